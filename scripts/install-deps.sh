@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the application and the tests need; installs nothing
+# when they are all present.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config libglib2.0-dev libicu-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
+  libx11-dev libxi-dev libxfixes-dev libxtst-dev
+  # a display of our own for the application and the GUI tests
+  xvfb xauth xdotool x11-utils wmctrl openbox xcompmgr dbus-x11 at-spi2-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing packages (run as root to install them): ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
