@@ -1,0 +1,119 @@
+#include "BridgeMessages.h"
+
+namespace brindlet {
+
+using nlohmann::json;
+
+json noteObject(const NoteSummary& note) {
+  json object{{"id", note.id}, {"kind", note.kind}, {"title", note.title}};
+  if (note.width) {
+    object["width"] = *note.width;
+  }
+  if (note.height) {
+    object["height"] = *note.height;
+  }
+  if (note.text) {
+    object["text"] = *note.text;
+  }
+  if (note.preview) {
+    object["preview"] = *note.preview;
+  }
+  return object;
+}
+
+json stateMessage(const StateFields& fields) {
+  json items = json::array();
+  for (const auto& note : fields.items) {
+    items.push_back(noteObject(note));
+  }
+  return json{{"type", "state"},
+              {"items", std::move(items)},
+              {"locale", fields.locale},
+              {"expanded", fields.expanded},
+              {"reducedMotion", fields.reducedMotion},
+              {"focus", fields.focus},
+              {"pinned", fields.pinned},
+              {"arming", fields.arming},
+              {"appearance", fields.appearance},
+              {"count", fields.count},
+              {"platform", kPagePlatform},
+              {"version", fields.version}};
+}
+
+json preferencesMessage(const json& value, const json& shortcutChanges,
+                        const std::string& version) {
+  return json{{"type", "preferences"},
+              {"value", value},
+              {"platform", kPagePlatform},
+              {"shortcutChanges", shortcutChanges.is_array() ? shortcutChanges : json::array()},
+              {"version", version}};
+}
+
+json errorMessage(const std::string& text) {
+  return json{{"type", "error"}, {"message", text}};
+}
+
+json dropTargetMessage(bool active) {
+  return json{{"type", "dropTarget"}, {"active", active}};
+}
+
+json pointerMessage(const std::optional<PagePoint>& point) {
+  if (!point) {
+    return json{{"type", "pointer"}, {"x", nullptr}, {"y", nullptr}};
+  }
+  return json{{"type", "pointer"}, {"x", point->x}, {"y", point->y}};
+}
+
+json previewImageMessage(const std::string& id, const std::string& src) {
+  return json{{"type", "previewImage"}, {"id", id}, {"src", src}};
+}
+
+json floatNoteMessage(const NoteSummary& note, const std::string& appearance,
+                      const std::string& locale, bool reducedMotion, double opacity) {
+  return json{{"type", "floatNote"}, {"item", noteObject(note)},       {"appearance", appearance},
+              {"locale", locale},    {"reducedMotion", reducedMotion}, {"platform", kPagePlatform},
+              {"opacity", opacity}};
+}
+
+json ocrResultMessage(const std::string& id, const std::string& text,
+                      const std::optional<std::string>& error) {
+  json message{{"type", "ocrResult"}, {"id", id}, {"text", error ? std::string() : text}};
+  if (error) {
+    message["error"] = *error;
+  }
+  return message;
+}
+
+json updateStatusMessage(const UpdateStatus& value) {
+  json object{{"status", value.status}, {"currentVersion", value.currentVersion}};
+  if (value.latestVersion) {
+    object["latestVersion"] = *value.latestVersion;
+  }
+  if (value.releaseUrl) {
+    object["releaseUrl"] = *value.releaseUrl;
+  }
+  if (value.message) {
+    object["message"] = *value.message;
+  }
+  return json{{"type", "updateStatus"}, {"value", std::move(object)}};
+}
+
+json copiedMessage(const std::string& id) {
+  return json{{"type", "copied"}, {"id", id}};
+}
+
+json recordingReadyMessage() {
+  return json{{"type", "recordingReady"}};
+}
+
+json recordingCancelledMessage() {
+  return json{{"type", "recordingCancelled"}};
+}
+
+json shortcutKeyMessage(const ShortcutKeyFields& key) {
+  return json{{"type", "shortcutKey"}, {"code", key.code},       {"key", key.code},
+              {"down", key.down},      {"control", key.control}, {"alt", key.alt},
+              {"shift", key.shift},    {"meta", key.meta},       {"repeat", key.repeat}};
+}
+
+}  // namespace brindlet
