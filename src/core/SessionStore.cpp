@@ -1,0 +1,296 @@
+#include "SessionStore.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <system_error>
+
+#include "StoreError.h"
+#include "SystemError.h"
+#include "TextRules.h"
+#include "Timestamp.h"
+
+namespace brindlet {
+namespace {
+
+constexpr std::size_t kTitleLength = 30;
+constexpr std::size_t kTextStemLength = 24;
+constexpr std::size_t kImageStemLength = 36;
+// Keeps a stem plus "-HHmmss", a "-N" counter and the extension under the 255-byte name limit,
+// whatever the clusters' sizes.
+constexpr std::size_t kMaxStemBytes = 200;
+constexpr std::string_view kPNGSignature = "\x89PNG\r\n\x1a\n";
+constexpr int kFolderMode = 0700;
+constexpr int kFileMode = 0600;
+
+struct GFree {
+  void operator()(gchar* text) const { g_free(text); }
+};
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+struct GChecksumFree {
+  void operator()(GChecksum* checksum) const { g_checksum_free(checksum); }
+};
+
+SystemError errnoError(int code, const std::string& action, const std::filesystem::path& path) {
+  return SystemError(g_quark_to_string(G_FILE_ERROR), g_file_error_from_errno(code),
+                     action + " “" + path.string() + "”: " + g_strerror(code));
+}
+
+std::string newUUID() {
+  std::unique_ptr<gchar, GFree> uuid(g_uuid_string_random());
+  std::unique_ptr<gchar, GFree> upper(g_ascii_strup(uuid.get(), -1));
+  return upper.get();
+}
+
+void createFolder(const std::filesystem::path& path) {
+  if (g_mkdir_with_parents(path.c_str(), kFolderMode) != 0) {
+    throw errnoError(errno, "Could not create the folder", path);
+  }
+}
+
+bool isRealFolder(const std::filesystem::path& path) {
+  GStatBuf info;
+  return g_lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool entryExists(const std::filesystem::path& path) {
+  GStatBuf info;
+  return g_lstat(path.c_str(), &info) == 0;
+}
+
+// Deletes the UUID-named folders that earlier runs left behind; anything else stays.
+void purgeSessionFolders(const std::filesystem::path& root) {
+  GError* rawError = nullptr;
+  GDir* rawDir = g_dir_open(root.c_str(), 0, &rawError);
+  std::unique_ptr<GError, GErrorFree> error(rawError);
+  if (rawDir == nullptr) {
+    throw SystemError::fromGError(error.get());
+  }
+  std::unique_ptr<GDir, decltype(&g_dir_close)> dir(rawDir, &g_dir_close);
+  std::vector<std::filesystem::path> stale;
+  while (const gchar* name = g_dir_read_name(dir.get())) {
+    const auto path = root / name;
+    // Symbolic links are never followed, so nothing outside the root is deleted.
+    if (g_uuid_string_is_valid(name) && isRealFolder(path)) {
+      stale.push_back(path);
+    }
+  }
+  for (const auto& path : stale) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+}
+
+// Writes a temporary file and renames it over the target, so the target is never half-written.
+void writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  GError* rawError = nullptr;
+  const gboolean written =
+      g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
+                               G_FILE_SET_CONTENTS_CONSISTENT, kFileMode, &rawError);
+  std::unique_ptr<GError, GErrorFree> error(rawError);
+  if (!written) {
+    throw SystemError::fromGError(error.get());
+  }
+}
+
+void validateText(std::string_view text) {
+  if (text.size() > SessionStore::maxTextBytes || !isValidUTF8(text) ||
+      trimWhitespaceAndNewlines(text).empty()) {
+    throw StoreError::invalidText();
+  }
+}
+
+std::string titleOf(const std::string& line) {
+  return prefixGraphemes(trimSpaceCharacters(line), kTitleLength);
+}
+
+bool isForbiddenInStem(char32_t c) {
+  switch (c) {
+    case U'/':
+    case U'\\':
+    case U':':
+    case U'*':
+    case U'?':
+    case U'"':
+    case U'<':
+    case U'>':
+    case U'|':
+      return true;
+    default:
+      return isControlCharacter(c) || isNewline(c) || isUnicodeWhiteSpace(c);
+  }
+}
+
+void appendCodePoint(std::string& out, UChar32 c) {
+  char buffer[U8_MAX_LENGTH];
+  int32_t length = 0;
+  U8_APPEND_UNSAFE(buffer, length, c);
+  out.append(buffer, static_cast<size_t>(length));
+}
+
+// Forbidden, control, newline and white-space characters become single spaces between words;
+// invalid UTF-8 becomes U+FFFD so the name stays valid text.
+std::string collapseSeparators(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int64_t>(text.size());
+  std::string out;
+  bool pendingSpace = false;
+  for (int64_t index = 0; index < length;) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, index, length, c);
+    if (c < 0) {
+      c = 0xFFFD;
+    } else if (isForbiddenInStem(static_cast<char32_t>(c))) {
+      pendingSpace = true;
+      continue;
+    }
+    if (pendingSpace && !out.empty()) {
+      out += ' ';
+    }
+    pendingSpace = false;
+    appendCodePoint(out, c);
+  }
+  return out;
+}
+
+std::string trimDotsAndSpaces(std::string_view text) {
+  const auto first = text.find_first_not_of(". ");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  const auto last = text.find_last_not_of(". ");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+SessionStore::SessionStore(const std::filesystem::path& root, Clock clock)
+    : clock_(std::move(clock)) {
+  createFolder(root);
+  purgeSessionFolders(root);
+  directory_ = root / newUUID();
+  createFolder(directory_);
+}
+
+std::time_t SessionStore::now() const {
+  return clock_ ? clock_() : std::time(nullptr);
+}
+
+InboxItem SessionStore::addText(std::string_view text, const std::string& display) {
+  validateText(text);
+  const std::string line = firstLine(text);
+  const std::string stem =
+      sanitizeFileStem(line, "Brindlet-note", kTextStemLength) + "-" + formatTimeOfDay(now());
+  const auto url = uniqueURL(stem, "txt");
+  writeAtomically(url, text);
+  InboxItem item{newUUID(), titleOf(line),     std::string(text), url,
+                 display,   contentHash(text), std::nullopt,      std::nullopt};
+  append(item);
+  return item;
+}
+
+InboxItem SessionStore::addPNG(std::string_view data, const std::string& title,
+                               const std::string& display, std::optional<int> width,
+                               std::optional<int> height,
+                               const std::optional<std::string>& fileStem) {
+  if (!data.starts_with(kPNGSignature)) {
+    throw StoreError::invalidImage();
+  }
+  const std::string defaultStem = "Brindlet-" + formatDateAndTime(now());
+  const std::string stem =
+      fileStem ? sanitizeFileStem(*fileStem, defaultStem, kImageStemLength) : defaultStem;
+  const auto url = uniqueURL(stem, "png");
+  writeAtomically(url, data);
+  InboxItem item{newUUID(), title, std::nullopt, url, display, contentHash(data), width, height};
+  append(item);
+  return item;
+}
+
+InboxItem SessionStore::updateText(std::string_view id, std::string_view text) {
+  validateText(text);
+  const auto found = std::find_if(items_.begin(), items_.end(),
+                                  [&](const InboxItem& item) { return item.id == id; });
+  if (found == items_.end() || !found->text) {
+    throw StoreError::unknownItem();
+  }
+  // Same file name even when the first line changed.
+  writeAtomically(found->fileURL, text);
+  InboxItem replacement{found->id,      titleOf(firstLine(text)), std::string(text), found->fileURL,
+                        found->display, contentHash(text),        std::nullopt,      std::nullopt};
+  *found = replacement;
+  std::erase_if(items_, [&](const InboxItem& other) {
+    return other.text && other.id != replacement.id && other.contentHash == replacement.contentHash;
+  });
+  return replacement;
+}
+
+InboxItem SessionStore::item(std::string_view id) const {
+  for (const auto& candidate : items_) {
+    if (candidate.id == id) {
+      return candidate;
+    }
+  }
+  throw StoreError::unknownItem();
+}
+
+void SessionStore::remove(std::string_view id) {
+  std::erase_if(items_, [&](const InboxItem& item) { return item.id == id; });
+}
+
+void SessionStore::clear() {
+  items_.clear();
+}
+
+void SessionStore::cleanup() {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+std::string SessionStore::sanitizeFileStem(std::string_view text, std::string_view fallback,
+                                           std::size_t limit) {
+  const std::string cleaned = trimDotsAndSpaces(collapseSeparators(text));
+  if (cleaned.empty()) {
+    return std::string(fallback);
+  }
+  const std::string cut =
+      trimDotsAndSpaces(prefixGraphemesWithinBytes(prefixGraphemes(cleaned, limit), kMaxStemBytes));
+  return cut.empty() ? std::string(fallback) : cut;
+}
+
+std::string SessionStore::contentHash(std::string_view bytes) {
+  std::unique_ptr<GChecksum, GChecksumFree> checksum(g_checksum_new(G_CHECKSUM_SHA256));
+  g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(bytes.data()),
+                    static_cast<gssize>(bytes.size()));
+  // GLib renders the digest as lower-case hex already.
+  return g_checksum_get_string(checksum.get());
+}
+
+std::filesystem::path SessionStore::uniqueURL(const std::string& stem,
+                                              const std::string& ext) const {
+  const std::string base = stem.empty() ? "Brindlet" : stem;
+  auto candidate = directory_ / (base + "." + ext);
+  for (int suffix = 2; entryExists(candidate); ++suffix) {
+    candidate = directory_ / (base + "-" + std::to_string(suffix) + "." + ext);
+  }
+  return candidate;
+}
+
+void SessionStore::append(InboxItem item) {
+  std::erase_if(items_, [&](const InboxItem& existing) {
+    return existing.kind() == item.kind() && existing.contentHash == item.contentHash;
+  });
+  items_.push_back(std::move(item));
+  if (items_.size() > capacity) {
+    items_.erase(items_.begin(), items_.end() - static_cast<std::ptrdiff_t>(capacity));
+  }
+}
+
+}  // namespace brindlet

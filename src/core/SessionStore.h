@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "InboxItem.h"
+
+namespace brindlet {
+
+// The notes of one run: an ordered list in memory, one file per note in this run's session folder.
+// Not thread-safe; used from the main thread only. Errors: StoreError for rejected input,
+// SystemError for file-system failures (the list is then unchanged and no file half-written).
+class SessionStore {
+ public:
+  using Clock = std::function<std::time_t()>;
+
+  static constexpr std::size_t capacity = 30;
+  static constexpr std::size_t maxTextBytes = 65536;
+
+  // Purges session folders left by earlier runs under `root`, then creates this run's folder.
+  explicit SessionStore(const std::filesystem::path& root, Clock clock = {});
+
+  const std::filesystem::path& directory() const { return directory_; }
+  // Oldest first.
+  const std::vector<InboxItem>& items() const { return items_; }
+
+  InboxItem addText(std::string_view text, const std::string& display);
+  // `data` holds the PNG file's bytes.
+  InboxItem addPNG(std::string_view data, const std::string& title, const std::string& display,
+                   std::optional<int> width, std::optional<int> height,
+                   const std::optional<std::string>& fileStem);
+  InboxItem updateText(std::string_view id, std::string_view text);
+  InboxItem item(std::string_view id) const;
+  // Neither deletes files: they stay until cleanup().
+  void remove(std::string_view id);
+  void clear();
+  // Deletes the session folder with everything in it; failures are ignored.
+  void cleanup();
+
+  static std::string sanitizeFileStem(std::string_view text, std::string_view fallback,
+                                      std::size_t limit);
+  // SHA-256 as 64 lower-case hex digits.
+  static std::string contentHash(std::string_view bytes);
+
+ private:
+  std::filesystem::path uniqueURL(const std::string& stem, const std::string& ext) const;
+  void append(InboxItem item);
+  std::time_t now() const;
+
+  std::filesystem::path directory_;
+  std::vector<InboxItem> items_;
+  Clock clock_;
+};
+
+}  // namespace brindlet
