@@ -1,0 +1,95 @@
+#include "PreferencesStore.h"
+
+#include <glib.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "DecodingError.h"
+#include "PrettyJson.h"
+#include "SystemError.h"
+
+namespace brindlet {
+namespace {
+
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+struct GFree {
+  void operator()(gchar* text) const { g_free(text); }
+};
+using GCharPtr = std::unique_ptr<gchar, GFree>;
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+  gchar* contents = nullptr;
+  gsize length = 0;
+  GError* rawError = nullptr;
+  if (!g_file_get_contents(path.c_str(), &contents, &length, &rawError)) {
+    GErrorPtr error(rawError);
+    return std::nullopt;
+  }
+  GCharPtr owned(contents);
+  return std::string(contents, length);
+}
+
+AppPreferences decodeAndValidate(const std::string& text) {
+  const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+  if (document.is_discarded()) {
+    throw DecodingError::dataCorrupted("The preferences file is not valid JSON.");
+  }
+  AppPreferences prefs = AppPreferences::fromJson(document);
+  prefs.validate();
+  return prefs;
+}
+
+void createFolder(const std::filesystem::path& folder) {
+  if (folder.empty()) {
+    return;
+  }
+  if (g_mkdir_with_parents(folder.c_str(), 0755) != 0) {
+    const int code = errno;
+    throw SystemError(
+        g_quark_to_string(G_FILE_ERROR), g_file_error_from_errno(code),
+        "Could not create the folder \"" + folder.string() + "\": " + g_strerror(code));
+  }
+}
+
+void writeAtomically(const std::filesystem::path& path, const std::string& bytes) {
+  GError* rawError = nullptr;
+  if (!g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
+                                G_FILE_SET_CONTENTS_CONSISTENT, 0666, &rawError)) {
+    GErrorPtr error(rawError);
+    throw SystemError::fromGError(error.get());
+  }
+}
+
+}  // namespace
+
+PreferencesStore::PreferencesStore(std::filesystem::path url, bool legacyCollection)
+    : url_(std::move(url)) {
+  value_.collectImages = legacyCollection;
+  const std::optional<std::string> text = readWholeFile(url_);
+  if (!text) {
+    return;
+  }
+  try {
+    value_ = decodeAndValidate(*text);
+  } catch (const std::exception&) {
+    // A partly usable file gives nothing of its own; the broken file stays until the next save.
+  }
+}
+
+void PreferencesStore::save(const AppPreferences& prefs) {
+  prefs.validate();
+  createFolder(url_.parent_path());
+  const std::string bytes = prettySortedJson(prefs.toJson());
+  writeAtomically(url_, bytes);
+  value_ = prefs;
+}
+
+}  // namespace brindlet
