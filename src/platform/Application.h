@@ -1,0 +1,48 @@
+#pragma once
+
+// The application object: owns the main loop, single-instance handling and the start-up and
+// shut-down hooks.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace brindlet {
+
+inline constexpr const char* kApplicationID = "app.brindlet.Brindlet";
+
+class Application {
+ public:
+  Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  ~Application();
+
+  // Called once in the primary instance when the loop starts; do all set-up here.
+  void setOnFinishLaunching(std::function<void()> handler);
+  // Called when the application is launched again while it runs.
+  void setOnReopen(std::function<void()> handler);
+  // Called once before the loop ends, whichever way the application quits (terminate(),
+  // SIGINT, SIGTERM).
+  void setOnWillTerminate(std::function<void()> handler);
+
+  // Runs the main loop and returns the exit status. With `unique`, a second launch forwards
+  // "reopen" to the running copy and returns without calling onFinishLaunching. Uniqueness
+  // needs the session bus; without one the check is skipped.
+  int run(int argc, char** argv, bool unique);
+  // Runs the shut-down hook, then ends the main loop.
+  void terminate();
+  // True between onFinishLaunching and the end of the loop.
+  bool isRunning() const;
+
+  // The default icon of every window, from a PNG file. False when it cannot be loaded.
+  static bool setIcon(const std::string& pngPath);
+  // A modal error message (blocks until the user dismisses it).
+  static void showAlert(const std::string& message);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace brindlet

@@ -1,0 +1,73 @@
+#pragma once
+
+// A borderless, transparent, always-on-top panel that never becomes the main window.
+
+#include <memory>
+#include <string>
+
+#include "Geometry.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace brindlet {
+
+class WebView;
+
+enum class PanelLevel {
+  Floating,   // keep-above utility panel (fan, settings, floating notes)
+  PopupMenu,  // the status-item popup
+};
+
+// Where an extra child widget lies relative to the web view.
+enum class PanelLayer {
+  Below,  // under the web view (blur shapes)
+  Above,  // over the web view (the drop target)
+};
+
+class NotePanel {
+ public:
+  NotePanel(Rect frame, PanelLevel level = PanelLevel::Floating);
+  NotePanel(const NotePanel&) = delete;
+  NotePanel& operator=(const NotePanel&) = delete;
+  ~NotePanel();
+
+  // Whether the panel may take keyboard focus. False at creation.
+  void setKeyboardAccess(bool allowed);
+  bool keyboardAccess() const;
+
+  void setTitle(const std::string& title);
+
+  // Frame in global coordinates (points, bottom-left origin).
+  void setFrame(Rect frame);
+  Rect frame() const;
+
+  // Shows and raises the panel without taking focus.
+  void orderFrontRegardless();
+  // Shows, raises and focuses the panel (only when keyboardAccess is set).
+  void makeKeyAndOrderFront();
+  void orderOut();
+  bool isVisible() const;
+
+  // True lets every click pass through to the windows below.
+  void setIgnoresMouseEvents(bool ignores);
+  bool ignoresMouseEvents() const;
+
+  // The web view filling the panel. The panel does not own it; call setContent(nullptr) or
+  // close() before the view goes away.
+  void setContent(WebView* view);
+  // Extra child widgets (other platform classes), filling the panel.
+  void addLayer(GtkWidget* child, PanelLayer layer);
+  void removeLayer(GtkWidget* child);
+
+  // Destroys the window; the object stays usable but shows nothing.
+  void close();
+
+  // The GtkWindow, for other platform classes.
+  GtkWidget* window() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace brindlet

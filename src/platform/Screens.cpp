@@ -1,0 +1,162 @@
+#include "Screens.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+
+#include "GObjectPtr.h"
+
+namespace brindlet {
+namespace {
+
+Rect toRect(const GdkRectangle& r) {
+  return {double(r.x), double(r.y), double(r.width), double(r.height)};
+}
+
+GdkMonitor* primaryMonitor(GdkDisplay* display) {
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) {
+    monitor = gdk_display_get_monitor(display, 0);
+  }
+  return monitor;
+}
+
+}  // namespace
+
+RootCoordinates Screens::rootCoordinates() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) {
+    return {};
+  }
+  GdkMonitor* primary = primaryMonitor(display);
+  if (!primary) {
+    return {};
+  }
+  GdkRectangle geometry;
+  gdk_monitor_get_geometry(primary, &geometry);
+  return {toRect(geometry)};
+}
+
+std::vector<Screen> Screens::all() {
+  std::vector<Screen> screens;
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) {
+    return screens;
+  }
+  RootCoordinates root = rootCoordinates();
+  int count = gdk_display_get_n_monitors(display);
+  for (int i = 0; i < count; ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    GdkRectangle geometry;
+    GdkRectangle workarea;
+    gdk_monitor_get_geometry(monitor, &geometry);
+    gdk_monitor_get_workarea(monitor, &workarea);
+    screens.push_back({root.fromRoot(toRect(geometry)), root.fromRoot(toRect(workarea)),
+                       std::to_string(i), double(gdk_monitor_get_scale_factor(monitor))});
+  }
+  return screens;
+}
+
+std::optional<Screen> Screens::main() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) {
+    return std::nullopt;
+  }
+  GdkMonitor* primary = primaryMonitor(display);
+  auto screens = all();
+  for (int i = 0; i < int(screens.size()); ++i) {
+    if (gdk_display_get_monitor(display, i) == primary) {
+      return screens[i];
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Root position and button mask of the pointer, from the X server.
+bool queryPointer(int& rootX, int& rootY, unsigned& mask) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display)) {
+    return false;
+  }
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  Window root = DefaultRootWindow(xdisplay);
+  Window rootReturn = 0;
+  Window child = 0;
+  int winX = 0;
+  int winY = 0;
+  return XQueryPointer(xdisplay, root, &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
+}
+
+}  // namespace
+
+Point Screens::mouseLocation() {
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  if (!queryPointer(x, y, mask)) {
+    return {};
+  }
+  // X reports device pixels; our points are GDK's logical pixels.
+  int scale = std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
+  return rootCoordinates().fromRoot(Point{double(x) / scale, double(y) / scale});
+}
+
+unsigned Screens::pressedMouseButtons() {
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  if (!queryPointer(x, y, mask)) {
+    return 0;
+  }
+  unsigned buttons = 0;
+  if (mask & Button1Mask)
+    buttons |= 1u << 0;
+  if (mask & Button3Mask)
+    buttons |= 1u << 1;
+  if (mask & Button2Mask)
+    buttons |= 1u << 2;
+  return buttons;
+}
+
+struct ScreenChangeSubscription::Impl {
+  std::function<void()> onChange;
+  SignalConnection monitorsChanged;
+  SignalConnection sizeChanged;
+
+  static void notify(GdkScreen*, gpointer data) {
+    auto fn = static_cast<Impl*>(data)->onChange;  // the callback may end the subscription
+    if (fn) {
+      fn();
+    }
+  }
+};
+
+ScreenChangeSubscription::ScreenChangeSubscription() = default;
+
+ScreenChangeSubscription::ScreenChangeSubscription(std::function<void()> onChange)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->onChange = std::move(onChange);
+  GdkScreen* screen = gdk_screen_get_default();
+  if (!screen) {
+    return;
+  }
+  impl_->monitorsChanged = SignalConnection(
+      screen, g_signal_connect(screen, "monitors-changed", G_CALLBACK(Impl::notify), impl_.get()));
+  impl_->sizeChanged = SignalConnection(
+      screen, g_signal_connect(screen, "size-changed", G_CALLBACK(Impl::notify), impl_.get()));
+}
+
+ScreenChangeSubscription::ScreenChangeSubscription(ScreenChangeSubscription&&) noexcept = default;
+ScreenChangeSubscription& ScreenChangeSubscription::operator=(ScreenChangeSubscription&&) noexcept =
+    default;
+ScreenChangeSubscription::~ScreenChangeSubscription() = default;
+
+ScreenChangeSubscription Screens::observeChanges(std::function<void()> onChange) {
+  return ScreenChangeSubscription(std::move(onChange));
+}
+
+}  // namespace brindlet

@@ -1,0 +1,53 @@
+#pragma once
+
+// Monitors in the global coordinate model of Geometry.h, the pointer, and monitor changes.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Geometry.h"
+
+namespace brindlet {
+
+struct Screen {
+  Rect frame;             // monitor geometry
+  Rect visibleFrame;      // the monitor's work area (without panels and docks)
+  std::string displayID;  // the monitor's index in the display, as decimal text
+  double scaleFactor = 1;
+  bool operator==(const Screen&) const = default;
+};
+
+// Keeps a screen-change callback installed; destroying it removes the callback.
+class ScreenChangeSubscription {
+ public:
+  ScreenChangeSubscription();
+  explicit ScreenChangeSubscription(std::function<void()> onChange);
+  ScreenChangeSubscription(ScreenChangeSubscription&&) noexcept;
+  ScreenChangeSubscription& operator=(ScreenChangeSubscription&&) noexcept;
+  ~ScreenChangeSubscription();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+class Screens {
+ public:
+  // Every monitor, in the display's order. Empty when there is no display.
+  static std::vector<Screen> all();
+  // The primary monitor (else the first one).
+  static std::optional<Screen> main();
+  // How the global space maps onto the X root window right now.
+  static RootCoordinates rootCoordinates();
+  // The pointer position in the global space.
+  static Point mouseLocation();
+  // Buttons held now: bit 0 left, bit 1 right, bit 2 middle.
+  static unsigned pressedMouseButtons();
+  // Calls onChange (on the main thread) when monitors are added, removed or resized.
+  [[nodiscard]] static ScreenChangeSubscription observeChanges(std::function<void()> onChange);
+};
+
+}  // namespace brindlet

@@ -1,0 +1,69 @@
+#include "UserDefaults.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "GObjectPtr.h"
+#include "SystemError.h"
+
+namespace brindlet {
+
+UserDefaults::UserDefaults() : UserDefaults(standardPath()) {}
+
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::filesystem::path UserDefaults::standardPath() {
+  return std::filesystem::path(g_get_user_config_dir()) / "Brindlet" / "defaults.json";
+}
+
+nlohmann::json UserDefaults::load() const {
+  gchar* contents = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(file_.c_str(), &contents, &length, nullptr)) {
+    return nlohmann::json::object();
+  }
+  GCharPtr owned(contents);
+  auto parsed = nlohmann::json::parse(contents, contents + length, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    return nlohmann::json::object();
+  }
+  return parsed;
+}
+
+std::optional<std::string> UserDefaults::string(const std::string& key) const {
+  auto values = load();
+  auto it = values.find(key);
+  if (it == values.end() || !it->is_string()) {
+    return std::nullopt;
+  }
+  return it->get<std::string>();
+}
+
+std::optional<bool> UserDefaults::boolean(const std::string& key) const {
+  auto values = load();
+  auto it = values.find(key);
+  if (it == values.end() || !it->is_boolean()) {
+    return std::nullopt;
+  }
+  return it->get<bool>();
+}
+
+void UserDefaults::set(const std::string& key, const nlohmann::json& value) {
+  auto values = load();
+  values[key] = value;
+  std::string text = values.dump(2) + "\n";
+
+  std::error_code ignored;
+  std::filesystem::create_directories(file_.parent_path(), ignored);
+  GErrorOut error;
+  if (!g_file_set_contents_full(file_.c_str(), text.data(), static_cast<gssize>(text.size()),
+                                G_FILE_SET_CONTENTS_CONSISTENT, 0600, error.out())) {
+    throw SystemError::fromGError(error.get());
+  }
+}
+
+}  // namespace brindlet

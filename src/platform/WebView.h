@@ -1,0 +1,72 @@
+#pragma once
+
+// One web view over WebKitWebView with our bridge: the page posts with
+// window.webkit.messageHandlers.brindlet.postMessage(body); we call window.brindletReceive.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace brindlet {
+
+class WebView {
+ public:
+  // Identity for readiness bookkeeping: the view's address, stable for its whole life.
+  using Identity = const WebView*;
+
+  using MessageHandler = std::function<void(const nlohmann::json& body, bool mainFrame)>;
+  using NavigationPredicate = std::function<bool(const std::string& uri)>;
+  using ScriptResult =
+      std::function<void(std::optional<nlohmann::json> value, const std::string& error)>;
+  using SnapshotResult =
+      std::function<void(std::optional<std::vector<std::uint8_t>> png, const std::string& error)>;
+
+  // `related` (optional) shares its web process with the new view.
+  explicit WebView(const WebView* related = nullptr);
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+  ~WebView();
+
+  Identity identity() const { return this; }
+
+  // A message posted by the page; mainFrame is false for posts from sub-frames.
+  void setOnMessage(MessageHandler handler);
+  // The web content process ended (crash or terminateWebProcess).
+  void setOnWebProcessTerminated(std::function<void()> handler);
+  // Asked for every navigation; false cancels it. Without a predicate nothing is allowed.
+  void setNavigationPredicate(NavigationPredicate allow);
+
+  void loadFileURI(const std::string& uri);
+  void reload();
+  std::string uri() const;
+
+  // window.brindletReceive(message) in the page world; the message travels as a JSON string
+  // argument, never as script text. Fire and forget.
+  void callReceive(const nlohmann::json& message);
+  // Evaluates a script in the page world; the callback gets its value as JSON (undefined
+  // becomes null) or, on failure, nullopt and the error text. Not called after destruction.
+  void evaluateScript(const std::string& script, ScriptResult done);
+  // The visible content as PNG with alpha. Not called after destruction.
+  void snapshotPNG(SnapshotResult done);
+
+  // Stops delivering page messages (the handler is unregistered from the page).
+  void unregisterMessageHandler();
+  // Kills the web content process; onWebProcessTerminated follows. For tests.
+  void terminateWebProcess();
+
+  // The underlying widget, for other platform classes (panels, overlays).
+  GtkWidget* widget() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace brindlet
