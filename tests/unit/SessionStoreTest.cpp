@@ -1,0 +1,414 @@
+#include "SessionStore.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "StoreError.h"
+#include "SystemError.h"
+#include "Timestamp.h"
+
+namespace brindlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::time_t kNow = 1700000000;
+const std::string kPNG = std::string("\x89PNG\r\n\x1a\n", 8) + "pixels";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::string repeated(const std::string& piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    out += piece;
+  }
+  return out;
+}
+
+StoreError::Kind storeErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const StoreError& error) {
+    return error.kind();
+  }
+  ADD_FAILURE() << "no StoreError thrown";
+  return StoreError::Kind::invalidConfiguration;
+}
+
+class SessionStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gchar* made = g_dir_make_tmp("brindlet-store-XXXXXX", nullptr);
+    ASSERT_NE(made, nullptr);
+    tempRoot_ = made;
+    g_free(made);
+    root_ = tempRoot_ / "Sessions";
+  }
+  void TearDown() override {
+    if (fs::exists(tempRoot_)) {
+      fs::permissions(tempRoot_, fs::perms::owner_all, fs::perm_options::add);
+    }
+    fs::remove_all(tempRoot_);
+  }
+
+  SessionStore openStore() {
+    return SessionStore(root_, [this] { return now_; });
+  }
+  std::string hhmmss() const { return formatTimeOfDay(now_); }
+
+  fs::path tempRoot_;
+  fs::path root_;
+  std::time_t now_ = kNow;
+};
+
+TEST_F(SessionStoreTest, TextNoteRecordAndFile) {
+  auto store = openStore();
+  const std::string text = "\n\n   Hello world   \nsecond line\n";
+  const auto note = store.addText(text, "1");
+
+  EXPECT_EQ(note.title, "Hello world");
+  EXPECT_EQ(note.fileURL, store.directory() / ("Hello world-" + hhmmss() + ".txt"));
+  EXPECT_EQ(note.text, text);
+  EXPECT_EQ(readFile(note.fileURL), text);
+  EXPECT_EQ(note.display, "1");
+  EXPECT_EQ(note.kind(), "text");
+  EXPECT_EQ(note.contentHash, SessionStore::contentHash(text));
+  EXPECT_FALSE(note.width.has_value());
+  EXPECT_FALSE(note.height.has_value());
+  EXPECT_TRUE(g_uuid_string_is_valid(note.id.c_str()));
+  EXPECT_EQ(note.id, g_ascii_strup(note.id.c_str(), -1));
+  ASSERT_EQ(store.items().size(), 1u);
+  EXPECT_EQ(store.items()[0], note);
+  EXPECT_EQ(store.item(note.id), note);
+}
+
+TEST_F(SessionStoreTest, ContentHashIsLowerCaseSHA256) {
+  EXPECT_EQ(SessionStore::contentHash("abc"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST_F(SessionStoreTest, TextRuleRejectsWithoutWriting) {
+  auto store = openStore();
+  store.addText(std::string(65536, 'a'), "main");
+  const std::string rejected[] = {std::string(65537, 'a'), "", " \n\t\u3000\u2028\u0085",
+                                  "bad \xFF bytes"};
+  for (const auto& text : rejected) {
+    EXPECT_EQ(storeErrorOf([&] { store.addText(text, "main"); }), StoreError::Kind::invalidText);
+  }
+  EXPECT_EQ(store.items().size(), 1u);
+  EXPECT_EQ(namesIn(store.directory()).size(), 1u);
+  // The limit counts the bytes as given, not the trimmed text.
+  EXPECT_EQ(storeErrorOf([&] { store.addText("x" + std::string(65536, ' '), "main"); }),
+            StoreError::Kind::invalidText);
+}
+
+TEST_F(SessionStoreTest, TitleAndStemCuts) {
+  struct Case {
+    std::string firstLine, title, stem;
+  };
+  const std::string e = "e\u0301";
+  const std::string thumb = "\U0001F44D\U0001F3FD";  // thumbs up with a skin tone: one cluster
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const Case cases[] = {
+      {std::string(40, 'a'), std::string(30, 'a'), std::string(24, 'a')},
+      {std::string(23, 'b') + e + std::string(10, 'b'), std::string(23, 'b') + e + "bbbbbb",
+       std::string(23, 'b') + e},
+      {std::string(29, 'c') + family + "c", std::string(29, 'c') + family, std::string(24, 'c')},
+      {std::string(23, 'd') + thumb + "d", std::string(23, 'd') + thumb + "d",
+       std::string(23, 'd') + thumb},
+      {"???", "???", "Brindlet-note"},
+      {"  a: b  ", "a: b", "a b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    auto store = openStore();
+    const auto note = store.addText(c.firstLine + "\nmore", "main");
+    EXPECT_EQ(note.title, c.title);
+    EXPECT_EQ(note.fileURL.filename().string(), c.stem + "-" + hhmmss() + ".txt");
+  }
+}
+
+TEST_F(SessionStoreTest, SanitizeFileStem) {
+  struct Case {
+    std::string text;
+    std::size_t limit;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Quarterly report: final", 36, "Quarterly report final"},
+      {"a/b\\c*d?e\"f<g>h|i", 36, "a b c d e f g h i"},
+      {" \t a\n\n\u2028b\u00A0\u0001c\u200Dd ", 36, "a b c d"},
+      {"...", 36, "FALLBACK"},
+      {" . / . ", 36, "FALLBACK"},
+      {".hidden.", 36, "hidden"},
+      {"abc.def", 4, "abc"},
+      {"e\u0301e\u0301", 1, "e\u0301"},
+      {"x\xFFy", 36, "x\uFFFDy"},
+      // One cluster too large for a file name.
+      {"e" + repeated("\u0301", 150), 36, "FALLBACK"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SessionStore::sanitizeFileStem(c.text, "FALLBACK", c.limit), c.expected) << c.text;
+  }
+  // The fallback is returned as given, uncleaned.
+  EXPECT_EQ(SessionStore::sanitizeFileStem("", "a:b", 36), "a:b");
+}
+
+TEST_F(SessionStoreTest, LongClustersStillMakeAUsableFileName) {
+  const std::string cluster = "e" + repeated("\u0301", 20);
+  const std::string line = repeated(cluster, 24);
+  auto store = openStore();
+  const auto note = store.addText(line, "main");
+  const std::string name = note.fileURL.filename().string();
+  EXPECT_LE(name.size(), 255u);
+  EXPECT_EQ(name.rfind(cluster, 0), 0u);
+  EXPECT_EQ(readFile(note.fileURL), line);
+}
+
+TEST_F(SessionStoreTest, DuplicateContentMovesToTheEndAsANewNote) {
+  auto store = openStore();
+  const auto first = store.addText("same", "main");
+  const auto other = store.addText("other", "main");
+  const auto second = store.addText("same", "2");
+  ASSERT_EQ(store.items().size(), 2u);
+  EXPECT_EQ(store.items()[0].id, other.id);
+  EXPECT_EQ(store.items()[1].id, second.id);
+  EXPECT_NE(first.id, second.id);
+  EXPECT_NE(first.fileURL, second.fileURL);
+  EXPECT_TRUE(fs::exists(first.fileURL));
+
+  const auto image = store.addPNG(kPNG, "Image", "main", 1, 1, std::nullopt);
+  const auto imageAgain = store.addPNG(kPNG, "Image", "main", 1, 1, std::nullopt);
+  ASSERT_EQ(store.items().size(), 3u);
+  EXPECT_EQ(store.items().back().id, imageAgain.id);
+  EXPECT_TRUE(fs::exists(image.fileURL));
+}
+
+TEST_F(SessionStoreTest, KeepsTheNewestThirty) {
+  auto store = openStore();
+  std::vector<InboxItem> added;
+  for (int i = 0; i < 31; ++i) {
+    added.push_back(store.addText("note " + std::to_string(i), "main"));
+  }
+  ASSERT_EQ(store.items().size(), SessionStore::capacity);
+  EXPECT_EQ(store.items().front().id, added[1].id);
+  EXPECT_EQ(store.items().back().id, added[30].id);
+  EXPECT_TRUE(fs::exists(added[0].fileURL));
+  EXPECT_EQ(storeErrorOf([&] { store.item(added[0].id); }), StoreError::Kind::unknownItem);
+}
+
+TEST_F(SessionStoreTest, SameSecondSameFirstLineGetsNumberedNames) {
+  auto store = openStore();
+  const auto a = store.addText("x\none", "main");
+  const auto b = store.addText("x\ntwo", "main");
+  const auto c = store.addText("x\nthree", "main");
+  EXPECT_EQ(a.fileURL.filename(), "x-" + hhmmss() + ".txt");
+  EXPECT_EQ(b.fileURL.filename(), "x-" + hhmmss() + "-2.txt");
+  EXPECT_EQ(c.fileURL.filename(), "x-" + hhmmss() + "-3.txt");
+  now_ += 1;
+  EXPECT_EQ(store.addText("x\nfour", "main").fileURL.filename(), "x-" + hhmmss() + ".txt");
+}
+
+TEST_F(SessionStoreTest, UpdateTextReplacesInPlaceAndDropsItsDuplicate) {
+  auto store = openStore();
+  const auto a = store.addText("alpha", "7");
+  const auto b = store.addText("Beta\nbody", "main");
+  const auto c = store.addText("gamma", "main");
+
+  const auto updated = store.updateText(a.id, "Beta\nbody");
+  EXPECT_EQ(updated.id, a.id);
+  EXPECT_EQ(updated.fileURL, a.fileURL);
+  EXPECT_EQ(updated.display, "7");
+  EXPECT_EQ(updated.title, "Beta");
+  EXPECT_EQ(updated.contentHash, b.contentHash);
+  EXPECT_EQ(readFile(a.fileURL), "Beta\nbody");
+  ASSERT_EQ(store.items().size(), 2u);
+  EXPECT_EQ(store.items()[0], updated);
+  EXPECT_EQ(store.items()[1].id, c.id);
+  EXPECT_TRUE(fs::exists(b.fileURL));
+}
+
+TEST_F(SessionStoreTest, UpdateTextErrors) {
+  auto store = openStore();
+  const auto text = store.addText("kept", "main");
+  const auto image = store.addPNG(kPNG, "Image", "main", 2, 3, std::nullopt);
+  EXPECT_EQ(storeErrorOf([&] { store.updateText(image.id, "words"); }),
+            StoreError::Kind::unknownItem);
+  EXPECT_EQ(storeErrorOf([&] { store.updateText("NO-SUCH-ID", "words"); }),
+            StoreError::Kind::unknownItem);
+  EXPECT_EQ(storeErrorOf([&] { store.updateText(text.id, " \n "); }),
+            StoreError::Kind::invalidText);
+  EXPECT_EQ(readFile(text.fileURL), "kept");
+  EXPECT_EQ(store.items()[0], text);
+}
+
+TEST_F(SessionStoreTest, ImageNotes) {
+  auto store = openStore();
+  const std::string stamp = "Brindlet-" + formatDateAndTime(kNow);
+  const auto plain = store.addPNG(kPNG, "Pasted image", "main", 640, 480, std::nullopt);
+  EXPECT_EQ(plain.fileURL.filename(), stamp + ".png");
+  EXPECT_EQ(plain.title, "Pasted image");
+  EXPECT_EQ(plain.width, 640);
+  EXPECT_EQ(plain.height, 480);
+  EXPECT_EQ(plain.kind(), "image");
+  EXPECT_EQ(readFile(plain.fileURL), kPNG);
+  EXPECT_EQ(plain.contentHash, SessionStore::contentHash(kPNG));
+
+  const auto dots = store.addPNG(kPNG + "1", "t", "main", std::nullopt, std::nullopt, "...");
+  EXPECT_EQ(dots.fileURL.filename(), stamp + "-2.png");
+  const auto named = store.addPNG(kPNG + "2", "t", "main", 1, 1, "Quarterly report: final");
+  EXPECT_EQ(named.fileURL.filename(), "Quarterly report final.png");
+  const auto longName = store.addPNG(kPNG + "3", "t", "main", 1, 1, std::string(50, 'z'));
+  EXPECT_EQ(longName.fileURL.filename(), std::string(36, 'z') + ".png");
+
+  const std::string jpeg = "\xFF\xD8\xFF\xE0\x00\x10JFIF";
+  const std::string rejected[] = {jpeg, "", kPNG.substr(0, 7)};
+  for (const auto& data : rejected) {
+    EXPECT_EQ(storeErrorOf([&] { store.addPNG(data, "t", "main", 1, 1, std::nullopt); }),
+              StoreError::Kind::invalidImage);
+  }
+  EXPECT_EQ(store.items().size(), 4u);
+  EXPECT_EQ(namesIn(store.directory()).size(), 4u);
+}
+
+TEST_F(SessionStoreTest, OpeningPurgesOnlyEarlierSessionFolders) {
+  const fs::path oldSession = root_ / "0f8fad5b-d9cb-469f-a165-70867728950e";
+  const fs::path uuidFile = root_ / "7C9E6679-7425-40DE-944B-E07FC1F90AE7";
+  const fs::path keep = root_ / "keep";
+  const fs::path outside = tempRoot_ / "outside";
+  const fs::path uuidLink = root_ / "A1B2C3D4-7425-40DE-944B-E07FC1F90AE7";
+  fs::create_directories(oldSession / "nested");
+  std::ofstream(oldSession / "nested" / "note.txt") << "old";
+  std::ofstream(uuidFile) << "file";
+  fs::create_directories(keep);
+  fs::create_directories(outside);
+  std::ofstream(outside / "precious.txt") << "mine";
+  fs::create_directory_symlink(outside, uuidLink);
+
+  auto store = openStore();
+  EXPECT_FALSE(fs::exists(oldSession));
+  EXPECT_TRUE(fs::is_regular_file(uuidFile));
+  EXPECT_TRUE(fs::is_directory(keep));
+  EXPECT_TRUE(fs::is_symlink(uuidLink));
+  EXPECT_TRUE(fs::exists(outside / "precious.txt"));
+
+  const std::string name = store.directory().filename().string();
+  EXPECT_TRUE(g_uuid_string_is_valid(name.c_str()));
+  EXPECT_EQ(name, g_ascii_strup(name.c_str(), -1));
+  EXPECT_TRUE(fs::is_directory(store.directory()));
+  EXPECT_EQ(store.directory().parent_path(), root_);
+  EXPECT_TRUE(store.items().empty());
+
+  // A second launch purges the first one's folder.
+  auto next = openStore();
+  EXPECT_FALSE(fs::exists(store.directory()));
+  EXPECT_TRUE(fs::is_directory(next.directory()));
+}
+
+TEST_F(SessionStoreTest, OpeningFailsWhenTheRootIsAFile) {
+  std::ofstream(tempRoot_ / "file") << "x";
+  EXPECT_THROW(SessionStore(tempRoot_ / "file" / "Sessions"), SystemError);
+  EXPECT_THROW(SessionStore(tempRoot_ / "file"), SystemError);
+}
+
+TEST_F(SessionStoreTest, RemoveClearAndCleanup) {
+  auto store = openStore();
+  const auto a = store.addText("a", "main");
+  const auto b = store.addText("b", "main");
+  store.remove("UNKNOWN");
+  EXPECT_EQ(store.items().size(), 2u);
+  store.remove(a.id);
+  ASSERT_EQ(store.items().size(), 1u);
+  EXPECT_EQ(store.items()[0].id, b.id);
+  EXPECT_TRUE(fs::exists(a.fileURL));
+  store.clear();
+  EXPECT_TRUE(store.items().empty());
+  EXPECT_TRUE(fs::exists(b.fileURL));
+  store.cleanup();
+  EXPECT_FALSE(fs::exists(store.directory()));
+  store.cleanup();  // nothing left to delete: still no error
+}
+
+// Makes new files impossible in the session folder. Root ignores permissions, so there the
+// folder is replaced by a plain file.
+void makeUnwritable(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  if (access(folder.c_str(), W_OK) == 0) {
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+  }
+}
+
+TEST_F(SessionStoreTest, FailedAddThrowsAndChangesNothing) {
+  auto store = openStore();
+  const auto kept = store.addText("kept", "main");
+  makeUnwritable(store.directory());
+  EXPECT_THROW(store.addText("new note", "main"), SystemError);
+  EXPECT_THROW(store.addPNG(kPNG, "t", "main", 1, 1, std::nullopt), SystemError);
+  ASSERT_EQ(store.items().size(), 1u);
+  EXPECT_EQ(store.items()[0], kept);
+  if (fs::is_directory(store.directory())) {
+    EXPECT_EQ(namesIn(store.directory()), std::set<std::string>{kept.fileURL.filename()});
+  }
+}
+
+// A file-size limit makes the write stop part way, as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int);
+};
+
+TEST_F(SessionStoreTest, WriteCutShortLeavesNoPartialFile) {
+  auto store = openStore();
+  const auto kept = store.addText("kept", "main");
+  const auto before = namesIn(store.directory());
+  const std::string bigText(60000, 'w');
+  const std::string bigImage = kPNG + std::string(60000, 'p');
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_THROW(store.addText(bigText, "main"), SystemError);
+    EXPECT_THROW(store.addPNG(bigImage, "t", "main", 1, 1, std::nullopt), SystemError);
+    EXPECT_THROW(store.updateText(kept.id, bigText), SystemError);
+  }
+  EXPECT_EQ(namesIn(store.directory()), before);
+  EXPECT_EQ(readFile(kept.fileURL), "kept");
+  ASSERT_EQ(store.items().size(), 1u);
+  EXPECT_EQ(store.items()[0], kept);
+}
+
+}  // namespace
+}  // namespace brindlet
