@@ -20,8 +20,8 @@ enum class PanelLevel {
 
 // Where an extra child widget lies relative to the web view.
 enum class PanelLayer {
-  Below,  // under the web view (blur shapes)
-  Above,  // over the web view (the drop target)
+  UnderWebView,  // blur shapes
+  OverWebView,   // the drop target
 };
 
 class NotePanel {
