@@ -1,24 +1,166 @@
 #include "Application.h"
 
-namespace brindlet {
+#include <gio/gio.h>
+#include <glib-unix.h>
+#include <gtk/gtk.h>
 
-struct Application::Impl {};
+#include <csignal>
+#include <vector>
+
+#include "GObjectPtr.h"
+
+namespace brindlet {
+namespace {
+
+// Whether a session bus answers, without autolaunching one.
+bool sessionBusAvailable() {
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  bool hasAddress = address && *address;
+  GCharPtr runtimeBus(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr));
+  if (!hasAddress && !g_file_test(runtimeBus.get(), G_FILE_TEST_EXISTS)) {
+    return false;
+  }
+  GObjectPtr<GDBusConnection> bus =
+      GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  return static_cast<bool>(bus);
+}
+
+}  // namespace
+
+struct Application::Impl {
+  GObjectPtr<GtkApplication> app;
+  std::function<void()> onFinishLaunching;
+  std::function<void()> onReopen;
+  std::function<void()> onWillTerminate;
+  bool launched = false;
+  bool firstActivationSeen = false;
+  bool terminating = false;
+  bool held = false;
+  std::vector<guint> signalSources;
+
+  static void startup(GApplication* app, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    // The fan may be hidden with no window at all: keep the loop alive ourselves.
+    g_application_hold(app);
+    impl->held = true;
+    impl->launched = true;
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+      impl->signalSources.push_back(g_unix_signal_add(signalNumber, onSignal, impl));
+    }
+    if (impl->onFinishLaunching) {
+      impl->onFinishLaunching();
+    }
+  }
+
+  static void activate(GApplication*, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    // The launch itself activates once; later activations come from another launch.
+    if (!impl->firstActivationSeen) {
+      impl->firstActivationSeen = true;
+      return;
+    }
+    if (impl->onReopen && !impl->terminating) {
+      impl->onReopen();
+    }
+  }
+
+  static void shutdown(GApplication*, gpointer data) {
+    static_cast<Impl*>(data)->runWillTerminate();
+  }
+
+  static gboolean onSignal(gpointer data) {
+    static_cast<Impl*>(data)->terminate();
+    return G_SOURCE_CONTINUE;
+  }
+
+  void runWillTerminate() {
+    if (terminating) {
+      return;
+    }
+    terminating = true;
+    if (onWillTerminate) {
+      onWillTerminate();
+    }
+  }
+
+  void terminate() {
+    if (!launched) {
+      return;
+    }
+    runWillTerminate();
+    if (held) {
+      held = false;
+      g_application_release(G_APPLICATION(app.get()));
+    }
+    g_application_quit(G_APPLICATION(app.get()));
+  }
+
+  void removeSignalSources() {
+    for (guint id : signalSources) {
+      g_source_remove(id);
+    }
+    signalSources.clear();
+  }
+};
 
 Application::Application() : impl_(std::make_unique<Impl>()) {}
-Application::~Application() = default;
-void Application::setOnFinishLaunching(std::function<void()>) {}
-void Application::setOnReopen(std::function<void()>) {}
-void Application::setOnWillTerminate(std::function<void()>) {}
-int Application::run(int, char**, bool) {
-  return 0;
+
+Application::~Application() {
+  impl_->removeSignalSources();
 }
-void Application::terminate() {}
+
+void Application::setOnFinishLaunching(std::function<void()> handler) {
+  impl_->onFinishLaunching = std::move(handler);
+}
+
+void Application::setOnReopen(std::function<void()> handler) {
+  impl_->onReopen = std::move(handler);
+}
+
+void Application::setOnWillTerminate(std::function<void()> handler) {
+  impl_->onWillTerminate = std::move(handler);
+}
+
+int Application::run(int argc, char** argv, bool unique) {
+  // XWayland sessions too: our windows rely on X11 facilities.
+  gdk_set_allowed_backends("x11");
+  GApplicationFlags flags = G_APPLICATION_DEFAULT_FLAGS;
+  if (!unique || !sessionBusAvailable()) {
+    flags = G_APPLICATION_NON_UNIQUE;
+  }
+  impl_->app = GObjectPtr<GtkApplication>::adopt(gtk_application_new(kApplicationID, flags));
+  GApplication* app = G_APPLICATION(impl_->app.get());
+  g_signal_connect(app, "startup", G_CALLBACK(Impl::startup), impl_.get());
+  g_signal_connect(app, "activate", G_CALLBACK(Impl::activate), impl_.get());
+  g_signal_connect(app, "shutdown", G_CALLBACK(Impl::shutdown), impl_.get());
+
+  // Our own switches are read by the shell; GApplication would refuse them as unknown.
+  char* programOnly[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  int status = g_application_run(app, argc > 0 ? 1 : 0, programOnly);
+  impl_->removeSignalSources();
+  g_signal_handlers_disconnect_by_data(app, impl_.get());
+  impl_->launched = false;
+  return status;
+}
+
+void Application::terminate() {
+  impl_->terminate();
+}
+
 bool Application::isRunning() const {
-  return false;
+  return impl_->launched && !impl_->terminating;
 }
-bool Application::setIcon(const std::string&) {
-  return false;
+
+bool Application::setIcon(const std::string& pngPath) {
+  return gtk_window_set_default_icon_from_file(pngPath.c_str(), nullptr);
 }
-void Application::showAlert(const std::string&) {}
+
+void Application::showAlert(const std::string& message) {
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_OK, "%s", message.c_str());
+  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
 
 }  // namespace brindlet

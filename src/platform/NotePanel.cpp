@@ -1,48 +1,270 @@
 #include "NotePanel.h"
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "GObjectPtr.h"
+#include "Screens.h"
+#include "WebView.h"
+
 namespace brindlet {
 
 struct NotePanel::Impl {
+  GtkWidget* window = nullptr;   // owned by GTK's toplevel list until close()
+  GtkWidget* overlay = nullptr;  // child of window
+  WebView* content = nullptr;
+  std::vector<GObjectPtr<GtkWidget>> under;
+  std::vector<GObjectPtr<GtkWidget>> over;
   Rect frame;
   bool keyboardAccess = false;
   bool ignoresMouseEvents = false;
+  std::function<void()> onCloseRequest;
+
+  // Stacking inside the overlay: layers under the web view, the web view, layers over it.
+  void restack() {
+    int index = 0;
+    for (auto& child : under) {
+      gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay), child.get(), index++);
+    }
+    if (content) {
+      gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay), content->widget(), index++);
+    }
+    for (auto& child : over) {
+      gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay), child.get(), index++);
+    }
+  }
+
+  void addChild(GtkWidget* child) {
+    gtk_widget_set_halign(child, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(child, GTK_ALIGN_FILL);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), child);
+    gtk_widget_show(child);
+  }
+
+  void removeChild(GtkWidget* child) {
+    if (overlay && gtk_widget_get_parent(child) == overlay) {
+      gtk_container_remove(GTK_CONTAINER(overlay), child);
+    }
+  }
+
+  void applyFrame() {
+    if (!window) {
+      return;
+    }
+    Rect root = Screens::rootCoordinates().toRoot(frame);
+    int width = std::max(1, int(std::lround(root.width)));
+    int height = std::max(1, int(std::lround(root.height)));
+    gtk_widget_set_size_request(overlay, width, height);
+    gtk_window_resize(GTK_WINDOW(window), width, height);
+    gtk_window_move(GTK_WINDOW(window), int(std::lround(root.x)), int(std::lround(root.y)));
+  }
+
+  void applyInputShape() {
+    if (!window) {
+      return;
+    }
+    if (ignoresMouseEvents) {
+      CairoRegionPtr empty(cairo_region_create());
+      gtk_widget_input_shape_combine_region(window, empty.get());
+    } else {
+      gtk_widget_input_shape_combine_region(window, nullptr);
+    }
+  }
+
+  static gboolean clearBackground(GtkWidget*, cairo_t* cr, gpointer) {
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return FALSE;  // children draw on top
+  }
+
+  static gboolean configured(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    impl->frame = Screens::rootCoordinates().fromRoot(
+        Rect{double(event->x), double(event->y), double(event->width), double(event->height)});
+    return FALSE;
+  }
+
+  static gboolean deleteRequested(GtkWidget*, GdkEvent*, gpointer data) {
+    auto handler = static_cast<Impl*>(data)->onCloseRequest;
+    if (handler) {
+      handler();
+    }
+    return TRUE;  // never let GTK destroy the window behind our back
+  }
 };
 
-NotePanel::NotePanel(Rect frame, PanelLevel) : impl_(std::make_unique<Impl>()) {
+NotePanel::NotePanel(Rect frame, PanelLevel level) : impl_(std::make_unique<Impl>()) {
   impl_->frame = frame;
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  impl_->window = window;
+  GtkWindow* gtkWindow = GTK_WINDOW(window);
+  gtk_window_set_decorated(gtkWindow, FALSE);
+  gtk_window_set_resizable(gtkWindow, TRUE);
+  gtk_widget_set_app_paintable(window, TRUE);
+  if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
+    gtk_widget_set_visual(window, rgba);
+  }
+  gtk_window_set_type_hint(gtkWindow, level == PanelLevel::PopupMenu
+                                          ? GDK_WINDOW_TYPE_HINT_POPUP_MENU
+                                          : GDK_WINDOW_TYPE_HINT_UTILITY);
+  gtk_window_set_keep_above(gtkWindow, TRUE);
+  gtk_window_stick(gtkWindow);
+  gtk_window_set_skip_taskbar_hint(gtkWindow, TRUE);
+  gtk_window_set_skip_pager_hint(gtkWindow, TRUE);
+  gtk_window_set_focus_on_map(gtkWindow, FALSE);
+  gtk_window_set_accept_focus(gtkWindow, FALSE);
+  gtk_widget_add_events(window, GDK_STRUCTURE_MASK);
+  g_signal_connect(window, "draw", G_CALLBACK(Impl::clearBackground), nullptr);
+  g_signal_connect(window, "configure-event", G_CALLBACK(Impl::configured), impl_.get());
+  g_signal_connect(window, "delete-event", G_CALLBACK(Impl::deleteRequested), impl_.get());
+
+  impl_->overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(window), impl_->overlay);
+  gtk_widget_show(impl_->overlay);
+
+  impl_->applyFrame();
+  // The GdkWindow must exist for input shapes and raising.
+  gtk_widget_realize(window);
 }
-NotePanel::~NotePanel() = default;
+
+NotePanel::~NotePanel() {
+  close();
+}
+
 void NotePanel::setKeyboardAccess(bool allowed) {
   impl_->keyboardAccess = allowed;
+  if (impl_->window) {
+    gtk_window_set_accept_focus(GTK_WINDOW(impl_->window), allowed);
+  }
 }
+
 bool NotePanel::keyboardAccess() const {
   return impl_->keyboardAccess;
 }
-void NotePanel::setTitle(const std::string&) {}
+
+void NotePanel::setTitle(const std::string& title) {
+  if (impl_->window) {
+    gtk_window_set_title(GTK_WINDOW(impl_->window), title.c_str());
+  }
+}
+
 void NotePanel::setFrame(Rect frame) {
   impl_->frame = frame;
+  impl_->applyFrame();
 }
+
 Rect NotePanel::frame() const {
   return impl_->frame;
 }
-void NotePanel::orderFrontRegardless() {}
-void NotePanel::makeKeyAndOrderFront() {}
-void NotePanel::orderOut() {}
-bool NotePanel::isVisible() const {
-  return false;
+
+void NotePanel::orderFrontRegardless() {
+  if (!impl_->window) {
+    return;
+  }
+  impl_->applyFrame();
+  gtk_widget_show(impl_->window);
+  if (GdkWindow* gdkWindow = gtk_widget_get_window(impl_->window)) {
+    gdk_window_raise(gdkWindow);
+  }
 }
+
+void NotePanel::makeKeyAndOrderFront() {
+  if (!impl_->window) {
+    return;
+  }
+  orderFrontRegardless();
+  if (impl_->keyboardAccess) {
+    gtk_window_present(GTK_WINDOW(impl_->window));
+  }
+}
+
+void NotePanel::orderOut() {
+  if (impl_->window) {
+    gtk_widget_hide(impl_->window);
+  }
+}
+
+bool NotePanel::isVisible() const {
+  return impl_->window && gtk_widget_get_visible(impl_->window);
+}
+
 void NotePanel::setIgnoresMouseEvents(bool ignores) {
   impl_->ignoresMouseEvents = ignores;
+  impl_->applyInputShape();
 }
+
 bool NotePanel::ignoresMouseEvents() const {
   return impl_->ignoresMouseEvents;
 }
-void NotePanel::setContent(WebView*) {}
-void NotePanel::addLayer(GtkWidget*, PanelLayer) {}
-void NotePanel::removeLayer(GtkWidget*) {}
-void NotePanel::close() {}
+
+void NotePanel::setContent(WebView* view) {
+  if (!impl_->window || view == impl_->content) {
+    return;
+  }
+  if (impl_->content) {
+    impl_->removeChild(impl_->content->widget());
+  }
+  impl_->content = view;
+  if (view) {
+    impl_->addChild(view->widget());
+    impl_->restack();
+  }
+}
+
+void NotePanel::addLayer(GtkWidget* child, PanelLayer layer) {
+  if (!impl_->window || !child) {
+    return;
+  }
+  removeLayer(child);
+  auto& list = layer == PanelLayer::UnderWebView ? impl_->under : impl_->over;
+  list.push_back(GObjectPtr<GtkWidget>::retain(child));
+  impl_->addChild(child);
+  // Layers under the web view only show; the web view takes the pointer.
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(impl_->overlay), child,
+                                       layer == PanelLayer::UnderWebView);
+  impl_->restack();
+}
+
+void NotePanel::removeLayer(GtkWidget* child) {
+  for (auto* list : {&impl_->under, &impl_->over}) {
+    auto it = std::find_if(list->begin(), list->end(),
+                           [child](const GObjectPtr<GtkWidget>& c) { return c.get() == child; });
+    if (it != list->end()) {
+      impl_->removeChild(child);
+      list->erase(it);
+    }
+  }
+}
+
+void NotePanel::setOnCloseRequest(std::function<void()> handler) {
+  impl_->onCloseRequest = std::move(handler);
+}
+
+void NotePanel::close() {
+  if (!impl_->window) {
+    return;
+  }
+  // Take our children out first: their owners keep them alive beyond this window.
+  setContent(nullptr);
+  for (auto* list : {&impl_->under, &impl_->over}) {
+    for (auto& child : *list) {
+      impl_->removeChild(child.get());
+    }
+    list->clear();
+  }
+  g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
+  gtk_widget_destroy(std::exchange(impl_->window, nullptr));
+  impl_->overlay = nullptr;
+}
+
 GtkWidget* NotePanel::window() const {
-  return nullptr;
+  return impl_->window;
 }
 
 }  // namespace brindlet

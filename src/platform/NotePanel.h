@@ -2,6 +2,7 @@
 
 // A borderless, transparent, always-on-top panel that never becomes the main window.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,9 @@ class NotePanel {
   // Extra child widgets (other platform classes), filling the panel.
   void addLayer(GtkWidget* child, PanelLayer layer);
   void removeLayer(GtkWidget* child);
+
+  // The window manager asked to close the panel (the panel itself stays until close()).
+  void setOnCloseRequest(std::function<void()> handler);
 
   // Destroys the window; the object stays usable but shows nothing.
   void close();

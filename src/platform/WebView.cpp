@@ -1,26 +1,261 @@
 #include "WebView.h"
 
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <utility>
+
+#include "BridgeScripts.h"
+#include "GObjectPtr.h"
+
 namespace brindlet {
 
-struct WebView::Impl {};
+struct WebView::Impl {
+  GObjectPtr<WebKitUserContentManager> contentManager;
+  GObjectPtr<GtkWidget> widget;
+  GObjectPtr<GCancellable> cancellable = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
+  MessageHandler onMessage;
+  std::function<void()> onTerminated;
+  NavigationPredicate allowNavigation;
+  bool handlerRegistered = false;
+  SignalConnection messageSignal;
+  SignalConnection policySignal;
+  SignalConnection terminatedSignal;
 
-WebView::WebView(const WebView*) : impl_(std::make_unique<Impl>()) {}
-WebView::~WebView() = default;
-void WebView::setOnMessage(MessageHandler) {}
-void WebView::setOnWebProcessTerminated(std::function<void()>) {}
-void WebView::setNavigationPredicate(NavigationPredicate) {}
-void WebView::loadFileURI(const std::string&) {}
-void WebView::reload() {}
-std::string WebView::uri() const {
-  return {};
+  WebKitWebView* view() const { return WEBKIT_WEB_VIEW(widget.get()); }
+
+  static void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                              gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    auto post = bridgePostFromJSON(jscValueToJSON(webkit_javascript_result_get_js_value(result)));
+    if (!post || !impl->onMessage) {
+      return;
+    }
+    auto handler = impl->onMessage;  // the handler may destroy this view
+    handler(post->body, post->mainFrame);
+  }
+
+  static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                               WebKitPolicyDecisionType type, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      return FALSE;  // the navigation itself was already allowed
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      webkit_policy_decision_ignore(decision);  // our pages never open windows
+      return TRUE;
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    auto allow = impl->allowNavigation;
+    if (!uri || !allow || !allow(uri)) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  static void webProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                   gpointer data) {
+    auto handler = static_cast<Impl*>(data)->onTerminated;
+    if (handler) {
+      handler();
+    }
+  }
+
+  static std::optional<nlohmann::json> jscValueToJSON(JSCValue* value) {
+    if (!value || jsc_value_is_undefined(value)) {
+      return nlohmann::json(nullptr);
+    }
+    GCharPtr text(jsc_value_to_json(value, 0));
+    if (!text) {
+      return std::nullopt;
+    }
+    auto parsed = nlohmann::json::parse(text.get(), nullptr, false);
+    if (parsed.is_discarded()) {
+      return std::nullopt;
+    }
+    return parsed;
+  }
+};
+
+WebView::WebView(const WebView* related) : impl_(std::make_unique<Impl>()) {
+  impl_->contentManager =
+      GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  WebKitUserContentManager* manager = impl_->contentManager.get();
+  for (const BridgeScript& script : bridgeScripts()) {
+    WebKitUserScript* userScript = webkit_user_script_new_for_world(
+        script.source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, script.worldName, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, userScript);
+    webkit_user_script_unref(userScript);
+  }
+  impl_->messageSignal = SignalConnection(
+      manager, g_signal_connect(
+                   manager, (std::string("script-message-received::") + kBridgeHandlerName).c_str(),
+                   G_CALLBACK(Impl::messageReceived), impl_.get()));
+  impl_->handlerRegistered = webkit_user_content_manager_register_script_message_handler_in_world(
+      manager, kBridgeHandlerName, kBridgeWorldName);
+
+  GtkWidget* widget = nullptr;
+  if (related) {
+    widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager,
+                                     "related-view", related->impl_->view(), nullptr));
+  } else {
+    widget =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
+  }
+  impl_->widget = GObjectPtr<GtkWidget>::sink(widget);
+
+  GdkRGBA transparent = {0, 0, 0, 0};
+  webkit_web_view_set_background_color(impl_->view(), &transparent);
+
+  impl_->policySignal = SignalConnection(
+      widget,
+      g_signal_connect(widget, "decide-policy", G_CALLBACK(Impl::decidePolicy), impl_.get()));
+  impl_->terminatedSignal = SignalConnection(
+      widget, g_signal_connect(widget, "web-process-terminated",
+                               G_CALLBACK(Impl::webProcessTerminated), impl_.get()));
 }
-void WebView::callReceive(const nlohmann::json&) {}
-void WebView::evaluateScript(const std::string&, ScriptResult) {}
-void WebView::snapshotPNG(SnapshotResult) {}
-void WebView::unregisterMessageHandler() {}
-void WebView::terminateWebProcess() {}
+
+WebView::~WebView() {
+  g_cancellable_cancel(impl_->cancellable.get());
+  impl_->messageSignal.disconnect();
+  impl_->policySignal.disconnect();
+  impl_->terminatedSignal.disconnect();
+  unregisterMessageHandler();
+  GtkWidget* widget = impl_->widget.get();
+  if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
+    gtk_container_remove(GTK_CONTAINER(parent), widget);
+  }
+  gtk_widget_destroy(widget);
+}
+
+void WebView::setOnMessage(MessageHandler handler) {
+  impl_->onMessage = std::move(handler);
+}
+
+void WebView::setOnWebProcessTerminated(std::function<void()> handler) {
+  impl_->onTerminated = std::move(handler);
+}
+
+void WebView::setNavigationPredicate(NavigationPredicate allow) {
+  impl_->allowNavigation = std::move(allow);
+}
+
+void WebView::loadFileURI(const std::string& uri) {
+  webkit_web_view_load_uri(impl_->view(), uri.c_str());
+}
+
+void WebView::reload() {
+  webkit_web_view_reload(impl_->view());
+}
+
+std::string WebView::uri() const {
+  const char* uri = webkit_web_view_get_uri(impl_->view());
+  return uri ? uri : "";
+}
+
+void WebView::callReceive(const nlohmann::json& message) {
+  std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, "message", g_variant_new_string(text.c_str()));
+  GVariant* argumentsVariant = g_variant_dict_end(&arguments);  // floating, taken by the call
+  webkit_web_view_call_async_javascript_function(impl_->view(), kReceiveFunctionBody, -1,
+                                                 argumentsVariant, nullptr, nullptr,
+                                                 impl_->cancellable.get(), nullptr, nullptr);
+}
+
+namespace {
+
+template <typename Callback>
+struct Pending {
+  Callback done;
+};
+
+}  // namespace
+
+void WebView::evaluateScript(const std::string& script, ScriptResult done) {
+  auto* pending = new Pending<ScriptResult>{std::move(done)};
+  webkit_web_view_evaluate_javascript(
+      impl_->view(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+      impl_->cancellable.get(),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending<ScriptResult>> pending(static_cast<Pending<ScriptResult>*>(data));
+        GErrorOut error;
+        GObjectPtr<JSCValue> value =
+            GObjectPtr<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(
+                WEBKIT_WEB_VIEW(source), result, error.out()));
+        if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+          return;  // the view is gone
+        }
+        if (!value) {
+          pending->done(std::nullopt, error ? error->message : "Script evaluation failed");
+          return;
+        }
+        auto json = Impl::jscValueToJSON(value.get());
+        if (!json) {
+          pending->done(std::nullopt, "The script result is not a JSON value");
+          return;
+        }
+        pending->done(std::move(json), "");
+      },
+      pending);
+}
+
+void WebView::snapshotPNG(SnapshotResult done) {
+  auto* pending = new Pending<SnapshotResult>{std::move(done)};
+  webkit_web_view_get_snapshot(
+      impl_->view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND,
+      impl_->cancellable.get(),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending<SnapshotResult>> pending(
+            static_cast<Pending<SnapshotResult>*>(data));
+        GErrorOut error;
+        CairoSurfacePtr surface(
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, error.out()));
+        if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+          return;
+        }
+        if (!surface) {
+          pending->done(std::nullopt, error ? error->message : "Snapshot failed");
+          return;
+        }
+        std::vector<std::uint8_t> png;
+        cairo_status_t status = cairo_surface_write_to_png_stream(
+            surface.get(),
+            [](void* closure, const unsigned char* bytes, unsigned int length) {
+              auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+              out->insert(out->end(), bytes, bytes + length);
+              return CAIRO_STATUS_SUCCESS;
+            },
+            &png);
+        if (status != CAIRO_STATUS_SUCCESS) {
+          pending->done(std::nullopt, cairo_status_to_string(status));
+          return;
+        }
+        pending->done(std::move(png), "");
+      },
+      pending);
+}
+
+void WebView::unregisterMessageHandler() {
+  if (impl_->handlerRegistered) {
+    webkit_user_content_manager_unregister_script_message_handler_in_world(
+        impl_->contentManager.get(), kBridgeHandlerName, kBridgeWorldName);
+    impl_->handlerRegistered = false;
+  }
+}
+
+void WebView::terminateWebProcess() {
+  webkit_web_view_terminate_web_process(impl_->view());
+}
+
 GtkWidget* WebView::widget() const {
-  return nullptr;
+  return impl_->widget.get();
 }
 
 }  // namespace brindlet
