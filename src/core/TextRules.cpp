@@ -23,23 +23,33 @@ char32_t nextCodePoint(std::string_view text, int64_t& index) {
   return c < 0 ? kInvalid : static_cast<char32_t>(c);
 }
 
+// Scans only from both ends, so a long text with content near its edges costs little.
 template <typename Predicate>
 std::string trimCharacters(std::string_view text, Predicate inSet) {
   const auto length = static_cast<int64_t>(text.size());
-  int64_t start = -1;
-  int64_t end = 0;
-  for (int64_t index = 0; index < length;) {
-    const int64_t before = index;
-    const char32_t c = nextCodePoint(text, index);
+  int64_t start = 0;
+  while (start < length) {
+    int64_t next = start;
+    const char32_t c = nextCodePoint(text, next);
     if (c == kInvalid || !inSet(c)) {
-      if (start < 0) {
-        start = before;
-      }
-      end = index;
+      break;
     }
+    start = next;
   }
-  if (start < 0) {
-    return {};
+  int64_t end = length;
+  while (end > start) {
+    // Step back over continuation bytes to the sequence's first byte, then decode forwards.
+    int64_t previous = end - 1;
+    while (previous > start && end - previous < U8_MAX_LENGTH &&
+           U8_IS_TRAIL(static_cast<uint8_t>(text[static_cast<size_t>(previous)]))) {
+      --previous;
+    }
+    int64_t decodedEnd = previous;
+    const char32_t c = nextCodePoint(text, decodedEnd);
+    if (decodedEnd != end || c == kInvalid || !inSet(c)) {
+      break;
+    }
+    end = previous;
   }
   return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
 }
@@ -78,12 +88,18 @@ bool isNewline(char32_t c) {
 }
 
 bool isSpaceCharacter(char32_t c) {
+  if (c < 0x80) {
+    return c == U' ' || c == U'\t';
+  }
   return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
 bool isWhitespaceOrNewline(char32_t c) {
-  if ((c >= 0x09 && c <= 0x0D) || c == 0x85) {
+  if ((c >= 0x09 && c <= 0x0D) || c == 0x85 || c == U' ') {
     return true;
+  }
+  if (c < 0x80) {
+    return false;
   }
   const auto type = u_charType(static_cast<UChar32>(c));
   return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
@@ -101,7 +117,9 @@ bool isControlCharacter(char32_t c) {
 bool isValidUTF8(std::string_view text) {
   const auto length = static_cast<int64_t>(text.size());
   for (int64_t index = 0; index < length;) {
-    if (nextCodePoint(text, index) == kInvalid) {
+    if (static_cast<unsigned char>(text[static_cast<size_t>(index)]) < 0x80) {
+      ++index;
+    } else if (nextCodePoint(text, index) == kInvalid) {
       return false;
     }
   }

@@ -49,6 +49,8 @@ TEST(TextRulesTest, Trimming) {
   EXPECT_EQ(trimSpaceCharacters("\nx \n"), "\nx \n");
   // Invalid bytes are kept as they are, never cut in half.
   EXPECT_EQ(trimSpaceCharacters(" \xE2\x82 "), "\xE2\x82");
+  EXPECT_EQ(trimWhitespaceAndNewlines("x\x80\u3000"), "x\x80");
+  EXPECT_EQ(trimWhitespaceAndNewlines("\u3000\xE3\x80"), "\xE3\x80");
 }
 
 TEST(TextRulesTest, FirstLineSkipsBlankLinesAndKeepsItsSpaces) {
