@@ -86,9 +86,13 @@ WebView::WebView(const WebView* related) : impl_(std::make_unique<Impl>()) {
       GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   WebKitUserContentManager* manager = impl_->contentManager.get();
   for (const BridgeScript& script : bridgeScripts()) {
-    WebKitUserScript* userScript = webkit_user_script_new_for_world(
-        script.source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, script.worldName, nullptr, nullptr);
+    WebKitUserScript* userScript =
+        script.worldName
+            ? webkit_user_script_new_for_world(script.source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               script.worldName, nullptr, nullptr)
+            : webkit_user_script_new(script.source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, userScript);
     webkit_user_script_unref(userScript);
   }

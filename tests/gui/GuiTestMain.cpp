@@ -1,0 +1,13 @@
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(&argc, &argv)) {
+    fprintf(stderr, "gui_tests need a display: run them through with-display.sh\n");
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}

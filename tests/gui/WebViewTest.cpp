@@ -1,0 +1,222 @@
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "NavigationLock.h"
+#include "NotePanel.h"
+#include "WebView.h"
+
+namespace brindlet {
+namespace {
+
+using nlohmann::json;
+using testing::runUntil;
+
+const std::filesystem::path kFixtures = std::filesystem::path(BRINDLET_FIXTURES_DIR) / "web";
+const std::filesystem::path kRoot = kFixtures / "ui";
+
+std::string fileURI(const std::filesystem::path& path, const std::string& query = "") {
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  std::string text = uri;
+  g_free(uri);
+  return query.empty() ? text : text + "?" + query;
+}
+
+struct Post {
+  json body;
+  bool mainFrame;
+};
+
+// A web view inside a panel, loaded with the fixture page under the navigation lock.
+class WebViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panel.setContent(&view);
+    panel.orderFrontRegardless();
+    view.setOnMessage([this](const json& body, bool mainFrame) {
+      posts.push_back({body, mainFrame});
+    });
+    view.setNavigationPredicate([this](const std::string& uri) {
+      asked.push_back(uri);
+      return isNavigationAllowed(uri, kRoot);
+    });
+    view.loadFileURI(fileURI(kRoot / "index.html"));
+    ASSERT_TRUE(waitFor("ready"));
+  }
+
+  void TearDown() override { panel.close(); }
+
+  // Waits for the next post of `type` after those already seen, and returns its index.
+  std::optional<size_t> waitFor(const std::string& type, double seconds = 15) {
+    size_t start = seen;
+    std::optional<size_t> found;
+    runUntil(
+        [&] {
+          for (size_t i = start; i < posts.size(); ++i) {
+            if (posts[i].body.value("type", "") == type) {
+              found = i;
+              return true;
+            }
+          }
+          return false;
+        },
+        seconds);
+    if (found) {
+      seen = *found + 1;
+    }
+    return found;
+  }
+
+  NotePanel panel{Rect{0, 0, 400, 300}};
+  WebView view;
+  std::vector<Post> posts;
+  std::vector<std::string> asked;
+  size_t seen = 0;
+};
+
+TEST_F(WebViewTest, ReadyComesFromTheMainFrameOfTheFanPage) {
+  const Post& ready = posts.at(seen - 1);
+  EXPECT_TRUE(ready.mainFrame);
+  EXPECT_EQ(ready.body["mode"], "rail");
+  EXPECT_EQ(view.uri(), fileURI(kRoot / "index.html"));
+}
+
+TEST_F(WebViewTest, MessagesArriveIntactWhateverTheirStringsHold) {
+  json payload = {
+      {"quotes", "\"double\" and 'single' and `back`"},
+      {"backslashes", "C:\\path\\n\\\\ end\\"},
+      {"script", "</script><script>window.broken = true</script>"},
+      {"separators", "line\u2028para\u2029end"},
+      {"controls", std::string("nul\0tab\tnl\n", 11)},
+      {"unicode", "中文 ✓ 😀"},
+      {"nested", {{"list", {1, 2.5, -3e100, true, false, nullptr}}, {"empty", json::object()}}},
+      {"injection", "'); window.brindletReceive = null; ('"},
+  };
+  view.callReceive({{"type", "echo"}, {"payload", payload}});
+  auto echo = waitFor("echo");
+  ASSERT_TRUE(echo);
+  EXPECT_EQ(posts[*echo].body["payload"], payload);
+  EXPECT_TRUE(posts[*echo].mainFrame);
+
+  // The page still works afterwards: nothing in the message ran as script.
+  view.callReceive({{"type", "echo"}, {"payload", "again"}});
+  auto again = waitFor("echo");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(posts[*again].body["payload"], "again");
+}
+
+TEST_F(WebViewTest, PostsFromASubFrameAreMarkedAsSuch) {
+  view.callReceive({{"type", "frame"}, {"url", "frame.html"}});
+  auto fromFrame = waitFor("fromFrame");
+  ASSERT_TRUE(fromFrame);
+  EXPECT_FALSE(posts[*fromFrame].mainFrame);
+}
+
+TEST_F(WebViewTest, NavigationLockCancelsWhatLiesOutsideTheRoot) {
+  // Each is tried in turn; WebKit itself may stop some before asking (http from a file page).
+  // The last navigation is allowed and reloads the page in tray mode; navigations are
+  // decided in order, so by its "ready" any refused one would have loaded already.
+  for (const std::string url :
+       {"../ui2/index.html", "../outside.html", "http://127.0.0.1:9/", "data:text/html,<p>x</p>"}) {
+    size_t before = asked.size();
+    view.callReceive({{"type", "navigate"}, {"url", url}});
+    runUntil([&] { return asked.size() > before; }, 2);
+  }
+  EXPECT_NE(std::find(asked.begin(), asked.end(), fileURI(kFixtures / "ui2" / "index.html")),
+            asked.end());
+  EXPECT_NE(std::find(asked.begin(), asked.end(), fileURI(kFixtures / "outside.html")),
+            asked.end());
+  view.callReceive({{"type", "navigate"}, {"url", "index.html?mode=tray"}});
+  auto ready = waitFor("ready");
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(posts[*ready].body["mode"], "tray");
+  EXPECT_EQ(posts[*ready].body["page"], "index");
+  for (const Post& post : posts) {
+    EXPECT_EQ(post.body.value("page", "index"), "index") << post.body.dump();
+  }
+  EXPECT_EQ(view.uri(), fileURI(kRoot / "index.html", "mode=tray"));
+}
+
+TEST_F(WebViewTest, AfterTheWebProcessEndsAReloadBringsTheBridgeBack) {
+  bool terminated = false;
+  view.setOnWebProcessTerminated([&] {
+    terminated = true;
+    view.reload();
+  });
+  view.terminateWebProcess();
+  ASSERT_TRUE(runUntil([&] { return terminated; }));
+  ASSERT_TRUE(waitFor("ready"));
+
+  view.callReceive({{"type", "echo"}, {"payload", "after reload"}});
+  auto echo = waitFor("echo");
+  ASSERT_TRUE(echo);
+  EXPECT_EQ(posts[*echo].body["payload"], "after reload");
+}
+
+TEST_F(WebViewTest, ScriptsReturnJsonOrTheirError) {
+  std::optional<json> value;
+  std::string error;
+  bool done = false;
+  auto collect = [&](std::optional<json> v, const std::string& e) {
+    value = std::move(v);
+    error = e;
+    done = true;
+  };
+
+  view.evaluateScript("({mode, sum: 1 + 2, list: [true, null]})", collect);
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  ASSERT_TRUE(value);
+  EXPECT_EQ(*value, json({{"mode", "rail"}, {"sum", 3}, {"list", {true, nullptr}}}));
+
+  done = false;
+  view.evaluateScript("undefined", collect);
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  EXPECT_EQ(value, json(nullptr));
+
+  done = false;
+  view.evaluateScript("throw new Error('boom')", collect);
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  EXPECT_FALSE(value);
+  EXPECT_NE(error.find("boom"), std::string::npos) << error;
+}
+
+TEST_F(WebViewTest, SnapshotIsAPng) {
+  std::optional<std::vector<std::uint8_t>> png;
+  std::string error;
+  bool done = false;
+  view.snapshotPNG([&](std::optional<std::vector<std::uint8_t>> p, const std::string& e) {
+    png = std::move(p);
+    error = e;
+    done = true;
+  });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  ASSERT_TRUE(png) << error;
+  ASSERT_GT(png->size(), 8u);
+  EXPECT_EQ(std::string(png->begin() + 1, png->begin() + 4), "PNG");
+}
+
+TEST_F(WebViewTest, UnregisteredHandlerDeliversNothing) {
+  view.unregisterMessageHandler();
+  view.callReceive({{"type", "echo"}, {"payload", "lost"}});
+  EXPECT_FALSE(waitFor("echo", 1.5));
+}
+
+TEST(WebViewLifetime, CallbacksAreNotCalledAfterTheViewIsGone) {
+  bool called = false;
+  {
+    WebView view;
+    view.setNavigationPredicate([](const std::string&) { return true; });
+    view.loadFileURI(fileURI(kRoot / "index.html"));
+    view.evaluateScript("1", [&](std::optional<json>, const std::string&) { called = true; });
+  }
+  testing::spin(0.5);
+  EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace brindlet
