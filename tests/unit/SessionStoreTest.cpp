@@ -101,6 +101,23 @@ TEST_F(SessionStoreTest, TextNoteRecordAndFile) {
   EXPECT_EQ(store.item(note.id), note);
 }
 
+TEST(TimestampTest, FormatsInTheLocalZoneWithA24HourClock) {
+  const char* saved = g_getenv("TZ");
+  const std::string savedTZ = saved ? saved : "";
+  const std::pair<const char*, const char*> zones[] = {{"UTC", "20231114-221320"},
+                                                       {"UTC-9", "20231115-071320"}};
+  for (const auto& [zone, expected] : zones) {
+    g_setenv("TZ", zone, TRUE);
+    EXPECT_EQ(formatDateAndTime(kNow), expected) << zone;
+    EXPECT_EQ(formatTimeOfDay(kNow), std::string(expected).substr(9)) << zone;
+  }
+  if (saved) {
+    g_setenv("TZ", savedTZ.c_str(), TRUE);
+  } else {
+    g_unsetenv("TZ");
+  }
+}
+
 TEST_F(SessionStoreTest, ContentHashIsLowerCaseSHA256) {
   EXPECT_EQ(SessionStore::contentHash("abc"),
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
