@@ -1,0 +1,91 @@
+#include "AppDelegate.h"
+#include "BridgeMessages.h"
+#include "NavigationLock.h"
+#include "PageAddress.h"
+
+namespace brindlet {
+
+std::unique_ptr<WebView> AppDelegate::makeWebView(const std::string& mode) {
+  auto view = std::make_unique<WebView>();
+  WebView* raw = view.get();
+  // The delegate owns every view, so these callbacks never outlive it.
+  view->setOnMessage([this, raw](const nlohmann::json& body, bool mainFrame) {
+    receiveMessage(*raw, body, mainFrame);
+  });
+  view->setNavigationPredicate(
+      [root = *notes.uiRoot](const std::string& uri) { return isNavigationAllowed(uri, root); });
+  view->setOnWebProcessTerminated([this, raw] { webContentProcessDidTerminate(*raw); });
+  view->loadFileURI(pageAddress(*notes.uiRoot, mode));
+  return view;
+}
+
+void AppDelegate::send(const nlohmann::json& message, WebView* view) {
+  // Not ready: dropped, never queued; the page catches up on its next "ready".
+  if (view == nullptr || !bridge.readyViews.contains(view->identity())) {
+    return;
+  }
+  view->callReceive(message);
+}
+
+void AppDelegate::error(const std::exception& error) {
+  const auto text = localizedError(error);
+  bridge.lastError = text;
+  for (auto* view : allViews()) {
+    send(errorMessage(text), view);
+  }
+}
+
+std::vector<WebView*> AppDelegate::allViews() const {
+  std::vector<WebView*> views;
+  for (auto* view : {fan.web.get(), settings.settingsWeb.get(), tray.trayWeb.get()}) {
+    if (view != nullptr) {
+      views.push_back(view);
+    }
+  }
+  return views;
+}
+
+bool AppDelegate::isKnownView(const WebView& view) const {
+  for (auto* known : allViews()) {
+    if (known == &view) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void AppDelegate::webContentProcessDidTerminate(WebView& view) {
+  bridge.readyViews.erase(view.identity());
+  bridge.sentItems.erase(view.identity());
+  view.reload();
+}
+
+// Only "ready" is handled here so far; every other message is dropped.
+void AppDelegate::receiveMessage(WebView& sender, const nlohmann::json& body, bool mainFrame) {
+  if (!mainFrame || !isKnownView(sender) || !body.is_object()) {
+    return;
+  }
+  const auto type = body.find("type");
+  if (type == body.end() || !type->is_string()) {
+    return;
+  }
+  if (*type == "ready") {
+    handleReady(sender);
+  }
+}
+
+void AppDelegate::handleReady(WebView& sender) {
+  bridge.readyViews.insert(sender.identity());
+  bridge.sentItems[sender.identity()] = {};
+  state(false);
+  sendPreferences(&sender);
+  if (bridge.lastError) {
+    send(errorMessage(*bridge.lastError), &sender);
+  }
+  if (testing.testing && &sender == fan.web.get()) {
+    // Every fan "ready" schedules the launcher again (a reloaded fan included).
+    selfCheckLaunches_.push_back(MainQueue::asyncAfter(0.8, [this] { launchSelfCheck(); }));
+  }
+}
+
+}  // namespace brindlet
