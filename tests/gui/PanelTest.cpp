@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "GuiTestSupport.h"
+#include "NotePanel.h"
+#include "Screens.h"
+
+namespace brindlet {
+namespace {
+
+using testing::runCommand;
+using testing::runUntil;
+
+// Xvfb's screen in with-display.sh: one 1280 x 800 monitor.
+constexpr double kScreenHeight = 800;
+
+gboolean countPress(GtkWidget*, GdkEventButton*, gpointer counter) {
+  ++*static_cast<int*>(counter);
+  return TRUE;
+}
+
+void countPresses(GtkWidget* window, int* counter) {
+  gtk_widget_add_events(window, GDK_BUTTON_PRESS_MASK);
+  g_signal_connect(window, "button-press-event", G_CALLBACK(countPress), counter);
+}
+
+bool clickAt(int rootX, int rootY) {
+  return runCommand("xdotool mousemove --sync " + std::to_string(rootX) + " " +
+                    std::to_string(rootY) + " click 1");
+}
+
+TEST(Screens, GlobalSpaceStartsAtTheBottomLeftOfThePrimaryMonitor) {
+  auto main = Screens::main();
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->frame, (Rect{0, 0, 1280, kScreenHeight}));
+  EXPECT_EQ(main->displayID, "0");
+  ASSERT_EQ(Screens::all().size(), 1u);
+
+  ASSERT_TRUE(runCommand("xdotool mousemove --sync 100 50"));
+  EXPECT_EQ(Screens::mouseLocation(), (Point{100, kScreenHeight - 50}));
+  EXPECT_EQ(Screens::pressedMouseButtons(), 0u);
+}
+
+TEST(NotePanel, FrameIsPlacedInGlobalCoordinates) {
+  NotePanel panel(Rect{40, 600, 200, 100});
+  panel.orderFrontRegardless();
+  GdkWindow* window = gtk_widget_get_window(panel.window());
+  int x = -1;
+  int y = -1;
+  ASSERT_TRUE(runUntil([&] {
+    gdk_window_get_origin(window, &x, &y);
+    return gtk_widget_get_mapped(panel.window()) && x == 40 && y == 100;
+  }));
+  EXPECT_EQ(gdk_window_get_width(window), 200);
+  EXPECT_EQ(gdk_window_get_height(window), 100);
+  EXPECT_TRUE(panel.isVisible());
+  EXPECT_FALSE(gtk_window_has_toplevel_focus(GTK_WINDOW(panel.window())));
+
+  panel.orderOut();
+  EXPECT_FALSE(panel.isVisible());
+}
+
+TEST(NotePanel, ClicksPassThroughOnlyWhileIgnoringMouseEvents) {
+  // An ordinary window below and the panel over exactly the same area.
+  GtkWidget* below = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_decorated(GTK_WINDOW(below), FALSE);
+  gtk_window_move(GTK_WINDOW(below), 300, 300);
+  gtk_window_set_default_size(GTK_WINDOW(below), 200, 150);
+  int belowPresses = 0;
+  countPresses(below, &belowPresses);
+  gtk_widget_show(below);
+
+  NotePanel panel(Rect{300, kScreenHeight - 300 - 150, 200, 150});
+  int panelPresses = 0;
+  countPresses(panel.window(), &panelPresses);
+  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(below); }));
+  panel.orderFrontRegardless();
+  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panel.window()); }));
+  testing::spin(0.3);
+
+  panel.setIgnoresMouseEvents(true);
+  testing::spin(0.1);
+  ASSERT_TRUE(clickAt(400, 375));
+  EXPECT_TRUE(runUntil([&] { return belowPresses == 1; }, 3));
+  EXPECT_EQ(panelPresses, 0);
+
+  panel.setIgnoresMouseEvents(false);
+  testing::spin(0.1);
+  ASSERT_TRUE(clickAt(410, 380));
+  EXPECT_TRUE(runUntil([&] { return panelPresses == 1; }, 3));
+  EXPECT_EQ(belowPresses, 1);
+
+  gtk_widget_destroy(below);
+}
+
+}  // namespace
+}  // namespace brindlet
