@@ -99,6 +99,15 @@ struct GlobalEventMonitor::Impl {
   Handler handler;
   PrivateXConnection::Selection selection;
   PrivateXConnection::Subscription subscription;
+  // Left (bit 0) and right (bit 1) as of the event being handled. Followed through the raw
+  // button events rather than asked from the server, which would answer for a later moment
+  // (a quick press, move and release would read as a plain move).
+  unsigned held = 0;
+
+  void track(int button, bool down) {
+    unsigned bit = button == 1 ? 1u : button == 3 ? 2u : 0u;
+    held = down ? (held | bit) : (held & ~bit);
+  }
 
   void onEvent(XEvent& event) {
     int opcode = connection->xinputOpcode();
@@ -112,16 +121,15 @@ struct GlobalEventMonitor::Impl {
         if (anotherMotionQueued(display, opcode)) {
           return;
         }
-        kind = eventKindForRawPointer(RawPointerEvent::motion, 0,
-                                      buttonsHeld(display, connection->rootWindow()));
+        kind = eventKindForRawPointer(RawPointerEvent::motion, 0, held);
         break;
       case XI_RawButtonPress:
       case XI_RawButtonRelease: {
         auto* raw = static_cast<XIRawEvent*>(event.xcookie.data);
-        kind = eventKindForRawPointer(event.xcookie.evtype == XI_RawButtonPress
-                                          ? RawPointerEvent::buttonPress
-                                          : RawPointerEvent::buttonRelease,
-                                      raw->detail, 0);
+        bool press = event.xcookie.evtype == XI_RawButtonPress;
+        track(raw->detail, press);
+        kind = eventKindForRawPointer(
+            press ? RawPointerEvent::buttonPress : RawPointerEvent::buttonRelease, raw->detail, 0);
         break;
       }
       default:
@@ -146,6 +154,7 @@ std::unique_ptr<GlobalEventMonitor> GlobalEventMonitor::install(
   Impl* raw = impl.get();
   impl->subscription = impl->connection->subscribe([raw](XEvent& event) { raw->onEvent(event); });
   impl->selection = impl->connection->selectRawPointerEvents();
+  impl->held = buttonsHeld(impl->connection->display(), impl->connection->rootWindow());
   return std::unique_ptr<GlobalEventMonitor>(new GlobalEventMonitor(std::move(impl)));
 }
 

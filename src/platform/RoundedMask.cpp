@@ -67,6 +67,11 @@ void RoundedMask::paintStretched(cairo_t* cr, double width, double height) const
       cairo_clip(cr);
       PatternPtr pattern(cairo_pattern_create_for_surface(surface_.get()));
       cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+      // A stretched one-pixel strip must repeat that strip only; smoothing would blend in the
+      // neighbouring corner rows.
+      if (row == 1 || column == 1) {
+        cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+      }
       cairo_matrix_t matrix;
       // Pattern space = user space mapped onto the image slice.
       cairo_matrix_init_scale(&matrix, scaleX, scaleY);

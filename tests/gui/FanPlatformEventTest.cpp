@@ -1,0 +1,307 @@
+// Event monitors, the drag pasteboard count and the active-window probe against a real X server.
+
+// gtest first: Xlib defines None as a macro.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "DragPasteboard.h"
+#include "EventMonitor.h"
+#include "FullScreen.h"
+#include "PrivateXConnection.h"
+
+namespace brindlet {
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, double seconds = 3) {
+  gint64 deadline = g_get_monotonic_time() + gint64(seconds * G_USEC_PER_SEC);
+  while (!done() && g_get_monotonic_time() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) {
+      g_usleep(2000);
+    }
+  }
+  return done();
+}
+
+void spinFor(double seconds) {
+  spinUntil([] { return false; }, seconds);
+}
+
+// A second client, standing in for other applications.
+struct OtherClient {
+  Display* display = XOpenDisplay(nullptr);
+  ~OtherClient() {
+    if (display) {
+      XCloseDisplay(display);
+    }
+  }
+  Window root() const { return DefaultRootWindow(display); }
+  Window newWindow(int x, int y, int width, int height) const {
+    return XCreateSimpleWindow(display, root(), x, y, unsigned(width), unsigned(height), 0, 0, 0);
+  }
+  Atom atom(const char* name) const { return XInternAtom(display, name, False); }
+  void setLongs(Window window, const char* name, Atom type, std::vector<long> values) const {
+    XChangeProperty(display, window, atom(name), type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
+    XSync(display, False);
+  }
+};
+
+class FanPlatformEventTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gdk_display_get_default()) {
+      GTEST_SKIP() << "needs an X display";
+    }
+    connection = PrivateXConnection::open();
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(other.display);
+  }
+  void TearDown() override {
+    if (other.display) {  // never leave a button held for the next test
+      XTestFakeButtonEvent(other.display, 1, False, CurrentTime);
+      XSync(other.display, False);
+    }
+  }
+
+  std::shared_ptr<PrivateXConnection> connection;
+  OtherClient other;
+};
+
+TEST(FanPlatformEventKindTest, RawPointerEventsMapToTheirKinds) {
+  struct Case {
+    RawPointerEvent event;
+    int button;
+    unsigned held;
+    std::optional<EventKind> expected;
+  };
+  const Case cases[] = {
+      {RawPointerEvent::motion, 0, 0, EventKind::mouseMoved},
+      {RawPointerEvent::motion, 0, 1, EventKind::leftMouseDragged},
+      {RawPointerEvent::motion, 0, 2, EventKind::rightMouseDragged},
+      {RawPointerEvent::motion, 0, 3, EventKind::leftMouseDragged},  // left wins
+      {RawPointerEvent::buttonPress, 1, 0, EventKind::leftMouseDown},
+      {RawPointerEvent::buttonPress, 3, 0, EventKind::rightMouseDown},
+      {RawPointerEvent::buttonRelease, 1, 0, EventKind::leftMouseUp},
+      {RawPointerEvent::buttonRelease, 3, 0, EventKind::rightMouseUp},
+      {RawPointerEvent::buttonPress, 2, 0, std::nullopt},  // middle
+      {RawPointerEvent::buttonPress, 4, 0, std::nullopt},  // wheel
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(eventKindForRawPointer(c.event, c.button, c.held), c.expected)
+        << int(c.event) << " button " << c.button << " held " << c.held;
+  }
+  // The platform's masks: global 0xEE, local 0x1CE6.
+  EXPECT_TRUE(maskContains(0xEE, EventKind::rightMouseDown));
+  EXPECT_FALSE(maskContains(0xEE, EventKind::rightMouseUp));
+  EXPECT_TRUE(maskContains(0x1CE6, EventKind::flagsChanged));
+  EXPECT_FALSE(maskContains(0x1CE6, EventKind::rightMouseDown));
+}
+
+TEST_F(FanPlatformEventTest, GlobalMonitorReportsOtherClientsPointerActivity) {
+  std::vector<EventKind> seen;
+  auto monitor =
+      GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
+  ASSERT_TRUE(monitor) << "XInput 2.2 missing";
+  connection->sync();
+
+  auto saw = [&](EventKind kind) {
+    return std::find(seen.begin(), seen.end(), kind) != seen.end();
+  };
+  XTestFakeRelativeMotionEvent(other.display, 7, 5, CurrentTime);
+  XSync(other.display, False);
+  EXPECT_TRUE(spinUntil([&] { return saw(EventKind::mouseMoved); }));
+
+  XTestFakeButtonEvent(other.display, 1, True, CurrentTime);
+  XTestFakeRelativeMotionEvent(other.display, 3, 3, CurrentTime);
+  XTestFakeButtonEvent(other.display, 1, False, CurrentTime);
+  XSync(other.display, False);
+  EXPECT_TRUE(spinUntil([&] { return saw(EventKind::leftMouseUp); }));
+  EXPECT_TRUE(saw(EventKind::leftMouseDown));
+  EXPECT_TRUE(saw(EventKind::leftMouseDragged));
+
+  // Removing the monitor stops the reports.
+  monitor.reset();
+  seen.clear();
+  XTestFakeRelativeMotionEvent(other.display, -7, -5, CurrentTime);
+  XSync(other.display, False);
+  spinFor(0.2);
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(FanPlatformEventTest, GlobalMonitorLeavesOutKindsOutsideItsMask) {
+  std::vector<EventKind> seen;
+  auto monitor = GlobalEventMonitor::install(connection, eventMaskOf(EventKind::leftMouseUp),
+                                             [&](EventKind kind) { seen.push_back(kind); });
+  ASSERT_TRUE(monitor);
+  connection->sync();
+  XTestFakeRelativeMotionEvent(other.display, 4, 4, CurrentTime);
+  XTestFakeButtonEvent(other.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(other.display, 1, False, CurrentTime);
+  XSync(other.display, False);
+  ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
+  spinFor(0.1);
+  EXPECT_EQ(seen, std::vector<EventKind>{EventKind::leftMouseUp});
+}
+
+TEST_F(FanPlatformEventTest, DragPasteboardCountsNewOwnersOfXdndSelection) {
+  DragPasteboard drag(connection);
+  connection->sync();
+  EXPECT_EQ(drag.changeCount(), 0);
+
+  Atom xdnd = other.atom("XdndSelection");
+  Window source = other.newWindow(0, 0, 10, 10);
+  auto take = [&](Window owner) {
+    XSetSelectionOwner(other.display, xdnd, owner, CurrentTime);
+    XSync(other.display, False);
+  };
+  take(source);
+  EXPECT_TRUE(spinUntil([&] { return drag.changeCount() == 1; }));
+  take(None);  // a release is no new drag
+  take(source);
+  EXPECT_TRUE(spinUntil([&] { return drag.changeCount() == 2; }));
+  spinFor(0.1);
+  EXPECT_EQ(drag.changeCount(), 2);
+
+  // Another selection does not count.
+  XSetSelectionOwner(other.display, XA_PRIMARY, source, CurrentTime);
+  XSync(other.display, False);
+  spinFor(0.1);
+  EXPECT_EQ(drag.changeCount(), 2);
+}
+
+TEST_F(FanPlatformEventTest, ActiveWindowReadsProcessFullScreenStateAndFrame) {
+  Window root = other.root();
+  Window window = other.newWindow(0, 0, 300, 200);
+  other.setLongs(window, "_NET_WM_PID", XA_CARDINAL, {4242});
+  other.setLongs(window, "_NET_WM_STATE", XA_ATOM, {long(other.atom("_NET_WM_STATE_FULLSCREEN"))});
+  other.setLongs(root, "_NET_ACTIVE_WINDOW", XA_WINDOW, {long(window)});
+
+  auto active = activeWindow(*connection);
+  ASSERT_TRUE(active);
+  EXPECT_EQ(active->window, window);
+  EXPECT_EQ(active->processId, 4242);
+  EXPECT_TRUE(active->fullScreenState);
+  ASSERT_TRUE(active->frame);
+  EXPECT_EQ(active->frame->width, 300);
+  EXPECT_EQ(active->frame->height, 200);
+  EXPECT_EQ(frontmostProcessId(*connection), 4242);
+
+  // The window vanishes between the window manager's notice and our reads: no window data,
+  // no X error reaching anyone.
+  XDestroyWindow(other.display, window);
+  XSync(other.display, False);
+  active = activeWindow(*connection);
+  ASSERT_TRUE(active);
+  EXPECT_FALSE(active->processId);
+  EXPECT_FALSE(active->frame);
+  EXPECT_FALSE(active->fullScreenState);
+
+  other.setLongs(root, "_NET_ACTIVE_WINDOW", XA_WINDOW, {0});
+  EXPECT_FALSE(activeWindow(*connection));
+  EXPECT_FALSE(frontmostProcessId(*connection));
+}
+
+TEST(FanPlatformCoverTest, WindowCoversScreenWithinOnePoint) {
+  const Rect screen{0, 0, 1440, 900};
+  const Rect right{1440, 0, 1280, 800};
+  struct Case {
+    std::optional<Rect> frame;
+    bool fullScreenState;
+    bool covers;
+  };
+  const Case cases[] = {
+      {Rect{0, 0, 1440, 900}, false, true},
+      {Rect{1, -1, 1439, 901}, false, true},    // within the tolerance
+      {Rect{2, 0, 1440, 900}, false, false},    // starts 2 points in
+      {Rect{0, 0, 1440, 898.5}, false, false},  // top 1.5 points low
+      {Rect{0, 0, 1438, 900}, false, false},    // too narrow
+      {Rect{100, 100, 400, 300}, true, true},   // marked full-screen, on this screen
+      {Rect{1440, 0, 1280, 800}, true, false},  // marked full-screen, on the other screen
+      {std::nullopt, true, true},
+      {std::nullopt, false, false},
+  };
+  for (const auto& c : cases) {
+    ActiveWindow window;
+    window.frame = c.frame;
+    window.fullScreenState = c.fullScreenState;
+    EXPECT_EQ(window.coversScreen(screen), c.covers)
+        << (c.frame ? c.frame->x : -1) << "," << (c.frame ? c.frame->width : -1);
+  }
+  ActiveWindow onRight;
+  onRight.frame = right;
+  EXPECT_FALSE(onRight.coversScreen(screen));
+  EXPECT_TRUE(onRight.coversScreen(right));
+}
+
+// The local monitor sees our windows' events before GTK and may swallow them.
+TEST_F(FanPlatformEventTest, LocalMonitorReportsAndSwallowsOwnWindowEvents) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_show(window);
+  int gtkSawKeys = 0;
+  g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer n) {
+                     ++*static_cast<int*>(n);
+                     return gboolean(TRUE);
+                   }),
+                   &gtkSawKeys);
+  spinUntil([&] { return gtk_widget_get_realized(window); });
+
+  auto keyEvent = [&](GdkEventType type, guint keyval, bool isModifier) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = guint16(keyval & 0xff);
+    event->key.is_modifier = isModifier;
+    event->key.state = GDK_CONTROL_MASK;
+    gdk_event_set_device(
+        event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gdk_event_put(event);
+    gdk_event_free(event);
+  };
+
+  std::vector<LocalEvent> seen;
+  bool swallow = true;
+  {
+    LocalEventMonitor monitor(0x1CE6, [&](const LocalEvent& event) {
+      seen.push_back(event);
+      return swallow;
+    });
+    keyEvent(GDK_KEY_PRESS, GDK_KEY_a, false);
+    keyEvent(GDK_KEY_PRESS, GDK_KEY_a, false);  // auto-repeat
+    keyEvent(GDK_KEY_RELEASE, GDK_KEY_a, false);
+    keyEvent(GDK_KEY_PRESS, GDK_KEY_Shift_L, true);
+    ASSERT_TRUE(spinUntil([&] { return seen.size() == 4; }));
+    EXPECT_EQ(gtkSawKeys, 0);
+
+    EXPECT_EQ(seen[0].kind, EventKind::keyDown);
+    EXPECT_EQ(seen[0].window, static_cast<WindowIdentity>(window));
+    EXPECT_EQ(seen[0].keyval, unsigned(GDK_KEY_a));
+    EXPECT_TRUE(seen[0].modifiers.control);
+    EXPECT_FALSE(seen[0].modifiers.shift);
+    EXPECT_FALSE(seen[0].isRepeat);
+    EXPECT_TRUE(seen[1].isRepeat);
+    EXPECT_EQ(seen[2].kind, EventKind::keyUp);
+    EXPECT_EQ(seen[3].kind, EventKind::flagsChanged);
+
+    swallow = false;  // passed on: GTK gets it
+    keyEvent(GDK_KEY_PRESS, GDK_KEY_b, false);
+    ASSERT_TRUE(spinUntil([&] { return gtkSawKeys == 1; }));
+    EXPECT_EQ(seen.size(), 5u);
+  }
+  // Gone: GTK's own handling is back.
+  keyEvent(GDK_KEY_PRESS, GDK_KEY_c, false);
+  ASSERT_TRUE(spinUntil([&] { return gtkSawKeys == 2; }));
+  EXPECT_EQ(seen.size(), 5u);
+  gtk_widget_destroy(window);
+}
+
+}  // namespace
+}  // namespace brindlet
