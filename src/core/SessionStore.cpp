@@ -26,8 +26,9 @@ constexpr std::size_t kImageStemLength = 36;
 // whatever the clusters' sizes.
 constexpr std::size_t kMaxStemBytes = 200;
 constexpr std::string_view kPNGSignature = "\x89PNG\r\n\x1a\n";
-constexpr int kFolderMode = 0700;
-constexpr int kFileMode = 0600;
+// The usual modes, narrowed by the user's umask: notes are handed to other applications as files.
+constexpr int kFolderMode = 0777;
+constexpr int kFileMode = 0666;
 
 struct GFree {
   void operator()(gchar* text) const { g_free(text); }
