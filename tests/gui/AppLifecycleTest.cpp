@@ -1,0 +1,204 @@
+// Starts the real application binary and checks what its start-up and shut-down leave behind.
+
+#include <gio/gio.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GuiTestSupport.h"
+
+#ifdef BRINDLET_APP_BINARY
+
+namespace brindlet {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::runUntil;
+
+// A scratch folder per test: data, config and temporary folders of the launched copies.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char pattern[] = "/tmp/brindlet-app-test-XXXXXX";
+    path_ = g_mkdtemp(pattern);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// One launched copy of the application with its own XDG folders and TMPDIR under `home`.
+class AppProcess {
+ public:
+  AppProcess(const fs::path& home, const std::vector<std::string>& arguments) : home_(home) {
+    for (const char* folder : {"data", "config", "tmp"}) {
+      fs::create_directories(home / folder);
+    }
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+    g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (home / "data").c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", (home / "config").c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "TMPDIR", (home / "tmp").c_str(), TRUE);
+    g_subprocess_launcher_set_stderr_file_path(launcher, (home / "stderr.txt").c_str());
+    std::vector<const char*> argv{BRINDLET_APP_BINARY};
+    for (const auto& argument : arguments) {
+      argv.push_back(argument.c_str());
+    }
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
+    g_object_unref(launcher);
+    if (error != nullptr) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return;
+    }
+    // Reaps the process as soon as it ends, so exited() is current.
+    g_subprocess_wait_async(process_, nullptr, nullptr, nullptr);
+  }
+  AppProcess(const AppProcess&) = delete;
+  AppProcess& operator=(const AppProcess&) = delete;
+  ~AppProcess() {
+    if (process_ != nullptr) {
+      if (!exited()) {
+        g_subprocess_force_exit(process_);
+        waitForExit(5);
+      }
+      g_object_unref(process_);
+    }
+  }
+
+  void signal(int number) { g_subprocess_send_signal(process_, number); }
+
+  // True when the process ended within `seconds`.
+  bool waitForExit(double seconds) {
+    return runUntil([this] { return exited(); }, seconds);
+  }
+  bool exited() const {
+    return process_ != nullptr && g_subprocess_get_identifier(process_) == nullptr;
+  }
+  int exitStatus() const {
+    return g_subprocess_get_if_exited(process_) ? g_subprocess_get_exit_status(process_) : -1;
+  }
+
+  std::string standardError() const {
+    std::ifstream in(home_ / "stderr.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  fs::path tmp() const { return home_ / "tmp"; }
+  fs::path data() const { return home_ / "data"; }
+
+ private:
+  fs::path home_;
+  GSubprocess* process_ = nullptr;
+};
+
+std::vector<fs::path> children(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    found.push_back(entry.path());
+  }
+  return found;
+}
+
+// The session folder of a running copy: <root>/Sessions/<UUID>.
+bool hasSessionFolder(const fs::path& root) {
+  return !children(root / "Sessions").empty();
+}
+
+std::vector<fs::path> smokeRoots(const fs::path& tmp) {
+  std::vector<fs::path> roots;
+  for (const auto& child : children(tmp)) {
+    if (child.filename().string().starts_with("Brindlet-Smoke-")) {
+      roots.push_back(child);
+    }
+  }
+  return roots;
+}
+
+TEST(AppLifecycle, MissingInterfaceIsOneFatalLineAndExitStatusOneInTestingMode) {
+  ScratchFolder scratch;
+  const auto emptyInterface = scratch.path() / "NativeUI";
+  fs::create_directories(emptyInterface);
+  std::ofstream(emptyInterface / "menus.json") << "{}";
+  const auto sentinel = scratch.path() / "tmp" / "left-alone";
+  fs::create_directories(sentinel.parent_path());
+  std::ofstream(sentinel) << "x";
+
+  AppProcess app(scratch.path(), {"--ui-root", emptyInterface.string(), "--smoke-test",
+                                  (scratch.path() / "out").string()});
+  ASSERT_TRUE(app.waitForExit(20));
+  EXPECT_EQ(app.exitStatus(), 1);
+  EXPECT_EQ(app.standardError(),
+            "Brindlet: invalidConfiguration(\"Offline UI files are missing\")\n");
+  // Start-up stopped at the interface check: no data root, no report, nothing removed.
+  EXPECT_TRUE(smokeRoots(app.tmp()).empty());
+  EXPECT_TRUE(fs::exists(sentinel));
+  EXPECT_FALSE(fs::exists(scratch.path() / "out"));
+}
+
+TEST(AppLifecycle, QuitBySignalRemovesTheSessionFolderAndTheTestingDataRoot) {
+  for (int signalNumber : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signalNumber);
+    ScratchFolder scratch;
+    AppProcess app(scratch.path(), {"--smoke-test", (scratch.path() / "out").string()});
+    ASSERT_TRUE(runUntil(
+        [&] {
+          const auto roots = smokeRoots(app.tmp());
+          return roots.size() == 1 && hasSessionFolder(roots.front());
+        },
+        20))
+        << app.standardError();
+    // Let the page load and report ready before quitting.
+    testing::spin(1.5);
+    ASSERT_FALSE(app.exited()) << app.standardError();
+    app.signal(signalNumber);
+    ASSERT_TRUE(app.waitForExit(20));
+    EXPECT_EQ(app.exitStatus(), 0) << app.standardError();
+    EXPECT_TRUE(smokeRoots(app.tmp()).empty());
+    // Testing mode keeps its data out of the user's data folder.
+    EXPECT_FALSE(fs::exists(app.data() / "Brindlet"));
+  }
+}
+
+TEST(AppLifecycle, OutsideTestingModeQuitDeletesOnlyTheSessionFolderAndASecondCopyLeavesAtOnce) {
+  ScratchFolder scratch;
+  AppProcess first(scratch.path() / "first", {});
+  const auto dataRoot = first.data() / "Brindlet";
+  ASSERT_TRUE(runUntil([&] { return hasSessionFolder(dataRoot); }, 20)) << first.standardError();
+  testing::spin(1.0);
+
+  AppProcess second(scratch.path() / "second", {});
+  ASSERT_TRUE(second.waitForExit(20));
+  EXPECT_EQ(second.exitStatus(), 0) << second.standardError();
+  EXPECT_TRUE(children(second.data()).empty());
+  EXPECT_TRUE(children(second.tmp()).empty());
+
+  ASSERT_FALSE(first.exited()) << first.standardError();
+  first.signal(SIGTERM);
+  ASSERT_TRUE(first.waitForExit(20));
+  EXPECT_EQ(first.exitStatus(), 0) << first.standardError();
+  EXPECT_TRUE(fs::is_directory(dataRoot / "Sessions"));
+  EXPECT_FALSE(hasSessionFolder(dataRoot));
+  // Nothing is saved at quit.
+  EXPECT_FALSE(fs::exists(dataRoot / "preferences.json"));
+}
+
+}  // namespace
+}  // namespace brindlet
+
+#endif  // BRINDLET_APP_BINARY
