@@ -149,6 +149,8 @@ class SignalConnection {
   }
   ~SignalConnection() { disconnect(); }
 
+  bool connected() const { return instance_ != nullptr && id_ != 0; }
+
   void disconnect() {
     if (instance_) {
       g_object_remove_weak_pointer(G_OBJECT(instance_), &instance_);

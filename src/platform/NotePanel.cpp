@@ -13,9 +13,9 @@
 namespace brindlet {
 
 struct NotePanel::Impl {
-  GtkWidget* window = nullptr;   // owned by GTK's toplevel list until close()
-  GtkWidget* overlay = nullptr;  // child of window
-  WebView* content = nullptr;
+  GtkWidget* window = nullptr;    // owned by GTK's toplevel list until close()
+  GtkWidget* overlay = nullptr;   // child of window
+  GObjectPtr<GtkWidget> content;  // the web view's widget; its WebView may go first
   std::vector<GObjectPtr<GtkWidget>> under;
   std::vector<GObjectPtr<GtkWidget>> over;
   Rect frame;
@@ -26,14 +26,17 @@ struct NotePanel::Impl {
   // Stacking inside the overlay: layers under the web view, the web view, layers over it.
   void restack() {
     int index = 0;
+    auto place = [&](GtkWidget* child) {
+      if (child && gtk_widget_get_parent(child) == overlay) {
+        gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay), child, index++);
+      }
+    };
     for (auto& child : under) {
-      gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay), child.get(), index++);
+      place(child.get());
     }
-    if (content) {
-      gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay), content->widget(), index++);
-    }
+    place(content.get());
     for (auto& child : over) {
-      gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay), child.get(), index++);
+      place(child.get());
     }
   }
 
@@ -204,15 +207,16 @@ bool NotePanel::ignoresMouseEvents() const {
 }
 
 void NotePanel::setContent(WebView* view) {
-  if (!impl_->window || view == impl_->content) {
+  GtkWidget* widget = view ? view->widget() : nullptr;
+  if (!impl_->window || widget == impl_->content.get()) {
     return;
   }
   if (impl_->content) {
-    impl_->removeChild(impl_->content->widget());
+    impl_->removeChild(impl_->content.get());
   }
-  impl_->content = view;
-  if (view) {
-    impl_->addChild(view->widget());
+  impl_->content = GObjectPtr<GtkWidget>::retain(widget);
+  if (widget) {
+    impl_->addChild(widget);
     impl_->restack();
   }
 }

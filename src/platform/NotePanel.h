@@ -53,8 +53,8 @@ class NotePanel {
   void setIgnoresMouseEvents(bool ignores);
   bool ignoresMouseEvents() const;
 
-  // The web view filling the panel. The panel does not own it; call setContent(nullptr) or
-  // close() before the view goes away.
+  // The web view filling the panel (nullptr removes it). The panel does not own the view;
+  // a view destroyed first takes itself out of the panel.
   void setContent(WebView* view);
   // Extra child widgets (other platform classes), filling the panel.
   void addLayer(GtkWidget* child, PanelLayer layer);

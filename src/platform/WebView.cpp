@@ -17,10 +17,14 @@ struct WebView::Impl {
   MessageHandler onMessage;
   std::function<void()> onTerminated;
   NavigationPredicate allowNavigation;
+  std::function<void(std::optional<Point>)> onPointerMoved;
   bool handlerRegistered = false;
   SignalConnection messageSignal;
   SignalConnection policySignal;
   SignalConnection terminatedSignal;
+  SignalConnection motionSignal;
+  SignalConnection enterSignal;
+  SignalConnection leaveSignal;
 
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(widget.get()); }
 
@@ -63,6 +67,31 @@ struct WebView::Impl {
     if (handler) {
       handler();
     }
+  }
+
+  void reportPointer(std::optional<Point> point) {
+    auto handler = onPointerMoved;
+    if (handler) {
+      handler(point);
+    }
+  }
+
+  // WebKit sees these events too: we only watch.
+  static gboolean pointerMoved(GtkWidget*, GdkEventMotion* event, gpointer data) {
+    static_cast<Impl*>(data)->reportPointer(Point{event->x, event->y});
+    return FALSE;
+  }
+
+  static gboolean pointerEntered(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+    static_cast<Impl*>(data)->reportPointer(Point{event->x, event->y});
+    return FALSE;
+  }
+
+  static gboolean pointerLeft(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+    if (event->detail != GDK_NOTIFY_INFERIOR) {
+      static_cast<Impl*>(data)->reportPointer(std::nullopt);
+    }
+    return FALSE;
   }
 
   static std::optional<nlohmann::json> jscValueToJSON(JSCValue* value) {
@@ -129,6 +158,9 @@ WebView::~WebView() {
   impl_->messageSignal.disconnect();
   impl_->policySignal.disconnect();
   impl_->terminatedSignal.disconnect();
+  impl_->motionSignal.disconnect();
+  impl_->enterSignal.disconnect();
+  impl_->leaveSignal.disconnect();
   unregisterMessageHandler();
   GtkWidget* widget = impl_->widget.get();
   if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
@@ -143,6 +175,24 @@ void WebView::setOnMessage(MessageHandler handler) {
 
 void WebView::setOnWebProcessTerminated(std::function<void()> handler) {
   impl_->onTerminated = std::move(handler);
+}
+
+void WebView::setOnPointerMoved(std::function<void(std::optional<Point>)> handler) {
+  GtkWidget* widget = impl_->widget.get();
+  if (handler && !impl_->motionSignal.connected()) {
+    gtk_widget_add_events(widget,
+                          GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+    impl_->motionSignal =
+        SignalConnection(widget, g_signal_connect(widget, "motion-notify-event",
+                                                  G_CALLBACK(Impl::pointerMoved), impl_.get()));
+    impl_->enterSignal =
+        SignalConnection(widget, g_signal_connect(widget, "enter-notify-event",
+                                                  G_CALLBACK(Impl::pointerEntered), impl_.get()));
+    impl_->leaveSignal = SignalConnection(
+        widget,
+        g_signal_connect(widget, "leave-notify-event", G_CALLBACK(Impl::pointerLeft), impl_.get()));
+  }
+  impl_->onPointerMoved = std::move(handler);
 }
 
 void WebView::setNavigationPredicate(NavigationPredicate allow) {

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Geometry.h"
+
 typedef struct _GtkWidget GtkWidget;
 
 namespace brindlet {
@@ -40,6 +42,9 @@ class WebView {
   void setOnMessage(MessageHandler handler);
   // The web content process ended (crash or terminateWebProcess).
   void setOnWebProcessTerminated(std::function<void()> handler);
+  // Pointer moves over the view, in page coordinates (points from its top-left corner), and
+  // nullopt when the pointer leaves it. Also while another application has the focus.
+  void setOnPointerMoved(std::function<void(std::optional<Point> pagePoint)> handler);
   // Asked for every navigation; false cancels it. Without a predicate nothing is allowed.
   void setNavigationPredicate(NavigationPredicate allow);
 

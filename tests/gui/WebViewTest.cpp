@@ -206,6 +206,30 @@ TEST_F(WebViewTest, UnregisteredHandlerDeliversNothing) {
   EXPECT_FALSE(waitFor("echo", 1.5));
 }
 
+TEST_F(WebViewTest, PointerMovesArriveInPageCoordinatesAndLeavingClearsThem) {
+  std::vector<std::optional<Point>> points;
+  view.setOnPointerMoved([&](std::optional<Point> point) { points.push_back(point); });
+  // The panel lies at the bottom-left of the 800 pt high screen: its top edge is root y 500.
+  ASSERT_TRUE(testing::runCommand("xdotool mousemove --sync 50 520"));
+  ASSERT_TRUE(runUntil([&] { return !points.empty() && points.back() == Point{50, 20}; }, 3));
+  ASSERT_TRUE(testing::runCommand("xdotool mousemove --sync 900 100"));
+  ASSERT_TRUE(runUntil([&] { return !points.back(); }, 3));
+}
+
+TEST(WebViewLifetime, ViewMayGoBeforeItsPanel) {
+  NotePanel panel(Rect{0, 0, 100, 100});
+  {
+    WebView view;
+    panel.setContent(&view);
+    panel.orderFrontRegardless();
+    testing::spin(0.1);
+  }
+  WebView next;
+  panel.setContent(&next);
+  testing::spin(0.1);
+  panel.close();
+}
+
 TEST(WebViewLifetime, CallbacksAreNotCalledAfterTheViewIsGone) {
   bool called = false;
   {
