@@ -34,6 +34,7 @@ start_private_display() {
   local auth="$workdir/Xauthority" cookie number=""
   cookie=$(mcookie)
   # The server loads every cookie in the file; the client entry is added once the number is known.
+  touch "$auth"
   xauth -q -f "$auth" add :0 . "$cookie"
   Xvfb -displayfd 3 -auth "$auth" -nolisten tcp -screen 0 1920x1080x24 \
     3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
