@@ -68,6 +68,13 @@ TEST(FanGeometry, CardHitFollowsRotation) {
   EXPECT_FALSE(hitsCard({260, 300}, upright));  // 60 beside, across the short side
   EXPECT_TRUE(hitsCard({232, 300}, upright));   // 20 + 12 beside: on the margin
 
+  // Angles turn clockwise on the page (y down): a long, thin card at 30° reaches down-right.
+  const std::vector<CardHitArea> tilted{{{0, 0}, {200, 20}, std::numbers::pi / 6}};
+  const double along = 90 * std::cos(std::numbers::pi / 6);
+  EXPECT_TRUE(hitsCard({along, 45}, tilted));
+  EXPECT_FALSE(hitsCard({along, -45}, tilted));
+  EXPECT_FALSE(hitsCard({along * 150 / 90, 75}, tilted));  // beyond its far end
+
   const std::vector<CardHitArea> flat{{{300, 100}, {150, 116}, 0}};
   EXPECT_TRUE(hitsCard({300 + 75 + 12, 100}, flat));
   EXPECT_FALSE(hitsCard({300 + 75 + 13, 100}, flat));
