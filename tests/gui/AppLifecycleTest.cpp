@@ -151,6 +151,34 @@ TEST(AppLifecycle, MissingInterfaceIsOneFatalLineAndExitStatusOneInTestingMode) 
   EXPECT_FALSE(fs::exists(scratch.path() / "out"));
 }
 
+// The first visible window of the application's class, as xdotool reports it; empty for none.
+std::string findAppWindow() {
+  gchar* output = nullptr;
+  int status = 0;
+  if (!g_spawn_command_line_sync("xdotool search --onlyvisible --class brindlet", &output, nullptr,
+                                 &status, nullptr)) {
+    return {};
+  }
+  std::string text = output != nullptr ? output : "";
+  g_free(output);
+  return text.substr(0, text.find('\n'));
+}
+
+TEST(AppLifecycle, MissingInterfaceOutsideTestingModeShowsAnAlertThenQuits) {
+  ScratchFolder scratch;
+  AppProcess app(scratch.path(), {"--ui-root", (scratch.path() / "missing").string()});
+  std::string alert;
+  ASSERT_TRUE(runUntil([&] { return !(alert = findAppWindow()).empty() || app.exited(); }, 20));
+  ASSERT_FALSE(app.exited()) << "ended without waiting for the alert: " << app.standardError();
+  EXPECT_EQ(app.standardError(),
+            "Brindlet: invalidConfiguration(\"Offline UI files are missing\")\n");
+
+  ASSERT_TRUE(testing::runCommand("xdotool windowactivate --sync " + alert + " key Return"));
+  ASSERT_TRUE(app.waitForExit(20));
+  EXPECT_EQ(app.exitStatus(), 0);
+  EXPECT_FALSE(fs::exists(app.data() / "Brindlet"));
+}
+
 TEST(AppLifecycle, QuitBySignalRemovesTheSessionFolderAndTheTestingDataRoot) {
   for (int signalNumber : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signalNumber);
