@@ -16,24 +16,14 @@
 #include "DragPasteboard.h"
 #include "EventMonitor.h"
 #include "FullScreen.h"
+#include "GuiTestSupport.h"
 #include "PrivateXConnection.h"
 
 namespace brindlet {
 namespace {
 
-bool spinUntil(const std::function<bool()>& done, double seconds = 3) {
-  gint64 deadline = g_get_monotonic_time() + gint64(seconds * G_USEC_PER_SEC);
-  while (!done() && g_get_monotonic_time() < deadline) {
-    if (!g_main_context_iteration(nullptr, FALSE)) {
-      g_usleep(2000);
-    }
-  }
-  return done();
-}
-
-void spinFor(double seconds) {
-  spinUntil([] { return false; }, seconds);
-}
+using brindlet::testing::runUntil;
+using brindlet::testing::spin;
 
 // A second client, standing in for other applications.
 struct OtherClient {
@@ -64,6 +54,10 @@ class FanPlatformEventTest : public ::testing::Test {
     connection = PrivateXConnection::open();
     ASSERT_TRUE(connection);
     ASSERT_TRUE(other.display);
+    // Away from where other tests put their windows: over our own windows the global monitor
+    // stays silent.
+    XWarpPointer(other.display, None, other.root(), 0, 0, 0, 0, 1200, 740);
+    XSync(other.display, False);
   }
   void TearDown() override {
     if (other.display) {  // never leave a button held for the next test
@@ -118,13 +112,13 @@ TEST_F(FanPlatformEventTest, GlobalMonitorReportsOtherClientsPointerActivity) {
   };
   XTestFakeRelativeMotionEvent(other.display, 7, 5, CurrentTime);
   XSync(other.display, False);
-  EXPECT_TRUE(spinUntil([&] { return saw(EventKind::mouseMoved); }));
+  EXPECT_TRUE(runUntil([&] { return saw(EventKind::mouseMoved); }));
 
   XTestFakeButtonEvent(other.display, 1, True, CurrentTime);
   XTestFakeRelativeMotionEvent(other.display, 3, 3, CurrentTime);
   XTestFakeButtonEvent(other.display, 1, False, CurrentTime);
   XSync(other.display, False);
-  EXPECT_TRUE(spinUntil([&] { return saw(EventKind::leftMouseUp); }));
+  EXPECT_TRUE(runUntil([&] { return saw(EventKind::leftMouseUp); }));
   EXPECT_TRUE(saw(EventKind::leftMouseDown));
   EXPECT_TRUE(saw(EventKind::leftMouseDragged));
 
@@ -133,7 +127,7 @@ TEST_F(FanPlatformEventTest, GlobalMonitorReportsOtherClientsPointerActivity) {
   seen.clear();
   XTestFakeRelativeMotionEvent(other.display, -7, -5, CurrentTime);
   XSync(other.display, False);
-  spinFor(0.2);
+  spin(0.2);
   EXPECT_TRUE(seen.empty());
 }
 
@@ -147,8 +141,8 @@ TEST_F(FanPlatformEventTest, GlobalMonitorLeavesOutKindsOutsideItsMask) {
   XTestFakeButtonEvent(other.display, 1, True, CurrentTime);
   XTestFakeButtonEvent(other.display, 1, False, CurrentTime);
   XSync(other.display, False);
-  ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
-  spinFor(0.1);
+  ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+  spin(0.1);
   EXPECT_EQ(seen, std::vector<EventKind>{EventKind::leftMouseUp});
 }
 
@@ -164,17 +158,17 @@ TEST_F(FanPlatformEventTest, DragPasteboardCountsNewOwnersOfXdndSelection) {
     XSync(other.display, False);
   };
   take(source);
-  EXPECT_TRUE(spinUntil([&] { return drag.changeCount() == 1; }));
+  EXPECT_TRUE(runUntil([&] { return drag.changeCount() == 1; }));
   take(None);  // a release is no new drag
   take(source);
-  EXPECT_TRUE(spinUntil([&] { return drag.changeCount() == 2; }));
-  spinFor(0.1);
+  EXPECT_TRUE(runUntil([&] { return drag.changeCount() == 2; }));
+  spin(0.1);
   EXPECT_EQ(drag.changeCount(), 2);
 
   // Another selection does not count.
   XSetSelectionOwner(other.display, XA_PRIMARY, source, CurrentTime);
   XSync(other.display, False);
-  spinFor(0.1);
+  spin(0.1);
   EXPECT_EQ(drag.changeCount(), 2);
 }
 
@@ -252,7 +246,7 @@ TEST_F(FanPlatformEventTest, LocalMonitorReportsAndSwallowsOwnWindowEvents) {
                      return gboolean(TRUE);
                    }),
                    &gtkSawKeys);
-  spinUntil([&] { return gtk_widget_get_realized(window); });
+  runUntil([&] { return gtk_widget_get_realized(window); });
 
   auto keyEvent = [&](GdkEventType type, guint keyval, bool isModifier) {
     GdkEvent* event = gdk_event_new(type);
@@ -278,7 +272,7 @@ TEST_F(FanPlatformEventTest, LocalMonitorReportsAndSwallowsOwnWindowEvents) {
     keyEvent(GDK_KEY_PRESS, GDK_KEY_a, false);  // auto-repeat
     keyEvent(GDK_KEY_RELEASE, GDK_KEY_a, false);
     keyEvent(GDK_KEY_PRESS, GDK_KEY_Shift_L, true);
-    ASSERT_TRUE(spinUntil([&] { return seen.size() == 4; }));
+    ASSERT_TRUE(runUntil([&] { return seen.size() == 4; }));
     EXPECT_EQ(gtkSawKeys, 0);
 
     EXPECT_EQ(seen[0].kind, EventKind::keyDown);
@@ -293,12 +287,12 @@ TEST_F(FanPlatformEventTest, LocalMonitorReportsAndSwallowsOwnWindowEvents) {
 
     swallow = false;  // passed on: GTK gets it
     keyEvent(GDK_KEY_PRESS, GDK_KEY_b, false);
-    ASSERT_TRUE(spinUntil([&] { return gtkSawKeys == 1; }));
+    ASSERT_TRUE(runUntil([&] { return gtkSawKeys == 1; }));
     EXPECT_EQ(seen.size(), 5u);
   }
   // Gone: GTK's own handling is back.
   keyEvent(GDK_KEY_PRESS, GDK_KEY_c, false);
-  ASSERT_TRUE(spinUntil([&] { return gtkSawKeys == 2; }));
+  ASSERT_TRUE(runUntil([&] { return gtkSawKeys == 2; }));
   EXPECT_EQ(seen.size(), 5u);
   gtk_widget_destroy(window);
 }
