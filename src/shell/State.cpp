@@ -3,6 +3,7 @@
 #include "PreferencesStore.h"
 #include "ReducedMotion.h"
 #include "SessionStore.h"
+#include "StateItems.h"
 
 namespace brindlet {
 
@@ -15,20 +16,11 @@ void AppDelegate::state(bool focus) {
     }
     const auto& sent = bridge.sentItems[view->identity()];
     StateFields fields;
-    std::set<std::string> listed;
+    ListedNotes listed;
     if (view == fan.web.get() && notes.store) {
-      for (const auto& item : notes.store->items()) {
-        NoteSummary note{item.id, item.kind(), item.title, item.width, item.height, {}, {}};
-        if (!sent.contains(item.id)) {
-          if (item.text) {
-            note.text = *item.text;
-          } else {
-            note.preview = preview(item.fileURL);
-          }
-        }
-        listed.insert(item.id);
-        fields.items.push_back(std::move(note));
-      }
+      listed = listNotes(notes.store->items(), sent,
+                         [this](const std::filesystem::path& file) { return preview(file); });
+      fields.items = std::move(listed.items);
     }
     fields.locale = texts.locale;
     fields.expanded = fan.expanded;
@@ -40,7 +32,7 @@ void AppDelegate::state(bool focus) {
     fields.count = notes.store ? static_cast<int>(notes.store->items().size()) : 0;
     fields.version = currentVersion();
     send(stateMessage(fields), view);
-    bridge.sentItems[view->identity()] = std::move(listed);
+    bridge.sentItems[view->identity()] = std::move(listed.ids);
   }
   syncFloats();
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BridgeMessages.h"
+#include "InboxItem.h"
+
+namespace brindlet {
+
+struct ListedNotes {
+  std::vector<NoteSummary> items;
+  // The view's sent set after this push: exactly the listed ids.
+  std::set<std::string> ids;
+};
+
+// The fan's note list for one push: a note's text or thumbnail travels only when its id is not
+// in `sent`; `thumbnail` is asked only for those image notes.
+ListedNotes listNotes(const std::vector<InboxItem>& items, const std::set<std::string>& sent,
+                      const std::function<std::string(const std::filesystem::path&)>& thumbnail);
+
+}  // namespace brindlet
