@@ -17,7 +17,9 @@
 #include "EventMonitor.h"
 #include "FullScreen.h"
 #include "GuiTestSupport.h"
+#include "NotePanel.h"
 #include "PrivateXConnection.h"
+#include "Screens.h"
 
 namespace brindlet {
 namespace {
@@ -144,6 +146,39 @@ TEST_F(FanPlatformEventTest, GlobalMonitorLeavesOutKindsOutsideItsMask) {
   ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
   spin(0.1);
   EXPECT_EQ(seen, std::vector<EventKind>{EventKind::leftMouseUp});
+}
+
+// Pointer activity over our own windows belongs to the local monitor; a click-through panel
+// lets it go to the application below, so the global monitor hears it again.
+TEST_F(FanPlatformEventTest, GlobalMonitorStaysSilentOverOwnWindowsThatTakeTheMouse) {
+  NotePanel panel(Rect{400, 200, 300, 200});
+  panel.orderFrontRegardless();
+  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panel.window()); }));
+  spin(0.2);
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(panel.window()), &x, &y);
+  XWarpPointer(other.display, None, other.root(), 0, 0, 0, 0, x + 150, y + 100);
+  XSync(other.display, False);
+  spin(0.1);
+
+  std::vector<EventKind> seen;
+  auto monitor =
+      GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
+  ASSERT_TRUE(monitor);
+  auto wiggle = [&] {
+    XTestFakeRelativeMotionEvent(other.display, 3, 0, CurrentTime);
+    XTestFakeRelativeMotionEvent(other.display, -3, 0, CurrentTime);
+    XSync(other.display, False);
+  };
+  wiggle();
+  spin(0.3);
+  EXPECT_TRUE(seen.empty());
+
+  panel.setIgnoresMouseEvents(true);
+  spin(0.1);
+  wiggle();
+  EXPECT_TRUE(runUntil([&] { return !seen.empty(); }, 2));
 }
 
 TEST_F(FanPlatformEventTest, DragPasteboardCountsNewOwnersOfXdndSelection) {
