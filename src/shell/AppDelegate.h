@@ -184,6 +184,58 @@ class AppDelegate {
   static std::string displayID(const std::optional<Screen>& screen);
   static std::optional<std::filesystem::path> brandIcon();
 
+  // State push and arrival.
+  void arrived();
+
+  // The note fan.
+  void sizePanel();
+  void collapse();
+  bool keepOpenAtPointer();
+  void pinNotes();
+  void chooseScreenIfHidden();
+
+  // Pointer tracking and edge hover.
+  std::optional<Screen> activeScreen() const;
+  std::optional<Screen> screenAtPointer() const;
+  void handleGlobalEvent(EventKind kind);
+  bool handleLocalEvent(const LocalEvent& event);  // true: swallowed
+  void pointerMoved(const LocalEvent& event);
+  void cancelArming();
+  bool canReveal(const Screen& screen);
+  void updatePointerHitTest(Point point);
+  void updatePointerFeedback(Point point);
+  void updateTrayPointer(Point point);
+
+  // Card surfaces.
+  void updateMaterials(const nlohmann::json& surfaces);
+
+  // Operations of later work that the message receiver and the fan already call; they do
+  // nothing yet.
+  void armDropTarget(const Screen& screen);
+  void disarmDropTarget();
+  void closeTray();
+  void openFloat(const std::string& id);
+  void closeFloat(const std::string& id);
+  void moveFloat(const std::string& id);
+  void resizeFloat(const std::string& id, double delta);
+  void setFloatOpacity(const std::string& id, double opacity);
+  void loadFullPreview(const InboxItem& item, WebView* view);
+  void copy(const InboxItem& item);
+  void copyText(const std::string& text);
+  void beginDrag(const InboxItem& item);
+  void beginTextDrag(const std::string& text);
+  void recognizeText(const InboxItem& item, WebView* sender);
+  void checkUpdates(WebView* sender);
+  void openExternalURL(const std::string& url);
+  void pinSelection(const std::string& text);
+  void savePreferences(const nlohmann::json& value, const std::optional<std::string>& editing);
+  void beginShortcutRecording(WebView* sender);
+  void finishShortcutRecording(bool cancelled);
+  void minimizePreferences();
+  void resizeSettings(double height);
+  void moveSettingsWindow();
+  void closeSettings();
+
   // Operations of later work, called from start-up and shut-down; they do nothing yet.
   void setActivationPolicy(ActivationPolicy policy);
   void applicationShouldHandleReopen();

@@ -36,10 +36,29 @@ void AppDelegate::screenChanged() {}
 void AppDelegate::launchSelfCheck() {}
 void AppDelegate::stopClipboardIntake() {}
 void AppDelegate::stopShortcutRecording() {}
-// Only what is cached; computing thumbnails arrives with the clipboard intake's encoder.
-std::string AppDelegate::preview(const std::filesystem::path& file) {
-  const auto cached = notes.previews.find(file);
-  return cached != notes.previews.end() ? cached->second : std::string();
-}
+void AppDelegate::armDropTarget(const Screen&) {}
+void AppDelegate::disarmDropTarget() {}
+void AppDelegate::closeTray() {}
+void AppDelegate::openFloat(const std::string&) {}
+void AppDelegate::closeFloat(const std::string&) {}
+void AppDelegate::moveFloat(const std::string&) {}
+void AppDelegate::resizeFloat(const std::string&, double) {}
+void AppDelegate::setFloatOpacity(const std::string&, double) {}
+void AppDelegate::loadFullPreview(const InboxItem&, WebView*) {}
+void AppDelegate::copy(const InboxItem&) {}
+void AppDelegate::copyText(const std::string&) {}
+void AppDelegate::beginDrag(const InboxItem&) {}
+void AppDelegate::beginTextDrag(const std::string&) {}
+void AppDelegate::recognizeText(const InboxItem&, WebView*) {}
+void AppDelegate::checkUpdates(WebView*) {}
+void AppDelegate::openExternalURL(const std::string&) {}
+void AppDelegate::pinSelection(const std::string&) {}
+void AppDelegate::savePreferences(const nlohmann::json&, const std::optional<std::string>&) {}
+void AppDelegate::beginShortcutRecording(WebView*) {}
+void AppDelegate::finishShortcutRecording(bool) {}
+void AppDelegate::minimizePreferences() {}
+void AppDelegate::resizeSettings(double) {}
+void AppDelegate::moveSettingsWindow() {}
+void AppDelegate::closeSettings() {}
 
 }  // namespace brindlet

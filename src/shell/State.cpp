@@ -37,6 +37,14 @@ void AppDelegate::state(bool focus) {
   syncFloats();
 }
 
+// Only what is cached; computing thumbnails arrives with the clipboard intake's encoder.
+std::string AppDelegate::preview(const std::filesystem::path& file) {
+  const auto cached = notes.previews.find(file);
+  return cached != notes.previews.end() ? cached->second : std::string();
+}
+
+void AppDelegate::arrived() {}
+
 bool AppDelegate::reducedMotion() const {
   return brindlet::reducedMotion();
 }
