@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DragPasteboard.h"
 #include "EventMonitor.h"
 #include "Geometry.h"
 #include "LocaleRule.h"
@@ -18,6 +19,7 @@
 #include "MaterialView.h"
 #include "MenuCopy.h"
 #include "Owned.h"
+#include "PointerThrottle.h"
 #include "Screens.h"
 #include "SleepObserver.h"
 #include "WebView.h"
@@ -27,6 +29,7 @@ namespace brindlet {
 class Application;
 class NotePanel;
 class PreferencesStore;
+class PrivateXConnection;
 class SessionStore;
 struct InboxItem;
 
@@ -69,10 +72,13 @@ struct FanState {
 };
 
 struct PointerState {
-  int lastDragCount = 0;
+  // Our own X connection: raw pointer events, the drag pasteboard and the active window.
+  std::shared_ptr<PrivateXConnection> xConnection;
+  std::unique_ptr<DragPasteboard> dragPasteboard;
+  long lastDragCount = 0;
   bool arming = false;
-  double lastPointerUpdate = 0;
-  bool pointerInside = false;
+  // Whether the pointer was inside the fan's page at the last "pointer" message, and when.
+  fan::PointerThrottle feedback;
   bool previousEdge = false;
   std::unique_ptr<GlobalEventMonitor> globalMonitor;
   std::unique_ptr<LocalEventMonitor> localMonitor;
@@ -87,13 +93,10 @@ struct DropState {
 };
 
 struct SurfaceState {
+  // Made with the first blur view; the fan panel outlives it.
+  std::unique_ptr<MaterialLayer> materialLayer;
   std::map<std::string, std::unique_ptr<MaterialView>> materialViews;
-  struct CardHitArea {
-    Point center;
-    Size size;
-    double angle = 0;  // radians
-  };
-  std::vector<CardHitArea> cardHitAreas;
+  std::vector<fan::CardHitArea> cardHitAreas;  // page coordinates, angles in radians
 };
 
 struct SettingsState {
@@ -205,6 +208,10 @@ class AppDelegate {
   void updatePointerHitTest(Point point);
   void updatePointerFeedback(Point point);
   void updateTrayPointer(Point point);
+  // Opens our X connection and reads the drag pasteboard's count to start from.
+  void openPointerSources();
+  // Shortcut recording takes key events of the settings window first; true: consumed.
+  bool recordShortcutEvent(const LocalEvent& event);
 
   // Card surfaces.
   void updateMaterials(const nlohmann::json& surfaces);
@@ -284,6 +291,13 @@ class AppDelegate {
 
  private:
   void buildFanPanel();
+  // The fan and pointer tracking.
+  void hideAfterCollapse();
+  void startArming(const Screen& screen);
+  void hoverTimerFired(const Screen& screen);
+  bool trackDropArming(Point location);  // true: armed, nothing more to do
+  void trackEdgeHover(Point location);
+  bool pointerOnCard(Point global) const;
   void addObservers();
   void removeObservers();
   void handleReady(WebView& sender);

@@ -15,24 +15,15 @@ void AppDelegate::setupMenu() {}
 void AppDelegate::writeStartupDiagnostics() {}
 void AppDelegate::startupWatchdog() {}
 void AppDelegate::seed() {}
-void AppDelegate::reveal(bool, bool) {}
 void AppDelegate::configureClipboardIntake() {}
-void AppDelegate::startPointerObservation() {
-  startLocalObservation();
-}
-void AppDelegate::startLocalObservation() {}
 void AppDelegate::resolveShortcutsAtStartup() {}
 void AppDelegate::openSettings(const std::string&) {}
 void AppDelegate::collectSelectedText() {}
-void AppDelegate::toggleRailFromShortcut() {}
 void AppDelegate::handleDropHover(bool) {}
 void AppDelegate::handleDroppedPayloads(const std::vector<DroppedPayload>&) {}
 void AppDelegate::updateStatusIndicator() {}
 void AppDelegate::syncFloats() {}
 void AppDelegate::closeAllFloats() {}
-void AppDelegate::scheduleDismiss() {}
-void AppDelegate::willSleep() {}
-void AppDelegate::screenChanged() {}
 void AppDelegate::launchSelfCheck() {}
 void AppDelegate::stopClipboardIntake() {}
 void AppDelegate::stopShortcutRecording() {}
@@ -56,6 +47,9 @@ void AppDelegate::pinSelection(const std::string&) {}
 void AppDelegate::savePreferences(const nlohmann::json&, const std::optional<std::string>&) {}
 void AppDelegate::beginShortcutRecording(WebView*) {}
 void AppDelegate::finishShortcutRecording(bool) {}
+bool AppDelegate::recordShortcutEvent(const LocalEvent&) {
+  return false;
+}
 void AppDelegate::minimizePreferences() {}
 void AppDelegate::resizeSettings(double) {}
 void AppDelegate::moveSettingsWindow() {}

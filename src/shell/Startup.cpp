@@ -72,6 +72,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   texts.appearance =
       testing.testing ? "glass" : normalizeAppearance(defaults.string("websiteAppearance"));
 
+  openPointerSources();
   buildFanPanel();
   setupMenu();
   diagnosticsWork_ = MainQueue::asyncAfter(1.0, [this] { writeStartupDiagnostics(); });
