@@ -1,0 +1,93 @@
+#pragma once
+
+// An application delegate started in this process with the source tree's interface page, for
+// the fan and pointer tests. Its data and settings folders are temporary.
+
+#include <glib.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "AppDelegate.h"
+#include "Application.h"
+#include "GuiTestSupport.h"
+#include "WebView.h"
+
+namespace brindlet::testing {
+
+// Set before GLib first reads them, so nothing touches the real home folder.
+inline const std::filesystem::path kFanTestHome = [] {
+  gchar* made = g_dir_make_tmp("brindlet-fan-XXXXXX", nullptr);
+  std::filesystem::path home = made != nullptr ? made : "/tmp";
+  g_free(made);
+  for (const auto& [variable, folder] :
+       {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"}}) {
+    std::filesystem::create_directories(home / folder);
+    g_setenv(variable, (home / folder).c_str(), TRUE);
+  }
+  return home;
+}();
+
+class FanDelegate {
+ public:
+  enum class Mode { testing, desktop };
+
+  // Testing mode has no global monitor; desktop mode installs both monitors.
+  explicit FanDelegate(Mode mode) : delegate_(application_, words(mode)) {
+    delegate_.applicationDidFinishLaunching();
+  }
+  ~FanDelegate() { delegate_.applicationWillTerminate(); }
+  FanDelegate(const FanDelegate&) = delete;
+  FanDelegate& operator=(const FanDelegate&) = delete;
+
+  AppDelegate& operator*() { return delegate_; }
+  AppDelegate* operator->() { return &delegate_; }
+
+  // The page's posts are kept in `posted`, then handled as usual (or dropped, to keep the page's
+  // own reports out of a test).
+  void recordPagePosts(bool deliver) {
+    delegate_.fan.web->setOnMessage([this, deliver](const nlohmann::json& body, bool mainFrame) {
+      posted.push_back(body);
+      if (deliver) {
+        delegate_.receiveMessage(*delegate_.fan.web, body, mainFrame);
+      }
+    });
+  }
+
+  bool fanReady(double seconds = 20) {
+    return runUntil(
+        [&] { return delegate_.bridge.readyViews.contains(delegate_.fan.web->identity()); },
+        seconds);
+  }
+
+  bool pagePosted(const std::string& type) const {
+    for (const auto& body : posted) {
+      if (body.is_object() && body.value("type", "") == type) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::vector<nlohmann::json> posted;
+
+ private:
+  static std::vector<std::string> words(Mode mode) {
+    std::vector<std::string> words{"brindlet", "--ui-root",
+                                   std::string(BRINDLET_RESOURCES_DIR) + "/NativeUI"};
+    if (mode == Mode::testing) {
+      // Last, without a folder: testing mode, but no self-check.
+      words.push_back("--smoke-test");
+    }
+    return words;
+  }
+
+  Application application_;
+  AppDelegate delegate_;
+};
+
+}  // namespace brindlet::testing

@@ -1,0 +1,130 @@
+// The fan opening and closing on real timers: peeks, the delayed hide after a collapse, sleep,
+// and what the dismissal timer finds when it fires.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "FanDelegateFixture.h"
+#include "MainQueue.h"
+#include "NotePanel.h"
+#include "SessionStore.h"
+
+namespace brindlet {
+namespace {
+
+using nlohmann::json;
+using testing::FanDelegate;
+using testing::runUntil;
+using testing::spin;
+
+class FanLifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The page never becomes ready, so its own card reports cannot interfere.
+    fan.recordPagePosts(false);
+    fan->testing.dismissalPointer = [this] { return pointer; };
+    fan->testing.dismissalButtons = [this] { return buttons; };
+    // Testing mode opens the fan at start-up.
+    fan->collapse();
+    ASSERT_TRUE(runUntil([&] { return !panel().isVisible(); }, 2));
+  }
+
+  NotePanel& panel() { return *fan->fan.panel; }
+
+  // One note card at a page position of the fan.
+  std::string reportCard(double x, double y) {
+    if (!note) {
+      note = fan->notes.store->addText("a card", "0").id;
+    }
+    fan->updateMaterials(json::array({{{"id", *note},
+                                       {"x", x},
+                                       {"y", y},
+                                       {"width", 150},
+                                       {"height", 116},
+                                       {"angle", -4},
+                                       {"opacity", 1}}}));
+    return *note;
+  }
+
+  FanDelegate fan{FanDelegate::Mode::testing};
+  Point pointer{640, 10};  // low on the screen: off every card, far below the top band
+  unsigned buttons = 0;
+  std::optional<std::string> note;
+};
+
+TEST_F(FanLifecycleTest, APeekDuringAPeekClosesFourSecondsAfterTheLatestArrival) {
+  fan->reveal(false, true);
+  spin(2.0);
+  fan->reveal(false, true);
+  const double latest = MainQueue::now();
+
+  ASSERT_TRUE(runUntil([&] { return !fan->fan.expanded; }, 6));
+  const double openFor = MainQueue::now() - latest;
+  EXPECT_GT(openFor, 3.9);
+  EXPECT_LT(openFor, 4.6);
+  EXPECT_TRUE(runUntil([&] { return !panel().isVisible(); }, 1));
+}
+
+TEST_F(FanLifecycleTest, TheHideAfterACollapseRunsOnlyIfNoRevealCameInBetween) {
+  for (const bool revealAgain : {true, false}) {
+    SCOPED_TRACE(revealAgain ? "revealed 0.1 s after the collapse" : "left collapsed");
+    fan->reveal(false, false);
+    reportCard(200, 100);
+    ASSERT_EQ(fan->surfaces.materialViews.size(), 1u);
+
+    fan->collapse();
+    spin(0.1);
+    if (revealAgain) {
+      fan->reveal(false, false);
+    }
+    spin(0.4);
+    EXPECT_EQ(panel().isVisible(), revealAgain);
+    EXPECT_EQ(fan->surfaces.materialViews.size(), revealAgain ? 1u : 0u);
+  }
+}
+
+TEST_F(FanLifecycleTest, SleepCollapsesAPinnedFan) {
+  fan->pinNotes();
+  ASSERT_TRUE(fan->fan.pinned);
+  ASSERT_TRUE(panel().isVisible());
+
+  fan->willSleep();
+  EXPECT_FALSE(fan->fan.expanded);
+  EXPECT_FALSE(fan->fan.pinned);
+  EXPECT_TRUE(panel().ignoresMouseEvents());
+  EXPECT_TRUE(runUntil([&] { return !panel().isVisible(); }, 1));
+}
+
+TEST_F(FanLifecycleTest, TheDismissalTimerAsksThePointerAndButtonsWhenItFires) {
+  const auto screen = Screens::main();
+  ASSERT_TRUE(screen);
+  const double visibleTop = screen->visibleFrame.maxY();
+  struct Case {
+    const char* name;
+    Point pointer;
+    unsigned buttons;
+    bool staysOpen;
+  };
+  // The card sits 300 points below the top of the page, under the top band.
+  const Case cases[] = {
+      {"away from cards and band", {640, 10}, 0, false},
+      {"a button held", {640, 10}, 1, true},
+      {"in the top band", {640, visibleTop - 100}, 0, true},
+      {"on the card", {400, visibleTop - 300}, 0, true},
+      {"beside the card", {400 + 75 + 20, visibleTop - 300}, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fan->reveal(false, false);
+    reportCard(400, 300);
+    pointer = c.pointer;
+    buttons = c.buttons;
+    fan->scheduleDismiss();
+    spin(0.7);
+    EXPECT_EQ(fan->fan.expanded, c.staysOpen);
+  }
+}
+
+}  // namespace
+}  // namespace brindlet
