@@ -1,0 +1,53 @@
+// The page's own few words. The page cannot read menus.json (file pages may not read other
+// files), so they live here, keyed like the locales the native side sends in "state".
+(function () {
+  'use strict';
+
+  const table = {
+    'en': {
+      quickNote: 'Quick note', placeholder: 'Write a note…', add: 'Add',
+      remove: 'Remove', close: 'Close', empty: 'No notes yet',
+    },
+    'zh-Hans': {
+      quickNote: '快速笔记', placeholder: '写点什么…', add: '添加',
+      remove: '移除', close: '关闭', empty: '还没有笔记',
+    },
+    'zh-Hant': {
+      quickNote: '快速筆記', placeholder: '寫點什麼…', add: '新增',
+      remove: '移除', close: '關閉', empty: '還沒有筆記',
+    },
+    'ja': {
+      quickNote: 'クイックメモ', placeholder: 'メモを入力…', add: '追加',
+      remove: '削除', close: '閉じる', empty: 'メモはまだありません',
+    },
+    'ko': {
+      quickNote: '빠른 메모', placeholder: '메모를 입력하세요…', add: '추가',
+      remove: '제거', close: '닫기', empty: '아직 메모가 없습니다',
+    },
+    'es': {
+      quickNote: 'Nota rápida', placeholder: 'Escribe una nota…', add: 'Añadir',
+      remove: 'Quitar', close: 'Cerrar', empty: 'Aún no hay notas',
+    },
+  };
+
+  let words = table.en;
+
+  // Fills every element marked with data-text (its text), data-text-label (aria-label) or
+  // data-text-placeholder under `scope`.
+  function apply(scope) {
+    for (const el of scope.querySelectorAll('[data-text]')) {
+      el.textContent = words[el.dataset.text];
+    }
+    for (const el of scope.querySelectorAll('[data-text-label]')) {
+      el.setAttribute('aria-label', words[el.dataset.textLabel]);
+    }
+    for (const el of scope.querySelectorAll('[data-text-placeholder]')) {
+      el.placeholder = words[el.dataset.textPlaceholder];
+    }
+  }
+
+  window.BrindletTexts = {
+    setLocale: function (locale) { words = table[locale] || table.en; },
+    apply: apply,
+  };
+})();

@@ -1,0 +1,423 @@
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "NavigationLock.h"
+#include "NotePanel.h"
+#include "WebView.h"
+
+// The fan page of resources/NativeUI in the real WebKit: a 900 x 360 panel at the top-left of
+// the 1280 x 800 test screen, so page pixels and root-window pixels coincide.
+
+namespace brindlet {
+namespace {
+
+using nlohmann::json;
+using testing::runCommand;
+using testing::runUntil;
+using testing::spin;
+
+const std::filesystem::path kPageRoot =
+    std::filesystem::path(BRINDLET_FIXTURES_DIR).parent_path().parent_path() / "resources" /
+    "NativeUI";
+
+constexpr double kScreenHeight = 800;
+constexpr double kFanWidth = 900;
+constexpr double kFanHeight = 360;
+
+std::string fileURI(const std::filesystem::path& path) {
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  std::string text = uri;
+  g_free(uri);
+  return text;
+}
+
+json textNote(const std::string& id, const std::string& text) {
+  return {{"id", id}, {"kind", "text"}, {"title", text.substr(0, text.find('\n'))}, {"text", text}};
+}
+
+json state(const json& items, bool expanded, const json& extra = json::object()) {
+  json message = {{"type", "state"},       {"items", items},         {"locale", "en"},
+                  {"expanded", expanded},  {"reducedMotion", false}, {"focus", false},
+                  {"pinned", false},       {"arming", false},        {"appearance", "glass"},
+                  {"count", items.size()}, {"platform", "macos"},    {"version", "1.0.0"}};
+  message.update(extra);
+  return message;
+}
+
+// Whether a page point lies within a reported surface widened by `margin` on every side.
+bool surfaceHolds(const json& surface, double x, double y, double margin = 0) {
+  double turn = surface["angle"].get<double>() * M_PI / 180;
+  double dx = x - surface["x"].get<double>();
+  double dy = y - surface["y"].get<double>();
+  double u = std::cos(turn) * dx + std::sin(turn) * dy;
+  double v = std::cos(turn) * dy - std::sin(turn) * dx;
+  return std::abs(u) <= surface["width"].get<double>() / 2 + margin &&
+         std::abs(v) <= surface["height"].get<double>() / 2 + margin;
+}
+
+std::set<std::string> idsOf(const json& surfaces) {
+  std::set<std::string> ids;
+  for (const json& surface : surfaces) {
+    ids.insert(surface["id"].get<std::string>());
+  }
+  return ids;
+}
+
+class NativeUiFanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panel.setContent(&view);
+    panel.orderFrontRegardless();
+    view.setOnMessage([this](const json& body, bool) { posts.push_back(body); });
+    view.setNavigationPredicate(
+        [](const std::string& uri) { return isNavigationAllowed(uri, kPageRoot); });
+    view.loadFileURI(fileURI(kPageRoot / "index.html"));
+    ASSERT_TRUE(runUntil([&] { return !postsOf("ready").empty(); }, 15));
+  }
+
+  void TearDown() override { panel.close(); }
+
+  std::vector<json> postsOf(const std::string& type, size_t from = 0) const {
+    std::vector<json> found;
+    for (size_t i = from; i < posts.size(); ++i) {
+      if (posts[i].value("type", "") == type) {
+        found.push_back(posts[i]);
+      }
+    }
+    return found;
+  }
+
+  // Sends a message and returns the first post of `type` that follows it, or null.
+  json sendAndWait(const json& message, const std::string& type, double seconds = 5) {
+    size_t from = posts.size();
+    view.callReceive(message);
+    json answer;
+    runUntil(
+        [&] {
+          auto found = postsOf(type, from);
+          if (!found.empty()) {
+            answer = found.front();
+          }
+          return !found.empty();
+        },
+        seconds);
+    return answer;
+  }
+
+  // Pushes a state and returns the surfaces the page reports for it.
+  json push(const json& message) {
+    json report = sendAndWait(message, "surfaces");
+    EXPECT_FALSE(report.is_null()) << "no surfaces after " << message.dump();
+    return report.is_null() ? json::array() : report["surfaces"];
+  }
+
+  json eval(const std::string& script) {
+    std::optional<json> result;
+    std::string failure;
+    bool done = false;
+    view.evaluateScript(script, [&](std::optional<json> value, const std::string& error) {
+      result = std::move(value);
+      failure = error;
+      done = true;
+    });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    EXPECT_TRUE(result) << script << ": " << failure;
+    return result.value_or(json());
+  }
+
+  // The centre of the first element matching `selector`, in page pixels.
+  std::pair<double, double> centreOf(const std::string& selector) {
+    json centre = eval("(()=>{const r=document.querySelector('" + selector +
+                       "').getBoundingClientRect();return {x:r.x+r.width/2,y:r.y+r.height/2}})()");
+    return {centre["x"].get<double>(), centre["y"].get<double>()};
+  }
+
+  // Waits until arrivals and moves have ended and the page has drawn their end. Frames come
+  // slowly under Xvfb, and styles of running animations only catch up with a frame.
+  void settle() {
+    bool done = false;
+    runUntil(
+        [&] {
+          done =
+              eval(
+                  "document.getAnimations().length === 0 && [...document.querySelectorAll("
+                  "'[data-note]')].every(c => getComputedStyle(c).transform === 'none')") == true;
+          return done;
+        },
+        5);
+    EXPECT_TRUE(done) << "the fan did not settle";
+  }
+
+  bool clickAt(double x, double y) {
+    return runCommand("xdotool mousemove --sync " + std::to_string(std::lround(x)) + " " +
+                      std::to_string(std::lround(y)) + " click 1");
+  }
+
+  NotePanel panel{Rect{0, kScreenHeight - kFanHeight, kFanWidth, kFanHeight}};
+  WebView view;
+  std::vector<json> posts;
+};
+
+const json kThreeNotes = json::array({textNote("A", "alpha text\nsecond line"),
+                                      textNote("B", "bravo text"), textNote("C", "charlie")});
+
+json withoutContents(json items) {
+  for (json& item : items) {
+    item.erase("text");
+  }
+  return items;
+}
+
+TEST_F(NativeUiFanTest, CardsAndSurfacesFollowEachPush) {
+  json surfaces = push(state(kThreeNotes, true));
+  EXPECT_EQ(idsOf(surfaces), (std::set<std::string>{"A", "B", "C"}));
+  for (const json& surface : surfaces) {
+    SCOPED_TRACE(surface.dump());
+    EXPECT_GT(surface["width"].get<double>(), 0);
+    EXPECT_LE(surface["width"].get<double>(), std::min(kFanWidth, 800.0));
+    EXPECT_GT(surface["height"].get<double>(), 0);
+    EXPECT_LE(surface["height"].get<double>(), kFanHeight);
+    EXPECT_FALSE(surfaceHolds(surface, 10, 350, 12));
+  }
+  settle();
+
+  json page = eval(R"((() => {
+    const arms = [...document.querySelectorAll('[data-arm]')];
+    const front = document.querySelector('[data-focus=true]');
+    return {
+      arms: arms.map(arm => arm.dataset.arm),
+      hidden: arms.map(arm => arm.getAttribute('aria-hidden')),
+      cardsAreFirstDivs: arms.every(arm => arm.querySelector(':scope > div') === arm.querySelector('[data-note]')),
+      firstNote: document.querySelector('[data-note]').dataset.note,
+      front: front.dataset.note,
+      frontInArm: !!front.closest('[data-arm]'),
+      size: [front.offsetWidth, front.offsetHeight],
+      radius: getComputedStyle(front).borderRadius,
+      uncropped: arms.every(arm => arm.querySelector('[data-note]').getBoundingClientRect().bottom < innerHeight - 20),
+      frontText: front.querySelector('[data-note-text]').textContent,
+      bodyBackground: getComputedStyle(document.body).backgroundColor,
+    };
+  })())");
+  EXPECT_EQ(page["arms"], json({"A", "B", "C"}));
+  EXPECT_EQ(page["hidden"], json({"false", "false", "false"}));
+  EXPECT_EQ(page["cardsAreFirstDivs"], true);
+  EXPECT_EQ(page["firstNote"], "A");
+  EXPECT_EQ(page["front"], "C");
+  EXPECT_EQ(page["frontInArm"], true);
+  EXPECT_EQ(page["size"], json({150, 116}));
+  EXPECT_EQ(page["radius"], "12px");
+  EXPECT_EQ(page["uncropped"], true);
+  EXPECT_EQ(page["frontText"], "charlie");
+  EXPECT_EQ(page["bodyBackground"], "rgba(0, 0, 0, 0)");
+
+  // Each reported surface lies where its card is drawn.
+  for (const json& surface : surfaces) {
+    auto [x, y] = centreOf("[data-note=\"" + surface["id"].get<std::string>() + "\"]");
+    EXPECT_NEAR(surface["x"].get<double>(), x, 1) << surface.dump();
+    EXPECT_NEAR(surface["y"].get<double>(), y, 1) << surface.dump();
+  }
+
+  // Later pushes list the notes without their contents; the cards keep them.
+  surfaces = push(state(withoutContents(kThreeNotes), true));
+  EXPECT_EQ(idsOf(surfaces), (std::set<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(eval("document.querySelector('[data-arm=A] [data-note-text]').textContent"),
+            "alpha text\nsecond line");
+
+  // A push that resends a text shows the edit; a note left out loses its arm.
+  json edited = json::array({textNote("A", "edited"), kThreeNotes[1]});
+  edited[1].erase("text");
+  push(state(edited, true));
+  EXPECT_EQ(eval("[...document.querySelectorAll('[data-arm]')].map(a => a.dataset.arm + ':' + "
+                 "a.querySelector('[data-note-text]').textContent)"),
+            json({"A:edited", "B:bravo text"}));
+
+  // Closed: no surfaces and nothing to click.
+  auto [x, y] = centreOf("[data-note=A]");
+  surfaces = push(state(withoutContents(edited), false));
+  EXPECT_TRUE(surfaces.empty()) << surfaces.dump();
+  EXPECT_EQ(eval("!!document.elementFromPoint(" + std::to_string(x) + "," + std::to_string(y) +
+                 ")?.closest('[data-arm]')"),
+            false);
+  EXPECT_EQ(
+      eval("[...document.querySelectorAll('[data-arm]')].map(a => a.getAttribute('aria-hidden'))"),
+      json({"true", "true"}));
+}
+
+TEST_F(NativeUiFanTest, AppearancesColourTheCards) {
+  struct Case {
+    std::string appearance;
+    std::string property;
+    std::string value;
+  };
+  for (const Case& c : {Case{"paper", "backgroundColor", "rgb(255, 255, 255)"},
+                        Case{"graphite", "color", "rgb(245, 244, 252)"}}) {
+    SCOPED_TRACE(c.appearance);
+    push(state(kThreeNotes, true, {{"appearance", c.appearance}}));
+    EXPECT_EQ(eval("getComputedStyle(document.querySelector('[data-focus=true]'))." + c.property),
+              c.value);
+  }
+}
+
+TEST_F(NativeUiFanTest, PointerHoversAndAClickCopiesTheCardAtOnce) {
+  push(state(kThreeNotes, true));
+  settle();
+  auto [x, y] = centreOf("[data-note]");
+  EXPECT_EQ(eval("document.elementFromPoint(" + std::to_string(x) + "," + std::to_string(y) +
+                 ")?.closest('[data-note]')?.dataset.note"),
+            "A");
+
+  view.callReceive({{"type", "pointer"}, {"x", x}, {"y", y}});
+  spin(0.3);
+  EXPECT_EQ(eval("[...document.querySelectorAll('.host-hover')].map(e => e.dataset.arm)"),
+            json({"A"}));
+  EXPECT_EQ(eval("getComputedStyle(document.querySelector('[data-arm].host-hover "
+                 "button:last-child')).opacity"),
+            "1");
+  view.callReceive({{"type", "pointer"}, {"x", nullptr}, {"y", nullptr}});
+  spin(0.1);
+  EXPECT_EQ(eval("document.querySelectorAll('.host-hover').length"), 0);
+  EXPECT_TRUE(postsOf("copy").empty()) << "hovering copied";
+
+  // A real press and release through the panel.
+  ASSERT_TRUE(clickAt(x, y));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("copy").empty(); }, 3));
+  spin(0.3);
+  ASSERT_EQ(postsOf("copy").size(), 1u);
+  EXPECT_EQ(postsOf("copy")[0], (json{{"type", "copy"}, {"id", "A"}}));
+  EXPECT_TRUE(postsOf("remove").empty());
+}
+
+TEST_F(NativeUiFanTest, EmptyFanOpensTheQuickNoteComposer) {
+  json surfaces = push(state(json::array(), true));
+  EXPECT_EQ(idsOf(surfaces), (std::set<std::string>{"__compose-trigger", "__empty-wrap"}));
+  auto [x, y] = centreOf(".native-empty-add");
+  EXPECT_TRUE(std::any_of(surfaces.begin(), surfaces.end(),
+                          [&](const json& s) { return surfaceHolds(s, x, y); }));
+
+  ASSERT_TRUE(clickAt(x, y));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("beginCompose").empty(); }, 3));
+  EXPECT_EQ(eval("!!document.querySelector('[data-native-region=__composer] textarea')"), true);
+  ASSERT_TRUE(runUntil(
+      [&] { return idsOf(postsOf("surfaces").back()["surfaces"]).count("__composer"); }, 2));
+  EXPECT_EQ(idsOf(postsOf("surfaces").back()["surfaces"]), (std::set<std::string>{"__composer"}));
+
+  // Blank text adds nothing; real text is posted as it stands.
+  const std::string submit =
+      "(()=>{const f=document.querySelector('[data-native-region=__composer]');"
+      "f.querySelector('textarea').value=%s;f.requestSubmit();})()";
+  auto submitText = [&](const std::string& literal) {
+    std::string script = submit;
+    script.replace(script.find("%s"), 2, literal);
+    eval(script);
+  };
+  submitText("'  \\n '");
+  spin(0.2);
+  EXPECT_TRUE(postsOf("createText").empty());
+  submitText("' Buy milk\\n'");
+  ASSERT_TRUE(runUntil([&] { return !postsOf("createText").empty(); }, 2));
+  EXPECT_EQ(postsOf("createText")[0], (json{{"type", "createText"}, {"text", " Buy milk\n"}}));
+
+  // Opened again, Escape on the window closes it.
+  push(state(json::array(), true));
+  eval("document.querySelector('.native-empty-add').click()");
+  EXPECT_EQ(postsOf("beginCompose").size(), 2u);
+  eval("dispatchEvent(new KeyboardEvent('keydown',{key:'Escape',bubbles:true}))");
+  ASSERT_TRUE(runUntil([&] { return !postsOf("endCompose").empty(); }, 2));
+  EXPECT_EQ(eval("!!document.querySelector('[data-native-region=__composer]:not([hidden])')"),
+            false);
+}
+
+TEST_F(NativeUiFanTest, NewCardsAnimateOnceUnlessMotionIsReduced) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    const std::string first = reduced ? "R1" : "M1";
+    const std::string second = reduced ? "R2" : "M2";
+    eval(
+        "window.starts=[];document.addEventListener('animationstart',"
+        "e=>starts.push(e.target.closest('[data-arm]').dataset.arm+'>'+"
+        "(e.target.parentElement.dataset.arm?'div':e.target.tagName)))");
+    json options = {{"reducedMotion", reduced}};
+    json items = json::array({textNote(first, "one")});
+    push(state(items, true, options));
+    spin(0.2);
+    items.push_back(textNote(second, "two"));
+    push(state(items, true, options));
+    json early = eval("getComputedStyle(document.querySelector('[data-arm=" + second +
+                      "] > div')).getPropertyValue('--drop-distance').trim()");
+    spin(1.5);
+    json result =
+        eval("({starts, name: getComputedStyle(document.querySelector('[data-arm=" + second +
+             "] > div')).animationName, marker: getComputedStyle(document.querySelector("
+             "'[data-arm=" +
+             second + "] > div')).getPropertyValue('--drop-distance').trim()})");
+    if (reduced) {
+      EXPECT_EQ(result["starts"], json::array());
+      EXPECT_EQ(result["name"], "none");
+    } else {
+      EXPECT_EQ(result["starts"], json({first + ">div", second + ">div"}));
+      EXPECT_EQ(early, "-64px");
+    }
+    EXPECT_NE(result["marker"], "-64px");
+  }
+}
+
+TEST_F(NativeUiFanTest, KeysPreviewTheFrontCardAndCollectTheSelection) {
+  view.callReceive(
+      {{"type", "preferences"},
+       {"value",
+        {{"textShortcut",
+          {{"key", "KeyY"}, {"control", true}, {"alt", true}, {"shift", true}, {"meta", false}}}}},
+       {"platform", "macos"},
+       {"shortcutChanges", json::array()},
+       {"version", "1.0.0"}});
+  push(state(kThreeNotes, true));
+
+  eval(
+      "document.querySelector('[data-focus=true]').dispatchEvent(new KeyboardEvent('keydown',"
+      "{key:' ',code:'Space',bubbles:true}))");
+  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 2));
+  EXPECT_EQ(postsOf("preview")[0], (json{{"type", "preview"}, {"id", "C"}}));
+  ASSERT_TRUE(runUntil(
+      [&] { return idsOf(postsOf("surfaces").back()["surfaces"]).count("__preview"); }, 2));
+  EXPECT_EQ(eval("document.querySelector('[data-native-region=__preview]').textContent.includes('"
+                 "charlie')"),
+            true);
+
+  eval("dispatchEvent(new KeyboardEvent('keydown',{key:'Escape',bubbles:true}))");
+  ASSERT_TRUE(runUntil([&] { return !postsOf("closePreview").empty(); }, 2));
+  EXPECT_EQ(eval("!!document.querySelector('[data-native-region=__preview]:not([hidden])')"),
+            false);
+  EXPECT_TRUE(postsOf("endCompose").empty());
+
+  // The selection survives pushes and pointer traffic; only the exact combination collects.
+  eval(
+      "(()=>{const r=document.createRange();r.selectNodeContents(document.querySelector("
+      "'[data-focus=true] [data-note-text]'));getSelection().removeAllRanges();"
+      "getSelection().addRange(r)})()");
+  push(state(withoutContents(kThreeNotes), true));
+  view.callReceive({{"type", "pointer"}, {"x", 450}, {"y", 60}});
+  const std::string press =
+      "dispatchEvent(new KeyboardEvent('keydown',{code:'KeyY',key:'KeyY',ctrlKey:true,"
+      "altKey:true,shiftKey:true,metaKey:%s,bubbles:true}))";
+  for (const std::string meta : {"true", "false"}) {
+    std::string script = press;
+    script.replace(script.find("%s"), 2, meta);
+    eval(script);
+  }
+  ASSERT_TRUE(runUntil([&] { return !postsOf("collectText").empty(); }, 2));
+  spin(0.2);
+  ASSERT_EQ(postsOf("collectText").size(), 1u);
+  EXPECT_EQ(postsOf("collectText")[0]["text"], "charlie");
+  EXPECT_EQ(eval("!!document.querySelector('.native-selection')"), false);
+}
+
+}  // namespace
+}  // namespace brindlet
