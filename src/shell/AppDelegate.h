@@ -42,6 +42,12 @@ class ShortcutRecording;
 class StatusItem;
 struct DroppedPayload;
 
+// The message receiver's vocabulary (MessageAcceptance.h).
+struct AcceptedMessage;
+struct AppPreferences;
+enum class EditingShortcut;
+enum class SenderRole;
+
 // Whether our windows show in the taskbar (regular) or not (accessory).
 enum class ActivationPolicy { regular, accessory };
 
@@ -173,6 +179,10 @@ class AppDelegate {
   std::vector<WebView*> allViews() const;
   void receiveMessage(WebView& sender, const nlohmann::json& body, bool mainFrame);
   void webContentProcessDidTerminate(WebView& view);
+  // The note id of the floating note whose view this is.
+  std::optional<std::string> floatID(const WebView& view) const;
+  // Ends the application through its shut-down steps.
+  void terminate();
 
   // State push and preferences.
   void state(bool focus);
@@ -235,7 +245,7 @@ class AppDelegate {
   void checkUpdates(WebView* sender);
   void openExternalURL(const std::string& url);
   void pinSelection(const std::string& text);
-  void savePreferences(const nlohmann::json& value, const std::optional<std::string>& editing);
+  void savePreferences(const AppPreferences& prefs, EditingShortcut editing);
   void beginShortcutRecording(WebView* sender);
   void finishShortcutRecording(bool cancelled);
   void minimizePreferences();
@@ -267,6 +277,8 @@ class AppDelegate {
   void updateStatusIndicator();
   void syncFloats();
   void closeAllFloats();
+  void sendFloatNote(const std::string& id);
+  WebView* floatView(const FloatSession& session) const;
   void scheduleDismiss();
   void willSleep();
   void screenChanged();
@@ -300,8 +312,9 @@ class AppDelegate {
   bool pointerOnCard(Point global) const;
   void addObservers();
   void removeObservers();
-  void handleReady(WebView& sender);
-  bool isKnownView(const WebView& view) const;
+  std::optional<SenderRole> senderRole(const WebView& view) const;
+  void handleReady(WebView& sender, SenderRole role);
+  void perform(const AcceptedMessage& message, WebView& sender, SenderRole role);
 
   Application& application_;
   const std::vector<std::string> words_;

@@ -45,47 +45,10 @@ std::vector<WebView*> AppDelegate::allViews() const {
   return views;
 }
 
-bool AppDelegate::isKnownView(const WebView& view) const {
-  for (auto* known : allViews()) {
-    if (known == &view) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void AppDelegate::webContentProcessDidTerminate(WebView& view) {
   bridge.readyViews.erase(view.identity());
   bridge.sentItems.erase(view.identity());
   view.reload();
-}
-
-// Only "ready" is handled here so far; every other message is dropped.
-void AppDelegate::receiveMessage(WebView& sender, const nlohmann::json& body, bool mainFrame) {
-  if (!mainFrame || !isKnownView(sender) || !body.is_object()) {
-    return;
-  }
-  const auto type = body.find("type");
-  if (type == body.end() || !type->is_string()) {
-    return;
-  }
-  if (*type == "ready") {
-    handleReady(sender);
-  }
-}
-
-void AppDelegate::handleReady(WebView& sender) {
-  bridge.readyViews.insert(sender.identity());
-  bridge.sentItems[sender.identity()] = {};
-  state(false);
-  sendPreferences(&sender);
-  if (bridge.lastError) {
-    send(errorMessage(*bridge.lastError), &sender);
-  }
-  if (testing.testing && &sender == fan.web.get()) {
-    // Every fan "ready" schedules the launcher again (a reloaded fan included).
-    selfCheckLaunches_.push_back(MainQueue::asyncAfter(0.8, [this] { launchSelfCheck(); }));
-  }
 }
 
 }  // namespace brindlet

@@ -2,6 +2,7 @@
 // or the bridge already, so adding its body is all that is left.
 
 #include "AppDelegate.h"
+#include "MessageAcceptance.h"
 
 namespace brindlet {
 
@@ -24,6 +25,10 @@ void AppDelegate::handleDroppedPayloads(const std::vector<DroppedPayload>&) {}
 void AppDelegate::updateStatusIndicator() {}
 void AppDelegate::syncFloats() {}
 void AppDelegate::closeAllFloats() {}
+void AppDelegate::sendFloatNote(const std::string&) {}
+WebView* AppDelegate::floatView(const FloatSession&) const {
+  return nullptr;
+}
 void AppDelegate::launchSelfCheck() {}
 void AppDelegate::stopClipboardIntake() {}
 void AppDelegate::stopShortcutRecording() {}
@@ -44,7 +49,7 @@ void AppDelegate::recognizeText(const InboxItem&, WebView*) {}
 void AppDelegate::checkUpdates(WebView*) {}
 void AppDelegate::openExternalURL(const std::string&) {}
 void AppDelegate::pinSelection(const std::string&) {}
-void AppDelegate::savePreferences(const nlohmann::json&, const std::optional<std::string>&) {}
+void AppDelegate::savePreferences(const AppPreferences&, EditingShortcut) {}
 void AppDelegate::beginShortcutRecording(WebView*) {}
 void AppDelegate::finishShortcutRecording(bool) {}
 bool AppDelegate::recordShortcutEvent(const LocalEvent&) {

@@ -4,6 +4,7 @@
 #include "ReducedMotion.h"
 #include "SessionStore.h"
 #include "StateItems.h"
+#include "Thumbnail.h"
 
 namespace brindlet {
 
@@ -37,13 +38,32 @@ void AppDelegate::state(bool focus) {
   syncFloats();
 }
 
-// Only what is cached; computing thumbnails arrives with the clipboard intake's encoder.
+// Computed at most once per file: a push may list 30 notes and comes with every fan change.
+// A file that cannot be read is not cached, so a later push may try it again.
 std::string AppDelegate::preview(const std::filesystem::path& file) {
   const auto cached = notes.previews.find(file);
-  return cached != notes.previews.end() ? cached->second : std::string();
+  if (cached != notes.previews.end()) {
+    return cached->second;
+  }
+  auto thumbnail = thumbnailDataURIFromFile(file.string(), kThumbnailMaxEdge);
+  if (!thumbnail) {
+    return {};
+  }
+  notes.previews.emplace(file, *thumbnail);
+  return *thumbnail;
 }
 
-void AppDelegate::arrived() {}
+// Thumbnails of evicted or replaced notes go before the peek pushes the new ones.
+void AppDelegate::arrived() {
+  std::set<std::filesystem::path> current;
+  if (notes.store) {
+    for (const auto& item : notes.store->items()) {
+      current.insert(item.fileURL);
+    }
+  }
+  std::erase_if(notes.previews, [&](const auto& entry) { return !current.contains(entry.first); });
+  reveal(false, true);
+}
 
 bool AppDelegate::reducedMotion() const {
   return brindlet::reducedMotion();

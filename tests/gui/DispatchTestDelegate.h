@@ -1,0 +1,179 @@
+#pragma once
+
+// An application delegate started in this process in testing mode, with the interface page of
+// the source tree, and helpers to post messages as a page would and to read what a page received.
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "Application.h"
+#include "GObjectPtr.h"
+#include "GuiTestSupport.h"
+#include "NotePanel.h"
+#include "SessionStore.h"
+
+namespace brindlet::testing {
+
+// Data, config and cache folders of this test binary, set before GLib first reads them.
+inline const std::filesystem::path kDelegateTestHome = [] {
+  gchar* made = g_dir_make_tmp("brindlet-dispatch-XXXXXX", nullptr);
+  std::filesystem::path home = made != nullptr ? made : "/tmp";
+  g_free(made);
+  for (const auto& [variable, folder] :
+       {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
+        std::pair{"XDG_CACHE_HOME", "cache"}}) {
+    std::filesystem::create_directories(home / folder);
+    g_setenv(variable, (home / folder).c_str(), TRUE);
+  }
+  return home;
+}();
+
+// PNG bytes of a plain w×h image.
+inline std::string pngBytes(int width, int height, guint32 rgba = 0x3366ccff) {
+  auto pixbuf =
+      GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+  gdk_pixbuf_fill(pixbuf.get(), rgba);
+  gchar* buffer = nullptr;
+  gsize length = 0;
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &length, "png", nullptr, nullptr));
+  std::string bytes(buffer, length);
+  g_free(buffer);
+  return bytes;
+}
+
+class DelegateHarness {
+ public:
+  using Json = nlohmann::json;
+
+  DelegateHarness()
+      : delegate_(application_,
+                  // "--smoke-test" last, without a folder: testing mode, but no self-check.
+                  {"brindlet", "--ui-root", std::string(BRINDLET_RESOURCES_DIR) + "/NativeUI",
+                   "--smoke-test"}) {
+    delegate_.applicationDidFinishLaunching();
+  }
+
+  ~DelegateHarness() { delegate_.applicationWillTerminate(); }
+
+  AppDelegate& delegate() { return delegate_; }
+  SessionStore& store() { return *delegate_.notes.store; }
+  WebView& fan() { return *delegate_.fan.web; }
+  WebView& settings() { return *delegate_.settings.settingsWeb; }
+  WebView& popup() { return *delegate_.tray.trayWeb; }
+
+  bool isReady(const WebView& view) const {
+    return delegate_.bridge.readyViews.contains(view.identity());
+  }
+
+  // Waits for the fan's first "ready", then records what its page receives.
+  ::testing::AssertionResult startFan() { return readyAndRecording(fan()); }
+
+  // Settings and popup views as their windows would hold them (those windows come later).
+  ::testing::AssertionResult openSettingsView() {
+    auto& slot = delegate_.settings;
+    slot.settings = std::make_unique<NotePanel>(Rect{40, 40, 420, 600});
+    slot.settingsWeb = delegate_.makeWebView("preferences");
+    slot.settings->setContent(slot.settingsWeb.get());
+    return readyAndRecording(*slot.settingsWeb);
+  }
+  ::testing::AssertionResult openPopupView() {
+    auto& slot = delegate_.tray;
+    slot.trayPanel = std::make_unique<NotePanel>(Rect{500, 500, 232, 126});
+    slot.trayWeb = delegate_.makeWebView("tray");
+    slot.trayPanel->setContent(slot.trayWeb.get());
+    return readyAndRecording(*slot.trayWeb);
+  }
+
+  // Records every message delivered to the page from now on (and forgets earlier ones).
+  void record(WebView& view) {
+    evaluate(view,
+             "(() => { window.__received = [];"
+             " if (!window.__recording) { window.__recording = true;"
+             "  const deliver = window.brindletReceive;"
+             "  window.brindletReceive = (m) => { window.__received.push(m); return deliver(m); };"
+             " } return true; })()");
+  }
+
+  Json received(WebView& view) {
+    // Deliveries are asynchronous: let the ones already made reach the page first.
+    spin(0.15);
+    return evaluate(view, "window.__received || []");
+  }
+
+  // Messages of one type among those received.
+  Json receivedOfType(WebView& view, const std::string& type) {
+    Json found = Json::array();
+    for (const auto& message : received(view)) {
+      if (message.value("type", "") == type) {
+        found.push_back(message);
+      }
+    }
+    return found;
+  }
+
+  // Waits until the page has received a message of `type`; returns the last one.
+  std::optional<Json> waitForReceived(WebView& view, const std::string& type, double seconds = 5) {
+    std::optional<Json> found;
+    runUntil(
+        [&] {
+          for (const auto& message : evaluate(view, "window.__received || []")) {
+            if (message.value("type", "") == type) {
+              found = message;
+            }
+          }
+          return found.has_value();
+        },
+        seconds);
+    return found;
+  }
+
+  // Posts from the page, exactly as the page itself would, and lets the receiver run.
+  void post(WebView& view, const Json& body) { postAll(view, Json::array({body})); }
+  void postAll(WebView& view, const Json& bodies) {
+    evaluate(view, "(() => { for (const body of " + bodies.dump() +
+                       ") window.webkit.messageHandlers.brindlet.postMessage(body);"
+                       " return true; })()");
+    spin(0.1);
+  }
+
+  Json evaluate(WebView& view, const std::string& script) {
+    // Shared with the callback, which may come after a timed-out wait.
+    struct Outcome {
+      bool done = false;
+      std::optional<Json> value;
+      std::string error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    view.evaluateScript(script, [outcome](std::optional<Json> value, const std::string& error) {
+      outcome->value = std::move(value);
+      outcome->error = error;
+      outcome->done = true;
+    });
+    EXPECT_TRUE(runUntil([&] { return outcome->done; }, 10)) << "no answer to " << script;
+    EXPECT_TRUE(!outcome->done || outcome->value.has_value()) << outcome->error;
+    return outcome->value.value_or(Json());
+  }
+
+ private:
+  ::testing::AssertionResult readyAndRecording(WebView& view) {
+    if (!runUntil([&] { return isReady(view); }, 20)) {
+      return ::testing::AssertionFailure() << "the page never posted \"ready\"";
+    }
+    spin(0.2);
+    record(view);
+    return ::testing::AssertionSuccess();
+  }
+
+  Application application_;
+  AppDelegate delegate_;
+};
+
+}  // namespace brindlet::testing
