@@ -1,0 +1,90 @@
+// The application as its entry point starts it, plus one observer: the moment the fan's web
+// view enters the delegate's ready set, it prints the ready line of support/ReadyClock.h.
+//
+//   brindlet_probe [--exit-at-ready] <the application's own command-line words>
+//
+// With --exit-at-ready it quits right after (through the normal shut-down); otherwise it runs
+// until SIGTERM or SIGINT, like the application.
+
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "Application.h"
+#include "MainQueue.h"
+#include "support/ReadyClock.h"
+
+namespace {
+
+struct ReadyObserver {
+  brindlet::Application* application = nullptr;
+  brindlet::AppDelegate* delegate = nullptr;
+  bool exitAtReady = false;
+  bool reported = false;
+  brindlet::ScheduledWork quit;
+  gulong handler = 0;
+  WebKitUserContentManager* manager = nullptr;
+
+  // Connected after the delegate's own handler, so the message has been handled by now.
+  static void afterMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+    auto* self = static_cast<ReadyObserver*>(data);
+    const auto& fan = self->delegate->fan.web;
+    if (self->reported || !fan || !self->delegate->bridge.readyViews.contains(fan->identity())) {
+      return;
+    }
+    self->reported = true;
+    brindlet::bench::printReady();
+    if (self->exitAtReady) {
+      self->quit = brindlet::MainQueue::async([self] { self->application->terminate(); });
+    }
+  }
+
+  void watch() {
+    if (!delegate->fan.web) {
+      return;  // the start-up failed before the fan existed
+    }
+    manager =
+        webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(delegate->fan.web->widget()));
+    handler = g_signal_connect_after(manager, "script-message-received::brindlet",
+                                     G_CALLBACK(afterMessage), this);
+  }
+
+  void unwatch() {
+    if (handler != 0) {
+      g_signal_handler_disconnect(manager, handler);
+      handler = 0;
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ReadyObserver observer;
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--exit-at-ready") == 0) {
+    observer.exitAtReady = true;
+    first = 2;
+  }
+  std::vector<std::string> words{argv[0]};
+  words.insert(words.end(), argv + first, argv + argc);
+
+  brindlet::Application application;
+  brindlet::AppDelegate delegate(application, words);
+  observer.application = &application;
+  observer.delegate = &delegate;
+  application.setOnFinishLaunching([&] {
+    delegate.applicationDidFinishLaunching();
+    observer.watch();
+  });
+  application.setOnReopen([&delegate] { delegate.applicationShouldHandleReopen(); });
+  application.setOnWillTerminate([&] {
+    observer.unwatch();
+    delegate.applicationWillTerminate();
+  });
+  const int status = application.run(argc, argv, /*unique=*/!delegate.testing.testing);
+  return observer.reported ? status : 1;
+}

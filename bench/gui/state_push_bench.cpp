@@ -1,0 +1,317 @@
+// What one state push costs with a full fan (30 notes): the native time of state(false) when
+// every note's contents travel (a first push after "ready") and when none do (a repeated push),
+// the bytes of each message as the page receives it, and the time until the page has handled
+// it. Runs a delegate in this process in testing mode without a self-check; needs a display.
+//
+//   state_push_bench <NativeUI folder> [repeats]
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "Application.h"
+#include "GObjectPtr.h"
+#include "MainQueue.h"
+#include "SessionStore.h"
+#include "Thumbnail.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using brindlet::AppDelegate;
+using brindlet::WebView;
+using Clock = std::chrono::steady_clock;
+using Json = nlohmann::json;
+
+constexpr int kNotes = static_cast<int>(brindlet::SessionStore::capacity);
+
+// Iterates the main loop until `done` holds or `seconds` pass; returns done().
+template <typename Predicate>
+bool waitFor(Predicate done, double seconds) {
+  bool timedOut = false;
+  auto deadline = brindlet::MainQueue::asyncAfter(seconds, [&timedOut] { timedOut = true; });
+  while (!done() && !timedOut) {
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  return done();
+}
+
+// A script's JSON value, or nothing after 10 s.
+std::optional<Json> evaluate(WebView& view, const std::string& script) {
+  struct Answer {
+    bool done = false;
+    std::optional<Json> value;
+  };
+  auto answer = std::make_shared<Answer>();
+  view.evaluateScript(script, [answer](std::optional<Json> value, const std::string&) {
+    answer->value = std::move(value);
+    answer->done = true;
+  });
+  waitFor([&] { return answer->done; }, 10);
+  return answer->value;
+}
+
+// Counts the UTF-8 bytes of every "state" text the bridge hands to JSON.parse: exactly the
+// serialised message the native side sent.
+constexpr const char* kRecordStateBytes = R"JS((() => {
+  if (!window.__benchParse) {
+    window.__benchParse = JSON.parse;
+    JSON.parse = function (text, reviver) {
+      const value = window.__benchParse(text, reviver);
+      if (value && value.type === 'state' && typeof text === 'string') {
+        window.__stateBytes.push(new TextEncoder().encode(text).length);
+      }
+      return value;
+    };
+  }
+  window.__stateBytes = [];
+  return true;
+})())JS";
+
+// Screenshot-like pixels: flat panels, a gradient and some text-like stripes.
+std::string screenshotPNG(int width, int height, int seed) {
+  auto pixbuf = brindlet::GObjectPtr<GdkPixbuf>::adopt(
+      gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      guchar* pixel = pixels + y * stride + x * 3;
+      const bool panel = (x / 320 + y / 200 + seed) % 3 == 0;
+      const bool stripe = (y % 24) < 12 && ((x * 7 + y * 3 + seed * 11) % 97) < 50;
+      pixel[0] = static_cast<guchar>(panel ? 240 : (x * 255 / width));
+      pixel[1] = static_cast<guchar>(stripe ? 30 : (y * 255 / height));
+      pixel[2] = static_cast<guchar>((seed * 40 + (panel ? 200 : 90)) % 256);
+    }
+  }
+  gchar* buffer = nullptr;
+  gsize length = 0;
+  if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &length, "png", nullptr, nullptr)) {
+    return {};
+  }
+  std::string bytes(buffer, length);
+  g_free(buffer);
+  return bytes;
+}
+
+// A note text of about `size` bytes: prose with a few non-ASCII words and line breaks.
+std::string noteText(int index, std::size_t size) {
+  static const std::vector<std::string> words{
+      "the",  "meeting",    "moved",          "to", "Thursday",  "café",  "naïve", "résumé", "東京",
+      "ｺﾋﾟｰ", "\"quoted\"", "path\\to\\file", "42", "tab\there", "notes", "—",     "🙂"};
+  std::string text = "Note " + std::to_string(index) + ": ";
+  for (std::size_t word = static_cast<std::size_t>(index); text.size() < size; ++word) {
+    text += words[(word * 7) % words.size()];
+    text += (word % 13 == 12) ? "\n" : " ";
+  }
+  return text;
+}
+
+struct Figures {
+  std::vector<double> firstMicros;
+  std::vector<double> repeatMicros;
+  std::vector<double> firstHandledMillis;
+  std::vector<double> repeatHandledMillis;
+  long firstBytes = -1;
+  long repeatBytes = -1;
+};
+
+double median(std::vector<double> values) {
+  if (values.empty()) {
+    return 0;
+  }
+  std::ranges::sort(values);
+  const auto middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+class Bench {
+ public:
+  explicit Bench(AppDelegate& delegate) : delegate_(delegate), fan_(*delegate.fan.web) {}
+
+  bool startRecording() {
+    auto answer = evaluate(fan_, kRecordStateBytes);
+    return answer && *answer == true;
+  }
+
+  // Fills the store with `images` image notes (1600×1000 PNGs) and text notes for the rest;
+  // with `cacheThumbnails`, their thumbnails go into the cache as the intake would put them.
+  void fill(int images, bool cacheThumbnails) {
+    auto& store = *delegate_.notes.store;
+    store.clear();
+    delegate_.notes.previews.clear();
+    std::size_t pngBytes = 0;
+    for (int i = 0; i < kNotes; ++i) {
+      const bool image = images > 0 && i % (kNotes / images) == 0;
+      if (!image) {
+        store.addText(noteText(i, 120 + static_cast<std::size_t>(i * 397) % 3000), "main");
+        continue;
+      }
+      const std::string png = screenshotPNG(1600, 1000, i);
+      const auto item =
+          store.addPNG(png, "Screenshot " + std::to_string(i), "main", 1600, 1000, std::nullopt);
+      if (cacheThumbnails) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(png.data());
+        delegate_.notes.previews[item.fileURL] = brindlet::encodeThumbnailDataURI(
+            std::span<const std::uint8_t>(data, png.size()), brindlet::kThumbnailMaxEdge);
+      }
+      pngBytes += png.size();
+    }
+    if (images > 0) {
+      std::size_t thumbnailBytes = 0;
+      for (const auto& [file, uri] : delegate_.notes.previews) {
+        thumbnailBytes += uri.size();
+      }
+      std::printf(
+          "(image notes: PNG files %.0f KB each on average; cached thumbnail data URIs "
+          "%.0f KB each)\n",
+          static_cast<double>(pngBytes) / images / 1024,
+          static_cast<double>(thumbnailBytes) / images / 1024);
+    }
+  }
+
+  Figures measure(int repeats, bool coldThumbnails) {
+    Figures figures;
+    for (int run = 0; run < repeats; ++run) {
+      // As at the view's "ready": nothing sent yet.
+      delegate_.bridge.sentItems[fan_.identity()] = {};
+      if (coldThumbnails) {
+        delegate_.notes.previews.clear();
+      }
+      const auto first = push();
+      const auto repeat = push();
+      if (!first || !repeat) {
+        std::fprintf(stderr, "the page did not answer\n");
+        break;
+      }
+      figures.firstMicros.push_back(first->nativeMicros);
+      figures.firstHandledMillis.push_back(first->handledMillis);
+      figures.repeatMicros.push_back(repeat->nativeMicros);
+      figures.repeatHandledMillis.push_back(repeat->handledMillis);
+      figures.firstBytes = first->bytes;
+      figures.repeatBytes = repeat->bytes;
+    }
+    return figures;
+  }
+
+ private:
+  struct Push {
+    double nativeMicros = 0;
+    double handledMillis = 0;
+    long bytes = -1;
+  };
+
+  // One push: native time of state(false); then the time until a script queued behind the
+  // message is answered, which is when the page has handled it; then its size.
+  std::optional<Push> push() {
+    if (!evaluate(fan_, "window.__stateBytes = []; true")) {
+      return std::nullopt;
+    }
+    Push result;
+    const auto start = Clock::now();
+    delegate_.state(false);
+    const auto sent = Clock::now();
+    if (!evaluate(fan_, "true")) {
+      return std::nullopt;
+    }
+    const auto handled = Clock::now();
+    result.nativeMicros = std::chrono::duration<double, std::micro>(sent - start).count();
+    result.handledMillis = std::chrono::duration<double, std::milli>(handled - start).count();
+    auto bytes = evaluate(fan_, "window.__stateBytes");
+    if (bytes && bytes->is_array() && !bytes->empty()) {
+      result.bytes = bytes->front().get<long>();
+    }
+    return result;
+  }
+
+  AppDelegate& delegate_;
+  WebView& fan_;
+};
+
+void report(const char* title, const Figures& figures) {
+  std::printf("%s (%zu pushes each)\n", title, figures.firstMicros.size());
+  std::printf(
+      "  first push (contents included):  native %8.1f us median (min %.1f)  "
+      "handled by the page %6.2f ms  %8ld bytes\n",
+      median(figures.firstMicros),
+      figures.firstMicros.empty() ? 0 : *std::ranges::min_element(figures.firstMicros),
+      median(figures.firstHandledMillis), figures.firstBytes);
+  std::printf(
+      "  repeated push (no contents):     native %8.1f us median (min %.1f)  "
+      "handled by the page %6.2f ms  %8ld bytes\n",
+      median(figures.repeatMicros),
+      figures.repeatMicros.empty() ? 0 : *std::ranges::min_element(figures.repeatMicros),
+      median(figures.repeatHandledMillis), figures.repeatBytes);
+}
+
+// Private data, config and cache folders, set before GLib first reads them.
+fs::path makeScratchHome() {
+  gchar* made = g_dir_make_tmp("brindlet-state-bench-XXXXXX", nullptr);
+  fs::path home = made != nullptr ? made : "/tmp";
+  g_free(made);
+  for (const auto& [variable, folder] :
+       {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
+        std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"TMPDIR", "tmp"}}) {
+    fs::create_directories(home / folder);
+    g_setenv(variable, (home / folder).c_str(), TRUE);
+  }
+  return home;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: state_push_bench <NativeUI folder> [repeats]\n");
+    return 2;
+  }
+  const int repeats = argc == 3 ? std::max(1, std::atoi(argv[2])) : 25;
+  const fs::path home = makeScratchHome();
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "state_push_bench needs a display\n");
+    return 1;
+  }
+
+  int status = 0;
+  {
+    brindlet::Application application;
+    // "--smoke-test" last, without a folder: testing mode, but no self-check runs.
+    AppDelegate delegate(application, {"brindlet", "--ui-root", argv[1], "--smoke-test"});
+    delegate.applicationDidFinishLaunching();
+    const bool ready =
+        delegate.fan.web &&
+        waitFor([&] { return delegate.bridge.readyViews.contains(delegate.fan.web->identity()); },
+                30);
+    Bench bench(delegate);
+    if (!ready || !bench.startRecording()) {
+      std::fprintf(stderr, "the fan's page did not become ready\n");
+      status = 1;
+    } else {
+      std::printf("state(focus: false) with %d notes, fan view ready (%zu ready views)\n\n", kNotes,
+                  delegate.bridge.readyViews.size());
+      bench.fill(0, false);
+      report("30 text notes (120 B to 3 KB each)", bench.measure(repeats, false));
+      bench.fill(10, true);
+      report("20 text + 10 image notes (1600x1000), thumbnails cached",
+             bench.measure(repeats, false));
+      report("20 text + 10 image notes (1600x1000), thumbnail cache empty before each first push",
+             bench.measure(repeats, true));
+    }
+    delegate.applicationWillTerminate();
+  }
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+  return status;
+}

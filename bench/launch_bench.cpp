@@ -1,0 +1,407 @@
+// Launches probe programs (bench/gui/brindlet_probe, bench/webkit/bare_webview_probe) and
+// prints what their launches cost: the time to the page's "ready", and, at rest, memory, CPU
+// time and context switches of the probe and of every process it started (WebKit's web and
+// network processes). Figures are printed, never judged.
+//
+//   launch_bench startup <runs> <label>=<command> [<label>=<command> ...]
+//   launch_bench rest <settle seconds> <idle seconds> <label>=<command> [...]
+//
+// A command is split like a shell would; "{home}" in it becomes the run's scratch folder. Each
+// run gets fresh XDG data, config, cache and state folders and TMPDIR under that folder, and
+// BRINDLET_BENCH_LAUNCH_NS (CLOCK_MONOTONIC just before the spawn), which the probes subtract
+// from the moment they see "ready". A probe prints "ready <ms since launch> <ms since process
+// start>" on standard output.
+
+#include <glib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ProcFiles.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using brindlet::bench::CpuFigures;
+using brindlet::bench::MemoryFigures;
+
+struct Probe {
+  std::string label;
+  std::vector<std::string> argv;
+};
+
+std::int64_t monotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A scratch folder for one run, removed with the object.
+class ScratchHome {
+ public:
+  ScratchHome() {
+    char pattern[] = "/tmp/brindlet-launch-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    path_ = made != nullptr ? made : "/tmp";
+    for (const char* folder : {"data", "config", "cache", "state", "tmp"}) {
+      fs::create_directories(path_ / folder);
+    }
+  }
+  ScratchHome(const ScratchHome&) = delete;
+  ScratchHome& operator=(const ScratchHome&) = delete;
+  ~ScratchHome() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// One launched probe: its pid and the read end of its standard output. Ends the probe (and
+// only it, by pid) if it still runs when the object goes.
+class LaunchedProbe {
+ public:
+  LaunchedProbe(const Probe& probe, const ScratchHome& home) {
+    std::vector<std::string> words;
+    for (auto word : probe.argv) {
+      for (auto at = word.find("{home}"); at != std::string::npos; at = word.find("{home}")) {
+        word.replace(at, 6, home.path().string());
+      }
+      words.push_back(word);
+    }
+    std::map<std::string, std::string> overrides{
+        {"XDG_DATA_HOME", (home.path() / "data").string()},
+        {"XDG_CONFIG_HOME", (home.path() / "config").string()},
+        {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+        {"XDG_STATE_HOME", (home.path() / "state").string()},
+        {"TMPDIR", (home.path() / "tmp").string()},
+    };
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text = *entry;
+      if (!overrides.contains(text.substr(0, text.find('=')))) {
+        environment.push_back(text);
+      }
+    }
+    for (const auto& [name, value] : overrides) {
+      environment.push_back(name + "=" + value);
+    }
+
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+
+    // Taken last, so the spawn itself counts towards the start-up.
+    environment.push_back("BRINDLET_BENCH_LAUNCH_NS=" + std::to_string(monotonicNanoseconds()));
+    std::vector<char*> argv;
+    for (auto& word : words) {
+      argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& entry : environment) {
+      envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+      pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    output_ = pipeEnds[0];
+  }
+  LaunchedProbe(const LaunchedProbe&) = delete;
+  LaunchedProbe& operator=(const LaunchedProbe&) = delete;
+  ~LaunchedProbe() {
+    stop();
+    if (output_ >= 0) {
+      close(output_);
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // The probe's "ready" line: milliseconds since launch and since the process started.
+  std::optional<std::pair<double, double>> waitForReady(double timeoutSeconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (pid_ > 0) {
+      for (auto end = buffer_.find('\n'); end != std::string::npos; end = buffer_.find('\n')) {
+        const std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        double sinceLaunch = 0;
+        double sinceStart = 0;
+        if (std::sscanf(line.c_str(), "ready %lf %lf", &sinceLaunch, &sinceStart) == 2) {
+          return std::pair{sinceLaunch, sinceStart};
+        }
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0) {
+        return std::nullopt;
+      }
+      pollfd watched{output_, POLLIN, 0};
+      if (poll(&watched, 1, static_cast<int>(left)) <= 0) {
+        continue;
+      }
+      char chunk[512];
+      const auto count = read(output_, chunk, sizeof chunk);
+      if (count <= 0) {
+        return std::nullopt;  // the probe ended without "ready"
+      }
+      buffer_.append(chunk, static_cast<std::size_t>(count));
+    }
+    return std::nullopt;
+  }
+
+  // Asks the probe to quit (SIGTERM runs its shut-down), then insists.
+  void stop() {
+    if (pid_ <= 0) {
+      return;
+    }
+    if (!waitForExit(0.0)) {
+      kill(pid_, SIGTERM);
+      if (!waitForExit(10.0)) {
+        kill(pid_, SIGKILL);
+        waitForExit(5.0);
+      }
+    }
+    pid_ = -1;
+  }
+
+  bool waitForExit(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+  std::string buffer_;
+};
+
+// Waits until no process of `tree` is left, so the next launch starts from a quiet machine.
+void waitForTreeGone(const std::vector<pid_t>& tree, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const bool anyLeft = std::ranges::any_of(
+        tree, [](pid_t pid) { return fs::exists("/proc/" + std::to_string(pid)); });
+    if (!anyLeft) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  const auto middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::optional<std::pair<double, double>> launchOnce(const Probe& probe) {
+  ScratchHome home;
+  LaunchedProbe launched(probe, home);
+  auto ready = launched.waitForReady(60);
+  const auto tree = brindlet::bench::processTree(launched.pid());
+  launched.stop();
+  waitForTreeGone(tree, 5);
+  return ready;
+}
+
+int runStartup(int runs, const std::vector<Probe>& probes) {
+  std::map<std::string, std::vector<double>> sinceLaunch;
+  std::map<std::string, std::vector<double>> sinceStart;
+  // One discarded launch each, so every measured launch finds the files in the page cache.
+  for (const auto& probe : probes) {
+    if (auto ready = launchOnce(probe)) {
+      std::printf("%-24s warm-up: %7.1f ms (not counted)\n", probe.label.c_str(), ready->first);
+    } else {
+      std::printf("%-24s warm-up: no ready within 60 s\n", probe.label.c_str());
+    }
+  }
+  // Interleaved, so drifts of the machine touch every probe alike.
+  for (int run = 0; run < runs; ++run) {
+    for (const auto& probe : probes) {
+      auto ready = launchOnce(probe);
+      if (!ready) {
+        std::printf("%-24s run %d: no ready within 60 s\n", probe.label.c_str(), run + 1);
+        continue;
+      }
+      sinceLaunch[probe.label].push_back(ready->first);
+      sinceStart[probe.label].push_back(ready->second);
+      std::printf("%-24s run %2d: %7.1f ms since spawn (%.0f ms since process start, /proc)\n",
+                  probe.label.c_str(), run + 1, ready->first, ready->second);
+    }
+  }
+  std::printf("\nstart-up to \"ready\", %d runs each\n", runs);
+  std::printf("%-24s %9s %9s %9s   %s\n", "", "median", "min", "max", "median by /proc start");
+  for (const auto& probe : probes) {
+    const auto& values = sinceLaunch[probe.label];
+    if (values.empty()) {
+      std::printf("%-24s no successful run\n", probe.label.c_str());
+      continue;
+    }
+    std::printf("%-24s %6.1f ms %6.1f ms %6.1f ms   %.0f ms\n", probe.label.c_str(), median(values),
+                *std::ranges::min_element(values), *std::ranges::max_element(values),
+                median(sinceStart[probe.label]));
+  }
+  return 0;
+}
+
+void printMemory(const std::string& title, const std::vector<pid_t>& tree) {
+  std::printf("  %s\n", title.c_str());
+  MemoryFigures total;
+  for (pid_t pid : tree) {
+    auto memory = brindlet::bench::memoryOf(pid);
+    if (!memory) {
+      continue;
+    }
+    std::printf("    %-7d %-22s RSS %8.1f MiB   PSS %8.1f MiB\n", pid,
+                brindlet::bench::commandName(pid).c_str(), memory->rssKiB / 1024.0,
+                memory->pssKiB / 1024.0);
+    total.rssKiB += memory->rssKiB;
+    total.pssKiB += memory->pssKiB;
+  }
+  std::printf("    %-30s RSS %8.1f MiB   PSS %8.1f MiB\n", "all processes", total.rssKiB / 1024.0,
+              total.pssKiB / 1024.0);
+}
+
+void printIdleCost(const std::vector<pid_t>& tree, const std::map<pid_t, CpuFigures>& before,
+                   double seconds) {
+  std::printf("  idle cost over %.0f s\n", seconds);
+  CpuFigures total;
+  for (pid_t pid : tree) {
+    auto after = brindlet::bench::cpuOf(pid);
+    const auto start = before.find(pid);
+    if (!after || start == before.end()) {
+      continue;
+    }
+    const double stat = after->statSeconds - start->second.statSeconds;
+    const double scheduled = after->scheduledSeconds - start->second.scheduledSeconds;
+    const long switches = after->contextSwitches - start->second.contextSwitches;
+    std::printf(
+        "    %-7d %-22s CPU %7.3f s (%.3f%%; schedstat %.4f s)  wake-ups %6.2f/s  threads %d\n",
+        pid, brindlet::bench::commandName(pid).c_str(), stat, 100 * stat / seconds, scheduled,
+        static_cast<double>(switches) / seconds, after->threads);
+    total.statSeconds += stat;
+    total.scheduledSeconds += scheduled;
+    total.contextSwitches += switches;
+  }
+  std::printf("    %-30s CPU %7.3f s (%.3f%%; schedstat %.4f s)  wake-ups %6.2f/s\n",
+              "all processes", total.statSeconds, 100 * total.statSeconds / seconds,
+              total.scheduledSeconds, static_cast<double>(total.contextSwitches) / seconds);
+}
+
+int runRest(double settleSeconds, double idleSeconds, const std::vector<Probe>& probes) {
+  int status = 0;
+  for (const auto& probe : probes) {
+    ScratchHome home;
+    LaunchedProbe launched(probe, home);
+    std::printf("%s\n", probe.label.c_str());
+    if (!launched.waitForReady(60)) {
+      std::printf("  no ready within 60 s\n");
+      status = 1;
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+    const auto tree = brindlet::bench::processTree(launched.pid());
+    printMemory("memory after " + std::to_string(static_cast<int>(settleSeconds)) +
+                    " s at rest after \"ready\"",
+                tree);
+    std::map<pid_t, CpuFigures> before;
+    for (pid_t pid : tree) {
+      if (auto cpu = brindlet::bench::cpuOf(pid)) {
+        before[pid] = *cpu;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+    printIdleCost(tree, before, idleSeconds);
+    printMemory("memory after the idle period", brindlet::bench::processTree(launched.pid()));
+    launched.stop();
+    waitForTreeGone(tree, 5);
+  }
+  return status;
+}
+
+std::optional<Probe> parseProbe(const std::string& text) {
+  const auto equals = text.find('=');
+  if (equals == std::string::npos) {
+    return std::nullopt;
+  }
+  gchar** words = nullptr;
+  if (!g_shell_parse_argv(text.c_str() + equals + 1, nullptr, &words, nullptr)) {
+    return std::nullopt;
+  }
+  Probe probe{text.substr(0, equals), {}};
+  for (gchar** word = words; *word != nullptr; ++word) {
+    probe.argv.emplace_back(*word);
+  }
+  g_strfreev(words);
+  return probe;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: launch_bench startup <runs> <label>=<command> ...\n"
+               "       launch_bench rest <settle s> <idle s> <label>=<command> ...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  const bool startup = !words.empty() && words[0] == "startup";
+  const bool rest = !words.empty() && words[0] == "rest";
+  const std::size_t firstProbe = startup ? 2 : 3;
+  if ((!startup && !rest) || words.size() <= firstProbe) {
+    return usage();
+  }
+  std::vector<Probe> probes;
+  for (std::size_t i = firstProbe; i < words.size(); ++i) {
+    auto probe = parseProbe(words[i]);
+    if (!probe || probe->argv.empty()) {
+      return usage();
+    }
+    probes.push_back(*probe);
+  }
+  signal(SIGPIPE, SIG_IGN);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (startup) {
+    return runStartup(std::stoi(words[1]), probes);
+  }
+  return runRest(std::stod(words[1]), std::stod(words[2]), probes);
+}
