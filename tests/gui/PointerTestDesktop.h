@@ -1,0 +1,73 @@
+#pragma once
+
+// Another application for pointer tests: a window of a second X client covering the screen
+// beneath every other window, and the pointer and buttons driven through XTest as a user would.
+
+// gtest first: Xlib defines None as a macro.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cmath>
+
+namespace brindlet::testing {
+
+class Desktop {
+ public:
+  Desktop() {
+    if (display_ == nullptr) {
+      return;
+    }
+    const int screen = DefaultScreen(display_);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = ButtonPressMask;
+    window_ = XCreateWindow(
+        display_, DefaultRootWindow(display_), 0, 0, unsigned(DisplayWidth(display_, screen)),
+        unsigned(DisplayHeight(display_, screen)), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWOverrideRedirect | CWEventMask, &attributes);
+    XMapWindow(display_, window_);
+    XLowerWindow(display_, window_);
+    XSync(display_, False);
+  }
+  ~Desktop() {
+    if (display_ != nullptr) {
+      XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+      XDestroyWindow(display_, window_);
+      XCloseDisplay(display_);
+    }
+  }
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  bool connected() const { return display_ != nullptr; }
+
+  // Real motion (not a warp), so the raw events reach the global monitor.
+  void moveTo(double rootX, double rootY) {
+    XTestFakeMotionEvent(display_, -1, int(std::lround(rootX)), int(std::lround(rootY)),
+                         CurrentTime);
+    XSync(display_, False);
+  }
+  void click() {
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+  }
+  // Button presses this window received since the last call.
+  int takePresses() {
+    XSync(display_, False);
+    int presses = 0;
+    XEvent event;
+    while (XCheckWindowEvent(display_, window_, ButtonPressMask, &event)) {
+      ++presses;
+    }
+    return presses;
+  }
+
+ private:
+  Display* display_ = XOpenDisplay(nullptr);
+  Window window_ = 0;
+};
+
+}  // namespace brindlet::testing
