@@ -46,7 +46,7 @@
       document.documentElement.lang = message.locale;
       BrindletTexts.setLocale(message.locale);
       fan.classList.toggle('is-collapsed', !open);
-      notes = BrindletNotes.merge(message.items);
+      notes = BrindletNotes.merge(Array.isArray(message.items) ? message.items : []);
       cards.render(notes);
       if (!open) {
         setHover(null);

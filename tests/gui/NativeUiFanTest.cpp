@@ -251,6 +251,45 @@ TEST_F(NativeUiFanTest, CardsAndSurfacesFollowEachPush) {
       json({"true", "true"}));
 }
 
+TEST_F(NativeUiFanTest, AFullFanShowsTheNewestTwelveUncropped) {
+  // The newest twelve include one very tall and one very wide picture.
+  json items = json::array();
+  for (int i = 0; i < 30; ++i) {
+    items.push_back(textNote("n" + std::to_string(i), "Note " + std::to_string(i)));
+  }
+  items[20] = {{"id", "wide"},  {"kind", "image"}, {"title", "Wide"},
+               {"preview", ""}, {"width", 1600},   {"height", 100}};
+  items[25] = {{"id", "tall"},  {"kind", "image"}, {"title", "Tall"},
+               {"preview", ""}, {"width", 100},    {"height", 900}};
+  json surfaces = push(state(items, true));
+  ASSERT_EQ(surfaces.size(), 12u);
+  EXPECT_EQ(surfaces[0]["id"], "n29");
+  EXPECT_TRUE(idsOf(surfaces).count("wide") && idsOf(surfaces).count("tall"));
+  for (const json& surface : surfaces) {
+    SCOPED_TRACE(surface.dump());
+    EXPECT_LE(surface["width"].get<double>(), std::min(kFanWidth, 800.0));
+    EXPECT_LE(surface["height"].get<double>(), kFanHeight);
+    EXPECT_FALSE(surfaceHolds(surface, 10, 350, 12));
+    EXPECT_EQ(surface["opacity"], 1);
+  }
+  settle();
+  json page = eval(R"((() => {
+    const shown = [...document.querySelectorAll('[data-arm][aria-hidden=false]')];
+    return {
+      arms: document.querySelectorAll('[data-arm]').length,
+      shown: shown.length,
+      hidden: document.querySelectorAll('[data-arm][aria-hidden=true]').length,
+      uncropped: shown.every(arm => arm.querySelector('[data-note]').getBoundingClientRect().bottom < innerHeight - 20),
+      inside: shown.every(arm => { const r = arm.getBoundingClientRect(); return r.left >= 0 && r.right <= innerWidth; }),
+    };
+  })())");
+  EXPECT_EQ(page["arms"], 30);
+  EXPECT_EQ(page["shown"], 12);
+  EXPECT_EQ(page["hidden"], 18);
+  EXPECT_EQ(page["uncropped"], true);
+  EXPECT_EQ(page["inside"], true);
+}
+
 TEST_F(NativeUiFanTest, AppearancesColourTheCards) {
   struct Case {
     std::string appearance;
