@@ -86,8 +86,14 @@ class DelegateHarness {
     return delegate_.bridge.readyViews.contains(view.identity());
   }
 
-  // Waits for the fan's first "ready", then records what its page receives.
-  ::testing::AssertionResult startFan() { return readyAndRecording(fan()); }
+  // Waits for the fan's first "ready", then records what its page receives. The testing-mode
+  // seed notes are removed, so each test starts from an empty store.
+  ::testing::AssertionResult startFan() {
+    auto ready = readyAndRecording(fan());
+    store().clear();
+    delegate_.notes.previews.clear();
+    return ready;
+  }
 
   // Settings and popup views as their windows would hold them (those windows come later).
   ::testing::AssertionResult openSettingsView() {
