@@ -3,7 +3,11 @@
 
 #include "PointerTestDesktop.h"
 
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include "FanDelegateFixture.h"
 #include "MainQueue.h"
@@ -53,6 +57,67 @@ TEST_F(PointerEdgeHoverTest, TouchingTheEdgeAndLeavingRevealsNothing) {
   spin(0.7);  // past the hover delay
   EXPECT_FALSE(fan->fan.expanded);
   EXPECT_FALSE(fan->fan.panel->isVisible());
+}
+
+// The frontmost application's window, as the window manager reports it, filling the screen.
+class FullScreenWindow {
+ public:
+  FullScreenWindow() {
+    if (display_ == nullptr) {
+      return;
+    }
+    const int screen = DefaultScreen(display_);
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
+                                  unsigned(DisplayWidth(display_, screen)),
+                                  unsigned(DisplayHeight(display_, screen)), 0, 0, 0);
+    setLongs(window_, "_NET_WM_STATE", XA_ATOM,
+             {long(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False))});
+    setLongs(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW, {long(window_)});
+  }
+  ~FullScreenWindow() {
+    if (display_ != nullptr) {
+      setLongs(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW, {0});
+      XDestroyWindow(display_, window_);
+      XCloseDisplay(display_);
+    }
+  }
+  FullScreenWindow(const FullScreenWindow&) = delete;
+  FullScreenWindow& operator=(const FullScreenWindow&) = delete;
+
+  bool connected() const { return display_ != nullptr; }
+  void belongTo(long processId) { setLongs(window_, "_NET_WM_PID", XA_CARDINAL, {processId}); }
+
+ private:
+  void setLongs(Window window, const char* name, Atom type, std::vector<long> values) {
+    XChangeProperty(display_, window, XInternAtom(display_, name, False), type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
+    XSync(display_, False);
+  }
+
+  Display* display_ = XOpenDisplay(nullptr);
+  Window window_ = 0;
+};
+
+TEST_F(PointerEdgeHoverTest, AFullScreenApplicationKeepsTheEdgeQuietUntilThePointerComesBack) {
+  FullScreenWindow frontmost;
+  ASSERT_TRUE(frontmost.connected());
+  frontmost.belongTo(4242);
+
+  desktop.moveTo(640, 0);
+  ASSERT_TRUE(runUntil([&] { return fan->pointer.previousEdge; }, 1));
+  spin(0.7);
+  EXPECT_FALSE(fan->pointer.arming);
+  EXPECT_FALSE(fan->fan.expanded);
+
+  // Our own window in front: the test is skipped, but only on a fresh entry into the band.
+  frontmost.belongTo(getpid());
+  desktop.moveTo(641, 0);
+  spin(0.2);
+  EXPECT_FALSE(fan->pointer.arming);
+  desktop.moveTo(641, 300);
+  ASSERT_TRUE(runUntil([&] { return !fan->pointer.previousEdge; }, 1));
+  desktop.moveTo(640, 0);
+  EXPECT_TRUE(runUntil([&] { return fan->pointer.arming || fan->fan.expanded; }, 1));
 }
 
 }  // namespace
