@@ -114,13 +114,17 @@
       hooks.changed();
     }
 
+    function hidePreview() {
+      preview.hidden = true;
+      previewId = null;
+      previewBody.replaceChildren();
+    }
+
     function closePreview(tellNative) {
       if (preview.hidden) {
         return;
       }
-      preview.hidden = true;
-      previewId = null;
-      previewBody.replaceChildren();
+      hidePreview();
       if (tellNative) {
         hooks.post({ type: 'closePreview' });
       }
@@ -158,13 +162,13 @@
     // After each push: the empty state shows only in an open, empty fan without composer;
     // a collapsed fan drops its overlays (the native side has already cleared its flags).
     function sync(open, notes) {
+      const previewGone = previewId !== null &&
+        !notes.some(function (note) { return note.id === previewId; });
+      if (!open || previewGone) {
+        hidePreview();
+      }
       if (!open) {
         composer.hidden = true;
-        preview.hidden = true;
-        previewId = null;
-      }
-      if (previewId !== null && !notes.some(function (note) { return note.id === previewId; })) {
-        closePreview(false);
       }
       emptyWrap.hidden = !(open && notes.length === 0 && composer.hidden);
     }

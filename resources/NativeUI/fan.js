@@ -53,7 +53,8 @@
       }
       relayout();
       const front = cards.placed()[0];
-      if (open && message.focus === true && front && !document.activeElement.closest('form')) {
+      const typing = document.activeElement && document.activeElement.closest('form');
+      if (open && message.focus === true && front && !typing) {
         front.card.focus({ preventScroll: true });
       }
     }
