@@ -38,8 +38,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using brindlet::bench::CpuFigures;
 using brindlet::bench::MemoryFigures;
+using brindlet::bench::ThreadCounters;
 
 struct Probe {
   std::string label;
@@ -299,30 +299,87 @@ void printMemory(const std::string& title, const std::vector<pid_t>& tree) {
               total.pssKiB / 1024.0);
 }
 
-void printIdleCost(const std::vector<pid_t>& tree, const std::map<pid_t, CpuFigures>& before,
-                   double seconds) {
-  std::printf("  idle cost over %.0f s\n", seconds);
-  CpuFigures total;
-  for (pid_t pid : tree) {
-    auto after = brindlet::bench::cpuOf(pid);
-    const auto start = before.find(pid);
-    if (!after || start == before.end()) {
-      continue;
-    }
-    const double stat = after->statSeconds - start->second.statSeconds;
-    const double scheduled = after->scheduledSeconds - start->second.scheduledSeconds;
-    const long switches = after->contextSwitches - start->second.contextSwitches;
-    std::printf(
-        "    %-7d %-22s CPU %7.3f s (%.3f%%; schedstat %.4f s)  wake-ups %6.2f/s  threads %d\n",
-        pid, brindlet::bench::commandName(pid).c_str(), stat, 100 * stat / seconds, scheduled,
-        static_cast<double>(switches) / seconds, after->threads);
-    total.statSeconds += stat;
-    total.scheduledSeconds += scheduled;
-    total.contextSwitches += switches;
+// CPU time and context switches of one process over a period. Threads come and go (thread
+// pools), so the threads are sampled every second: a thread's counts are added up from sample
+// to sample, a thread born in between counts in full, and one that ends loses at most its
+// last second.
+class IdleMeter {
+ public:
+  explicit IdleMeter(pid_t pid) : pid_(pid) {
+    startCpu_ = brindlet::bench::cpuSecondsOf(pid).value_or(0);
+    last_ = brindlet::bench::threadsOf(pid);
   }
-  std::printf("    %-30s CPU %7.3f s (%.3f%%; schedstat %.4f s)  wake-ups %6.2f/s\n",
-              "all processes", total.statSeconds, 100 * total.statSeconds / seconds,
-              total.scheduledSeconds, static_cast<double>(total.contextSwitches) / seconds);
+
+  void sample() {
+    auto now = brindlet::bench::threadsOf(pid_);
+    if (now.empty()) {
+      return;  // the process has gone
+    }
+    for (const auto& [tid, counters] : now) {
+      const auto before = last_.find(tid);
+      const ThreadCounters base = before != last_.end() ? before->second : ThreadCounters{};
+      switches_ += counters.contextSwitches - base.contextSwitches;
+      runNanoseconds_ += counters.runNanoseconds - base.runNanoseconds;
+    }
+    for (const auto& [tid, counters] : last_) {
+      exitedThreads_ += now.contains(tid) ? 0 : 1;
+    }
+    last_ = std::move(now);
+    if (auto cpu = brindlet::bench::cpuSecondsOf(pid_)) {
+      endCpu_ = *cpu;
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+  double cpuSeconds() const { return endCpu_ - startCpu_; }
+  double scheduledSeconds() const { return static_cast<double>(runNanoseconds_) / 1e9; }
+  long switches() const { return switches_; }
+  int threads() const { return static_cast<int>(last_.size()); }
+  int exitedThreads() const { return exitedThreads_; }
+
+ private:
+  pid_t pid_;
+  double startCpu_ = 0;
+  double endCpu_ = 0;
+  std::map<pid_t, ThreadCounters> last_;
+  long switches_ = 0;
+  std::uint64_t runNanoseconds_ = 0;
+  int exitedThreads_ = 0;
+};
+
+void measureIdleCost(const std::vector<pid_t>& tree, double seconds) {
+  std::vector<IdleMeter> meters(tree.begin(), tree.end());
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::duration<double>(seconds);
+  for (auto next = start + std::chrono::seconds(1); next < end; next += std::chrono::seconds(1)) {
+    std::this_thread::sleep_until(next);
+    for (auto& meter : meters) {
+      meter.sample();
+    }
+  }
+  std::this_thread::sleep_until(end);
+  for (auto& meter : meters) {
+    meter.sample();
+  }
+  std::printf("  idle cost over %.0f s (CPU: utime+stime; schedstat: the threads' run time)\n",
+              seconds);
+  double cpu = 0;
+  double scheduled = 0;
+  long switches = 0;
+  for (const auto& meter : meters) {
+    std::printf(
+        "    %-7d %-22s CPU %6.3f s (%.3f%%; schedstat %.4f s)  wake-ups %6.2f/s  "
+        "threads %d (%d ended)\n",
+        meter.pid(), brindlet::bench::commandName(meter.pid()).c_str(), meter.cpuSeconds(),
+        100 * meter.cpuSeconds() / seconds, meter.scheduledSeconds(),
+        static_cast<double>(meter.switches()) / seconds, meter.threads(), meter.exitedThreads());
+    cpu += meter.cpuSeconds();
+    scheduled += meter.scheduledSeconds();
+    switches += meter.switches();
+  }
+  std::printf("    %-30s CPU %6.3f s (%.3f%%; schedstat %.4f s)  wake-ups %6.2f/s\n",
+              "all processes", cpu, 100 * cpu / seconds, scheduled,
+              static_cast<double>(switches) / seconds);
 }
 
 int runRest(double settleSeconds, double idleSeconds, const std::vector<Probe>& probes) {
@@ -341,14 +398,7 @@ int runRest(double settleSeconds, double idleSeconds, const std::vector<Probe>& 
     printMemory("memory after " + std::to_string(static_cast<int>(settleSeconds)) +
                     " s at rest after \"ready\"",
                 tree);
-    std::map<pid_t, CpuFigures> before;
-    for (pid_t pid : tree) {
-      if (auto cpu = brindlet::bench::cpuOf(pid)) {
-        before[pid] = *cpu;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
-    printIdleCost(tree, before, idleSeconds);
+    measureIdleCost(tree, idleSeconds);
     printMemory("memory after the idle period", brindlet::bench::processTree(launched.pid()));
     launched.stop();
     waitForTreeGone(tree, 5);

@@ -22,11 +22,10 @@ struct MemoryFigures {
   long pssKiB = 0;
 };
 
-struct CpuFigures {
-  double statSeconds = 0;       // utime + stime of the whole process (tick resolution)
-  double scheduledSeconds = 0;  // sum of the live threads' schedstat run times (ns resolution)
-  long contextSwitches = 0;     // voluntary + nonvoluntary, summed over live threads
-  int threads = 0;
+// One thread's counters: voluntary + nonvoluntary context switches and time on a CPU.
+struct ThreadCounters {
+  long contextSwitches = 0;
+  std::uint64_t runNanoseconds = 0;  // schedstat
 };
 
 inline std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
@@ -124,28 +123,32 @@ inline long contextSwitchesOfTask(const std::filesystem::path& task) {
   return total;
 }
 
-inline std::optional<CpuFigures> cpuOf(pid_t pid) {
+// utime + stime of the whole process, exited threads included (clock-tick resolution).
+inline std::optional<double> cpuSecondsOf(pid_t pid) {
   const auto fields = statFieldsAfterName(pid);
   if (!fields || fields->size() < 13) {
     return std::nullopt;
   }
-  CpuFigures figures;
   const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
   // utime and stime are fields 14 and 15.
-  figures.statSeconds = (std::stod((*fields)[11]) + std::stod((*fields)[12])) / ticks;
+  return (std::stod((*fields)[11]) + std::stod((*fields)[12])) / ticks;
+}
+
+// The counters of each live thread, by thread id.
+inline std::map<pid_t, ThreadCounters> threadsOf(pid_t pid) {
+  std::map<pid_t, ThreadCounters> threads;
   std::error_code error;
   const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    figures.contextSwitches += contextSwitchesOfTask(task.path());
+    ThreadCounters counters;
+    counters.contextSwitches = contextSwitchesOfTask(task.path());
     if (auto schedstat = readWholeFile(task.path() / "schedstat")) {
       std::istringstream numbers(*schedstat);
-      std::uint64_t runNanoseconds = 0;
-      numbers >> runNanoseconds;
-      figures.scheduledSeconds += static_cast<double>(runNanoseconds) / 1e9;
+      numbers >> counters.runNanoseconds;
     }
-    ++figures.threads;
+    threads[std::stoi(task.path().filename().string())] = counters;
   }
-  return figures;
+  return threads;
 }
 
 }  // namespace brindlet::bench
