@@ -24,8 +24,7 @@ void AppDelegate::sizePanel() {
   if (!screen || !fan.panel) {
     return;
   }
-  fan.panel->setFrame(
-      fromFan(fan::panelFrame(toFan(screen->frame), toFan(screen->visibleFrame), fan.previewing)));
+  fan.panel->setFrame(fan::panelFrame(screen->frame, screen->visibleFrame, fan.previewing));
 }
 
 void AppDelegate::reveal(bool focus, bool peek) {
@@ -127,15 +126,15 @@ bool AppDelegate::keepOpenAtPointer() {
   inputs.composing = fan.composing;
   inputs.dropHovering = drop.dropHovering;
   inputs.buttons = testing.dismissalButtons();
-  inputs.pointer = toFan(testing.dismissalPointer());
+  inputs.pointer = testing.dismissalPointer();
   if (fan.panel) {
-    inputs.panelFrame = toFan(fan.panel->frame());
+    inputs.panelFrame = fan.panel->frame();
     inputs.viewFrame = contentFrame(fan.panel->frame());
   }
   inputs.cards = surfaces.cardHitAreas;
   if (const auto screen = activeScreen()) {
-    inputs.screenFrame = toFan(screen->frame);
-    inputs.visibleFrame = toFan(screen->visibleFrame);
+    inputs.screenFrame = screen->frame;
+    inputs.visibleFrame = screen->visibleFrame;
   } else {
     // No screen, no top band: NaN bounds contain nothing.
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();

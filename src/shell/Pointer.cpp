@@ -30,9 +30,9 @@ std::optional<Screen> screenHolding(Point global) {
   std::vector<fan::Rect> frames;
   frames.reserve(screens.size());
   for (const auto& screen : screens) {
-    frames.push_back(toFan(screen.frame));
+    frames.push_back(screen.frame);
   }
-  const auto index = fan::screenAtPointer(frames, toFan(global));
+  const auto index = fan::screenAtPointer(frames, global);
   return index ? std::optional<Screen>(screens[*index]) : std::nullopt;
 }
 
@@ -170,12 +170,12 @@ bool AppDelegate::trackDropArming(Point location) {
     return false;
   }
   pointer.lastDragCount = count;
-  if (fan::inDropArmBand(toFan(location), toFan(screen->frame))) {
+  if (fan::inDropArmBand(location, screen->frame)) {
     armDropTarget(*screen);
     return true;
   }
   if (drop.dropArmed && !drop.dropHovering &&
-      fan::beyondDropDisarm(toFan(location), toFan(screen->visibleFrame))) {
+      fan::beyondDropDisarm(location, screen->visibleFrame)) {
     disarmDropTarget();
   }
   return false;
@@ -189,7 +189,7 @@ void AppDelegate::trackEdgeHover(Point location) {
     pointer.previousEdge = false;
     return;
   }
-  const bool inBand = fan::inEdgeBand(toFan(location), toFan(screen->frame));
+  const bool inBand = fan::inEdgeBand(location, screen->frame);
   if (!inBand) {
     cancelArming();
   } else if (!pointer.previousEdge && canReveal(*screen)) {
@@ -211,7 +211,7 @@ void AppDelegate::startArming(const Screen& screen) {
 }
 
 void AppDelegate::hoverTimerFired(const Screen& screen) {
-  if (fan::inEdgeBand(toFan(Screens::mouseLocation()), toFan(screen.frame)) && canReveal(screen)) {
+  if (fan::inEdgeBand(Screens::mouseLocation(), screen.frame) && canReveal(screen)) {
     reveal(false, false);
   } else {
     cancelArming();
@@ -250,7 +250,7 @@ bool AppDelegate::pointerOnCard(Point global) const {
     return false;
   }
   const Rect panelFrame = fan.panel->frame();
-  const auto page = fan::toPagePoint(toFan(global), toFan(panelFrame), contentFrame(panelFrame));
+  const auto page = fan::toPagePoint(global, panelFrame, contentFrame(panelFrame));
   return fan::hitsCard(page.point, surfaces.cardHitAreas);
 }
 
@@ -270,7 +270,7 @@ void AppDelegate::updatePointerFeedback(Point point) {
     return;
   }
   const Rect panelFrame = fan.panel->frame();
-  const auto page = fan::toPagePoint(toFan(point), toFan(panelFrame), contentFrame(panelFrame));
+  const auto page = fan::toPagePoint(point, panelFrame, contentFrame(panelFrame));
   updatePointerHitTest(point);
   const auto message = pointer.feedback.move(page, MainQueue::now());
   if (!message) {
@@ -289,7 +289,7 @@ void AppDelegate::updateTrayPointer(Point point) {
     return;
   }
   const Rect panelFrame = tray.trayPanel->frame();
-  const auto page = fan::toPagePoint(toFan(point), toFan(panelFrame), contentFrame(panelFrame));
+  const auto page = fan::toPagePoint(point, panelFrame, contentFrame(panelFrame));
   std::optional<PagePoint> position;
   if (page.inside) {
     position = PagePoint{page.point.x, page.point.y};
