@@ -9,28 +9,17 @@
 #include <utility>
 
 #include "DecodingError.h"
+#include "GLibHolders.h"
 #include "PrettyJson.h"
 #include "SystemError.h"
 
 namespace brindlet {
 namespace {
 
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
-
-struct GFree {
-  void operator()(gchar* text) const { g_free(text); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
-
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
   gchar* contents = nullptr;
   gsize length = 0;
-  GError* rawError = nullptr;
-  if (!g_file_get_contents(path.c_str(), &contents, &length, &rawError)) {
-    GErrorPtr error(rawError);
+  if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) {
     return std::nullopt;
   }
   GCharPtr owned(contents);
@@ -60,10 +49,9 @@ void createFolder(const std::filesystem::path& folder) {
 }
 
 void writeAtomically(const std::filesystem::path& path, const std::string& bytes) {
-  GError* rawError = nullptr;
+  GErrorOut error;
   if (!g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                                G_FILE_SET_CONTENTS_CONSISTENT, 0666, &rawError)) {
-    GErrorPtr error(rawError);
+                                G_FILE_SET_CONTENTS_CONSISTENT, 0666, error.out())) {
     throw SystemError::fromGError(error.get());
   }
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <system_error>
 
+#include "GLibHolders.h"
 #include "StoreError.h"
 #include "SystemError.h"
 #include "TextRules.h"
@@ -30,12 +31,6 @@ constexpr std::string_view kPNGSignature = "\x89PNG\r\n\x1a\n";
 constexpr int kFolderMode = 0777;
 constexpr int kFileMode = 0666;
 
-struct GFree {
-  void operator()(gchar* text) const { g_free(text); }
-};
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
 struct GChecksumFree {
   void operator()(GChecksum* checksum) const { g_checksum_free(checksum); }
 };
@@ -46,8 +41,8 @@ SystemError errnoError(int code, const std::string& action, const std::filesyste
 }
 
 std::string newUUID() {
-  std::unique_ptr<gchar, GFree> uuid(g_uuid_string_random());
-  std::unique_ptr<gchar, GFree> upper(g_ascii_strup(uuid.get(), -1));
+  GCharPtr uuid(g_uuid_string_random());
+  GCharPtr upper(g_ascii_strup(uuid.get(), -1));
   return upper.get();
 }
 
@@ -69,9 +64,8 @@ bool entryExists(const std::filesystem::path& path) {
 
 // Deletes the UUID-named folders that earlier runs left behind; anything else stays.
 void purgeSessionFolders(const std::filesystem::path& root) {
-  GError* rawError = nullptr;
-  GDir* rawDir = g_dir_open(root.c_str(), 0, &rawError);
-  std::unique_ptr<GError, GErrorFree> error(rawError);
+  GErrorOut error;
+  GDir* rawDir = g_dir_open(root.c_str(), 0, error.out());
   if (rawDir == nullptr) {
     throw SystemError::fromGError(error.get());
   }
@@ -92,11 +86,10 @@ void purgeSessionFolders(const std::filesystem::path& root) {
 
 // Writes a temporary file and renames it over the target, so the target is never half-written.
 void writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  GError* rawError = nullptr;
+  GErrorOut error;
   const gboolean written =
       g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                               G_FILE_SET_CONTENTS_CONSISTENT, kFileMode, &rawError);
-  std::unique_ptr<GError, GErrorFree> error(rawError);
+                               G_FILE_SET_CONTENTS_CONSISTENT, kFileMode, error.out());
   if (!written) {
     throw SystemError::fromGError(error.get());
   }

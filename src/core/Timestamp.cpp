@@ -4,14 +4,13 @@
 
 #include <memory>
 
+#include "GLibHolders.h"
+
 namespace brindlet {
 namespace {
 
 struct DateTimeUnref {
   void operator()(GDateTime* dateTime) const { g_date_time_unref(dateTime); }
-};
-struct GFree {
-  void operator()(gchar* text) const { g_free(text); }
 };
 
 std::string formatLocal(std::time_t time, const char* format) {
@@ -21,7 +20,7 @@ std::string formatLocal(std::time_t time, const char* format) {
     return {};
   }
   // Only digits and a hyphen, so the result does not depend on the locale.
-  std::unique_ptr<gchar, GFree> text(g_date_time_format(dateTime.get(), format));
+  GCharPtr text(g_date_time_format(dateTime.get(), format));
   return text ? std::string(text.get()) : std::string();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// RAII holders for GLib, GObject and cairo resources. Used inside the platform layer only.
+// RAII holders for GObject, GVariant, GBytes and cairo resources (plain GLib allocations are in
+// GLibHolders.h). Used inside the platform layer only.
 
 #include <cairo.h>
 #include <glib-object.h>
@@ -8,6 +9,8 @@
 
 #include <memory>
 #include <utility>
+
+#include "GLibHolders.h"
 
 namespace brindlet {
 
@@ -58,40 +61,6 @@ class GObjectPtr {
   explicit GObjectPtr(T* object) : object_(object) {}
   T* object_ = nullptr;
 };
-
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
-
-// For the GError** out-parameter: `GErrorOut error; f(..., error.out()); if (error) ...`.
-class GErrorOut {
- public:
-  GErrorOut() = default;
-  GErrorOut(const GErrorOut&) = delete;
-  GErrorOut& operator=(const GErrorOut&) = delete;
-  ~GErrorOut() { g_clear_error(&error_); }
-  GError** out() {
-    g_clear_error(&error_);
-    return &error_;
-  }
-  GError* get() const { return error_; }
-  GError* operator->() const { return error_; }
-  explicit operator bool() const { return error_ != nullptr; }
-
- private:
-  GError* error_ = nullptr;
-};
-
-struct GFree {
-  void operator()(void* memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<char, GFree>;
-
-struct GStrvFree {
-  void operator()(char** strv) const { g_strfreev(strv); }
-};
-using GStrvPtr = std::unique_ptr<char*, GStrvFree>;
 
 struct GVariantUnref {
   void operator()(GVariant* variant) const { g_variant_unref(variant); }

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "GLibHolders.h"
+
 namespace brindlet {
 namespace {
 
@@ -22,18 +24,16 @@ bool isNavigationAllowed(const std::string& uri, const std::filesystem::path& ro
   }
   // Only the path decides: drop the query and fragment, which g_filename_from_uri refuses.
   std::string withoutQuery = uri.substr(0, uri.find_first_of("?#"));
-  gchar* host = nullptr;
-  gchar* decoded = g_filename_from_uri(withoutQuery.c_str(), &host, nullptr);
-  bool local = decoded && (!host || g_ascii_strcasecmp(host, "localhost") == 0);
-  std::filesystem::path path(decoded && local ? decoded : "");
-  g_free(host);
-  g_free(decoded);
+  gchar* rawHost = nullptr;
+  const GCharPtr decoded(g_filename_from_uri(withoutQuery.c_str(), &rawHost, nullptr));
+  const GCharPtr host(rawHost);
+  const bool local = decoded && (!host || g_ascii_strcasecmp(host.get(), "localhost") == 0);
   if (!local) {
     return false;  // not a local file URI (http, data, another host, malformed escapes)
   }
 
   std::string prefix = standardized(root) + "/";
-  std::string candidate = standardized(path);
+  std::string candidate = standardized(decoded.get());
   return candidate.size() > prefix.size() && candidate.compare(0, prefix.size(), prefix) == 0;
 }
 
