@@ -16,6 +16,7 @@
 #include "SystemError.h"
 #include "TextRules.h"
 #include "Timestamp.h"
+#include "Uuid.h"
 
 namespace brindlet {
 namespace {
@@ -38,12 +39,6 @@ struct GChecksumFree {
 SystemError errnoError(int code, const std::string& action, const std::filesystem::path& path) {
   return SystemError(g_quark_to_string(G_FILE_ERROR), g_file_error_from_errno(code),
                      action + " “" + path.string() + "”: " + g_strerror(code));
-}
-
-std::string newUUID() {
-  GCharPtr uuid(g_uuid_string_random());
-  GCharPtr upper(g_ascii_strup(uuid.get(), -1));
-  return upper.get();
 }
 
 void createFolder(const std::filesystem::path& path) {

@@ -1,11 +1,6 @@
 #include "DataRoot.h"
 
-#include <glib.h>
-
-#include <algorithm>
-#include <cctype>
-#include <memory>
-#include <string>
+#include "Uuid.h"
 
 namespace brindlet {
 
@@ -14,11 +9,7 @@ std::filesystem::path chooseDataRoot(bool testing, const std::filesystem::path& 
   if (!testing) {
     return userDataRoot;
   }
-  const std::unique_ptr<char, decltype(&g_free)> uuid(g_uuid_string_random(), &g_free);
-  std::string name = uuid.get();
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return temporaryDirectory / ("Brindlet-Smoke-" + name);
+  return temporaryDirectory / ("Brindlet-Smoke-" + newUUID());
 }
 
 }  // namespace brindlet
