@@ -9,22 +9,12 @@
 #include <utility>
 
 #include "DecodingError.h"
-#include "GLibHolders.h"
+#include "FileContents.h"
 #include "PrettyJson.h"
 #include "SystemError.h"
 
 namespace brindlet {
 namespace {
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-  gchar* contents = nullptr;
-  gsize length = 0;
-  if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) {
-    return std::nullopt;
-  }
-  GCharPtr owned(contents);
-  return std::string(contents, length);
-}
 
 AppPreferences decodeAndValidate(const std::string& text) {
   const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
@@ -48,20 +38,12 @@ void createFolder(const std::filesystem::path& folder) {
   }
 }
 
-void writeAtomically(const std::filesystem::path& path, const std::string& bytes) {
-  GErrorOut error;
-  if (!g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                                G_FILE_SET_CONTENTS_CONSISTENT, 0666, error.out())) {
-    throw SystemError::fromGError(error.get());
-  }
-}
-
 }  // namespace
 
 PreferencesStore::PreferencesStore(std::filesystem::path url, bool legacyCollection)
     : url_(std::move(url)) {
   value_.collectImages = legacyCollection;
-  const std::optional<std::string> text = readWholeFile(url_);
+  const std::optional<std::string> text = readFileContents(url_);
   if (!text) {
     return;
   }
@@ -76,7 +58,7 @@ void PreferencesStore::save(const AppPreferences& prefs) {
   prefs.validate();
   createFolder(url_.parent_path());
   const std::string bytes = prettySortedJson(prefs.toJson());
-  writeAtomically(url_, bytes);
+  writeFileAtomically(url_, bytes, 0666);
   value_ = prefs;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <system_error>
 
+#include "FileContents.h"
 #include "GLibHolders.h"
 #include "StoreError.h"
 #include "SystemError.h"
@@ -76,17 +77,6 @@ void purgeSessionFolders(const std::filesystem::path& root) {
   for (const auto& path : stale) {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
-  }
-}
-
-// Writes a temporary file and renames it over the target, so the target is never half-written.
-void writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  GErrorOut error;
-  const gboolean written =
-      g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                               G_FILE_SET_CONTENTS_CONSISTENT, kFileMode, error.out());
-  if (!written) {
-    throw SystemError::fromGError(error.get());
   }
 }
 
@@ -179,7 +169,7 @@ InboxItem SessionStore::addText(std::string_view text, const std::string& displa
   const std::string stem =
       sanitizeFileStem(line, "Brindlet-note", kTextStemLength) + "-" + formatTimeOfDay(now());
   const auto url = uniqueURL(stem, "txt");
-  writeAtomically(url, text);
+  writeFileAtomically(url, text, kFileMode);
   InboxItem item{newUUID(), titleOf(line),     std::string(text), url,
                  display,   contentHash(text), std::nullopt,      std::nullopt};
   append(item);
@@ -197,7 +187,7 @@ InboxItem SessionStore::addPNG(std::string_view data, const std::string& title,
   const std::string stem =
       fileStem ? sanitizeFileStem(*fileStem, defaultStem, kImageStemLength) : defaultStem;
   const auto url = uniqueURL(stem, "png");
-  writeAtomically(url, data);
+  writeFileAtomically(url, data, kFileMode);
   InboxItem item{newUUID(), title, std::nullopt, url, display, contentHash(data), width, height};
   append(item);
   return item;
@@ -211,7 +201,7 @@ InboxItem SessionStore::updateText(std::string_view id, std::string_view text) {
     throw StoreError::unknownItem();
   }
   // Same file name even when the first line changed.
-  writeAtomically(found->fileURL, text);
+  writeFileAtomically(found->fileURL, text, kFileMode);
   InboxItem replacement{found->id,      titleOf(firstLine(text)), std::string(text), found->fileURL,
                         found->display, contentHash(text),        std::nullopt,      std::nullopt};
   *found = replacement;

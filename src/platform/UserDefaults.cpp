@@ -1,14 +1,10 @@
 #include "UserDefaults.h"
 
 #include <glib.h>
-#include <glib/gstdio.h>
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
-#include "GObjectPtr.h"
-#include "SystemError.h"
+#include "FileContents.h"
 
 namespace brindlet {
 
@@ -21,13 +17,11 @@ std::filesystem::path UserDefaults::standardPath() {
 }
 
 nlohmann::json UserDefaults::load() const {
-  gchar* contents = nullptr;
-  gsize length = 0;
-  if (!g_file_get_contents(file_.c_str(), &contents, &length, nullptr)) {
+  const auto contents = readFileContents(file_);
+  if (!contents) {
     return nlohmann::json::object();
   }
-  GCharPtr owned(contents);
-  auto parsed = nlohmann::json::parse(contents, contents + length, nullptr, false);
+  auto parsed = nlohmann::json::parse(*contents, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     return nlohmann::json::object();
   }
@@ -59,11 +53,7 @@ void UserDefaults::set(const std::string& key, const nlohmann::json& value) {
 
   std::error_code ignored;
   std::filesystem::create_directories(file_.parent_path(), ignored);
-  GErrorOut error;
-  if (!g_file_set_contents_full(file_.c_str(), text.data(), static_cast<gssize>(text.size()),
-                                G_FILE_SET_CONTENTS_CONSISTENT, 0600, error.out())) {
-    throw SystemError::fromGError(error.get());
-  }
+  writeFileAtomically(file_, text, 0600);
 }
 
 }  // namespace brindlet

@@ -1,8 +1,8 @@
 #include "MenuCopy.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "FileContents.h"
 
 namespace brindlet {
 
@@ -28,16 +28,8 @@ MenuCopy MenuCopy::parse(std::string_view json) {
 }
 
 MenuCopy MenuCopy::load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    return {};
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) {
-    return {};
-  }
-  return parse(contents.str());
+  const auto contents = readFileContents(file);
+  return contents ? parse(*contents) : MenuCopy();
 }
 
 std::optional<std::string> MenuCopy::lookup(const std::string& locale,
