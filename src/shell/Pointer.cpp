@@ -276,11 +276,7 @@ void AppDelegate::updatePointerFeedback(Point point) {
   if (!message) {
     return;
   }
-  std::optional<PagePoint> position;
-  if (message->position) {
-    position = PagePoint{message->position->x, message->position->y};
-  }
-  send(pointerMessage(position), fan.web.get());
+  send(pointerMessage(message->position), fan.web.get());
 }
 
 // Not throttled: the popup is small and short-lived.
@@ -290,11 +286,8 @@ void AppDelegate::updateTrayPointer(Point point) {
   }
   const Rect panelFrame = tray.trayPanel->frame();
   const auto page = fan::toPagePoint(point, panelFrame, contentFrame(panelFrame));
-  std::optional<PagePoint> position;
-  if (page.inside) {
-    position = PagePoint{page.point.x, page.point.y};
-  }
-  send(pointerMessage(position), tray.trayWeb.get());
+  send(pointerMessage(page.inside ? std::optional<Point>(page.point) : std::nullopt),
+       tray.trayWeb.get());
 }
 
 }  // namespace brindlet

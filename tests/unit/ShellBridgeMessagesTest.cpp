@@ -34,7 +34,7 @@ TEST(ShellBridgeMessages, StateCarriesEveryFieldAndOmitsAbsentSizesAndContents) 
 TEST(ShellBridgeMessages, CatalogueShapes) {
   const std::vector<std::pair<json, std::string>> cases{
       {pointerMessage(std::nullopt), R"({"type":"pointer","x":null,"y":null})"},
-      {pointerMessage(PagePoint{3.5, 40}), R"({"type":"pointer","x":3.5,"y":40.0})"},
+      {pointerMessage(Point{3.5, 40}), R"({"type":"pointer","x":3.5,"y":40.0})"},
       {errorMessage("boom"), R"({"type":"error","message":"boom"})"},
       {dropTargetMessage(true), R"({"type":"dropTarget","active":true})"},
       {previewImageMessage("A", "data:x"), R"({"type":"previewImage","id":"A","src":"data:x"})"},

@@ -57,7 +57,7 @@ json dropTargetMessage(bool active) {
   return json{{"type", "dropTarget"}, {"active", active}};
 }
 
-json pointerMessage(const std::optional<PagePoint>& point) {
+json pointerMessage(const std::optional<Point>& point) {
   if (!point) {
     return json{{"type", "pointer"}, {"x", nullptr}, {"y", nullptr}};
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Geometry.h"
+
 namespace brindlet {
 
 // The platform name the interface page expects in "state", "preferences" and "floatNote".
@@ -35,11 +37,6 @@ struct StateFields {
   std::string version;
 };
 
-struct PagePoint {
-  double x = 0;
-  double y = 0;
-};
-
 struct UpdateStatus {
   std::string status;  // "available", "upToDate" or "error"
   std::string currentVersion;
@@ -65,7 +62,8 @@ nlohmann::json preferencesMessage(const nlohmann::json& value,
                                   const std::string& version);
 nlohmann::json errorMessage(const std::string& text);
 nlohmann::json dropTargetMessage(bool active);
-nlohmann::json pointerMessage(const std::optional<PagePoint>& point);
+// A position in page points (from the view's top-left corner), or none when the pointer left.
+nlohmann::json pointerMessage(const std::optional<Point>& point);
 nlohmann::json previewImageMessage(const std::string& id, const std::string& src);
 nlohmann::json floatNoteMessage(const NoteSummary& note, const std::string& appearance,
                                 const std::string& locale, bool reducedMotion, double opacity);
