@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "TemporaryFolder.h"
 
 #ifdef BRINDLET_APP_BINARY
 
@@ -23,20 +24,9 @@ namespace fs = std::filesystem;
 using testing::runUntil;
 
 // A scratch folder per test: data, config and temporary folders of the launched copies.
-class ScratchFolder {
+class ScratchFolder : public testing::TemporaryFolder {
  public:
-  ScratchFolder() {
-    char pattern[] = "/tmp/brindlet-app-test-XXXXXX";
-    path_ = g_mkdtemp(pattern);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  ScratchFolder() : TemporaryFolder("brindlet-app-test") {}
 };
 
 // One launched copy of the application with its own XDG folders and TMPDIR under `home`.

@@ -15,39 +15,13 @@
 
 #include "AppDelegate.h"
 #include "Application.h"
+#include "DelegateTestHome.h"
 #include "GObjectPtr.h"
 #include "GuiTestSupport.h"
 #include "NotePanel.h"
 #include "SessionStore.h"
 
 namespace brindlet::testing {
-
-// Data, config and cache folders of this test binary, set before GLib first reads them and
-// removed when it exits.
-struct DelegateTestHome {
-  DelegateTestHome() {
-    gchar* made = g_dir_make_tmp("brindlet-dispatch-XXXXXX", nullptr);
-    if (made == nullptr) {
-      return;
-    }
-    path = made;
-    g_free(made);
-    for (const auto& [variable, folder] :
-         {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
-          std::pair{"XDG_CACHE_HOME", "cache"}}) {
-      std::filesystem::create_directories(path / folder);
-      g_setenv(variable, (path / folder).c_str(), TRUE);
-    }
-  }
-  ~DelegateTestHome() {
-    std::error_code ignored;
-    if (!path.empty()) {
-      std::filesystem::remove_all(path, ignored);
-    }
-  }
-  std::filesystem::path path;
-};
-inline const DelegateTestHome kDelegateTestHome;
 
 // PNG bytes of a plain w×h image.
 inline std::string pngBytes(int width, int height, guint32 rgba = 0x3366ccff) {

@@ -3,34 +3,18 @@
 // An application delegate started in this process with the source tree's interface page, for
 // the fan and pointer tests. Its data and settings folders are temporary.
 
-#include <glib.h>
-
-#include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "AppDelegate.h"
 #include "Application.h"
+#include "DelegateTestHome.h"
 #include "GuiTestSupport.h"
 #include "WebView.h"
 
 namespace brindlet::testing {
-
-// Set before GLib first reads them, so nothing touches the real home folder.
-inline const std::filesystem::path kFanTestHome = [] {
-  gchar* made = g_dir_make_tmp("brindlet-fan-XXXXXX", nullptr);
-  std::filesystem::path home = made != nullptr ? made : "/tmp";
-  g_free(made);
-  for (const auto& [variable, folder] :
-       {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"}}) {
-    std::filesystem::create_directories(home / folder);
-    g_setenv(variable, (home / folder).c_str(), TRUE);
-  }
-  return home;
-}();
 
 class FanDelegate {
  public:

@@ -11,6 +11,7 @@
 #include "GuiTestSupport.h"
 #include "MainQueue.h"
 #include "PreferredLanguages.h"
+#include "TemporaryFolder.h"
 #include "UserDefaults.h"
 
 namespace brindlet {
@@ -84,16 +85,11 @@ TEST(MainQueue, NowIsMonotonicSeconds) {
 
 class UserDefaultsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char* dir = g_dir_make_tmp("defaults-XXXXXX", nullptr);
-    folder = dir;
-    g_free(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
   void write(const std::string& text) { std::ofstream(file()) << text; }
   std::filesystem::path file() const { return folder / "Brindlet" / "defaults.json"; }
 
-  std::filesystem::path folder;
+  testing::TemporaryFolder scratch{"defaults"};
+  const std::filesystem::path folder = scratch.path();
 };
 
 TEST_F(UserDefaultsTest, ReadsOnlyValuesOfTheRightType) {

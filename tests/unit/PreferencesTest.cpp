@@ -13,6 +13,7 @@
 #include "PreferencesStore.h"
 #include "PrettyJson.h"
 #include "SystemError.h"
+#include "TemporaryFolder.h"
 
 namespace brindlet {
 namespace {
@@ -27,13 +28,7 @@ AppPreferences defaults(bool collectImages) {
 
 class PreferencesStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    gchar* made = g_dir_make_tmp("brindlet-prefs-XXXXXX", nullptr);
-    ASSERT_NE(made, nullptr);
-    root_ = made;
-    g_free(made);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { ASSERT_FALSE(root_.empty()); }
 
   fs::path url() const { return root_ / "Brindlet" / "preferences.json"; }
 
@@ -49,7 +44,8 @@ class PreferencesStoreTest : public ::testing::Test {
     return text.str();
   }
 
-  fs::path root_;
+  testing::TemporaryFolder scratch_{"brindlet-prefs"};
+  const fs::path root_ = scratch_.path();
 };
 
 const char* const kSavedLayout =

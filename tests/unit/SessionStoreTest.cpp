@@ -13,6 +13,7 @@
 
 #include "StoreError.h"
 #include "SystemError.h"
+#include "TemporaryFolder.h"
 #include "Timestamp.h"
 
 namespace brindlet {
@@ -56,18 +57,12 @@ StoreError::Kind storeErrorOf(const std::function<void()>& action) {
 
 class SessionStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    gchar* made = g_dir_make_tmp("brindlet-store-XXXXXX", nullptr);
-    ASSERT_NE(made, nullptr);
-    tempRoot_ = made;
-    g_free(made);
-    root_ = tempRoot_ / "Sessions";
-  }
+  void SetUp() override { ASSERT_FALSE(tempRoot_.empty()); }
+  // Tests take permissions away; give them back so the folder can be removed.
   void TearDown() override {
     if (fs::exists(tempRoot_)) {
       fs::permissions(tempRoot_, fs::perms::owner_all, fs::perm_options::add);
     }
-    fs::remove_all(tempRoot_);
   }
 
   SessionStore openStore() {
@@ -75,8 +70,9 @@ class SessionStoreTest : public ::testing::Test {
   }
   std::string hhmmss() const { return formatTimeOfDay(now_); }
 
-  fs::path tempRoot_;
-  fs::path root_;
+  testing::TemporaryFolder scratch_{"brindlet-store"};
+  const fs::path tempRoot_ = scratch_.path();
+  const fs::path root_ = tempRoot_ / "Sessions";
   std::time_t now_ = kNow;
 };
 

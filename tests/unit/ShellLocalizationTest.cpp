@@ -8,6 +8,7 @@
 #include "PreferencesError.h"
 #include "StoreError.h"
 #include "SystemError.h"
+#include "TemporaryFolder.h"
 
 namespace brindlet {
 namespace {
@@ -34,10 +35,10 @@ TEST(ShellMenuCopy, AcceptsOnlyAnObjectOfObjectsOfStrings) {
 
 TEST(ShellMenuCopy, MissingFileGivesAnEmptyTable) {
   EXPECT_TRUE(MenuCopy::load("/nonexistent/menus.json").empty());
-  const auto file = std::filesystem::temp_directory_path() / "brindlet-menus-test.json";
+  const testing::TemporaryFolder scratch("brindlet-menus");
+  const auto file = scratch.path() / "menus.json";
   std::ofstream(file) << R"({"es": {"Edit": "Editar"}})";
   EXPECT_EQ(MenuCopy::load(file).lookup("es", "Edit"), "Editar");
-  std::filesystem::remove(file);
 }
 
 TEST(ShellLocalization, LabelPrefersTableThenChineseInChineseLocalesThenEnglish) {
