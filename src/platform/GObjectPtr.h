@@ -86,6 +86,11 @@ struct CairoDestroy {
 };
 using CairoPtr = std::unique_ptr<cairo_t, CairoDestroy>;
 
+struct CairoPatternDestroy {
+  void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
+};
+using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDestroy>;
+
 struct CairoRegionDestroy {
   void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
 };

@@ -26,9 +26,6 @@ class RoundedMask {
   void paintStretched(cairo_t* cr, double width, double height) const;
 
  private:
-  struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const;
-  };
   double radius_ = 0;
   int inset_ = 0;
   int size_ = 1;
