@@ -5,6 +5,7 @@
 #include <glib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,14 @@ inline bool runUntil(const std::function<bool()>& done, double seconds = 10) {
 // Lets pending events and idle work run for a while.
 inline void spin(double seconds) {
   runUntil([] { return false; }, seconds);
+}
+
+// The file URI of a path, with an optional query ("mode=tray").
+inline std::string fileURI(const std::filesystem::path& path, const std::string& query = "") {
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  std::string text = uri != nullptr ? uri : "";
+  g_free(uri);
+  return query.empty() ? text : text + "?" + query;
 }
 
 // Runs a command line (e.g. xdotool) to completion; true when it exited with status 0.

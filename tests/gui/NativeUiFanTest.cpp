@@ -20,6 +20,7 @@ namespace brindlet {
 namespace {
 
 using nlohmann::json;
+using testing::fileURI;
 using testing::runCommand;
 using testing::runUntil;
 using testing::spin;
@@ -31,13 +32,6 @@ const std::filesystem::path kPageRoot =
 constexpr double kScreenHeight = 800;
 constexpr double kFanWidth = 900;
 constexpr double kFanHeight = 360;
-
-std::string fileURI(const std::filesystem::path& path) {
-  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  std::string text = uri;
-  g_free(uri);
-  return text;
-}
 
 json textNote(const std::string& id, const std::string& text) {
   return {{"id", id}, {"kind", "text"}, {"title", text.substr(0, text.find('\n'))}, {"text", text}};

@@ -15,17 +15,11 @@ namespace brindlet {
 namespace {
 
 using nlohmann::json;
+using testing::fileURI;
 using testing::runUntil;
 
 const std::filesystem::path kFixtures = std::filesystem::path(BRINDLET_FIXTURES_DIR) / "web";
 const std::filesystem::path kRoot = kFixtures / "ui";
-
-std::string fileURI(const std::filesystem::path& path, const std::string& query = "") {
-  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  std::string text = uri;
-  g_free(uri);
-  return query.empty() ? text : text + "?" + query;
-}
 
 struct Post {
   json body;
