@@ -142,32 +142,5 @@ TEST(FanGeometry, EdgeAndDropBands) {
   EXPECT_TRUE(beyondDropDisarm({5, 654.9}, kVisible));
 }
 
-TEST(FanGeometry, CoversScreenWithinOnePoint) {
-  // The second screen sits right of the first and 100 points higher: its top edge lies 280
-  // points above the first screen's top in the window list's top-down space.
-  const Rect second{1440, 100, 1920, 1080};
-  const double top = 900;
-  struct Row {
-    WindowBounds bounds;
-    bool covers;
-  };
-  const std::vector<Row> rows{
-      {{1440, -280, 1920, 1080}, true},
-      {{1441, -279, 1919, 1079}, true},  // every test at its tolerance
-      {{1441.5, -280, 1920, 1080}, false},
-      {{1440, -278.5, 1920, 1080}, false},
-      {{1440, -280, 1918.5, 1080}, false},
-      {{1440, -280, 1920, 1078.5}, false},
-      {{std::nullopt, -280, 1920, 1080}, false},
-      {{1440, -280, 1920, std::nullopt}, false},
-      {{0, 0, 1440, 900}, false},  // the other screen
-  };
-  for (const auto& row : rows) {
-    EXPECT_EQ(coversScreen(row.bounds, second, top), row.covers)
-        << row.bounds.x.value_or(NAN) << " " << row.bounds.y.value_or(NAN);
-  }
-  EXPECT_TRUE(coversScreen({0, 0, 1440, 900}, kScreen, top));
-}
-
 }  // namespace
 }  // namespace brindlet::fan

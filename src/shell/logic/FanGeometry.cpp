@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace brindlet::fan {
 
@@ -79,19 +78,6 @@ bool inDropArmBand(Point global, const Rect& screenFrame) {
 
 bool beyondDropDisarm(Point global, const Rect& visibleFrame) {
   return global.y < visibleFrame.maxY() - kDropDisarmDistance;
-}
-
-bool coversScreen(const WindowBounds& bounds, const Rect& screenFrame, double topOfFirstScreen) {
-  constexpr double kFar = std::numeric_limits<double>::infinity();
-  const double x = bounds.x.value_or(kFar);
-  const double y = bounds.y.value_or(kFar);
-  const double width = bounds.width.value_or(0);
-  const double height = bounds.height.value_or(0);
-  // The screen's top edge in the window list's top-down space.
-  const double screenTop = topOfFirstScreen - screenFrame.maxY();
-  return x <= screenFrame.minX() + kFullScreenTolerance && y <= screenTop + kFullScreenTolerance &&
-         width >= screenFrame.width - kFullScreenTolerance &&
-         height >= screenFrame.height - kFullScreenTolerance;
 }
 
 }  // namespace brindlet::fan

@@ -18,7 +18,6 @@ inline constexpr double kShortestDismissDelay = 0.45;
 inline constexpr double kEdgeBandDepth = 2;
 inline constexpr double kDropArmDepth = 6;
 inline constexpr double kDropDisarmDistance = 220;
-inline constexpr double kFullScreenTolerance = 1;
 
 // Whether a page point lies on one of the cards (rotated, widened by kCardMargin).
 bool hitsCard(Point page, std::span<const CardHitArea> areas);
@@ -68,18 +67,5 @@ bool inEdgeBand(Point global, const Rect& screenFrame);
 bool inDropArmBand(Point global, const Rect& screenFrame);
 // An armed drop target lets go more than 220 points below the top of the visible frame.
 bool beyondDropDisarm(Point global, const Rect& visibleFrame);
-
-// A window's bounds as the window list gives them: top-left origin at the top of the first
-// screen, y down. Absent fields read as "never covers".
-struct WindowBounds {
-  std::optional<double> x;
-  std::optional<double> y;
-  std::optional<double> width;
-  std::optional<double> height;
-};
-
-// Whether a window covers the screen (within a 1-point tolerance on each test).
-// topOfFirstScreen is the maxY of the first screen's frame in global coordinates.
-bool coversScreen(const WindowBounds& bounds, const Rect& screenFrame, double topOfFirstScreen);
 
 }  // namespace brindlet::fan
