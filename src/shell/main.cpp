@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
   application.setOnFinishLaunching([&delegate] { delegate.applicationDidFinishLaunching(); });
   application.setOnReopen([&delegate] { delegate.applicationShouldHandleReopen(); });
   application.setOnWillTerminate([&delegate] { delegate.applicationWillTerminate(); });
-  return application.run(argc, argv, /*unique=*/!delegate.testing.testing);
+  return application.run(argc, argv, /*unique=*/!delegate.isTesting());
 }

@@ -1,9 +1,10 @@
-#include "AppDelegate.h"
+#include "Version.h"
+
 #include "AppPaths.h"
 
 namespace brindlet {
 
-std::string AppDelegate::currentVersion() {
+std::string currentVersion() {
 #ifdef BRINDLET_VERSION
   return BRINDLET_VERSION;
 #else
@@ -11,14 +12,14 @@ std::string AppDelegate::currentVersion() {
 #endif
 }
 
-std::string AppDelegate::displayID(const std::optional<Screen>& screen) {
+std::string displayID(const std::optional<Screen>& screen) {
   if (!screen || screen->displayID.empty()) {
     return "main";
   }
   return screen->displayID;
 }
 
-std::optional<std::filesystem::path> AppDelegate::brandIcon() {
+std::optional<std::filesystem::path> brandIcon() {
   auto icon = resourcesDirectory() / "BrandIcon.png";
   std::error_code error;
   if (!std::filesystem::is_regular_file(icon, error)) {

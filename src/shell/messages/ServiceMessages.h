@@ -1,0 +1,24 @@
+#pragma once
+
+#include "MessageHandler.h"
+
+namespace brindlet {
+
+class Fan;
+class ServiceRequests;
+class Stores;
+
+// Recognition, the update check, outside links and collected selections.
+class ServiceMessages : public MessageHandler {
+ public:
+  ServiceMessages(Stores& stores, Fan& fan, ServiceRequests& services)
+      : stores_(stores), fan_(fan), services_(services) {}
+  void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
+
+ private:
+  Stores& stores_;
+  Fan& fan_;
+  ServiceRequests& services_;
+};
+
+}  // namespace brindlet
