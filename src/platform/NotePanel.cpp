@@ -70,7 +70,7 @@ struct NotePanel::Impl {
       return;
     }
     if (ignoresMouseEvents) {
-      CairoRegionPtr empty(cairo_region_create());
+      auto empty = CairoRegionPtr::adopt(cairo_region_create());
       gtk_widget_input_shape_combine_region(window, empty.get());
     } else {
       gtk_widget_input_shape_combine_region(window, nullptr);

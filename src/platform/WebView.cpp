@@ -269,7 +269,7 @@ void WebView::snapshotPNG(SnapshotResult done) {
         std::unique_ptr<Pending<SnapshotResult>> pending(
             static_cast<Pending<SnapshotResult>*>(data));
         GErrorOut error;
-        CairoSurfacePtr surface(
+        auto surface = CairoSurfacePtr::adopt(
             webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, error.out()));
         if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
           return;
