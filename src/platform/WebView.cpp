@@ -7,6 +7,7 @@
 
 #include "BridgeScripts.h"
 #include "GObjectPtr.h"
+#include "WebViewInternals.h"
 
 namespace brindlet {
 
@@ -308,8 +309,13 @@ void WebView::terminateWebProcess() {
   webkit_web_view_terminate_web_process(impl_->view());
 }
 
-GtkWidget* WebView::widget() const {
-  return impl_->widget.get();
+class WebViewAccess {
+ public:
+  static const WebView::Impl& of(const WebView& view) { return *view.impl_; }
+};
+
+GtkWidget* webViewWidget(const WebView& view) {
+  return WebViewAccess::of(view).widget.get();
 }
 
 }  // namespace brindlet
