@@ -15,6 +15,7 @@
 #include "AppDelegate.h"
 #include "Application.h"
 #include "MainQueue.h"
+#include "WebViewInternals.h"
 #include "support/ReadyClock.h"
 
 namespace {
@@ -46,8 +47,8 @@ struct ReadyObserver {
     if (!delegate->fan().view()) {
       return;  // the start-up failed before the fan existed
     }
-    manager =
-        webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(delegate->fan().view()->widget()));
+    manager = webkit_web_view_get_user_content_manager(
+        WEBKIT_WEB_VIEW(brindlet::webViewWidget(*delegate->fan().view())));
     handler = g_signal_connect_after(manager, "script-message-received::brindlet",
                                      G_CALLBACK(afterMessage), this);
   }
