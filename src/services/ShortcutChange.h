@@ -1,0 +1,45 @@
+#pragma once
+
+// The vocabulary of shortcut resolution: which shortcut, what was asked for, what was
+// registered instead.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppPreferences.h"
+#include "Shortcut.h"
+
+namespace brindlet {
+
+enum class ShortcutTarget { text, open };
+
+// "text" or "open".
+std::string shortcutTargetName(ShortcutTarget target);
+// Nothing for any other text.
+std::optional<ShortcutTarget> shortcutTargetFromName(const std::string& name);
+
+// One shortcut the system refused, and the alternative registered in its place.
+struct ShortcutChange {
+  ShortcutTarget target = ShortcutTarget::text;
+  Shortcut requested;
+  Shortcut replacement;
+
+  // {"target", "requested", "replacement"}; reading requires all three (DecodingError).
+  nlohmann::json toJson() const;
+  static ShortcutChange fromJson(const nlohmann::json& value);
+
+  bool operator==(const ShortcutChange&) const = default;
+};
+
+// What a resolution registered: the preferences with replaced shortcuts put in (everything
+// else unchanged) and one change per replaced shortcut, in registration order.
+struct ShortcutResolution {
+  AppPreferences preferences;
+  std::vector<ShortcutChange> changes;
+};
+
+nlohmann::json shortcutChangesToJson(const std::vector<ShortcutChange>& changes);
+
+}  // namespace brindlet
