@@ -69,7 +69,7 @@ std::vector<unsigned> keysymsForKeycode(unsigned keycode) {
   }
   std::vector<std::pair<gint, unsigned>> byLevel;
   for (gint i = 0; i < count; ++i) {
-    if (keyvals[i] != 0 && keys[i].group == firstGroup) {
+    if (keyvals[i] != 0 && keys[i].group == firstGroup && keys[i].level <= 1) {
       byLevel.emplace_back(keys[i].level, keyvals[i]);
     }
   }

@@ -13,8 +13,8 @@ namespace brindlet {
 // the name after its first character read as 1 to 11 -> F1 to F11. Nothing for any other name.
 std::optional<unsigned> keysymForKeyName(const std::string& name);
 
-// The keysyms a hardware key produces in the current layout, plain level first, then the
-// shifted levels (the first group that has any). Empty without an X11 display.
+// The keysyms a hardware key produces in the current layout: plain, then with Shift (in the
+// first group that has any). Empty without an X11 display.
 std::vector<unsigned> keysymsForKeycode(unsigned keycode);
 
 }  // namespace brindlet
