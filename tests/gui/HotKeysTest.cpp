@@ -369,19 +369,21 @@ TEST_F(HotKeysTest, PressRunsTheActionWithTheShortcutsIdAlsoWithLocksOn) {
     EXPECT_EQ(other.lockedModifiers(), 0u);
   }
 
-  // A held key repeats its press without a release: the action runs once.
+  // A held combination repeats the key's press: the action runs once.
+  const auto previousRate = other.fastAutoRepeat(100, 40);
   const std::size_t before = pressed.size();
   other.key(XK_Control_L, true);
   other.key(XK_Alt_L, true);
   other.key(XK_t, true);
-  other.key(XK_t, true);
-  other.key(XK_t, true);
+  XSync(other.display(), False);
+  spin(0.5);
   other.key(XK_t, false);
   other.key(XK_Alt_L, false);
   other.key(XK_Control_L, false);
   XSync(other.display(), False);
+  other.restoreAutoRepeat(previousRate);
   ASSERT_TRUE(runUntil([&] { return pressed.size() > before; }, 5));
-  spin(0.3);
+  spin(0.2);
   EXPECT_EQ(pressed.size(), before + 1);
 
   // Unregistered combinations do nothing.

@@ -108,6 +108,22 @@ class OtherKeyboardClient {
     XSync(display_, False);
   }
 
+  // Makes the server repeat a held key after delayMs, every intervalMs; returns the previous
+  // setting for restoreAutoRepeat.
+  std::pair<unsigned, unsigned> fastAutoRepeat(unsigned delayMs, unsigned intervalMs) {
+    unsigned delay = 0;
+    unsigned interval = 0;
+    XkbGetAutoRepeatRate(display_, XkbUseCoreKbd, &delay, &interval);
+    XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, delayMs, intervalMs);
+    XAutoRepeatOn(display_);
+    XSync(display_, False);
+    return {delay, interval};
+  }
+  void restoreAutoRepeat(std::pair<unsigned, unsigned> previous) {
+    XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, previous.first, previous.second);
+    XSync(display_, False);
+  }
+
   // Taps a lock key (Caps_Lock, Num_Lock), switching its lock on or off.
   void toggleLock(unsigned keysym) {
     key(keysym, true);
