@@ -41,5 +41,22 @@ struct ShortcutResolution {
 };
 
 nlohmann::json shortcutChangesToJson(const std::vector<ShortcutChange>& changes);
+// Throws DecodingError when the value is not a list of change objects.
+std::vector<ShortcutChange> shortcutChangesFromJson(const nlohmann::json& list);
+
+// The kept list after re-checking the stored shortcuts: entries for a target the fresh
+// resolution reports again are replaced by the fresh ones (appended in their order).
+std::vector<ShortcutChange> mergeRecheckedChanges(const std::vector<ShortcutChange>& kept,
+                                                  const std::vector<ShortcutChange>& fresh);
+
+// The kept list after saving `requested` over `old`: an entry goes when its target is the
+// edited one, when the fresh changes report its target again, or when the user asked for
+// another shortcut for its target than `old` had; then the fresh changes are appended. So a
+// hint stays only while the user leaves that shortcut alone.
+std::vector<ShortcutChange> mergeSavedChanges(const std::vector<ShortcutChange>& kept,
+                                              const std::vector<ShortcutChange>& fresh,
+                                              std::optional<ShortcutTarget> editing,
+                                              const AppPreferences& requested,
+                                              const AppPreferences& old);
 
 }  // namespace brindlet

@@ -43,7 +43,7 @@ class LanguageEnvironment {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-TEST(ShortcutServiceTextsTest, ErrorTextsFollowTheFirstPreferredLanguage) {
+TEST(ShortcutServicesTest, ErrorTextsFollowTheFirstPreferredLanguage) {
   const Shortcut ctrlAltT{"KeyT", true, true, false, false};
   const struct {
     std::map<std::string, std::string> environment;
@@ -81,7 +81,7 @@ TEST(ShortcutServiceTextsTest, ErrorTextsFollowTheFirstPreferredLanguage) {
   }
 }
 
-TEST(ShortcutServiceTextsTest, RecordingStartsOnlyWhileTheApplicationIsActive) {
+TEST(ShortcutServicesTest, RecordingStartsOnlyWhileTheApplicationIsActive) {
   bool applicationActive = false;
   ShortcutRecording recording([&applicationActive] { return applicationActive; });
   EXPECT_THROW(recording.begin(), SystemError);
@@ -95,7 +95,7 @@ TEST(ShortcutServiceTextsTest, RecordingStartsOnlyWhileTheApplicationIsActive) {
   EXPECT_TRUE(recording.active);
 }
 
-TEST(ShortcutServiceTextsTest, ShortcutChangeJsonRoundTripsAndRequiresEveryMember) {
+TEST(ShortcutServicesTest, ShortcutChangeJsonRoundTripsAndRequiresEveryMember) {
   const ShortcutChange change{ShortcutTarget::open, Shortcut{"Space", true, true, false, false},
                               Shortcut{"Space", true, true, true, false}};
   const nlohmann::json json = change.toJson();
@@ -103,6 +103,9 @@ TEST(ShortcutServiceTextsTest, ShortcutChangeJsonRoundTripsAndRequiresEveryMembe
   EXPECT_EQ(json["requested"]["key"], "Space");
   EXPECT_EQ(json["replacement"]["shift"], true);
   EXPECT_EQ(ShortcutChange::fromJson(json), change);
+  EXPECT_EQ(shortcutChangesFromJson(shortcutChangesToJson({change, change})),
+            (std::vector<ShortcutChange>{change, change}));
+  EXPECT_THROW(shortcutChangesFromJson(json), DecodingError);
 
   for (const char* member : {"target", "requested", "replacement"}) {
     nlohmann::json missing = json;
@@ -115,6 +118,61 @@ TEST(ShortcutServiceTextsTest, ShortcutChangeJsonRoundTripsAndRequiresEveryMembe
   nlohmann::json badShortcut = json;
   badShortcut["replacement"].erase("meta");
   EXPECT_THROW(ShortcutChange::fromJson(badShortcut), DecodingError);
+}
+
+TEST(ShortcutServicesTest, ChangeHintsStayOnlyWhileTheirShortcutIsLeftAlone) {
+  using T = ShortcutTarget;
+  const Shortcut ctrlAltT{"KeyT", true, true, false, false};
+  const Shortcut ctrlAltShiftT{"KeyT", true, true, true, false};
+  const Shortcut ctrlAltSpace{"Space", true, true, false, false};
+  const Shortcut ctrlAltShiftSpace{"Space", true, true, true, false};
+  const Shortcut ctrlAltY{"KeyY", true, true, false, false};
+  const Shortcut ctrlAltShiftY{"KeyY", true, true, true, false};
+  const ShortcutChange openHint{T::open, ctrlAltSpace, ctrlAltShiftSpace};
+  const ShortcutChange textHint{T::text, ctrlAltT, ctrlAltShiftT};
+  const ShortcutChange newTextHint{T::text, ctrlAltY, ctrlAltShiftY};
+  AppPreferences old;
+  old.textShortcut = ctrlAltShiftT;
+  old.openShortcut = ctrlAltShiftSpace;
+  AppPreferences newText = old;
+  newText.textShortcut = ctrlAltY;
+
+  const struct {
+    const char* name;
+    std::vector<ShortcutChange> kept;
+    std::vector<ShortcutChange> fresh;
+    std::optional<ShortcutTarget> editing;
+    AppPreferences requested;
+    std::vector<ShortcutChange> expected;
+  } cases[] = {
+      {"a new text shortcut refused: the open hint stays",
+       {openHint, textHint},
+       {newTextHint},
+       T::text,
+       newText,
+       {openHint, newTextHint}},
+      {"the edited target loses its hint even when unchanged",
+       {openHint, textHint},
+       {},
+       T::open,
+       old,
+       {textHint}},
+      {"a shortcut the user changed loses its hint", {textHint}, {}, std::nullopt, newText, {}},
+      {"nothing touched: every hint stays",
+       {openHint, textHint},
+       {},
+       std::nullopt,
+       old,
+       {openHint, textHint}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mergeSavedChanges(c.kept, c.fresh, c.editing, c.requested, old), c.expected)
+        << c.name;
+  }
+
+  EXPECT_EQ(mergeRecheckedChanges({openHint, textHint}, {newTextHint}),
+            (std::vector<ShortcutChange>{openHint, newTextHint}));
+  EXPECT_EQ(mergeRecheckedChanges({openHint}, {}), std::vector<ShortcutChange>{openHint});
 }
 
 }  // namespace
