@@ -234,4 +234,8 @@ bool DropDestination::isShown() const {
   return impl_->wantShown;
 }
 
+bool DropDestination::isBusy() const {
+  return impl_->busy();
+}
+
 }  // namespace brindlet

@@ -34,6 +34,8 @@ class DropDestination {
   // being read waits until that drag is over, so a drop already under way is not lost.
   void setShown(bool shown);
   bool isShown() const;
+  // A drag hovers over it or its drop is being read.
+  bool isBusy() const;
 
   // True when a drag offering something we take enters; false when it leaves or ends without
   // a drop (a drop reports onDropEnded instead).

@@ -58,6 +58,10 @@ bool DropTargetView::isArmed() const {
   return destination_->isShown();
 }
 
+bool DropTargetView::isReceivingDrag() const {
+  return destination_->isBusy();
+}
+
 const std::vector<std::string>& DropTargetView::textExtensions() {
   return drop::textExtensions();
 }

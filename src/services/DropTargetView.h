@@ -33,6 +33,9 @@ class DropTargetView {
   void arm();
   void disarm();
   bool isArmed() const;
+  // A drag hovers over the view or its drop is being read: the panel must stay on screen
+  // until this turns false, even when disarmed.
+  bool isReceivingDrag() const;
 
   // Extensions (lower case) of files that may become text notes.
   static const std::vector<std::string>& textExtensions();

@@ -21,6 +21,7 @@
 #include "GuiTestSupport.h"
 #include "NotePanel.h"
 #include "TemporaryFolder.h"
+#include "WebView.h"
 
 // Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -302,6 +303,33 @@ TEST_F(DropTargetTest, DisarmedOrUnacceptableDragsReportNothing) {
   EXPECT_TRUE(events_.empty());
 }
 
+// The fan's page lies under the view; the armed view takes the drag, not the page.
+TEST_F(DropTargetTest, ArmedViewIsAboveThePanelsWebView) {
+  WebView web;
+  web.setNavigationPredicate([](const std::string&) { return true; });
+  panel_->setContent(&web);
+  web.loadFileURI(fileURI(std::filesystem::path(BRINDLET_FIXTURES_DIR) / "web/ui/index.html"));
+  spin(1.0);
+  view_->arm();
+  DragSource source({"--text", "over the page"});
+  drag(source);
+  ASSERT_EQ(payloads_.size(), 1u);
+  EXPECT_EQ(payloads_[0].text()->text, "over the page");
+  panel_->setContent(nullptr);
+}
+
+TEST_F(DropTargetTest, LeavingTheViewEndsTheHoverWithoutADrop) {
+  view_->arm();
+  DragSource source({"--text", "left behind"});
+  drag(source, [&] {
+    pointer_.glideTo(kTargetX, 500);  // below the panel
+    spin(0.3);
+  });
+  EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover"}));
+  EXPECT_TRUE(view_->isArmed());
+  EXPECT_FALSE(view_->isReceivingDrag());
+}
+
 // The shell disarms on the left button's release, which we may see before the drop itself.
 TEST_F(DropTargetTest, DisarmingDuringHoverStillDeliversThatDrop) {
   view_->arm();
@@ -309,9 +337,11 @@ TEST_F(DropTargetTest, DisarmingDuringHoverStillDeliversThatDrop) {
   drag(source, [&] {
     ASSERT_EQ(events_, (std::vector<std::string>{"hover"}));
     view_->disarm();
+    EXPECT_TRUE(view_->isReceivingDrag());
   });
   EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover", "dropped"}));
   EXPECT_FALSE(view_->isArmed());
+  EXPECT_FALSE(view_->isReceivingDrag());
 
   events_.clear();
   DragSource after({"--text", "not taken"});
