@@ -169,8 +169,6 @@ struct DropDestination::Impl {
         if (length > 0 && bytes) {
           dropped.bytes.assign(reinterpret_cast<const char*>(bytes), std::size_t(length));
         }
-        GCharPtr type(gdk_atom_name(gtk_selection_data_get_target(selection)));
-        dropped.mimeType = type ? type.get() : "";
         break;
       }
       case DropDataKind::PlainText: {

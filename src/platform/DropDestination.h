@@ -19,7 +19,6 @@ struct DropData {
   DropDataKind kind = DropDataKind::PlainText;
   std::vector<std::string> uris;  // FileURIs
   std::string bytes;              // ImageData: the encoded image; PlainText: UTF-8 text
-  std::string mimeType;           // ImageData
 };
 
 class DropDestination {

@@ -95,7 +95,8 @@ std::optional<DroppedPayload> payloadFromImageData(std::string_view bytes) {
 }
 
 std::optional<DroppedPayload> payloadFromPlainText(std::string_view text) {
-  if (!drop::hasVisibleText(text) || !drop::plainTextSizeAllowed(text.size())) {
+  if (!drop::plainTextSizeAllowed(text.size()) || !isValidUTF8(text) ||
+      !drop::hasVisibleText(text)) {
     return std::nullopt;
   }
   return DroppedPayload{DroppedText{std::string(text)}};
