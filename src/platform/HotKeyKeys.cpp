@@ -59,8 +59,8 @@ std::vector<unsigned> keysymsForKeycode(unsigned keycode) {
                                           &keyvals, &count)) {
     return keysyms;
   }
-  std::unique_ptr<GdkKeymapKey, GFree> keysHolder(keys);
-  std::unique_ptr<guint, GFree> keyvalsHolder(keyvals);
+  UniqueHandle<GdkKeymapKey, g_free> keysHolder(keys);
+  UniqueHandle<guint, g_free> keyvalsHolder(keyvals);
   gint firstGroup = -1;
   for (gint i = 0; i < count; ++i) {
     if (keyvals[i] != 0 && (firstGroup < 0 || keys[i].group < firstGroup)) {

@@ -86,7 +86,7 @@ struct HotKeyRegistry::Impl {
     gint count = 0;
     GdkKeymap* keymap = gdk_keymap_get_for_display(display.get());
     if (gdk_keymap_get_entries_for_keyval(keymap, keysym, &keys, &count) && count > 0) {
-      std::unique_ptr<GdkKeymapKey, GFree> holder(keys);
+      UniqueHandle<GdkKeymapKey, g_free> holder(keys);
       gint group = keys[0].group;
       for (gint i = 1; i < count; ++i) {
         group = std::min(group, keys[i].group);
