@@ -242,8 +242,14 @@ FocusedSelection Accessibility::focusedSelection(int processId) {
     return {};
   }
   if (auto remembered = impl_->rememberedFocus(processId)) {
+    gint64 started = g_get_monotonic_time();
     if (auto selection = readSelection(remembered.get())) {
       return *selection;
+    }
+    // An application that let a call run into the timeout is not asked again: each call
+    // would hold up the main loop as long.
+    if (g_get_monotonic_time() - started >= kTimeoutMs * 900) {
+      return {};
     }
   }
   if (auto queried = queryFocusedElement(processId)) {

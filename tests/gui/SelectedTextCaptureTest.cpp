@@ -91,12 +91,16 @@ class SelectionClient {
     return id ? std::stoi(id) : -1;
   }
 
+  // Stops the process where it is: it answers nothing any more.
+  void freeze() { g_subprocess_send_signal(process_.get(), SIGSTOP); }
+
   // Ends the client and returns everything it wrote.
   std::string stop() {
     if (!process_) {
       return output_;
     }
     g_subprocess_send_signal(process_.get(), SIGTERM);
+    g_subprocess_send_signal(process_.get(), SIGCONT);
     char* out = nullptr;
     g_subprocess_communicate_utf8(process_.get(), nullptr, nullptr, &out, nullptr, nullptr);
     GCharPtr owned(out);
@@ -258,6 +262,19 @@ TEST_F(SelectedTextCaptureTest, FallbackEndsSilentlyWhenModifiersStayDownOrAnoth
   capture->collectSelectedText();
   ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
   EXPECT_EQ(pinned, std::vector<std::string>{"second words"});
+}
+
+TEST_F(SelectedTextCaptureTest, FrozenApplicationEndsInNoTextCopied) {
+  SelectionClient client({.text = "never answered"});
+  waitUntilFrontmost(client);
+  client.freeze();
+
+  // Its accessible element and its PRIMARY selection both go unanswered.
+  capture->collectSelectedText();
+  EXPECT_TRUE(capture->collectingText());
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  EXPECT_TRUE(pinned.empty());
+  EXPECT_EQ(errors, std::vector<std::string>{"err.noTextCopied"});
 }
 
 TEST_F(SelectedTextCaptureTest, NoSelectionAnywhereReportsNoTextCopied) {
