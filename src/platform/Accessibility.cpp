@@ -26,6 +26,15 @@ struct EventFree {
 struct RangeFree {
   void operator()(AtspiRange* range) const { g_boxed_free(ATSPI_TYPE_RANGE, range); }
 };
+// An array of accessibles, each owned by the array's holder.
+struct AccessibleArrayFree {
+  void operator()(GArray* array) const {
+    for (guint i = 0; i < array->len; ++i) {
+      g_object_unref(g_array_index(array, AtspiAccessible*, i));
+    }
+    g_array_free(array, TRUE);
+  }
+};
 
 // org.a11y.Status.IsEnabled; nothing when the accessibility bus launcher does not answer.
 std::optional<bool> readIsEnabled(GDBusConnection* bus) {
@@ -122,20 +131,12 @@ GObjectPtr<AtspiAccessible> queryFocusedElement(int processId) {
     auto rule = GObjectPtr<AtspiMatchRule>::adopt(atspi_match_rule_new(
         states.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, nullptr,
         ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, FALSE));
-    GArray* matches = atspi_collection_get_matches(
-        collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, error.out());
-    GObjectPtr<AtspiAccessible> found;
-    if (matches) {
-      for (guint m = 0; m < matches->len; ++m) {
-        auto match =
-            GObjectPtr<AtspiAccessible>::adopt(g_array_index(matches, AtspiAccessible*, m));
-        if (!found) {
-          found = std::move(match);
-        }
-      }
-      g_array_free(matches, TRUE);
+    std::unique_ptr<GArray, AccessibleArrayFree> matches(atspi_collection_get_matches(
+        collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, error.out()));
+    if (!matches || matches->len == 0) {
+      return {};
     }
-    return found;
+    return GObjectPtr<AtspiAccessible>::retain(g_array_index(matches.get(), AtspiAccessible*, 0));
   }
   return {};
 }
@@ -201,7 +202,9 @@ struct Accessibility::Impl {
   }
 
   GObjectPtr<AtspiAccessible> rememberedFocus(int processId) {
-    for (const auto& element : recentFocus) {
+    // A copy: focus events may arrive while a call waits for its answer.
+    auto candidates = recentFocus;
+    for (const auto& element : candidates) {
       if (processIdOf(element.get()) == processId) {
         return element;
       }
