@@ -79,7 +79,9 @@ class SelectedTextCaptureFlowTest : public ::testing::Test {
     capture->selectionError = [this](const SelectionError& error) {
       EXPECT_EQ(error.domain(), "Brindlet.Selection");
       EXPECT_EQ(error.code(), 1);
+      EXPECT_EQ(error.description(), *error.errorKey());
       errors.push_back(*error.errorKey());
+      chineseTexts.push_back(error.chineseText());
     };
   }
 
@@ -91,6 +93,7 @@ class SelectedTextCaptureFlowTest : public ::testing::Test {
   std::unique_ptr<SelectedTextCapture> capture;
   std::vector<std::string> pinned;
   std::vector<std::string> errors;
+  std::vector<std::string> chineseTexts;
 };
 
 using Kind = FocusedSelection::Kind;
@@ -128,6 +131,8 @@ TEST_F(SelectedTextCaptureFlowTest, UntrustedOrNoFrontmostApplicationReadsNothin
   desktop.trusted = false;
   capture->collectSelectedText();
   EXPECT_EQ(errors, std::vector<std::string>{"err.accessibility"});
+  ASSERT_EQ(chineseTexts.size(), 1u);
+  EXPECT_NE(chineseTexts[0].find("Brindlet"), std::string::npos) << "names this application";
   EXPECT_EQ(desktop.focusedReads, 0);
 
   errors.clear();
