@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "MainQueue.h"
 #include "SystemSelectionSources.h"
 
 namespace brindlet {

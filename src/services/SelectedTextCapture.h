@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "MainQueue.h"
 #include "SelectionError.h"
 #include "SelectionSources.h"
 
