@@ -122,6 +122,9 @@ std::string TextRecognizer::languagesInUse() {
   }
   // The engine's progress chatter would otherwise land on standard error.
   api.SetVariable("debug_file", "/dev/null");
+  // Whole-page layout analysis (the library's own default reads the page as one block, which
+  // runs side-by-side columns together).
+  api.SetPageSegMode(tesseract::PSM_AUTO);
   engine_->started = true;
   return engine_->languages;
 }
