@@ -43,29 +43,13 @@ std::string lowercase(const char* text) {
   return lower.get();
 }
 
-// Browsers collapse "." and ".." segments (also percent-encoded ones) before asking the host,
-// so a path holding any would lead somewhere else than it reads.
-bool hasDotSegment(std::string_view path) {
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const auto end = std::min(path.find('/', start), path.size());
-    const auto segment = path.substr(start, end - start);
-    if (segment == "." || segment == "..") {
-      return true;
-    }
-    start = end + 1;
-  }
-  return false;
-}
-
 bool isWithinRepository(std::string_view path) {
   const std::string repository = repositoryPath();
   if (!path.starts_with(repository)) {
     return false;
   }
   // "/owner/BrindletEvil" shares the prefix but is another repository.
-  return (path.size() == repository.size() || path[repository.size()] == '/') &&
-         !hasDotSegment(path);
+  return path.size() == repository.size() || path[repository.size()] == '/';
 }
 
 }  // namespace
@@ -116,6 +100,8 @@ std::optional<std::string> isAllowedExternalURL(std::string_view text) {
   }
   const char* hostPart = g_uri_get_host(parsed);
   const std::string host = hostPart ? lowercase(hostPart) : "";
+  // Decoded, with "." and ".." segments already resolved as a browser resolves them, so
+  // "/owner/Brindlet/../other" is judged as "/owner/other".
   const std::string path = g_uri_get_path(parsed);
   g_uri_unref(parsed);
   if (host.empty()) {

@@ -51,6 +51,22 @@ TEST_F(LoginItemTest, TurningItOnWritesAnEntryThatStartsTheRunningBinary) {
   EXPECT_EQ(names, std::vector<std::string>{"brindlet.desktop"});
 }
 
+TEST_F(LoginItemTest, CharactersTheEntryFormatReservesReachTheLauncherUnchanged) {
+  const std::string binary = "/opt/a \"b\" $c`d\\e%f/brindlet";
+  const LoginItem odd(autostart(), binary);
+  ASSERT_EQ(odd.apply(true), std::nullopt);
+  // A launcher expands "%%" to "%", then splits the line with the shell's quoting rules.
+  std::string exec = execLine();
+  for (auto at = exec.find("%%"); at != std::string::npos; at = exec.find("%%", at + 1)) {
+    exec.erase(at, 1);
+  }
+  gchar** argv = nullptr;
+  ASSERT_TRUE(g_shell_parse_argv(exec.c_str(), nullptr, &argv, nullptr)) << exec;
+  EXPECT_EQ(g_strv_length(argv), 1u);
+  EXPECT_EQ(std::string(argv[0]), binary);
+  g_strfreev(argv);
+}
+
 TEST_F(LoginItemTest, TheDefaultEntryNamesThisProcessByAbsolutePath) {
   const LoginItem current;
   EXPECT_EQ(current.entryPath().filename(), "brindlet.desktop");

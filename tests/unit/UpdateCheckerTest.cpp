@@ -201,6 +201,9 @@ TEST(UpdateCheckerTest, AllowListAdmitsOnlyTheRepositoryAndTheWebSite) {
       {"//" + webHost + repo.substr(8 + webHost.size()), false},
   };
   for (const auto& [link, allowed] : cases) {
+    if (!allowed) {
+      EXPECT_FALSE(UpdateChecker::openExternalURL(link)) << link;
+    }
     const auto result = UpdateChecker::isAllowedExternalURL(link);
     EXPECT_EQ(result.has_value(), allowed) << link;
     if (result) {
