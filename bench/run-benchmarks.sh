@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints their figures. Nothing is asserted.
-# Usage: bench/run-benchmarks.sh [build dir] [store] [startup] [rest] [state]
+# Usage: bench/run-benchmarks.sh [build dir] [store] [ocr] [startup] [rest] [state]
 #   (no section named: all of them). The display sections run under tests/gui/with-display.sh
 #   (private Xvfb, session bus, openbox).
-# Environment: RUNS (start-up launches per program, 10), SETTLE (seconds at rest before
+# Environment: OCR_RUNS (recognition runs per figure, 5), RUNS (start-up launches per program, 10), SETTLE (seconds at rest before
 # memory is read, 10), IDLE (seconds of the idle measurement, 60), REPEATS (state pushes, 25).
 set -euo pipefail
 
@@ -42,17 +42,18 @@ if [[ "${1:-}" == "--inside" ]]; then
 fi
 
 build_dir=$source_dir/build-bench
-if [[ $# -gt 0 && "$1" != store && "$1" != startup && "$1" != rest && "$1" != state ]]; then
+if [[ $# -gt 0 && "$1" != store && "$1" != ocr && "$1" != startup && "$1" != rest &&
+      "$1" != state ]]; then
   build_dir=$1
   shift
 fi
 sections=("$@")
 if [[ ${#sections[@]} -eq 0 ]]; then
-  sections=(store startup rest state)
+  sections=(store ocr startup rest state)
 fi
 
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLET_WERROR=ON >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target store_bench launch_bench bare_webview_probe \
+cmake --build "$build_dir" -j"$(nproc)" --target store_bench ocr_bench launch_bench bare_webview_probe \
   brindlet_probe state_push_bench bench_resources >/dev/null
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'),"\
@@ -66,6 +67,10 @@ for section in "${sections[@]}"; do
   if [[ $section == store ]]; then
     echo "== Note store"
     "$build_dir/bench/store_bench"
+    echo
+  elif [[ $section == ocr ]]; then
+    echo "== Text recognition"
+    "$build_dir/bench/ocr_bench" "${OCR_RUNS:-5}"
     echo
   else
     display_sections+=("$section")

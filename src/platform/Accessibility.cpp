@@ -39,7 +39,7 @@ struct AccessibleArrayFree {
 // org.a11y.Status.IsEnabled; nothing when the accessibility bus launcher does not answer.
 std::optional<bool> readIsEnabled(GDBusConnection* bus) {
   GErrorOut error;
-  auto reply = sinkVariant(g_dbus_connection_call_sync(
+  auto reply = GVariantPtr::sink(g_dbus_connection_call_sync(
       bus, kBusName, kBusPath, "org.freedesktop.DBus.Properties", "Get",
       g_variant_new("(ss)", kStatusInterface, "IsEnabled"), G_VARIANT_TYPE("(v)"),
       G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, error.out()));
@@ -48,7 +48,7 @@ std::optional<bool> readIsEnabled(GDBusConnection* bus) {
   }
   GVariant* boxed = nullptr;
   g_variant_get(reply.get(), "(v)", &boxed);
-  auto value = GVariantPtr(boxed);
+  auto value = GVariantPtr::adopt(boxed);
   if (!value || !g_variant_is_of_type(value.get(), G_VARIANT_TYPE_BOOLEAN)) {
     return std::nullopt;
   }
@@ -57,7 +57,7 @@ std::optional<bool> readIsEnabled(GDBusConnection* bus) {
 
 void enableAccessibility(GDBusConnection* bus) {
   GErrorOut error;
-  auto reply = sinkVariant(g_dbus_connection_call_sync(
+  auto reply = GVariantPtr::sink(g_dbus_connection_call_sync(
       bus, kBusName, kBusPath, "org.freedesktop.DBus.Properties", "Set",
       g_variant_new("(ssv)", kStatusInterface, "IsEnabled", g_variant_new_boolean(TRUE)), nullptr,
       G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, error.out()));

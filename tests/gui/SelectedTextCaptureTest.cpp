@@ -28,7 +28,7 @@ using testing::spin;
 std::optional<bool> accessibilityEnabled() {
   auto bus =
       GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-  auto reply = sinkVariant(g_dbus_connection_call_sync(
+  auto reply = GVariantPtr::sink(g_dbus_connection_call_sync(
       bus.get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
       g_variant_new("(ss)", "org.a11y.Status", "IsEnabled"), G_VARIANT_TYPE("(v)"),
       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
@@ -37,7 +37,7 @@ std::optional<bool> accessibilityEnabled() {
   }
   GVariant* boxed = nullptr;
   g_variant_get(reply.get(), "(v)", &boxed);
-  auto value = GVariantPtr(boxed);
+  auto value = GVariantPtr::adopt(boxed);
   return g_variant_get_boolean(value.get()) != FALSE;
 }
 
@@ -45,7 +45,7 @@ void setAccessibilityEnabled(bool enabled) {
   auto bus =
       GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   GErrorOut error;
-  auto reply = sinkVariant(g_dbus_connection_call_sync(
+  auto reply = GVariantPtr::sink(g_dbus_connection_call_sync(
       bus.get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
       g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(enabled)),
       nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error.out()));
