@@ -51,6 +51,8 @@ class Bridge {
   void clearLastError() { lastError_.reset(); }
 
   bool isReady(const WebView& view) const { return readyViews_.contains(view.identity()); }
+  // For completions that may outlive the view: a view that went away is no longer ready.
+  bool isReady(WebView::Identity identity) const { return readyViews_.contains(identity); }
   std::size_t readyCount() const { return readyViews_.size(); }
   // The view posted "ready": it has been sent no note yet.
   void markReady(const WebView& view);
