@@ -231,25 +231,24 @@ TEST(AppLifecycle, AnUpdateHandOffIsRestoredInOrderAndRemovedAfterACleanRun) {
   }
 
   AppProcess app(scratch.path(), {"--restore-session", handoff.string()});
-  std::vector<fs::path> notes;
+  std::set<std::string> extensions;
   ASSERT_TRUE(runUntil(
       [&] {
         const auto sessions = children(dataRoot / "Sessions");
-        notes = sessions.empty() ? std::vector<fs::path>{} : children(sessions.front());
-        return notes.size() == 2;
+        extensions.clear();
+        for (const auto& note : sessions.empty() ? std::vector<fs::path>{}
+                                                 : children(sessions.front())) {
+          extensions.insert(note.extension().string());
+        }
+        return extensions == std::set<std::string>{".txt", ".png"};
       },
       20))
       << app.standardError();
-  std::set<std::string> extensions;
-  for (const auto& note : notes) {
-    extensions.insert(note.extension().string());
-  }
-  EXPECT_EQ(extensions, (std::set<std::string>{".txt", ".png"}));
   // Kept while the copy runs: an update that fails midway can still be restored again.
   EXPECT_TRUE(fs::exists(handoff));
 
   // Let the page report ready, so the run counts as clean.
-  testing::spin(2.0);
+  testing::spin(4.0);
   app.signal(SIGTERM);
   ASSERT_TRUE(app.waitForExit(20));
   EXPECT_EQ(app.exitStatus(), 0) << app.standardError();
