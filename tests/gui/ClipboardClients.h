@@ -7,9 +7,12 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +89,46 @@ inline std::optional<std::vector<std::uint8_t>> readClipboard(
 
 inline std::string asText(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
+}
+
+// The targets the clipboard's owner offers, one per entry.
+inline std::vector<std::string> offeredTargets(const std::filesystem::path& scratch) {
+  auto targets = readClipboard("TARGETS", scratch);
+  std::vector<std::string> lines;
+  if (targets) {
+    std::string text = asText(*targets);
+    std::size_t start = 0;
+    while (start < text.size()) {
+      auto end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
+      start = end == std::string::npos ? text.size() : end + 1;
+    }
+  }
+  return lines;
+}
+
+inline bool offers(const std::vector<std::string>& targets, const std::string& type) {
+  return std::find(targets.begin(), targets.end(), type) != targets.end();
+}
+
+// Puts the bytes on the clipboard through xclip under one target and waits until xclip owns it
+// and `changeCount` has moved past `countBefore` (an earlier owner's exit may also still be on
+// its way, hence both).
+inline std::unique_ptr<ClipboardOwner> offerOnClipboard(const std::filesystem::path& file,
+                                                        const std::vector<std::uint8_t>& bytes,
+                                                        const std::string& type,
+                                                        const std::function<long()>& changeCount) {
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  long before = changeCount();
+  auto owner = std::make_unique<ClipboardOwner>(file, type);
+  auto scratch = file.parent_path();
+  bool owned = owner->started() &&
+               runUntil([&] { return offers(offeredTargets(scratch), type); }) &&
+               runUntil([&] { return changeCount() > before; });
+  return owned ? std::move(owner) : nullptr;
 }
 
 }  // namespace brindlet::testing

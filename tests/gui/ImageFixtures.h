@@ -6,6 +6,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -36,7 +38,10 @@ inline Bytes encodedPicture(int width, int height, const char* format, bool nois
   }
   gchar* buffer = nullptr;
   gsize length = 0;
-  gboolean saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &length, format, nullptr, nullptr);
+  // A fast PNG level keeps large fixtures quick to make.
+  bool png = std::string(format) == "png";
+  gboolean saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &length, format, nullptr,
+                                             png ? "compression" : nullptr, "1", nullptr);
   g_object_unref(pixbuf);
   if (!saved) {
     return {};
@@ -48,12 +53,20 @@ inline Bytes encodedPicture(int width, int height, const char* format, bool nois
 
 namespace detail {
 inline std::uint32_t crc32(const Bytes& data, std::size_t from) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> entries{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int bit = 0; bit < 8; ++bit) {
+        c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+      }
+      entries[n] = c;
+    }
+    return entries;
+  }();
   std::uint32_t crc = 0xFFFFFFFFu;
   for (std::size_t i = from; i < data.size(); ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
   }
   return ~crc;
 }
@@ -88,6 +101,31 @@ inline Bytes pngBomb(std::uint32_t width = 60000, std::uint32_t height = 60000) 
 inline void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace brindlet::testing
+
+namespace brindlet::testing {
+
+// A small valid PNG grown to exactly `size` bytes with private ancillary chunks that decoders
+// skip (each under libpng's per-chunk limit).
+inline Bytes pngOfExactSize(std::size_t size) {
+  Bytes png = encodedPicture(16, 16, "png");
+  Bytes end(png.end() - 12, png.end());  // IEND
+  png.resize(png.size() - 12);
+  std::size_t remaining = size - png.size() - end.size();
+  constexpr std::size_t kMaxChunk = 4'000'000;
+  while (remaining >= 12) {
+    std::size_t data = std::min(kMaxChunk, remaining - 12);
+    // Never leave less than one chunk's overhead behind.
+    if (remaining - 12 - data > 0 && remaining - 12 - data < 12) {
+      data -= 12;
+    }
+    detail::appendChunk(png, "brNd", Bytes(data, 0));
+    remaining -= data + 12;
+  }
+  png.insert(png.end(), end.begin(), end.end());
+  return png;
 }
 
 }  // namespace brindlet::testing

@@ -19,7 +19,7 @@ namespace {
 using testing::Bytes;
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
+  return testing::offers(list, item);
 }
 
 class PasteboardTest : public ::testing::Test {
@@ -46,36 +46,17 @@ class PasteboardTest : public ::testing::Test {
     return result;
   }
 
-  // Offers a file through xclip and waits until our count has seen the change.
+  // Offers bytes through xclip; settles so later owner changes belong to the test.
   std::unique_ptr<testing::ClipboardOwner> offer(Pasteboard& pasteboard, const Bytes& bytes,
                                                  const std::string& type) {
-    auto file = folder.path() / ("offer-" + std::to_string(++offers));
-    testing::writeFile(file, bytes);
-    long before = pasteboard.changeCount();
-    auto owner = std::make_unique<testing::ClipboardOwner>(file, type);
-    EXPECT_TRUE(owner->started());
-    // Wait until xclip owns the selection, then until our count has seen that (an earlier
-    // owner's exit may also still be on its way).
-    EXPECT_TRUE(testing::runUntil([&] { return contains(offeredTargets(), type); }));
-    EXPECT_TRUE(testing::runUntil([&] { return pasteboard.changeCount() > before; }));
+    auto owner = testing::offerOnClipboard(folder.path() / ("offer-" + std::to_string(++offers)),
+                                           bytes, type, [&] { return pasteboard.changeCount(); });
+    EXPECT_TRUE(owner);
     testing::spin(0.1);
     return owner;
   }
 
-  std::vector<std::string> offeredTargets() {
-    auto targets = testing::readClipboard("TARGETS", folder.path());
-    std::vector<std::string> lines;
-    if (targets) {
-      std::string text = testing::asText(*targets);
-      std::size_t start = 0;
-      while (start < text.size()) {
-        auto end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-      }
-    }
-    return lines;
-  }
+  std::vector<std::string> offeredTargets() { return testing::offeredTargets(folder.path()); }
 
   testing::TemporaryFolder folder{"brindlet-pasteboard"};
   int offers = 0;
