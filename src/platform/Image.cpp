@@ -7,6 +7,7 @@
 
 #include "GObjectPtr.h"
 #include "ImagePixbuf.h"
+#include "PngEncoder.h"
 #include "Thumbnail.h"
 
 namespace brindlet {
@@ -205,8 +206,14 @@ std::optional<Image> Image::scaledToFit(int maxEdge) const {
 }
 
 std::optional<ImageBytes> Image::pngData() const {
-  // Level 1: several times faster than the default for a few percent more bytes.
-  return save(pixels_->pixbuf.get(), "png", "compression", "1");
+  GdkPixbuf* pixbuf = pixels_->pixbuf.get();
+  int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  if (gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
+      gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB && (channels == 3 || channels == 4)) {
+    return encodePng(PixelRows{gdk_pixbuf_read_pixels(pixbuf), width(), height(),
+                               gdk_pixbuf_get_rowstride(pixbuf), channels});
+  }
+  return save(pixbuf, "png", "compression", "1");
 }
 
 std::optional<ImageBytes> Image::tiffData() const {
