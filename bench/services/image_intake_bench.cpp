@@ -88,8 +88,15 @@ void thumbnails(const std::filesystem::path& folder, int runs) {
   for (auto [width, height] : {std::pair{1600, 1000}, std::pair{4000, 3000}}) {
     auto path = (folder / ("picture-" + std::to_string(width) + ".png")).string();
     writePicture(path, width, height, false, "6");
-    double ours = timeMedian(runs, [&] { encodeThumbnailDataURI(path, kThumbnailMaxEdge); });
-    double pixbuf = timeMedian(runs, [&] { pixbufDecodeAndScale(path); });
+    // Alternated, so both see the same machine load.
+    std::vector<double> ourTimes;
+    std::vector<double> pixbufTimes;
+    for (int i = 0; i < runs; ++i) {
+      ourTimes.push_back(timeMedian(1, [&] { encodeThumbnailDataURI(path, kThumbnailMaxEdge); }));
+      pixbufTimes.push_back(timeMedian(1, [&] { pixbufDecodeAndScale(path); }));
+    }
+    double ours = median(ourTimes);
+    double pixbuf = median(pixbufTimes);
     std::printf("  %dx%d PNG (%.1f MB): thumbnail %.1f ms, gdk-pixbuf %.1f ms, ratio %.2f\n", width,
                 height, double(std::filesystem::file_size(path)) / 1e6, ours, pixbuf,
                 ours / pixbuf);

@@ -15,6 +15,7 @@
 #include "GObjectPtr.h"
 #include "Pasteboard.h"
 #include "PasteboardContents.h"
+#include "Thumbnail.h"
 
 namespace brindlet {
 namespace {
@@ -104,7 +105,10 @@ class GeneralPasteboard final : public Pasteboard {
     }
     if (state.contents.png) {
       gtk_target_list_add(list, gdk_atom_intern_static_string(kPngType), 0, kPngInfo);
-      gtk_target_list_add(list, gdk_atom_intern_static_string(kTiffType), 0, kTiffInfo);
+      // The TIFF form is made when asked for; offered only for data that reads as a PNG.
+      if (pngSize(*state.contents.png)) {
+        gtk_target_list_add(list, gdk_atom_intern_static_string(kTiffType), 0, kTiffInfo);
+      }
     }
     gint count = 0;
     GtkTargetEntry* table = gtk_target_table_new_from_list(list, &count);

@@ -8,6 +8,7 @@
 #include "GObjectPtr.h"
 #include "ImagePixbuf.h"
 #include "PngEncoder.h"
+#include "StoreError.h"
 #include "Thumbnail.h"
 
 namespace brindlet {
@@ -227,6 +228,14 @@ std::string Image::thumbnailDataURI(int maxEdge) const {
   }
   auto png = scaled->pngData();
   return png ? pngDataURI(*png) : std::string();
+}
+
+ImageBytes imagePNG(const Image& image) {
+  auto png = image.pngData();
+  if (!png) {
+    throw StoreError::invalidImage();
+  }
+  return std::move(*png);
 }
 
 std::string pngDataURI(std::span<const std::uint8_t> png) {

@@ -62,6 +62,9 @@ class Image {
   std::shared_ptr<const Pixels> pixels_;
 };
 
+// The image as PNG data; throws StoreError::invalidImage when it cannot be encoded.
+ImageBytes imagePNG(const Image& image);
+
 // "data:image/png;base64," followed by the Base64 of the bytes.
 std::string pngDataURI(std::span<const std::uint8_t> png);
 

@@ -70,8 +70,8 @@ std::optional<std::vector<std::uint8_t>> encodePng(const PixelRows& rows) {
   out.insert(out.end(), {8, std::uint8_t(rows.channels == 4 ? 6 : 2), 0, 0, 0});
   finishChunk(out, header);
 
-  auto compressor = GObjectPtr<GZlibCompressor>::adopt(
-      g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_ZLIB, 1));
+  auto compressor =
+      GObjectPtr<GZlibCompressor>::adopt(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_ZLIB, 1));
   const std::size_t rowBytes = std::size_t(rows.width) * rows.channels;
   // Filtered rows are handed to zlib in batches of about this many bytes.
   constexpr std::size_t kBatchSize = 256 * 1024;

@@ -114,6 +114,13 @@ TEST_F(PasteboardTest, WritingAnImageOffersPngAndTiffToOtherClients) {
   EXPECT_EQ(decoded->width(), 300);
   EXPECT_EQ(decoded->height(), 200);
 
+  // Bytes that are not a PNG get no TIFF form.
+  pasteboard->clearContents();
+  pasteboard->writePNG(Bytes{'n', 'o', 'p', 'e'});
+  targets = offeredTargets();
+  EXPECT_TRUE(contains(targets, "image/png"));
+  EXPECT_FALSE(contains(targets, "image/tiff"));
+
   // Another client's copy replaces ours.
   auto owner = offer(*pasteboard, Bytes{'x'}, "UTF8_STRING");
   EXPECT_FALSE(readImage(*pasteboard));
