@@ -126,9 +126,13 @@ class Owner {
 
 bool runUntil(const std::function<bool()>& done, double seconds) {
   auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  // Wakes the blocking iteration now and then, so the deadline is seen with nothing else to do.
+  guint wake = g_timeout_add(
+      50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   while (!done() && Clock::now() < deadline) {
     g_main_context_iteration(nullptr, TRUE);
   }
+  g_source_remove(wake);
   return done();
 }
 
