@@ -183,10 +183,13 @@ TEST_F(NamedPasteboardIntakeTest, StopWhileDecodingVoidsTheResultEvenAfterAResta
 
 TEST_F(NamedPasteboardIntakeTest, LargestImageIsAcceptedAtExactlyTheLimit) {
   intake.start();
-  copyImage(testing::pngOfExactSize(ClipboardIntake::kMaxImageBytes + 1));
-  testing::spin(1.5);
+  Bytes largest = testing::pngOfExactSize(ClipboardIntake::kMaxImageBytes);
+  Bytes tooLarge = largest;
+  tooLarge.push_back(0);  // after IEND; refused before anything reads it
+  copyImage(tooLarge);
+  testing::spin(1.2);
   EXPECT_TRUE(payloads.empty());
-  copyImage(testing::pngOfExactSize(ClipboardIntake::kMaxImageBytes));
+  copyImage(largest);
   ASSERT_TRUE(testing::runUntil([&] { return !payloads.empty(); }, 15));
   EXPECT_EQ(payloads[0].width, 16);
 }

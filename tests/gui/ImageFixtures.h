@@ -107,21 +107,26 @@ inline void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
 
 namespace brindlet::testing {
 
-// A small valid PNG grown to exactly `size` bytes with private ancillary chunks that decoders
-// skip (each under libpng's per-chunk limit).
+// A small valid PNG grown to exactly `size` bytes with private ancillary chunks of zeros that
+// decoders skip (small, as libpng's incremental reader buffers each whole).
 inline Bytes pngOfExactSize(std::size_t size) {
   Bytes png = encodedPicture(16, 16, "png");
   Bytes end(png.end() - 12, png.end());  // IEND
   png.resize(png.size() - 12);
+  png.reserve(size);
   std::size_t remaining = size - png.size() - end.size();
-  constexpr std::size_t kMaxChunk = 4'000'000;
+  constexpr std::size_t kMaxChunk = 60'000;
   while (remaining >= 12) {
     std::size_t data = std::min(kMaxChunk, remaining - 12);
     // Never leave less than one chunk's overhead behind.
     if (remaining - 12 - data > 0 && remaining - 12 - data < 12) {
       data -= 12;
     }
-    detail::appendChunk(png, "brNd", Bytes(data, 0));
+    std::size_t start = png.size();
+    detail::appendBigEndian(png, std::uint32_t(data));
+    png.insert(png.end(), {'b', 'r', 'N', 'd'});
+    png.resize(png.size() + data);
+    detail::appendBigEndian(png, detail::crc32(png, start + 4));
     remaining -= data + 12;
   }
   png.insert(png.end(), end.begin(), end.end());
