@@ -8,7 +8,13 @@ packages=(
   cmake g++ make pkg-config libglib2.0-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
-  libx11-dev libxi-dev libxfixes-dev libxtst-dev
+  libx11-dev libxi-dev libxfixes-dev libxtst-dev libatspi2.0-dev
+  # text recognition: the engine, its language models, and the command-line program the
+  # benchmark compares against
+  libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-spa tesseract-ocr-chi-sim
+  tesseract-ocr-chi-tra tesseract-ocr-jpn tesseract-ocr-kor
+  # a CJK font for the recognition tests' drawn images
+  fonts-wqy-microhei
   # a display of our own for the application and the GUI tests
   xvfb xauth xdotool x11-utils wmctrl openbox xcompmgr dbus-x11 at-spi2-core
   # image formats beyond those built into gdk-pixbuf, and a second clipboard client for tests

@@ -15,6 +15,7 @@
 #include "AppDelegate.h"
 #include "Application.h"
 #include "MainQueue.h"
+#include "WebViewInternals.h"
 #include "support/ReadyClock.h"
 
 namespace {
@@ -31,8 +32,8 @@ struct ReadyObserver {
   // Connected after the delegate's own handler, so the message has been handled by now.
   static void afterMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
     auto* self = static_cast<ReadyObserver*>(data);
-    const auto& fan = self->delegate->fan.web;
-    if (self->reported || !fan || !self->delegate->bridge.readyViews.contains(fan->identity())) {
+    const auto& fan = self->delegate->fan().view();
+    if (self->reported || !fan || !self->delegate->bridge().isReady(*fan)) {
       return;
     }
     self->reported = true;
@@ -43,11 +44,11 @@ struct ReadyObserver {
   }
 
   void watch() {
-    if (!delegate->fan.web) {
+    if (!delegate->fan().view()) {
       return;  // the start-up failed before the fan existed
     }
-    manager =
-        webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(delegate->fan.web->widget()));
+    manager = webkit_web_view_get_user_content_manager(
+        WEBKIT_WEB_VIEW(brindlet::webViewWidget(*delegate->fan().view())));
     handler = g_signal_connect_after(manager, "script-message-received::brindlet",
                                      G_CALLBACK(afterMessage), this);
   }
@@ -85,6 +86,6 @@ int main(int argc, char** argv) {
     observer.unwatch();
     delegate.applicationWillTerminate();
   });
-  const int status = application.run(argc, argv, /*unique=*/!delegate.testing.testing);
+  const int status = application.run(argc, argv, /*unique=*/!delegate.isTesting());
   return observer.reported ? status : 1;
 }

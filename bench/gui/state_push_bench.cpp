@@ -138,7 +138,7 @@ double median(std::vector<double> values) {
 
 class Bench {
  public:
-  explicit Bench(AppDelegate& delegate) : delegate_(delegate), fan_(*delegate.fan.web) {}
+  explicit Bench(AppDelegate& delegate) : delegate_(delegate), fan_(*delegate.fan().view()) {}
 
   bool startRecording() {
     auto answer = evaluate(fan_, kRecordStateBytes);
@@ -148,10 +148,11 @@ class Bench {
   // Fills the store with `images` image notes (1600×1000 PNGs) and text notes for the rest;
   // with `cacheThumbnails`, their thumbnails go into the cache as the intake would put them.
   void fill(int images, bool cacheThumbnails) {
-    auto& store = *delegate_.notes.store;
+    auto& store = *delegate_.stores().notes();
     store.clear();
-    delegate_.notes.previews.clear();
+    delegate_.previews().clear();
     std::size_t pngBytes = 0;
+    std::size_t thumbnailBytes = 0;
     for (int i = 0; i < kNotes; ++i) {
       const bool image = images > 0 && i % (kNotes / images) == 0;
       if (!image) {
@@ -163,16 +164,14 @@ class Bench {
           store.addPNG(png, "Screenshot " + std::to_string(i), "main", 1600, 1000, std::nullopt);
       if (cacheThumbnails) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(png.data());
-        delegate_.notes.previews[item.fileURL] = brindlet::encodeThumbnailDataURI(
-            std::span<const std::uint8_t>(data, png.size()), brindlet::kThumbnailMaxEdge);
+        auto uri = brindlet::encodeThumbnailDataURI(std::span<const std::uint8_t>(data, png.size()),
+                                                    brindlet::kThumbnailMaxEdge);
+        thumbnailBytes += uri.size();
+        delegate_.previews().store(item.fileURL, std::move(uri));
       }
       pngBytes += png.size();
     }
     if (images > 0) {
-      std::size_t thumbnailBytes = 0;
-      for (const auto& [file, uri] : delegate_.notes.previews) {
-        thumbnailBytes += uri.size();
-      }
       std::printf(
           "(image notes: PNG files %.0f KB each on average; cached thumbnail data URIs "
           "%.0f KB each)\n",
@@ -185,9 +184,9 @@ class Bench {
     Figures figures;
     for (int run = 0; run < repeats; ++run) {
       // As at the view's "ready": nothing sent yet.
-      delegate_.bridge.sentItems[fan_.identity()] = {};
+      delegate_.bridge().setSentItems(fan_, {});
       if (coldThumbnails) {
-        delegate_.notes.previews.clear();
+        delegate_.previews().clear();
       }
       const auto first = push();
       const auto repeat = push();
@@ -220,7 +219,7 @@ class Bench {
     }
     Push result;
     const auto start = Clock::now();
-    delegate_.state(false);
+    delegate_.statePush().state(false);
     const auto sent = Clock::now();
     if (!evaluate(fan_, "true")) {
       return std::nullopt;
@@ -291,16 +290,15 @@ int main(int argc, char** argv) {
     AppDelegate delegate(application, {"brindlet", "--ui-root", argv[1], "--smoke-test"});
     delegate.applicationDidFinishLaunching();
     const bool ready =
-        delegate.fan.web &&
-        waitFor([&] { return delegate.bridge.readyViews.contains(delegate.fan.web->identity()); },
-                30);
+        delegate.fan().view() &&
+        waitFor([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 30);
     Bench bench(delegate);
     if (!ready || !bench.startRecording()) {
       std::fprintf(stderr, "the fan's page did not become ready\n");
       status = 1;
     } else {
       std::printf("state(focus: false) with %d notes, fan view ready (%zu ready views)\n\n", kNotes,
-                  delegate.bridge.readyViews.size());
+                  delegate.bridge().readyCount());
       bench.fill(0, false);
       report("30 text notes (120 B to 3 KB each)", bench.measure(repeats, false));
       bench.fill(10, true);

@@ -2,10 +2,27 @@
 
 #include <utility>
 
+#include "ErrorKinds.h"
+
 namespace brindlet {
+namespace {
+
+using Kind = DecodingError::Kind;
+
+// The text is the description each factory composes; none of these is translated.
+constexpr ErrorKindTable<Kind, 3> kKinds{{
+    {Kind::keyNotFound, "keyNotFound", nullptr, "", ErrorArguments::keyAndMessage},
+    {Kind::typeMismatch, "typeMismatch", nullptr, "", ErrorArguments::keyAndMessage},
+    {Kind::dataCorrupted, "dataCorrupted", nullptr, "", ErrorArguments::message},
+}};
+static_assert(listsKindsInOrder(kKinds));
+
+}  // namespace
 
 DecodingError::DecodingError(Kind kind, std::string key, const std::string& description)
-    : AppError(description), kind_(kind), key_(std::move(key)) {}
+    : AppError(errorTextOf(entryOf(kKinds, kind), description)),
+      kind_(kind),
+      key_(std::move(key)) {}
 
 DecodingError DecodingError::keyNotFound(const std::string& key, const std::string& description) {
   return DecodingError(Kind::keyNotFound, key, description);
@@ -25,15 +42,7 @@ DecodingError DecodingError::within(const std::string& parent) const {
 }
 
 std::string DecodingError::debugDescription() const {
-  switch (kind_) {
-    case Kind::keyNotFound:
-      return "keyNotFound(\"" + key_ + "\", \"" + what() + "\")";
-    case Kind::typeMismatch:
-      return "typeMismatch(\"" + key_ + "\", \"" + what() + "\")";
-    case Kind::dataCorrupted:
-      return "dataCorrupted(\"" + std::string(what()) + "\")";
-  }
-  return what();
+  return debugRenderingOf(entryOf(kKinds, kind_), key_, what());
 }
 
 }  // namespace brindlet

@@ -1,27 +1,23 @@
 #pragma once
 
-// RAII holders for plain GLib allocations, for the core and the platform layer alike.
+// RAII holders for GLib allocations and reference-counted GLib values, for the core and the
+// platform layer alike (GObject and cairo holders are in GObjectPtr.h).
 
 #include <glib.h>
 
-#include <memory>
+#include "Handles.h"
 
 namespace brindlet {
 
-struct GFree {
-  void operator()(void* memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<char, GFree>;
-
-struct GStrvFree {
-  void operator()(char** strv) const { g_strfreev(strv); }
-};
-using GStrvPtr = std::unique_ptr<char*, GStrvFree>;
-
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+using GCharPtr = UniqueHandle<char, g_free>;
+using GStrvPtr = UniqueHandle<char*, g_strfreev>;
+using GErrorPtr = UniqueHandle<GError, g_error_free>;
+using GChecksumPtr = UniqueHandle<GChecksum, g_checksum_free>;
+using GDirPtr = UniqueHandle<GDir, g_dir_close>;
+using GDateTimePtr = RefHandle<GDateTime, RefCounting<g_date_time_ref, g_date_time_unref>>;
+using GBytesPtr = RefHandle<GBytes, RefCounting<g_bytes_ref, g_bytes_unref>>;
+using GVariantPtr =
+    RefHandle<GVariant, RefCounting<g_variant_ref, g_variant_unref, g_variant_ref_sink>>;
 
 // For the GError** out-parameter: `GErrorOut error; f(..., error.out()); if (error) ...`.
 class GErrorOut {

@@ -1,46 +1,33 @@
 #include "PreferencesError.h"
 
+#include "ErrorKinds.h"
+
 namespace brindlet {
 namespace {
 
-std::string describe(PreferencesError::Kind kind) {
-  switch (kind) {
-    case PreferencesError::Kind::invalidShortcut:
-      return "Use Control, Option/Alt or Command/Win with a letter, number, Space or F1\u2013F11.";
-    case PreferencesError::Kind::duplicateShortcut:
-      return "Use a different shortcut for each action.";
-    case PreferencesError::Kind::systemCopyShortcut:
-      return "Keep Command+C / Ctrl+C available for ordinary Copy. Choose another shortcut.";
-  }
-  return {};
-}
+using Kind = PreferencesError::Kind;
+
+constexpr ErrorKindTable<Kind, 3> kKinds{{
+    {Kind::invalidShortcut, "invalidShortcut", "err.shortcutInvalid",
+     "Use Control, Option/Alt or Command/Win with a letter, number, Space or F1\u2013F11."},
+    {Kind::duplicateShortcut, "duplicateShortcut", "err.shortcutDuplicate",
+     "Use a different shortcut for each action."},
+    {Kind::systemCopyShortcut, "systemCopyShortcut", "err.shortcutCopy",
+     "Keep Command+C / Ctrl+C available for ordinary Copy. Choose another shortcut."},
+}};
+static_assert(listsKindsInOrder(kKinds));
 
 }  // namespace
 
-PreferencesError::PreferencesError(Kind kind) : AppError(describe(kind)), kind_(kind) {}
+PreferencesError::PreferencesError(Kind kind)
+    : AppError(errorTextOf(entryOf(kKinds, kind), "")), kind_(kind) {}
 
 std::optional<std::string> PreferencesError::errorKey() const {
-  switch (kind_) {
-    case Kind::invalidShortcut:
-      return "err.shortcutInvalid";
-    case Kind::duplicateShortcut:
-      return "err.shortcutDuplicate";
-    case Kind::systemCopyShortcut:
-      return "err.shortcutCopy";
-  }
-  return std::nullopt;
+  return errorKeyOf(entryOf(kKinds, kind_));
 }
 
 std::string PreferencesError::debugDescription() const {
-  switch (kind_) {
-    case Kind::invalidShortcut:
-      return "invalidShortcut";
-    case Kind::duplicateShortcut:
-      return "duplicateShortcut";
-    case Kind::systemCopyShortcut:
-      return "systemCopyShortcut";
-  }
-  return {};
+  return debugRenderingOf(entryOf(kKinds, kind_), "", "");
 }
 
 }  // namespace brindlet

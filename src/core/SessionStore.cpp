@@ -33,10 +33,6 @@ constexpr std::string_view kPNGSignature = "\x89PNG\r\n\x1a\n";
 constexpr int kFolderMode = 0777;
 constexpr int kFileMode = 0666;
 
-struct GChecksumFree {
-  void operator()(GChecksum* checksum) const { g_checksum_free(checksum); }
-};
-
 SystemError errnoError(int code, const std::string& action, const std::filesystem::path& path) {
   return SystemError(g_quark_to_string(G_FILE_ERROR), g_file_error_from_errno(code),
                      action + " “" + path.string() + "”: " + g_strerror(code));
@@ -61,11 +57,10 @@ bool entryExists(const std::filesystem::path& path) {
 // Deletes the UUID-named folders that earlier runs left behind; anything else stays.
 void purgeSessionFolders(const std::filesystem::path& root) {
   GErrorOut error;
-  GDir* rawDir = g_dir_open(root.c_str(), 0, error.out());
-  if (rawDir == nullptr) {
+  GDirPtr dir(g_dir_open(root.c_str(), 0, error.out()));
+  if (!dir) {
     throw SystemError::fromGError(error.get());
   }
-  std::unique_ptr<GDir, decltype(&g_dir_close)> dir(rawDir, &g_dir_close);
   std::vector<std::filesystem::path> stale;
   while (const gchar* name = g_dir_read_name(dir.get())) {
     const auto path = root / name;
@@ -245,7 +240,7 @@ std::string SessionStore::sanitizeFileStem(std::string_view text, std::string_vi
 }
 
 std::string SessionStore::contentHash(std::string_view bytes) {
-  std::unique_ptr<GChecksum, GChecksumFree> checksum(g_checksum_new(G_CHECKSUM_SHA256));
+  GChecksumPtr checksum(g_checksum_new(G_CHECKSUM_SHA256));
   g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(bytes.data()),
                     static_cast<gssize>(bytes.size()));
   // GLib renders the digest as lower-case hex already.

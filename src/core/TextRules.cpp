@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Handles.h"
+
 namespace brindlet {
 namespace {
 
@@ -54,16 +56,12 @@ std::string trimCharacters(std::string_view text, Predicate inSet) {
   return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
 }
 
-struct UTextCloser {
-  void operator()(UText* text) const { utext_close(text); }
-};
-
 // Calls `visit` with the byte offset of each grapheme cluster end, in order, until it returns
 // false.
 template <typename Visitor>
 void forEachGraphemeEnd(std::string_view text, Visitor visit) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UText, UTextCloser> utext(
+  UniqueHandle<UText, utext_close> utext(
       utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
   std::unique_ptr<icu::BreakIterator> breaks(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));

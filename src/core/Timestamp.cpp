@@ -2,20 +2,13 @@
 
 #include <glib.h>
 
-#include <memory>
-
 #include "GLibHolders.h"
 
 namespace brindlet {
 namespace {
 
-struct DateTimeUnref {
-  void operator()(GDateTime* dateTime) const { g_date_time_unref(dateTime); }
-};
-
 std::string formatLocal(std::time_t time, const char* format) {
-  std::unique_ptr<GDateTime, DateTimeUnref> dateTime(
-      g_date_time_new_from_unix_local(static_cast<gint64>(time)));
+  auto dateTime = GDateTimePtr::adopt(g_date_time_new_from_unix_local(static_cast<gint64>(time)));
   if (!dateTime) {
     return {};
   }

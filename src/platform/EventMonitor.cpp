@@ -5,7 +5,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include "NotePanel.h"
+#include "NotePanelInternals.h"
 #include "PrivateXConnection.h"
 
 namespace brindlet {
@@ -42,7 +42,7 @@ std::optional<EventKind> eventKindForRawPointer(RawPointerEvent event, int butto
 }
 
 WindowIdentity windowIdentity(const NotePanel& panel) {
-  return panel.window();
+  return panelWindow(panel);
 }
 
 // --- Global monitor ---

@@ -5,18 +5,14 @@
 #include <gdk/gdk.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
+#include "Handles.h"
 #include "PrivateXConnection.h"
 #include "Screens.h"
 
 namespace brindlet {
 namespace {
-
-struct XFreeDeleter {
-  void operator()(unsigned char* data) const { XFree(data); }
-};
 
 // A format-32 property as longs (Xlib's representation); empty when absent or unreadable.
 std::vector<long> readLongs(Display* display, Window window, const char* name, Atom type,
@@ -28,7 +24,7 @@ std::vector<long> readLongs(Display* display, Window window, const char* name, A
   unsigned char* raw = nullptr;
   int status = XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, maxItems,
                                   False, type, &actualType, &format, &count, &remaining, &raw);
-  std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+  UniqueHandle<unsigned char, XFree> data(raw);
   if (status != Success || !data || format != 32 || actualType != type) {
     return {};
   }

@@ -1,100 +1,30 @@
 #pragma once
 
-// RAII holders for GObject, GVariant, GBytes and cairo resources (plain GLib allocations are in
-// GLibHolders.h). Used inside the platform layer only.
+// RAII holders for GObject and cairo resources, built on the family in GLibHolders.h (which also
+// holds GVariant, GBytes and plain GLib allocations), and signal connections. Used inside the
+// platform layer only.
 
 #include <cairo.h>
 #include <glib-object.h>
-#include <glib.h>
 
-#include <memory>
 #include <utility>
 
 #include "GLibHolders.h"
 
 namespace brindlet {
 
+using GObjectCounting = RefCounting<g_object_ref, g_object_unref, g_object_ref_sink>;
 // Owns one reference to a GObject.
 template <typename T>
-class GObjectPtr {
- public:
-  GObjectPtr() = default;
-  // Takes over a reference the caller already owns (a "transfer full" return value).
-  static GObjectPtr adopt(T* object) { return GObjectPtr(object); }
-  // Adds a reference of our own (a "transfer none" return value).
-  static GObjectPtr retain(T* object) {
-    if (object) {
-      g_object_ref(object);
-    }
-    return GObjectPtr(object);
-  }
-  // Sinks a floating reference (GtkWidget, GVariant-like constructors) or adds one.
-  static GObjectPtr sink(T* object) {
-    if (object) {
-      g_object_ref_sink(object);
-    }
-    return GObjectPtr(object);
-  }
+using GObjectPtr = RefHandle<T, GObjectCounting>;
 
-  GObjectPtr(const GObjectPtr& other) : object_(other.object_) {
-    if (object_) {
-      g_object_ref(object_);
-    }
-  }
-  GObjectPtr(GObjectPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  GObjectPtr& operator=(GObjectPtr other) noexcept {
-    std::swap(object_, other.object_);
-    return *this;
-  }
-  ~GObjectPtr() { reset(); }
-
-  void reset() {
-    if (object_) {
-      g_object_unref(std::exchange(object_, nullptr));
-    }
-  }
-  T* get() const { return object_; }
-  T* operator->() const { return object_; }
-  explicit operator bool() const { return object_ != nullptr; }
-
- private:
-  explicit GObjectPtr(T* object) : object_(object) {}
-  T* object_ = nullptr;
-};
-
-struct GVariantUnref {
-  void operator()(GVariant* variant) const { g_variant_unref(variant); }
-};
-using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
-// Takes ownership of a possibly floating GVariant.
-inline GVariantPtr sinkVariant(GVariant* variant) {
-  return GVariantPtr(variant ? g_variant_ref_sink(variant) : nullptr);
-}
-
-struct GBytesUnref {
-  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
-};
-using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
-
-struct CairoSurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy>;
-
-struct CairoDestroy {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using CairoPtr = std::unique_ptr<cairo_t, CairoDestroy>;
-
-struct CairoPatternDestroy {
-  void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
-};
-using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDestroy>;
-
-struct CairoRegionDestroy {
-  void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
-};
-using CairoRegionPtr = std::unique_ptr<cairo_region_t, CairoRegionDestroy>;
+using CairoSurfacePtr =
+    RefHandle<cairo_surface_t, RefCounting<cairo_surface_reference, cairo_surface_destroy>>;
+using CairoPtr = RefHandle<cairo_t, RefCounting<cairo_reference, cairo_destroy>>;
+using CairoPatternPtr =
+    RefHandle<cairo_pattern_t, RefCounting<cairo_pattern_reference, cairo_pattern_destroy>>;
+using CairoRegionPtr =
+    RefHandle<cairo_region_t, RefCounting<cairo_region_reference, cairo_region_destroy>>;
 
 // A signal connection that is disconnected when the holder goes away (unless the instance
 // already died, which the weak pointer notices).

@@ -47,12 +47,8 @@ GSource* attach(GSource* source, std::function<void()> fn, bool repeats) {
   return source;  // the reference from g_*_source_new stays with the handle
 }
 
-void destroySource(GSource*& source) {
-  if (source) {
-    g_source_destroy(source);
-    g_source_unref(source);
-    source = nullptr;
-  }
+GSource* toGSource(void* source) {
+  return static_cast<GSource*>(source);
 }
 
 }  // namespace
@@ -73,60 +69,42 @@ ScheduledWork::~ScheduledWork() {
 }
 
 void ScheduledWork::cancel() {
-  destroySource(source_);
+  if (source_) {
+    GSource* source = toGSource(std::exchange(source_, nullptr));
+    g_source_destroy(source);
+    g_source_unref(source);
+  }
 }
 
 bool ScheduledWork::isPending() const {
-  return source_ && !g_source_is_destroyed(source_);
+  return source_ && !g_source_is_destroyed(toGSource(source_));
 }
 
 void ScheduledWork::detach() {
   if (source_) {
-    g_source_unref(std::exchange(source_, nullptr));
+    g_source_unref(toGSource(std::exchange(source_, nullptr)));
   }
 }
 
 ScheduledWork MainQueue::async(std::function<void()> fn) {
   GSource* source = g_idle_source_new();
   g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  return ScheduledWork(attach(source, std::move(fn), false));
+  return ScheduledWork(
+      reinterpret_cast<ScheduledWork::Source*>(attach(source, std::move(fn), false)));
 }
 
 ScheduledWork MainQueue::asyncAfter(double seconds, std::function<void()> fn) {
-  return ScheduledWork(attach(g_timeout_source_new(toMilliseconds(seconds)), std::move(fn), false));
+  return ScheduledWork(reinterpret_cast<ScheduledWork::Source*>(
+      attach(g_timeout_source_new(toMilliseconds(seconds)), std::move(fn), false)));
+}
+
+ScheduledWork MainQueue::every(double seconds, std::function<void()> fn) {
+  return ScheduledWork(reinterpret_cast<ScheduledWork::Source*>(
+      attach(g_timeout_source_new(toMilliseconds(seconds)), std::move(fn), true)));
 }
 
 double MainQueue::now() {
   return static_cast<double>(g_get_monotonic_time()) / 1e6;
-}
-
-Timer::Timer(double intervalSeconds, bool repeats, std::function<void()> fn)
-    : interval_(intervalSeconds) {
-  source_ = attach(g_timeout_source_new(toMilliseconds(intervalSeconds)), std::move(fn), repeats);
-}
-
-Timer::Timer(Timer&& other) noexcept
-    : source_(std::exchange(other.source_, nullptr)), interval_(other.interval_) {}
-
-Timer& Timer::operator=(Timer&& other) noexcept {
-  if (this != &other) {
-    invalidate();
-    source_ = std::exchange(other.source_, nullptr);
-    interval_ = other.interval_;
-  }
-  return *this;
-}
-
-Timer::~Timer() {
-  invalidate();
-}
-
-void Timer::invalidate() {
-  destroySource(source_);
-}
-
-bool Timer::isValid() const {
-  return source_ && !g_source_is_destroyed(source_);
 }
 
 }  // namespace brindlet

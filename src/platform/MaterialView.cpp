@@ -10,7 +10,7 @@
 
 #include "GObjectPtr.h"
 #include "MainQueue.h"
-#include "NotePanel.h"
+#include "NotePanelInternals.h"
 #include "RoundedMask.h"
 
 namespace brindlet {
@@ -219,14 +219,14 @@ MaterialLayer::MaterialLayer(NotePanel& panel) : impl_(std::make_shared<Impl>())
                               }),
                               raw));
   gtk_widget_show(fixed);
-  panel.addLayer(fixed, PanelLayer::UnderWebView);
+  addPanelLayer(panel, fixed, PanelLayer::UnderWebView);
 }
 
 MaterialLayer::~MaterialLayer() {
   impl_->pendingUpdate.cancel();
   impl_->views.clear();
   impl_->publishBlurRegion();  // no views: removes the property
-  impl_->panel->removeLayer(impl_->fixed.get());
+  removePanelLayer(*impl_->panel, impl_->fixed.get());
 }
 
 // --- View ---

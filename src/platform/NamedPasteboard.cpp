@@ -5,7 +5,7 @@
 
 #include "Pasteboard.h"
 #include "PasteboardContents.h"
-#include "SerialQueue.h"
+#include "MainThreadPost.h"
 
 namespace brindlet {
 namespace {

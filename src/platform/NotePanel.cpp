@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "GObjectPtr.h"
+#include "NotePanelInternals.h"
 #include "Screens.h"
-#include "WebView.h"
+#include "WebViewInternals.h"
 
 namespace brindlet {
 
@@ -53,6 +54,31 @@ struct NotePanel::Impl {
     }
   }
 
+  void addLayer(GtkWidget* child, PanelLayer layer) {
+    if (!window || !child) {
+      return;
+    }
+    removeLayer(child);
+    auto& list = layer == PanelLayer::UnderWebView ? under : over;
+    list.push_back(GObjectPtr<GtkWidget>::retain(child));
+    addChild(child);
+    // Layers under the web view only show; the web view takes the pointer.
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), child,
+                                         layer == PanelLayer::UnderWebView);
+    restack();
+  }
+
+  void removeLayer(GtkWidget* child) {
+    for (auto* list : {&under, &over}) {
+      auto it = std::find_if(list->begin(), list->end(),
+                             [child](const GObjectPtr<GtkWidget>& c) { return c.get() == child; });
+      if (it != list->end()) {
+        removeChild(child);
+        list->erase(it);
+      }
+    }
+  }
+
   void applyFrame() {
     if (!window) {
       return;
@@ -70,7 +96,7 @@ struct NotePanel::Impl {
       return;
     }
     if (ignoresMouseEvents) {
-      CairoRegionPtr empty(cairo_region_create());
+      auto empty = CairoRegionPtr::adopt(cairo_region_create());
       gtk_widget_input_shape_combine_region(window, empty.get());
     } else {
       gtk_widget_input_shape_combine_region(window, nullptr);
@@ -207,7 +233,7 @@ bool NotePanel::ignoresMouseEvents() const {
 }
 
 void NotePanel::setContent(WebView* view) {
-  GtkWidget* widget = view ? view->widget() : nullptr;
+  GtkWidget* widget = view ? webViewWidget(*view) : nullptr;
   if (!impl_->window || widget == impl_->content.get()) {
     return;
   }
@@ -218,31 +244,6 @@ void NotePanel::setContent(WebView* view) {
   if (widget) {
     impl_->addChild(widget);
     impl_->restack();
-  }
-}
-
-void NotePanel::addLayer(GtkWidget* child, PanelLayer layer) {
-  if (!impl_->window || !child) {
-    return;
-  }
-  removeLayer(child);
-  auto& list = layer == PanelLayer::UnderWebView ? impl_->under : impl_->over;
-  list.push_back(GObjectPtr<GtkWidget>::retain(child));
-  impl_->addChild(child);
-  // Layers under the web view only show; the web view takes the pointer.
-  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(impl_->overlay), child,
-                                       layer == PanelLayer::UnderWebView);
-  impl_->restack();
-}
-
-void NotePanel::removeLayer(GtkWidget* child) {
-  for (auto* list : {&impl_->under, &impl_->over}) {
-    auto it = std::find_if(list->begin(), list->end(),
-                           [child](const GObjectPtr<GtkWidget>& c) { return c.get() == child; });
-    if (it != list->end()) {
-      impl_->removeChild(child);
-      list->erase(it);
-    }
   }
 }
 
@@ -267,8 +268,21 @@ void NotePanel::close() {
   impl_->overlay = nullptr;
 }
 
-GtkWidget* NotePanel::window() const {
-  return impl_->window;
+class NotePanelAccess {
+ public:
+  static NotePanel::Impl& of(const NotePanel& panel) { return *panel.impl_; }
+};
+
+GtkWidget* panelWindow(const NotePanel& panel) {
+  return NotePanelAccess::of(panel).window;
+}
+
+void addPanelLayer(NotePanel& panel, GtkWidget* child, PanelLayer layer) {
+  NotePanelAccess::of(panel).addLayer(child, layer);
+}
+
+void removePanelLayer(NotePanel& panel, GtkWidget* child) {
+  NotePanelAccess::of(panel).removeLayer(child);
 }
 
 }  // namespace brindlet

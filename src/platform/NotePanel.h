@@ -1,14 +1,13 @@
 #pragma once
 
-// A borderless, transparent, always-on-top panel that never becomes the main window.
+// A borderless, transparent, always-on-top panel that never becomes the main window. Its GTK
+// side (the window, extra child widgets) is in NotePanelInternals.h, for the platform layer.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "Geometry.h"
-
-typedef struct _GtkWidget GtkWidget;
 
 namespace brindlet {
 
@@ -17,12 +16,6 @@ class WebView;
 enum class PanelLevel {
   Floating,   // keep-above utility panel (fan, settings, floating notes)
   PopupMenu,  // the status-item popup
-};
-
-// Where an extra child widget lies relative to the web view.
-enum class PanelLayer {
-  UnderWebView,  // blur shapes
-  OverWebView,   // the drop target
 };
 
 class NotePanel {
@@ -56,9 +49,6 @@ class NotePanel {
   // The web view filling the panel (nullptr removes it). The panel does not own the view;
   // a view destroyed first takes itself out of the panel.
   void setContent(WebView* view);
-  // Extra child widgets (other platform classes), filling the panel.
-  void addLayer(GtkWidget* child, PanelLayer layer);
-  void removeLayer(GtkWidget* child);
 
   // The window manager asked to close the panel (the panel itself stays until close()).
   void setOnCloseRequest(std::function<void()> handler);
@@ -66,10 +56,9 @@ class NotePanel {
   // Destroys the window; the object stays usable but shows nothing.
   void close();
 
-  // The GtkWindow, for other platform classes.
-  GtkWidget* window() const;
-
  private:
+  // The toolkit side (NotePanelInternals.h) reaches the implementation through this.
+  friend class NotePanelAccess;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

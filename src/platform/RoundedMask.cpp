@@ -14,8 +14,8 @@ RoundedMask::RoundedMask(double radius)
     : radius_(std::isfinite(radius) ? std::max(radius, 0.0) : 0.0),
       inset_(int(std::ceil(radius_))),
       size_(2 * inset_ + 1) {
-  surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, size_, size_), CairoSurfaceDestroy());
-  CairoPtr cr(cairo_create(surface_.get()));
+  surface_ = CairoSurfacePtr::adopt(cairo_image_surface_create(CAIRO_FORMAT_A8, size_, size_));
+  auto cr = CairoPtr::adopt(cairo_create(surface_.get()));
   cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
   traceRoundedRectangle(cr.get(), size_, size_, radius_);
   cairo_fill(cr.get());
@@ -53,7 +53,7 @@ void RoundedMask::paintStretched(cairo_t* cr, double width, double height) const
       cairo_save(cr);
       cairo_rectangle(cr, targetX[column], targetY[row], w, h);
       cairo_clip(cr);
-      CairoPatternPtr pattern(cairo_pattern_create_for_surface(surface_.get()));
+      auto pattern = CairoPatternPtr::adopt(cairo_pattern_create_for_surface(surface_.get()));
       cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
       // A stretched one-pixel strip must repeat that strip only; smoothing would blend in the
       // neighbouring corner rows.

@@ -5,10 +5,8 @@
 // middle row and column, so the corners stay round.
 
 #include <cstdint>
-#include <memory>
 
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
+#include "GObjectPtr.h"
 
 namespace brindlet {
 
@@ -29,7 +27,7 @@ class RoundedMask {
   double radius_ = 0;
   int inset_ = 0;
   int size_ = 1;
-  std::shared_ptr<cairo_surface_t> surface_;
+  CairoSurfacePtr surface_;
 };
 
 RoundedMask roundedMask(double radius);

@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Desktop.h"
 #include "Geometry.h"
 
 namespace brindlet {
-
-struct Screen {
-  Rect frame;             // monitor geometry
-  Rect visibleFrame;      // the monitor's work area (without panels and docks)
-  std::string displayID;  // the monitor's index in the display, as decimal text
-  double scaleFactor = 1;
-  bool operator==(const Screen&) const = default;
-};
 
 // Keeps a screen-change callback installed; destroying it removes the callback.
 class ScreenChangeSubscription {

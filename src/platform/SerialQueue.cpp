@@ -3,72 +3,113 @@
 #include <glib.h>
 #include <pthread.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace brindlet {
 
-SerialQueue::SerialQueue(std::string label) : label_(std::move(label)) {
-  thread_ = std::thread([this] { run(); });
-  // Thread names are limited to 15 characters; the end of the label is the telling part.
-  std::string name = label_.size() > 15 ? label_.substr(label_.size() - 15) : label_;
-  pthread_setname_np(thread_.native_handle(), name.c_str());
-}
-
-SerialQueue::~SerialQueue() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    jobs_.clear();
-  }
-  wake_.notify_one();
-  thread_.join();
-}
-
-void SerialQueue::async(std::function<void()> job) {
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-  }
-  wake_.notify_one();
-}
-
-void SerialQueue::run() {
-  while (true) {
-    std::function<void()> job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) {
-        return;
-      }
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
-    job();
-  }
-}
+struct SerialQueue::State {
+  std::string label;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::function<void()>> jobs;
+  bool stopping = false;
+  std::atomic<bool> shuttingDown = false;
+  std::thread worker;
+  // Read and written on the main thread only: deliveries check it before running.
+  bool alive = true;
+};
 
 namespace {
 
-gboolean runPosted(gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
+struct Delivery {
+  std::shared_ptr<void> keepAlive;
+  const bool* alive;
+  std::function<void()> fn;
+};
+
+gboolean deliver(gpointer data) {
+  auto* delivery = static_cast<Delivery*>(data);
+  if (*delivery->alive) {
+    auto fn = std::move(delivery->fn);
+    fn();
+  }
   return G_SOURCE_REMOVE;
 }
 
-void deletePosted(gpointer data) {
-  delete static_cast<std::function<void()>*>(data);
+void freeDelivery(gpointer data) {
+  delete static_cast<Delivery*>(data);
 }
 
 }  // namespace
 
-void postToMainThread(std::function<void()> fn) {
-  // An idle source on the default context, rather than g_main_context_invoke: invoke may run
-  // the function right here when the calling thread manages to acquire the main context.
-  GSource* source = g_idle_source_new();
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(source, runPosted, new std::function<void()>(std::move(fn)), deletePosted);
-  g_source_attach(source, g_main_context_default());
-  g_source_unref(source);
+SerialQueue::SerialQueue(std::string label) : state_(std::make_shared<State>()) {
+  state_->label = std::move(label);
+}
+
+SerialQueue::~SerialQueue() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+    state_->jobs.clear();
+  }
+  state_->shuttingDown = true;
+  state_->wake.notify_all();
+  if (state_->worker.joinable()) {
+    state_->worker.join();
+  }
+  state_->alive = false;
+}
+
+const std::string& SerialQueue::label() const {
+  return state_->label;
+}
+
+void SerialQueue::async(std::function<void()> work) {
+  std::lock_guard lock(state_->mutex);
+  state_->jobs.push_back(std::move(work));
+  if (!state_->worker.joinable()) {
+    state_->worker = std::thread([state = state_.get()] { runWorker(*state); });
+  }
+  state_->wake.notify_one();
+}
+
+void SerialQueue::postToMain(std::function<void()> fn) {
+  // The worker's own thread-default context makes g_main_context_invoke queue the call on the
+  // main context instead of running it here when the main loop happens to be idle.
+  g_main_context_invoke_full(g_main_context_default(), G_PRIORITY_DEFAULT, deliver,
+                             new Delivery{state_, &state_->alive, std::move(fn)}, freeDelivery);
+}
+
+bool SerialQueue::isShuttingDown() const {
+  return state_->shuttingDown;
+}
+
+void SerialQueue::runWorker(State& state) {
+  GMainContext* own = g_main_context_new();
+  g_main_context_push_thread_default(own);
+  // Thread names hold 15 bytes: drop the common "app." so the rest shows.
+  auto name = state.label.starts_with("app.") ? state.label.substr(4) : state.label;
+  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(state.mutex);
+      state.wake.wait(lock, [&] { return state.stopping || !state.jobs.empty(); });
+      if (state.stopping) {
+        break;
+      }
+      job = std::move(state.jobs.front());
+      state.jobs.pop_front();
+    }
+    job();
+  }
+  g_main_context_pop_thread_default(own);
+  g_main_context_unref(own);
 }
 
 }  // namespace brindlet

@@ -7,6 +7,7 @@
 
 #include "BridgeScripts.h"
 #include "GObjectPtr.h"
+#include "WebViewInternals.h"
 
 namespace brindlet {
 
@@ -22,6 +23,9 @@ struct WebView::Impl {
   SignalConnection messageSignal;
   SignalConnection policySignal;
   SignalConnection terminatedSignal;
+  SignalConnection dialogSignal;
+  SignalConnection fileChooserSignal;
+  SignalConnection createSignal;
   SignalConnection motionSignal;
   SignalConnection enterSignal;
   SignalConnection leaveSignal;
@@ -59,6 +63,33 @@ struct WebView::Impl {
       return TRUE;
     }
     return FALSE;
+  }
+
+  // Our pages run without WebKit's own dialogs: each answers at once as a dismissed one would,
+  // so a page script never waits on a window we do not show.
+  static gboolean answerScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+      case WEBKIT_SCRIPT_DIALOG_ALERT:
+        break;  // acknowledged
+      case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+        webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+        break;
+      case WEBKIT_SCRIPT_DIALOG_PROMPT:
+        break;  // no text set: prompt() returns null, as when cancelled
+      case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+        webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);  // leave the page
+        break;
+    }
+    return TRUE;
+  }
+
+  static gboolean refuseFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+    webkit_file_chooser_request_cancel(request);
+    return TRUE;
+  }
+
+  static GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+    return nullptr;
   }
 
   static void webProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
@@ -151,6 +182,14 @@ WebView::WebView(const WebView* related) : impl_(std::make_unique<Impl>()) {
   impl_->terminatedSignal = SignalConnection(
       widget, g_signal_connect(widget, "web-process-terminated",
                                G_CALLBACK(Impl::webProcessTerminated), impl_.get()));
+  impl_->dialogSignal = SignalConnection(
+      widget,
+      g_signal_connect(widget, "script-dialog", G_CALLBACK(Impl::answerScriptDialog), nullptr));
+  impl_->fileChooserSignal = SignalConnection(
+      widget,
+      g_signal_connect(widget, "run-file-chooser", G_CALLBACK(Impl::refuseFileChooser), nullptr));
+  impl_->createSignal = SignalConnection(
+      widget, g_signal_connect(widget, "create", G_CALLBACK(Impl::refuseNewWindow), nullptr));
 }
 
 WebView::~WebView() {
@@ -269,7 +308,7 @@ void WebView::snapshotPNG(SnapshotResult done) {
         std::unique_ptr<Pending<SnapshotResult>> pending(
             static_cast<Pending<SnapshotResult>*>(data));
         GErrorOut error;
-        CairoSurfacePtr surface(
+        auto surface = CairoSurfacePtr::adopt(
             webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, error.out()));
         if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
           return;
@@ -308,8 +347,13 @@ void WebView::terminateWebProcess() {
   webkit_web_view_terminate_web_process(impl_->view());
 }
 
-GtkWidget* WebView::widget() const {
-  return impl_->widget.get();
+class WebViewAccess {
+ public:
+  static const WebView::Impl& of(const WebView& view) { return *view.impl_; }
+};
+
+GtkWidget* webViewWidget(const WebView& view) {
+  return WebViewAccess::of(view).widget.get();
 }
 
 }  // namespace brindlet

@@ -14,8 +14,6 @@
 
 #include "Geometry.h"
 
-typedef struct _GtkWidget GtkWidget;
-
 namespace brindlet {
 
 class WebView {
@@ -66,10 +64,9 @@ class WebView {
   // Kills the web content process; onWebProcessTerminated follows. For tests.
   void terminateWebProcess();
 
-  // The underlying widget, for other platform classes (panels, overlays).
-  GtkWidget* widget() const;
-
  private:
+  // The toolkit side (WebViewInternals.h) reaches the implementation through this.
+  friend class WebViewAccess;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

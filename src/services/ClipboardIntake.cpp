@@ -34,13 +34,13 @@ void ClipboardIntake::start() {
   running_ = true;
   ++generation_;
   clipboardCount_ = clipboard_.changeCount();
-  timer_ = Timer(kPollInterval, true, [this] { check(); });
+  timer_ = MainQueue::every(kPollInterval, [this] { check(); });
 }
 
 void ClipboardIntake::stop() {
   running_ = false;
   ++generation_;
-  timer_.invalidate();
+  timer_.cancel();
 }
 
 void ClipboardIntake::check() {
@@ -64,7 +64,7 @@ void ClipboardIntake::check() {
 }
 
 void ClipboardIntake::imageRead(std::uint64_t generation, std::vector<std::uint8_t> bytes,
-                                std::optional<FrontmostApplication> frontmost) {
+                                std::optional<ApplicationIdentity> frontmost) {
   if (!running_ || generation != generation_ || bytes.empty() || bytes.size() > kMaxImageBytes) {
     return;
   }
@@ -87,7 +87,7 @@ void ClipboardIntake::imageRead(std::uint64_t generation, std::vector<std::uint8
     auto name = frontmost ? applicationName(*frontmost) : std::nullopt;
     payload.title =
         formatImageTitle(name, payload.width, payload.height, std::chrono::system_clock::now());
-    postToMainThread([this, alive, generation, payload = std::move(payload)]() mutable {
+    worker_.postToMain([this, alive, generation, payload = std::move(payload)]() mutable {
       if (alive.lock()) {
         deliver(generation, std::move(payload));
       }

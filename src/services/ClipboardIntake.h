@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "FrontmostApplication.h"
+#include "ApplicationName.h"
 #include "MainQueue.h"
 #include "SerialQueue.h"
 
@@ -37,7 +37,7 @@ class ClipboardIntake {
   };
 
   // Asked on the main thread when a change is seen: who is frontmost now.
-  using FrontmostSource = std::function<std::optional<FrontmostApplication>()>;
+  using FrontmostSource = std::function<std::optional<ApplicationIdentity>()>;
 
   static constexpr double kPollInterval = 0.5;
   static constexpr std::size_t kMaxImageBytes = 104'857'600;  // accepted at exactly this size
@@ -74,12 +74,12 @@ class ClipboardIntake {
  private:
   void check();
   void imageRead(std::uint64_t generation, std::vector<std::uint8_t> bytes,
-                 std::optional<FrontmostApplication> frontmost);
+                 std::optional<ApplicationIdentity> frontmost);
   void deliver(std::uint64_t generation, Payload payload);
 
   Pasteboard& clipboard_;
   FrontmostSource frontmost_;
-  Timer timer_;
+  ScheduledWork timer_;
   long clipboardCount_ = 0;
   std::uint64_t generation_ = 0;
   bool running_ = false;

@@ -1,29 +1,180 @@
 #include "AppDelegate.h"
 
+#include "Application.h"
 #include "Arguments.h"
-#include "LocaleRule.h"
-#include "NotePanel.h"
-#include "PreferencesStore.h"
+#include "NativeTexts.h"
+#include "ReducedMotion.h"
 #include "SessionStore.h"
+#include "SleepObserver.h"
+#include "UpdateHandoff.h"
+#include "Version.h"
 
 namespace brindlet {
 
 AppDelegate::AppDelegate(Application& application, std::vector<std::string> words)
-    : application_(application), words_(std::move(words)) {
-  testing.testing = isTestingMode(words_);
+    : application_(application),
+      words_(std::move(words)),
+      testing_(isTestingMode(words_)),
+      bridge_(presentation_),
+      fan_(desktop_, testing_),
+      statePush_(bridge_, fan_, stores_, presentation_, previews_),
+      pointer_(desktop_, fan_, bridge_, testing_),
+      surfaces_(fan_, stores_, presentation_),
+      drops_(desktop_, fan_, bridge_, stores_, previews_, statePush_),
+      tray_(bridge_),
+      settings_(bridge_),
+      floats_(bridge_),
+      transfer_(bridge_),
+      services_(bridge_, presentation_, testing_),
+      textCollection_(stores_, fan_, statePush_, bridge_, presentation_),
+      readyMessages_(bridge_, statePush_, floats_, tray_, desktop_),
+      fanMessages_(fan_, statePush_),
+      noteMessages_(stores_, fan_, statePush_, bridge_, previews_, floats_),
+      transferMessages_(stores_, fan_, transfer_, bridge_),
+      floatMessages_(fan_, floats_, statePush_),
+      surfaceMessages_(surfaces_),
+      interfaceMessages_(presentation_, statePush_, tray_, testing_),
+      serviceMessages_(stores_, fan_, services_, textCollection_),
+      settingsMessages_(settings_, tray_),
+      trayMessages_(tray_, [this] { terminate(); }),
+      preferenceMessages_(preferencesEditing_),
+      dispatch_(bridge_, presentation_,
+                [this] { return preferencesEditing_.recordingShortcut(); }) {
+  wireConcerns();
 }
 
 AppDelegate::~AppDelegate() {
   // Panels do not own their web views: detach them before the views go.
-  for (auto* panel : {fan.panel.get(), settings.settings.get(), tray.trayPanel.get()}) {
-    if (panel != nullptr) {
-      panel->close();
-    }
+  fan_.close();
+  settings_.close();
+  tray_.close();
+}
+
+// Each concern hears only what it needs of the others.
+void AppDelegate::wireConcerns() {
+  bridge_.setPostHandler([this](WebView& sender, SenderRole role, const nlohmann::json& body) {
+    dispatch_.receive(sender, role, body);
+  });
+  using C = MessageConcern;
+  dispatch_.route(C::readiness, readyMessages_);
+  dispatch_.route(C::fan, fanMessages_);
+  dispatch_.route(C::notes, noteMessages_);
+  dispatch_.route(C::transfer, transferMessages_);
+  dispatch_.route(C::floats, floatMessages_);
+  dispatch_.route(C::surfaces, surfaceMessages_);
+  dispatch_.route(C::interface, interfaceMessages_);
+  dispatch_.route(C::services, serviceMessages_);
+  dispatch_.route(C::settings, settingsMessages_);
+  dispatch_.route(C::tray, trayMessages_);
+  dispatch_.route(C::preferences, preferenceMessages_);
+  if (testing_) {
+    // Every fan "ready" schedules the launcher again (a reloaded fan included).
+    readyMessages_.setOnFanReady([this] {
+      selfCheckLaunches_.push_back(MainQueue::asyncAfter(0.8, [this] { launchSelfCheck(); }));
+    });
   }
+
+  const auto state = [this](bool focus) { statePush_.state(focus); };
+  const auto cardHitAreas = [this] { return surfaces_.cardHitAreas(); };
+  fan_.setNeighbours({
+      .stopArming = [this] { pointer_.stopArming(); },
+      .pointerLeft = [this] { pointer_.pointerLeftFan(); },
+      .holdsPanel =
+          [this] { return pointer_.arming() || drops_.armed() || drops_.receivingDrag(); },
+      .disarmDropTarget = [this] { drops_.disarmDropTarget(); },
+      .dropHovering = [this] { return drops_.hovering(); },
+      .closeTray = [this] { tray_.closeTray(); },
+      .trayOpen = [this] { return tray_.isOpen(); },
+      .cardHitAreas = cardHitAreas,
+      .clearMaterials = [this] { surfaces_.clearMaterials(); },
+      .state = state,
+      .setupMenu = [this] { tray_.setupMenu(); },
+      .reducedMotion = [] { return reducedMotion(); },
+  });
+  pointer_.setNeighbours({
+      .recordShortcutEvent =
+          [this](const LocalEvent& event) {
+            return preferencesEditing_.recordShortcutEvent(event);
+          },
+      .windowMouseEvent =
+          [this](const LocalEvent& event) {
+            settings_.windowMouseEvent(event);
+            tray_.windowMouseEvent(event);
+          },
+      .closeTray = [this] { tray_.closeTray(); },
+      .updateTrayPointer = [this](Point point) { tray_.updateTrayPointer(point); },
+      .dropArmed = [this] { return drops_.armed(); },
+      .dropHovering = [this] { return drops_.hovering(); },
+      .armDropTarget = [this](const Screen& screen) { drops_.armDropTarget(screen); },
+      .disarmDropTarget = [this] { drops_.disarmDropTarget(); },
+      .cardHitAreas = cardHitAreas,
+      .state = state,
+  });
+  statePush_.setNeighbours({
+      .updateStatusIndicator = [this] { tray_.updateStatusIndicator(); },
+      .syncFloats = [this] { floats_.syncFloats(); },
+      .arming = [this] { return pointer_.arming(); },
+      .reducedMotion = [] { return reducedMotion(); },
+      .shortcutChanges = [this]() -> const nlohmann::json& {
+        return preferencesEditing_.shortcutChanges();
+      },
+  });
+  drops_.setNeighbours({
+      .arming = [this] { return pointer_.arming(); },
+      .updateHitTest = [this](Point point) { pointer_.updatePointerHitTest(point); },
+  });
+  surfaces_.setOnHitAreasChanged(
+      [this] { pointer_.updatePointerHitTest(desktop_.mouseLocation()); });
 }
 
 std::optional<std::string> AppDelegate::argument(const std::string& name) const {
   return brindlet::argument(words_, name);
+}
+
+void AppDelegate::terminate() {
+  application_.terminate();
+}
+
+void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
+  activationPolicy_ = policy;
+}
+
+// Whether our windows show in the taskbar; the settings window keeps its place in front.
+void AppDelegate::applyDockVisibility(bool visible) {
+  if (testing_) {
+    return;
+  }
+  setActivationPolicy(visible ? ActivationPolicy::regular : ActivationPolicy::accessory);
+}
+
+// Operations of later work, called from start-up and shut-down; they do nothing yet.
+void AppDelegate::applicationShouldHandleReopen() {}
+
+void AppDelegate::writeStartupDiagnostics() {}
+void AppDelegate::startupWatchdog() {}
+void AppDelegate::seed() {}
+void AppDelegate::configureClipboardIntake() {}
+void AppDelegate::resolveShortcutsAtStartup() {}
+void AppDelegate::launchSelfCheck() {}
+void AppDelegate::stopClipboardIntake() {}
+
+// Runs before the locale is chosen, so titles use the initial "en". Throws: a bad hand-off is a
+// fatal start-up error.
+void AppDelegate::restoreUpdateHandoff(const std::filesystem::path& appData,
+                                       const std::optional<std::string>& from) {
+  const HandoffTarget target{displayID(fan_.activeScreen()),
+                             presentation_.label(texts::image.english, texts::image.chinese)};
+  restoredHandoff_ = brindlet::restoreUpdateHandoff(appData, from, *stores_.notes(), target);
+}
+
+void AppDelegate::addObservers() {
+  sleepObserver_ = SleepObserver::start([this] { fan_.willSleep(); });
+  screenChanges_ = Screens::observeChanges([this] { fan_.screenChanged(); });
+}
+
+void AppDelegate::removeObservers() {
+  sleepObserver_.reset();
+  screenChanges_ = ScreenChangeSubscription();
 }
 
 }  // namespace brindlet

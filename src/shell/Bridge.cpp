@@ -1,54 +1,115 @@
-#include "AppDelegate.h"
+#include "Bridge.h"
+
 #include "BridgeMessages.h"
 #include "NavigationLock.h"
 #include "PageAddress.h"
+#include "Presentation.h"
 
 namespace brindlet {
 
-std::unique_ptr<WebView> AppDelegate::makeWebView(const std::string& mode) {
-  auto view = std::make_unique<WebView>();
+Bridge::Bridge(const Presentation& presentation) : presentation_(presentation) {}
+
+std::unique_ptr<WebView> Bridge::makeWebView(const std::string& mode, const WebView* related) {
+  auto view = std::make_unique<WebView>(related);
   WebView* raw = view.get();
-  // The delegate owns every view, so these callbacks never outlive it.
+  // The views' owners outlive their callbacks, and the bridge outlives the views.
   view->setOnMessage([this, raw](const nlohmann::json& body, bool mainFrame) {
     receiveMessage(*raw, body, mainFrame);
   });
   view->setNavigationPredicate(
-      [root = *notes.uiRoot](const std::string& uri) { return isNavigationAllowed(uri, root); });
+      [root = *interfaceRoot_](const std::string& uri) { return isNavigationAllowed(uri, root); });
   view->setOnWebProcessTerminated([this, raw] { webContentProcessDidTerminate(*raw); });
-  view->loadFileURI(pageAddress(*notes.uiRoot, mode));
+  view->loadFileURI(pageAddress(*interfaceRoot_, mode));
   return view;
 }
 
-void AppDelegate::send(const nlohmann::json& message, WebView* view) {
-  // Not ready: dropped, never queued; the page catches up on its next "ready".
-  if (view == nullptr || !bridge.readyViews.contains(view->identity())) {
-    return;
-  }
-  view->callReceive(message);
+void Bridge::attach(WebView& view, SenderRole role) {
+  views_[view.identity()] = {&view, role};
 }
 
-void AppDelegate::error(const std::exception& error) {
-  const auto text = localizedError(error);
-  bridge.lastError = text;
-  for (auto* view : allViews()) {
-    send(errorMessage(text), view);
-  }
+void Bridge::detach(const WebView& view) {
+  views_.erase(view.identity());
+  readyViews_.erase(view.identity());
+  sentItems_.erase(view.identity());
 }
 
-std::vector<WebView*> AppDelegate::allViews() const {
+std::optional<SenderRole> Bridge::senderRole(const WebView& view) const {
+  const auto found = views_.find(view.identity());
+  return found == views_.end() ? std::nullopt : std::optional<SenderRole>(found->second.second);
+}
+
+std::vector<WebView*> Bridge::allViews() const {
   std::vector<WebView*> views;
-  for (auto* view : {fan.web.get(), settings.settingsWeb.get(), tray.trayWeb.get()}) {
-    if (view != nullptr) {
-      views.push_back(view);
+  for (auto role : {SenderRole::fan, SenderRole::settings, SenderRole::popup}) {
+    for (const auto& [identity, entry] : views_) {
+      if (entry.second == role) {
+        views.push_back(entry.first);
+      }
     }
   }
   return views;
 }
 
-void AppDelegate::webContentProcessDidTerminate(WebView& view) {
-  bridge.readyViews.erase(view.identity());
-  bridge.sentItems.erase(view.identity());
+void Bridge::send(const nlohmann::json& message, WebView* view) {
+  if (view == nullptr || !readyViews_.contains(view->identity())) {
+    return;
+  }
+  view->callReceive(message);
+}
+
+void Bridge::error(const std::exception& error) {
+  const auto text = presentation_.localizedError(error);
+  lastError_ = text;
+  for (auto* view : allViews()) {
+    send(errorMessage(text), view);
+  }
+}
+
+void Bridge::markReady(const WebView& view) {
+  readyViews_.insert(view.identity());
+  sentItems_[view.identity()] = {};
+}
+
+const std::set<std::string>& Bridge::sentItems(const WebView& view) const {
+  static const std::set<std::string> none;
+  const auto found = sentItems_.find(view.identity());
+  return found == sentItems_.end() ? none : found->second;
+}
+
+void Bridge::setSentItems(const WebView& view, std::set<std::string> ids) {
+  sentItems_[view.identity()] = std::move(ids);
+}
+
+void Bridge::forgetSentItem(const std::string& id) {
+  for (auto& [view, sent] : sentItems_) {
+    sent.erase(id);
+  }
+}
+
+// Anything from a sub-frame or an unknown view is dropped without a reply.
+void Bridge::receiveMessage(WebView& sender, const nlohmann::json& body, bool mainFrame) {
+  if (!mainFrame || !onPost_) {
+    return;
+  }
+  const auto role = senderRole(sender);
+  if (!role) {
+    return;
+  }
+  onPost_(sender, *role, body);
+}
+
+void Bridge::webContentProcessDidTerminate(WebView& view) {
+  readyViews_.erase(view.identity());
+  sentItems_.erase(view.identity());
   view.reload();
+}
+
+void Bridge::unregisterMessageHandlers() {
+  for (auto& [identity, entry] : views_) {
+    if (entry.second != SenderRole::popup) {
+      entry.first->unregisterMessageHandler();
+    }
+  }
 }
 
 }  // namespace brindlet

@@ -1,14 +1,13 @@
-// The note fan: where its panel stands, reveal and peek, collapse and the delayed hide, the
-// dismissal timer with its keep-open test, pin, the open shortcut, screen changes and sleep.
+#include "Fan.h"
 
 #include <limits>
 
-#include "AppDelegate.h"
-#include "BridgeMessages.h"
 #include "FanConversions.h"
 #include "FanGeometry.h"
-#include "FullScreen.h"
 #include "NotePanel.h"
+#include "PointerDecisions.h"
+#include "Version.h"
+#include "WebView.h"
 
 namespace brindlet {
 namespace {
@@ -19,100 +18,127 @@ constexpr double kHideDelay = 0.24;
 
 }  // namespace
 
-void AppDelegate::sizePanel() {
-  const auto screen = activeScreen();
-  if (!screen || !fan.panel) {
-    return;
-  }
-  fan.panel->setFrame(fan::panelFrame(screen->frame, screen->visibleFrame, fan.previewing));
+Fan::Fan(Desktop& desktop, bool testing)
+    : desktop_(desktop),
+      testing_(testing),
+      dismissalPointer_([this] { return desktop_.mouseLocation(); }),
+      dismissalButtons_([this] { return desktop_.pressedMouseButtons(); }) {}
+
+Fan::~Fan() {
+  close();
 }
 
-void AppDelegate::reveal(bool focus, bool peek) {
-  if (!fan.panel) {
+void Fan::buildPanel(std::unique_ptr<WebView> view) {
+  panel_ = std::make_unique<NotePanel>(Rect{0, 0, 900, 180}, PanelLevel::Floating);
+  panel_->setTitle("Kestrap");
+  view_ = std::move(view);
+  panel_->setContent(view_.get());
+}
+
+void Fan::close() {
+  if (panel_) {
+    panel_->close();
+  }
+}
+
+std::optional<Screen> Fan::activeScreen() const {
+  return fan::activeScreen(desktop_, currentScreen_);
+}
+
+std::optional<Screen> Fan::screenAtPointer() const {
+  return fan::screenHolding(desktop_, desktop_.mouseLocation());
+}
+
+void Fan::takeCurrentScreenAtPointer() {
+  currentScreen_ = screenAtPointer();
+  if (!currentScreen_) {
+    currentScreen_ = desktop_.mainScreen();
+  }
+}
+
+void Fan::sizePanel() {
+  const auto screen = activeScreen();
+  if (!screen || !panel_) {
     return;
   }
-  pointer.hover.invalidate();
-  fan.dismiss.invalidate();
-  fan.hideWork.cancel();
-  pointer.arming = false;
-  // An open fan keeps its screen; a peek keeps the one its caller chose.
-  if (!fan.expanded && !peek) {
-    fan.currentScreen = screenAtPointer();
-    if (!fan.currentScreen) {
-      fan.currentScreen = Screens::main();
-    }
+  panel_->setFrame(fan::panelFrame(screen->frame, screen->visibleFrame, previewing_));
+}
+
+void Fan::reveal(bool focus, bool peek) {
+  if (!panel_) {
+    return;
   }
-  fan.expanded = true;
-  fan.panel->setKeyboardAccess(focus);
-  fan.panel->setIgnoresMouseEvents(false);
+  neighbours_.stopArming();
+  dismiss_.cancel();
+  hideWork_.cancel();
+  // An open fan keeps its screen; a peek keeps the one its caller chose.
+  if (!expanded_ && !peek) {
+    takeCurrentScreenAtPointer();
+  }
+  expanded_ = true;
+  panel_->setKeyboardAccess(focus);
+  panel_->setIgnoresMouseEvents(false);
   if (peek) {
-    fan.peekUntil = MainQueue::now() + kPeekSeconds;
+    peekUntil_ = desktop_.now() + kPeekSeconds;
   }
   sizePanel();
-  fan.panel->orderFrontRegardless();
-  state(focus);
+  panel_->orderFrontRegardless();
+  neighbours_.state(focus);
   if (focus) {
     // Read before we take the focus, so the settings window can hand it back later.
-    std::optional<ActiveWindow> frontmost;
-    if (pointer.xConnection) {
-      frontmost = activeWindow(*pointer.xConnection);
-    }
-    fan.previousApplication =
-        frontmost ? std::optional<unsigned long>(frontmost->window) : std::nullopt;
-    fan.panel->makeKeyAndOrderFront();
+    previousApplication_ = desktop_.activeWindow();
+    panel_->makeKeyAndOrderFront();
   }
   if (peek) {
     scheduleDismiss();
   }
-  if (!testing.testing) {
-    setupMenu();
+  if (!testing_) {
+    neighbours_.setupMenu();
   }
 }
 
-void AppDelegate::collapse() {
-  if (!fan.panel) {
+void Fan::collapse() {
+  if (!panel_) {
     return;
   }
-  pointer.hover.invalidate();
-  fan.dismiss.invalidate();
-  fan.hideWork.cancel();
-  fan.expanded = false;
-  fan.pinned = false;
-  pointer.arming = false;
-  fan.previewing = false;
-  fan.composing = false;
-  fan.panel->setKeyboardAccess(false);
-  disarmDropTarget();
-  closeTray();
-  fan.panel->setIgnoresMouseEvents(true);
-  pointer.feedback.forgetInside();
-  send(pointerMessage(std::nullopt), fan.web.get());
-  state(false);
-  if (!testing.testing) {
-    setupMenu();
+  neighbours_.stopArming();
+  dismiss_.cancel();
+  hideWork_.cancel();
+  expanded_ = false;
+  pinned_ = false;
+  previewing_ = false;
+  composing_ = false;
+  panel_->setKeyboardAccess(false);
+  neighbours_.disarmDropTarget();
+  neighbours_.closeTray();
+  panel_->setIgnoresMouseEvents(true);
+  neighbours_.pointerLeft();
+  neighbours_.state(false);
+  if (!testing_) {
+    neighbours_.setupMenu();
   }
-  fan.hideWork =
-      MainQueue::asyncAfter(reducedMotion() ? 0 : kHideDelay, [this] { hideAfterCollapse(); });
+  hideWork_ = MainQueue::asyncAfter(neighbours_.reducedMotion() ? 0 : kHideDelay,
+                                    [this] { hideAfterCollapse(); });
 }
 
 // A reveal, edge hover or drop arming since the collapse keeps the panel up.
-void AppDelegate::hideAfterCollapse() {
-  if (fan.expanded || pointer.arming || drop.dropArmed) {
+void Fan::hideAfterCollapse() {
+  if (expanded_ || neighbours_.holdsPanel()) {
     return;
   }
-  fan.panel->orderOut();
-  surfaces.materialViews.clear();
+  panel_->orderOut();
+  neighbours_.clearMaterials();
 }
 
-void AppDelegate::scheduleDismiss() {
-  fan.dismiss.invalidate();
-  if (!fan.expanded || fan.pinned || fan.dragging || fan.previewing || fan.composing ||
-      drop.dropHovering || tray.trayPanel) {
+void Fan::scheduleDismiss() {
+  dismiss_.cancel();
+  if (!expanded_ || pinned_ || dragging_ || previewing_ || composing_ ||
+      neighbours_.dropHovering() || neighbours_.trayOpen()) {
     return;
   }
   // During a peek the timer fires when the peek ends.
-  const double delay = fan::dismissDelay(fan.peekUntil - MainQueue::now());
-  fan.dismiss = Timer(delay, false, [this] {
+  const double delay = fan::dismissDelay(peekUntil_ - desktop_.now());
+  dismiss_ = MainQueue::asyncAfter(delay, [this] {
     // Kept open: pointer tracking schedules again once the pointer moves.
     if (!keepOpenAtPointer()) {
       collapse();
@@ -120,18 +146,18 @@ void AppDelegate::scheduleDismiss() {
   });
 }
 
-bool AppDelegate::keepOpenAtPointer() {
+bool Fan::keepOpenAtPointer() {
   fan::KeepOpenInputs inputs;
-  inputs.previewing = fan.previewing;
-  inputs.composing = fan.composing;
-  inputs.dropHovering = drop.dropHovering;
-  inputs.buttons = testing.dismissalButtons();
-  inputs.pointer = testing.dismissalPointer();
-  if (fan.panel) {
-    inputs.panelFrame = fan.panel->frame();
-    inputs.viewFrame = contentFrame(fan.panel->frame());
+  inputs.previewing = previewing_;
+  inputs.composing = composing_;
+  inputs.dropHovering = neighbours_.dropHovering();
+  inputs.buttons = dismissalButtons_();
+  inputs.pointer = dismissalPointer_();
+  if (panel_) {
+    inputs.panelFrame = panel_->frame();
+    inputs.viewFrame = contentFrame(panel_->frame());
   }
-  inputs.cards = surfaces.cardHitAreas;
+  inputs.cards = neighbours_.cardHitAreas();
   if (const auto screen = activeScreen()) {
     inputs.screenFrame = screen->frame;
     inputs.visibleFrame = screen->visibleFrame;
@@ -143,66 +169,71 @@ bool AppDelegate::keepOpenAtPointer() {
   return fan::keepOpenAtPointer(inputs);
 }
 
-void AppDelegate::toggleRailFromShortcut() {
-  auto target = screenAtPointer();
-  if (!target) {
-    target = Screens::main();
-  }
-  if (!target) {
-    target = fan.currentScreen;
-  }
-  if (!target) {
-    const auto screens = Screens::all();
-    if (!screens.empty()) {
-      target = screens.front();
-    }
-  }
-  if (fan.expanded && displayID(target) == displayID(activeScreen())) {
+void Fan::toggleRailFromShortcut() {
+  const auto target = fan::shortcutScreen(desktop_, currentScreen_);
+  if (expanded_ && displayID(target) == displayID(activeScreen())) {
     collapse();
     return;
   }
   // Open on another screen: the fan moves to the pointer's screen and takes focus.
-  fan.currentScreen = target;
+  currentScreen_ = target;
   reveal(true, false);
 }
 
 // There is no separate unpin: collapsing unpins.
-void AppDelegate::pinNotes() {
-  if (!fan.expanded) {
+void Fan::pinNotes() {
+  if (!expanded_) {
     reveal(false, false);
   }
-  fan.pinned = true;
-  fan.dismiss.invalidate();
-  state(false);
-  if (!testing.testing) {
-    setupMenu();
+  pinned_ = true;
+  dismiss_.cancel();
+  neighbours_.state(false);
+  if (!testing_) {
+    neighbours_.setupMenu();
   }
 }
 
-void AppDelegate::chooseScreenIfHidden() {
-  if (fan.expanded) {
-    return;
-  }
-  fan.currentScreen = screenAtPointer();
-  if (!fan.currentScreen) {
-    fan.currentScreen = Screens::main();
+void Fan::chooseScreenIfHidden() {
+  if (!expanded_) {
+    takeCurrentScreenAtPointer();
   }
 }
 
-void AppDelegate::screenChanged() {
-  fan.currentScreen = screenAtPointer();
-  if (!fan.currentScreen) {
-    fan.currentScreen = Screens::main();
-  }
-  if (fan.expanded) {
+void Fan::screenChanged() {
+  takeCurrentScreenAtPointer();
+  if (expanded_) {
     sizePanel();
-    state(false);
+    neighbours_.state(false);
   }
 }
 
 // Also when pinned.
-void AppDelegate::willSleep() {
+void Fan::willSleep() {
   collapse();
+}
+
+void Fan::showForArming(const Screen& screen, bool takesMouse) {
+  currentScreen_ = screen;
+  hideWork_.cancel();
+  sizePanel();
+  panel_->setIgnoresMouseEvents(!takesMouse);
+  panel_->orderFrontRegardless();
+}
+
+void Fan::hideUnlessExpanded() {
+  if (!expanded_ && panel_) {
+    panel_->orderOut();
+  }
+}
+
+void Fan::setDismissalProbes(std::function<Point()> pointer, std::function<unsigned()> buttons) {
+  dismissalPointer_ = std::move(pointer);
+  dismissalButtons_ = std::move(buttons);
+}
+
+void Fan::stop() {
+  dismiss_.cancel();
+  hideWork_.cancel();
 }
 
 }  // namespace brindlet

@@ -8,12 +8,12 @@
 namespace brindlet {
 
 void AppDelegate::fatal(const std::exception& error) {
-  testing.startupFailed = true;
+  startupFailed_ = true;
   const auto* appError = dynamic_cast<const AppError*>(&error);
   const std::string rendering = appError != nullptr ? appError->debugDescription() : error.what();
   std::fprintf(stderr, "Brindlet: %s\n", rendering.c_str());
   std::fflush(nullptr);
-  if (testing.testing) {
+  if (testing_) {
     // The self-checks read the exit status; nothing is cleaned up.
     std::_Exit(1);
   }

@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "SessionStore.h"
+#include "UpdateHandoff.h"
 
 namespace brindlet {
 namespace {
@@ -15,36 +16,23 @@ void removeQuietly(const std::filesystem::path& folder) {
 
 // Nothing is saved here: preferences are saved when they change.
 void AppDelegate::applicationWillTerminate() {
-  stopShortcutRecording();
-  pointer.hover.invalidate();
-  fan.dismiss.invalidate();
-  fan.hideWork.cancel();
+  preferencesEditing_.stopShortcutRecording();
+  fan_.stop();
   stopClipboardIntake();
-  closeAllFloats();
-  removeEventMonitors();
-  for (auto* view : {fan.web.get(), settings.settingsWeb.get()}) {
-    if (view != nullptr) {
-      view->unregisterMessageHandler();
-    }
+  floats_.closeAllFloats();
+  pointer_.removeEventMonitors();
+  bridge_.unregisterMessageHandlers();
+  if (stores_.notes() != nullptr) {
+    stores_.notes()->cleanup();
   }
-  shortcuts.hotkeys.reset();
-  if (notes.store) {
-    notes.store->cleanup();
+  const bool cleanRun = !startupFailed_ && fan_.view() != nullptr && bridge_.isReady(*fan_.view());
+  if (cleanRun && restoredHandoff_) {
+    removeRestoredHandoff(*restoredHandoff_);
   }
-  const bool cleanRun =
-      !testing.startupFailed && fan.web && bridge.readyViews.contains(fan.web->identity());
-  if (cleanRun && notes.restoredHandoff) {
-    removeQuietly(*notes.restoredHandoff);
-  }
-  if (testing.testingDataRoot) {
-    removeQuietly(*testing.testingDataRoot);
+  if (testingDataRoot_) {
+    removeQuietly(*testingDataRoot_);
   }
   removeObservers();
-}
-
-void AppDelegate::removeEventMonitors() {
-  pointer.globalMonitor.reset();
-  pointer.localMonitor.reset();
 }
 
 }  // namespace brindlet

@@ -18,14 +18,10 @@ TEST(BridgeReadinessTest, AMessageBeforeReadyIsDroppedNotQueued) {
   DelegateHarness harness;
   ASSERT_TRUE(harness.startFan());
   auto& delegate = harness.delegate();
-  auto& slot = delegate.settings;
-  slot.settings = std::make_unique<NotePanel>(Rect{40, 40, 420, 600});
-  slot.settingsWeb = delegate.makeWebView("preferences");
-  slot.settings->setContent(slot.settingsWeb.get());
-  WebView& view = *slot.settingsWeb;
+  WebView& view = harness.addPage(SenderRole::settings, "preferences", Rect{40, 40, 420, 600});
 
   ASSERT_FALSE(harness.isReady(view));
-  delegate.send(errorMessage("sent-before-ready"), &view);
+  delegate.bridge().send(errorMessage("sent-before-ready"), &view);
 
   ASSERT_TRUE(runUntil([&] { return harness.isReady(view); }, 20));
   spin(0.5);
@@ -35,7 +31,7 @@ TEST(BridgeReadinessTest, AMessageBeforeReadyIsDroppedNotQueued) {
   EXPECT_EQ(shown.get<std::string>().find("sent-before-ready"), std::string::npos);
 
   harness.record(view);
-  delegate.send(errorMessage("sent-after-ready"), &view);
+  delegate.bridge().send(errorMessage("sent-after-ready"), &view);
   const auto errors = harness.receivedOfType(view, "error");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0]["message"], "sent-after-ready");
@@ -46,12 +42,12 @@ TEST(BridgeReadinessTest, AfterTheWebProcessDiesTheFanReloadsAndGetsEveryNoteAga
   ASSERT_TRUE(harness.startFan());
   auto& delegate = harness.delegate();
   const auto note = harness.store().addText("survives a crash", "main");
-  delegate.state(false);
-  ASSERT_TRUE(delegate.bridge.sentItems.at(harness.fan().identity()).contains(note.id));
+  delegate.statePush().state(false);
+  ASSERT_TRUE(delegate.bridge().sentItems(harness.fan()).contains(note.id));
 
   harness.fan().terminateWebProcess();
   ASSERT_TRUE(runUntil([&] { return !harness.isReady(harness.fan()); }, 10));
-  EXPECT_FALSE(delegate.bridge.sentItems.contains(harness.fan().identity()));
+  EXPECT_FALSE(delegate.bridge().hasSentItems(harness.fan()));
 
   // The reloaded page posts "ready" by itself; the push that answers it carries the note's
   // text again, which the new page shows on its card.

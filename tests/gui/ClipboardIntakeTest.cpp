@@ -137,8 +137,8 @@ TEST_F(ClipboardIntakeTest, BombAndGarbageAreSkippedAndTheNextImageIsTaken) {
 
 TEST_F(ClipboardIntakeTest, TitleNamesTheFrontmostApplication) {
   intake = std::make_unique<ClipboardIntake>(*pasteboard, [] {
-    return std::optional<FrontmostApplication>(
-        FrontmostApplication{std::nullopt, "brindlet-test-viewer", "Brindlet-Test-Viewer"});
+    return std::optional<ApplicationIdentity>(
+        ApplicationIdentity{std::nullopt, "brindlet-test-viewer", "Brindlet-Test-Viewer"});
   });
   intake->onImage = [this](ClipboardIntake::Payload payload) {
     payloads.push_back(std::move(payload));

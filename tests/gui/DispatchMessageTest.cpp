@@ -5,6 +5,7 @@
 
 #include "DispatchTestDelegate.h"
 #include "StoreError.h"
+#include "Version.h"
 
 namespace brindlet {
 namespace {
@@ -77,14 +78,14 @@ TEST_F(DispatchMessageTest, RejectedMessagesChangeNothingAndGetNoReply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto before = noteIDs();
-    const auto appearance = harness.delegate().texts.appearance;
-    const auto locale = harness.delegate().texts.locale;
+    const auto appearance = harness.delegate().presentation().appearance();
+    const auto locale = harness.delegate().presentation().locale();
     harness.record(harness.fan());
     harness.record(harness.settings());
 
     if (c.sender == Sender::foreign || !c.mainFrame) {
       auto& view = c.sender == Sender::foreign ? stranger : harness.fan();
-      harness.delegate().receiveMessage(view, c.body, c.mainFrame);
+      harness.delegate().bridge().receiveMessage(view, c.body, c.mainFrame);
     } else {
       harness.post(c.sender == Sender::fan ? harness.fan() : harness.settings(), c.body);
     }
@@ -93,8 +94,8 @@ TEST_F(DispatchMessageTest, RejectedMessagesChangeNothingAndGetNoReply) {
     EXPECT_EQ(receivedTypes(harness.fan()), std::vector<std::string>{"copied"});
     EXPECT_TRUE(receivedTypes(harness.settings()).empty());
     EXPECT_EQ(noteIDs(), before);
-    EXPECT_EQ(harness.delegate().texts.appearance, appearance);
-    EXPECT_EQ(harness.delegate().texts.locale, locale);
+    EXPECT_EQ(harness.delegate().presentation().appearance(), appearance);
+    EXPECT_EQ(harness.delegate().presentation().locale(), locale);
   }
 }
 
@@ -103,14 +104,14 @@ TEST_F(DispatchMessageTest, AcceptedRowsActAndReply) {
 
   // A quick note from the fan becomes a note; its text reaches the fan with the first state
   // after it (the arrival's peek, or this push).
-  delegate.fan.composing = true;
+  delegate.fan().setComposing(true);
   harness.record(harness.fan());
   harness.post(harness.fan(), json{{"type", "createText"}, {"text", "typed in the fan"}});
   ASSERT_EQ(harness.store().items().size(), 2u);
   const auto typed = harness.store().items().back();
   EXPECT_EQ(typed.text, "typed in the fan");
-  EXPECT_FALSE(delegate.fan.composing);
-  delegate.state(false);
+  EXPECT_FALSE(delegate.fan().composing());
+  delegate.statePush().state(false);
   const auto states = harness.receivedOfType(harness.fan(), "state");
   ASSERT_FALSE(states.empty());
   ASSERT_EQ(states.front()["items"].size(), 2u);
@@ -125,7 +126,7 @@ TEST_F(DispatchMessageTest, AcceptedRowsActAndReply) {
   // The appearance changes and every ready view hears it at once.
   harness.record(harness.fan());
   harness.post(harness.settings(), json{{"type", "setAppearance"}, {"value", "paper"}});
-  EXPECT_EQ(delegate.texts.appearance, "paper");
+  EXPECT_EQ(delegate.presentation().appearance(), "paper");
   for (auto* view : {&harness.fan(), &harness.settings()}) {
     const auto pushed = harness.receivedOfType(*view, "state");
     ASSERT_FALSE(pushed.empty());
@@ -133,12 +134,12 @@ TEST_F(DispatchMessageTest, AcceptedRowsActAndReply) {
   }
 
   harness.post(harness.fan(), json{{"type", "setLocale"}, {"value", "ja"}});
-  EXPECT_EQ(delegate.texts.locale, "ja");
+  EXPECT_EQ(delegate.presentation().locale(), "ja");
 
   // Testing mode answers the update check itself.
   harness.record(harness.settings());
   harness.post(harness.settings(), json{{"type", "checkUpdates"}});
-  const auto version = AppDelegate::currentVersion();
+  const auto version = currentVersion();
   EXPECT_EQ(harness.receivedOfType(harness.settings(), "updateStatus"),
             json::array({json{{"type", "updateStatus"},
                               {"value",
@@ -147,38 +148,38 @@ TEST_F(DispatchMessageTest, AcceptedRowsActAndReply) {
                                 {"latestVersion", "v" + version}}}}}));
 
   // "remove" drops the note and its thumbnail entry, and the fan stops listing it.
-  delegate.fan.previewing = true;
-  delegate.notes.previews[typed.fileURL] = "data:image/png;base64,stale";
+  delegate.fan().setPreviewing(true);
+  delegate.previews().store(typed.fileURL, "data:image/png;base64,stale");
   harness.record(harness.fan());
   harness.post(harness.fan(), json{{"type", "remove"}, {"id", typed.id}});
   EXPECT_EQ(noteIDs(), std::vector<std::string>{note});
-  EXPECT_FALSE(delegate.notes.previews.contains(typed.fileURL));
-  EXPECT_FALSE(delegate.fan.previewing);
+  EXPECT_FALSE(delegate.previews().cached(typed.fileURL).has_value());
+  EXPECT_FALSE(delegate.fan().previewing());
   const auto afterRemove = harness.receivedOfType(harness.fan(), "state");
   ASSERT_FALSE(afterRemove.empty());
   EXPECT_EQ(afterRemove.back()["count"], 1);
 
   // "clearNotes" empties the store and the thumbnail cache.
-  delegate.notes.previews[harness.store().items().front().fileURL] = "";
+  delegate.previews().store(harness.store().items().front().fileURL, "");
   harness.post(harness.settings(), json{{"type", "clearNotes"}});
   EXPECT_TRUE(harness.store().items().empty());
-  EXPECT_TRUE(delegate.notes.previews.empty());
+  EXPECT_TRUE((delegate.previews().size() == 0));
 }
 
 TEST_F(DispatchMessageTest, RemoveOfAnUnknownNoteReportsItAndChangesNothing) {
-  harness.delegate().fan.previewing = true;
+  harness.delegate().fan().setPreviewing(true);
   harness.record(harness.fan());
   harness.record(harness.settings());
   harness.post(harness.fan(), json{{"type", "remove"}, {"id", "NO-SUCH-NOTE"}});
 
-  const auto text = harness.delegate().localizedError(StoreError::unknownItem());
-  EXPECT_EQ(harness.delegate().bridge.lastError, text);
+  const auto text = harness.delegate().presentation().localizedError(StoreError::unknownItem());
+  EXPECT_EQ(harness.delegate().bridge().lastError(), text);
   // Reported once, to every ready view, and nothing else happened.
   for (auto* view : {&harness.fan(), &harness.settings()}) {
     EXPECT_EQ(harness.received(*view), json::array({json{{"type", "error"}, {"message", text}}}));
   }
   EXPECT_EQ(noteIDs(), std::vector<std::string>{note});
-  EXPECT_TRUE(harness.delegate().fan.previewing);
+  EXPECT_TRUE(harness.delegate().fan().previewing());
 }
 
 // Any JSON value may arrive as "value"; only a settings record may be saved.
@@ -187,30 +188,30 @@ TEST_F(DispatchMessageTest, SavePreferencesWithAnUndecodableValueReportsAnError)
                                  nullptr, json::object(), json{{"collectImages", "yes"}}};
   for (const auto& value : values) {
     SCOPED_TRACE(value.dump());
-    harness.delegate().bridge.lastError.reset();
+    harness.delegate().bridge().clearLastError();
     harness.record(harness.settings());
     harness.post(harness.settings(), json{{"type", "savePreferences"}, {"value", value}});
     const auto errors = harness.receivedOfType(harness.settings(), "error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_FALSE(errors[0].value("message", "").empty());
-    EXPECT_TRUE(harness.delegate().bridge.lastError.has_value());
+    EXPECT_TRUE(harness.delegate().bridge().lastError().has_value());
   }
 
   // A record that decodes goes on to be saved, with no error.
-  harness.delegate().bridge.lastError.reset();
+  harness.delegate().bridge().clearLastError();
   harness.record(harness.settings());
   harness.post(harness.settings(), json{{"type", "savePreferences"},
                                         {"value", {{"collectImages", false}}},
                                         {"editingShortcut", "sideways"}});
   EXPECT_TRUE(harness.receivedOfType(harness.settings(), "error").empty());
-  EXPECT_FALSE(harness.delegate().bridge.lastError.has_value());
+  EXPECT_FALSE(harness.delegate().bridge().lastError().has_value());
 }
 
 // A settings view that becomes ready pushes state to every ready view, then gets the
 // preferences and the last error; the fan gets only the state.
 TEST_F(DispatchMessageTest, ReadyFromSettingsSendsStatePreferencesAndLastError) {
   harness.post(harness.fan(), json{{"type", "remove"}, {"id", "NO-SUCH-NOTE"}});
-  const auto lastError = harness.delegate().bridge.lastError;
+  const auto lastError = harness.delegate().bridge().lastError();
   ASSERT_TRUE(lastError.has_value());
   harness.record(harness.fan());
   harness.record(harness.settings());

@@ -48,41 +48,48 @@ class DelegateHarness {
     delegate_.applicationDidFinishLaunching();
   }
 
-  ~DelegateHarness() { delegate_.applicationWillTerminate(); }
+  ~DelegateHarness() {
+    delegate_.applicationWillTerminate();
+    for (auto& page : pages_) {
+      delegate_.bridge().detach(*page.view);
+      page.panel->close();
+    }
+  }
 
   AppDelegate& delegate() { return delegate_; }
-  SessionStore& store() { return *delegate_.notes.store; }
-  WebView& fan() { return *delegate_.fan.web; }
-  WebView& settings() { return *delegate_.settings.settingsWeb; }
-  WebView& popup() { return *delegate_.tray.trayWeb; }
+  SessionStore& store() { return *delegate_.stores().notes(); }
+  WebView& fan() { return *delegate_.fan().view(); }
+  WebView& settings() { return *pageView(SenderRole::settings); }
+  WebView& popup() { return *pageView(SenderRole::popup); }
 
-  bool isReady(const WebView& view) const {
-    return delegate_.bridge.readyViews.contains(view.identity());
-  }
+  bool isReady(const WebView& view) { return delegate_.bridge().isReady(view); }
 
   // Waits for the fan's first "ready", then records what its page receives. The testing-mode
   // seed notes are removed, so each test starts from an empty store.
   ::testing::AssertionResult startFan() {
     auto ready = readyAndRecording(fan());
     store().clear();
-    delegate_.notes.previews.clear();
+    delegate_.previews().clear();
     return ready;
   }
 
-  // Settings and popup views as their windows would hold them (those windows come later).
+  // Settings and popup pages in panels of the test's own, known to the bridge under their
+  // roles, as the settings window and the popup would hold them.
   ::testing::AssertionResult openSettingsView() {
-    auto& slot = delegate_.settings;
-    slot.settings = std::make_unique<NotePanel>(Rect{40, 40, 420, 600});
-    slot.settingsWeb = delegate_.makeWebView("preferences");
-    slot.settings->setContent(slot.settingsWeb.get());
-    return readyAndRecording(*slot.settingsWeb);
+    return openPage(SenderRole::settings, "preferences", Rect{40, 40, 420, 600});
   }
   ::testing::AssertionResult openPopupView() {
-    auto& slot = delegate_.tray;
-    slot.trayPanel = std::make_unique<NotePanel>(Rect{500, 500, 232, 126});
-    slot.trayWeb = delegate_.makeWebView("tray");
-    slot.trayPanel->setContent(slot.trayWeb.get());
-    return readyAndRecording(*slot.trayWeb);
+    return openPage(SenderRole::popup, "tray", Rect{500, 500, 232, 126});
+  }
+
+  // A page that has not posted "ready" yet.
+  WebView& addPage(SenderRole role, const std::string& mode, Rect frame) {
+    Page page{role, std::make_unique<NotePanel>(frame), delegate_.bridge().makeWebView(mode)};
+    page.panel->setContent(page.view.get());
+    delegate_.bridge().attach(*page.view, role);
+    WebView& view = *page.view;
+    pages_.push_back(std::move(page));
+    return view;
   }
 
   // Records every message delivered to the page from now on (and forgets earlier ones).
@@ -165,8 +172,28 @@ class DelegateHarness {
     return ::testing::AssertionSuccess();
   }
 
+  struct Page {
+    SenderRole role;
+    std::unique_ptr<NotePanel> panel;
+    std::unique_ptr<WebView> view;
+  };
+
+  ::testing::AssertionResult openPage(SenderRole role, const std::string& mode, Rect frame) {
+    return readyAndRecording(addPage(role, mode, frame));
+  }
+
+  WebView* pageView(SenderRole role) {
+    for (auto& page : pages_) {
+      if (page.role == role) {
+        return page.view.get();
+      }
+    }
+    return nullptr;
+  }
+
   Application application_;
   AppDelegate delegate_;
+  std::vector<Page> pages_;
 };
 
 }  // namespace brindlet::testing

@@ -34,18 +34,17 @@ class FanDelegate {
   // The page's posts are kept in `posted`, then handled as usual (or dropped, to keep the page's
   // own reports out of a test).
   void recordPagePosts(bool deliver) {
-    delegate_.fan.web->setOnMessage([this, deliver](const nlohmann::json& body, bool mainFrame) {
-      posted.push_back(body);
-      if (deliver) {
-        delegate_.receiveMessage(*delegate_.fan.web, body, mainFrame);
-      }
-    });
+    delegate_.fan().view()->setOnMessage(
+        [this, deliver](const nlohmann::json& body, bool mainFrame) {
+          posted.push_back(body);
+          if (deliver) {
+            delegate_.bridge().receiveMessage(*delegate_.fan().view(), body, mainFrame);
+          }
+        });
   }
 
   bool fanReady(double seconds = 20) {
-    return runUntil(
-        [&] { return delegate_.bridge.readyViews.contains(delegate_.fan.web->identity()); },
-        seconds);
+    return runUntil([&] { return delegate_.bridge().isReady(*delegate_.fan().view()); }, seconds);
   }
 
   bool pagePosted(const std::string& type) const {

@@ -23,27 +23,26 @@ class FanLifecycleTest : public ::testing::Test {
   void SetUp() override {
     // The page never becomes ready, so its own card reports cannot interfere.
     fan.recordPagePosts(false);
-    fan->testing.dismissalPointer = [this] { return pointer; };
-    fan->testing.dismissalButtons = [this] { return buttons; };
+    fan->fan().setDismissalProbes([this] { return pointer; }, [this] { return buttons; });
     // Testing mode opens the fan at start-up.
-    fan->collapse();
+    fan->fan().collapse();
     ASSERT_TRUE(runUntil([&] { return !panel().isVisible(); }, 2));
   }
 
-  NotePanel& panel() { return *fan->fan.panel; }
+  NotePanel& panel() { return *fan->fan().panel(); }
 
   // One note card at a page position of the fan.
   std::string reportCard(double x, double y) {
     if (!note) {
-      note = fan->notes.store->addText("a card", "0").id;
+      note = fan->stores().notes()->addText("a card", "0").id;
     }
-    fan->updateMaterials(json::array({{{"id", *note},
-                                       {"x", x},
-                                       {"y", y},
-                                       {"width", 150},
-                                       {"height", 116},
-                                       {"angle", -4},
-                                       {"opacity", 1}}}));
+    fan->surfaces().updateMaterials(json::array({{{"id", *note},
+                                                  {"x", x},
+                                                  {"y", y},
+                                                  {"width", 150},
+                                                  {"height", 116},
+                                                  {"angle", -4},
+                                                  {"opacity", 1}}}));
     return *note;
   }
 
@@ -54,12 +53,12 @@ class FanLifecycleTest : public ::testing::Test {
 };
 
 TEST_F(FanLifecycleTest, APeekDuringAPeekClosesFourSecondsAfterTheLatestArrival) {
-  fan->reveal(false, true);
+  fan->fan().reveal(false, true);
   spin(2.0);
-  fan->reveal(false, true);
+  fan->fan().reveal(false, true);
   const double latest = MainQueue::now();
 
-  ASSERT_TRUE(runUntil([&] { return !fan->fan.expanded; }, 6));
+  ASSERT_TRUE(runUntil([&] { return !fan->fan().expanded(); }, 6));
   const double openFor = MainQueue::now() - latest;
   EXPECT_GT(openFor, 3.9);
   EXPECT_LT(openFor, 4.6);
@@ -69,29 +68,29 @@ TEST_F(FanLifecycleTest, APeekDuringAPeekClosesFourSecondsAfterTheLatestArrival)
 TEST_F(FanLifecycleTest, TheHideAfterACollapseRunsOnlyIfNoRevealCameInBetween) {
   for (const bool revealAgain : {true, false}) {
     SCOPED_TRACE(revealAgain ? "revealed 0.1 s after the collapse" : "left collapsed");
-    fan->reveal(false, false);
+    fan->fan().reveal(false, false);
     reportCard(200, 100);
-    ASSERT_EQ(fan->surfaces.materialViews.size(), 1u);
+    ASSERT_EQ(fan->surfaces().materialViewCount(), 1u);
 
-    fan->collapse();
+    fan->fan().collapse();
     spin(0.1);
     if (revealAgain) {
-      fan->reveal(false, false);
+      fan->fan().reveal(false, false);
     }
     spin(0.4);
     EXPECT_EQ(panel().isVisible(), revealAgain);
-    EXPECT_EQ(fan->surfaces.materialViews.size(), revealAgain ? 1u : 0u);
+    EXPECT_EQ(fan->surfaces().materialViewCount(), revealAgain ? 1u : 0u);
   }
 }
 
 TEST_F(FanLifecycleTest, SleepCollapsesAPinnedFan) {
-  fan->pinNotes();
-  ASSERT_TRUE(fan->fan.pinned);
+  fan->fan().pinNotes();
+  ASSERT_TRUE(fan->fan().pinned());
   ASSERT_TRUE(panel().isVisible());
 
-  fan->willSleep();
-  EXPECT_FALSE(fan->fan.expanded);
-  EXPECT_FALSE(fan->fan.pinned);
+  fan->fan().willSleep();
+  EXPECT_FALSE(fan->fan().expanded());
+  EXPECT_FALSE(fan->fan().pinned());
   EXPECT_TRUE(panel().ignoresMouseEvents());
   EXPECT_TRUE(runUntil([&] { return !panel().isVisible(); }, 1));
 }
@@ -116,13 +115,13 @@ TEST_F(FanLifecycleTest, TheDismissalTimerAsksThePointerAndButtonsWhenItFires) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fan->reveal(false, false);
+    fan->fan().reveal(false, false);
     reportCard(400, 300);
     pointer = c.pointer;
     buttons = c.buttons;
-    fan->scheduleDismiss();
+    fan->fan().scheduleDismiss();
     spin(0.7);
-    EXPECT_EQ(fan->fan.expanded, c.staysOpen);
+    EXPECT_EQ(fan->fan().expanded(), c.staysOpen);
   }
 }
 

@@ -17,7 +17,7 @@
 #include "EventMonitor.h"
 #include "FullScreen.h"
 #include "GuiTestSupport.h"
-#include "NotePanel.h"
+#include "NotePanelInternals.h"
 #include "PrivateXConnection.h"
 #include "Screens.h"
 
@@ -153,11 +153,11 @@ TEST_F(FanPlatformEventTest, GlobalMonitorLeavesOutKindsOutsideItsMask) {
 TEST_F(FanPlatformEventTest, GlobalMonitorStaysSilentOverOwnWindowsThatTakeTheMouse) {
   NotePanel panel(Rect{400, 200, 300, 200});
   panel.orderFrontRegardless();
-  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panel.window()); }));
+  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(panel)); }));
   spin(0.2);
   int x = 0;
   int y = 0;
-  gdk_window_get_origin(gtk_widget_get_window(panel.window()), &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(panelWindow(panel)), &x, &y);
   XWarpPointer(other.display, None, other.root(), 0, 0, 0, 0, x + 150, y + 100);
   XSync(other.display, False);
   spin(0.1);

@@ -15,7 +15,7 @@
 
 #include "GuiTestSupport.h"
 #include "MaterialView.h"
-#include "NotePanel.h"
+#include "NotePanelInternals.h"
 
 namespace brindlet {
 namespace {
@@ -27,7 +27,7 @@ constexpr double kPanelHeight = 360;
 
 // The panel's _KDE_NET_WM_BLUR_BEHIND_REGION, or nothing when it is not set.
 std::optional<std::vector<long>> blurRegion(const NotePanel& panel) {
-  GdkWindow* window = gtk_widget_get_window(panel.window());
+  GdkWindow* window = gtk_widget_get_window(panelWindow(panel));
   Display* display = GDK_WINDOW_XDISPLAY(window);
   Atom type = None;
   int format = 0;
@@ -64,7 +64,7 @@ class FanPlatformMaterialTest : public ::testing::Test {
   void SetUp() override {
     panel = std::make_unique<NotePanel>(Rect{0, 0, 480, kPanelHeight});
     panel->orderFrontRegardless();
-    ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panel->window()); }));
+    ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(*panel)); }));
     layer = std::make_unique<MaterialLayer>(*panel);
   }
   void TearDown() override {
@@ -75,7 +75,7 @@ class FanPlatformMaterialTest : public ::testing::Test {
   // Alpha of one pixel of the panel, in its own top-left coordinates.
   int alphaAt(int x, int y) {
     spin(0.15);
-    GdkWindow* window = gtk_widget_get_window(panel->window());
+    GdkWindow* window = gtk_widget_get_window(panelWindow(*panel));
     GdkPixbuf* pixels = gdk_pixbuf_get_from_window(window, x, y, 1, 1);
     if (!pixels) {
       return -1;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "GuiTestSupport.h"
-#include "NotePanel.h"
+#include "NotePanelInternals.h"
 #include "Screens.h"
 
 namespace brindlet {
@@ -46,17 +46,17 @@ TEST(Screens, GlobalSpaceStartsAtTheBottomLeftOfThePrimaryMonitor) {
 TEST(NotePanel, FrameIsPlacedInGlobalCoordinates) {
   NotePanel panel(Rect{40, 600, 200, 100});
   panel.orderFrontRegardless();
-  GdkWindow* window = gtk_widget_get_window(panel.window());
+  GdkWindow* window = gtk_widget_get_window(panelWindow(panel));
   int x = -1;
   int y = -1;
   ASSERT_TRUE(runUntil([&] {
     gdk_window_get_origin(window, &x, &y);
-    return gtk_widget_get_mapped(panel.window()) && x == 40 && y == 100;
+    return gtk_widget_get_mapped(panelWindow(panel)) && x == 40 && y == 100;
   }));
   EXPECT_EQ(gdk_window_get_width(window), 200);
   EXPECT_EQ(gdk_window_get_height(window), 100);
   EXPECT_TRUE(panel.isVisible());
-  EXPECT_FALSE(gtk_window_has_toplevel_focus(GTK_WINDOW(panel.window())));
+  EXPECT_FALSE(gtk_window_has_toplevel_focus(GTK_WINDOW(panelWindow(panel))));
 
   panel.orderOut();
   EXPECT_FALSE(panel.isVisible());
@@ -74,10 +74,10 @@ TEST(NotePanel, ClicksPassThroughOnlyWhileIgnoringMouseEvents) {
 
   NotePanel panel(Rect{300, kScreenHeight - 300 - 150, 200, 150});
   int panelPresses = 0;
-  countPresses(panel.window(), &panelPresses);
+  countPresses(panelWindow(panel), &panelPresses);
   ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(below); }));
   panel.orderFrontRegardless();
-  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panel.window()); }));
+  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(panel)); }));
   testing::spin(0.3);
 
   panel.setIgnoresMouseEvents(true);

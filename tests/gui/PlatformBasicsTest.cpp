@@ -55,22 +55,22 @@ TEST(MainQueue, WorkMayDropItsOwnHandle) {
   EXPECT_EQ(runs, 1);
 }
 
-TEST(Timer, RepeatsUntilInvalidatedEvenFromItsOwnCallback) {
+TEST(MainQueue, RepeatingWorkRunsUntilCancelledEvenFromItsOwnCallback) {
   int fired = 0;
-  Timer timer;
-  timer = Timer(0.01, true, [&] {
+  ScheduledWork timer;
+  timer = MainQueue::every(0.01, [&] {
     if (++fired == 3) {
-      timer.invalidate();
+      timer.cancel();
     }
   });
-  EXPECT_TRUE(timer.isValid());
-  ASSERT_TRUE(runUntil([&] { return !timer.isValid(); }, 2));
+  EXPECT_TRUE(timer.isPending());
+  ASSERT_TRUE(runUntil([&] { return !timer.isPending(); }, 2));
   testing::spin(0.05);
   EXPECT_EQ(fired, 3);
 
   int once = 0;
-  Timer oneShot(0.01, false, [&] { ++once; });
-  ASSERT_TRUE(runUntil([&] { return !oneShot.isValid(); }, 2));
+  ScheduledWork oneShot = MainQueue::asyncAfter(0.01, [&] { ++once; });
+  ASSERT_TRUE(runUntil([&] { return !oneShot.isPending(); }, 2));
   testing::spin(0.05);
   EXPECT_EQ(once, 1);
 }

@@ -30,24 +30,24 @@ TEST(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardReach
   FanDelegate fan(FanDelegate::Mode::desktop);
   fan.recordPagePosts(true);
   ASSERT_TRUE(fan.fanReady());
-  ASSERT_TRUE(fan->pointer.globalMonitor) << "the X server lacks XInput 2.2";
-  const auto note = fan->notes.store->addText("Click me", "0");
+  ASSERT_TRUE(fan->pointer().hasGlobalMonitor()) << "the X server lacks XInput 2.2";
+  const auto note = fan->stores().notes()->addText("Click me", "0");
   // Pinned, so moving off the cards does not close the fan.
-  fan->pinNotes();
-  ASSERT_TRUE(runUntil([&] { return !fan->surfaces.cardHitAreas.empty(); }, 5))
+  fan->fan().pinNotes();
+  ASSERT_TRUE(runUntil([&] { return !fan->surfaces().cardHitAreas().empty(); }, 5))
       << "the page reported no cards";
   spin(2.2);  // the card's arrival animation settles; the page reports again as it moves
-  ASSERT_FALSE(fan->surfaces.cardHitAreas.empty());
+  ASSERT_FALSE(fan->surfaces().cardHitAreas().empty());
 
-  const Rect panel = Screens::rootCoordinates().toRoot(fan->fan.panel->frame());
-  const auto card = fan->surfaces.cardHitAreas.front();
+  const Rect panel = Screens::rootCoordinates().toRoot(fan->fan().panel()->frame());
+  const auto card = fan->surfaces().cardHitAreas().front();
   // The page keeps its cards clear of this corner.
   const fan::Point between{10, 340};
-  ASSERT_FALSE(fan::hitsCard(between, fan->surfaces.cardHitAreas));
+  ASSERT_FALSE(fan::hitsCard(between, fan->surfaces().cardHitAreas()));
 
   desktop.takePresses();
   desktop.moveTo(panel.x + between.x, panel.y + between.y);
-  ASSERT_TRUE(runUntil([&] { return fan->fan.panel->ignoresMouseEvents(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return fan->fan().panel()->ignoresMouseEvents(); }, 2));
   desktop.click();
   int presses = 0;
   EXPECT_TRUE(runUntil(
@@ -60,7 +60,7 @@ TEST(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardReach
   EXPECT_FALSE(fan.pagePosted("copy"));
 
   desktop.moveTo(panel.x + card.centre.x, panel.y + card.centre.y);
-  ASSERT_TRUE(runUntil([&] { return !fan->fan.panel->ignoresMouseEvents(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->ignoresMouseEvents(); }, 2));
   spin(0.1);  // the panel's new input region reaches the server
   desktop.click();
   EXPECT_TRUE(runUntil([&] { return fan.pagePosted("copy"); }, 2))

@@ -26,9 +26,9 @@ class PointerEdgeHoverTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(desktop.connected());
     desktop.moveTo(640, 600);
-    ASSERT_TRUE(fan->pointer.globalMonitor) << "the X server lacks XInput 2.2";
+    ASSERT_TRUE(fan->pointer().hasGlobalMonitor()) << "the X server lacks XInput 2.2";
     // Outside testing mode the fan starts hidden.
-    ASSERT_FALSE(fan->fan.expanded);
+    ASSERT_FALSE(fan->fan().expanded());
   }
 
   Desktop desktop;
@@ -37,26 +37,26 @@ class PointerEdgeHoverTest : public ::testing::Test {
 
 TEST_F(PointerEdgeHoverTest, RestingAtTheTopEdgeRevealsTheFanAfterHalfASecond) {
   desktop.moveTo(640, 0);
-  ASSERT_TRUE(runUntil([&] { return fan->pointer.arming; }, 1));
+  ASSERT_TRUE(runUntil([&] { return fan->pointer().arming(); }, 1));
   const double armed = MainQueue::now();
-  EXPECT_TRUE(fan->fan.panel->isVisible());
-  EXPECT_TRUE(fan->fan.panel->ignoresMouseEvents());
+  EXPECT_TRUE(fan->fan().panel()->isVisible());
+  EXPECT_TRUE(fan->fan().panel()->ignoresMouseEvents());
 
-  ASSERT_TRUE(runUntil([&] { return fan->fan.expanded; }, 2));
+  ASSERT_TRUE(runUntil([&] { return fan->fan().expanded(); }, 2));
   EXPECT_GT(MainQueue::now() - armed, 0.4);
-  EXPECT_FALSE(fan->pointer.arming);
+  EXPECT_FALSE(fan->pointer().arming());
 }
 
 TEST_F(PointerEdgeHoverTest, TouchingTheEdgeAndLeavingRevealsNothing) {
   desktop.moveTo(640, 1);
-  ASSERT_TRUE(runUntil([&] { return fan->pointer.arming; }, 1));
+  ASSERT_TRUE(runUntil([&] { return fan->pointer().arming(); }, 1));
   desktop.moveTo(640, 300);
-  ASSERT_TRUE(runUntil([&] { return !fan->pointer.arming; }, 1));
-  EXPECT_FALSE(fan->fan.panel->isVisible());
+  ASSERT_TRUE(runUntil([&] { return !fan->pointer().arming(); }, 1));
+  EXPECT_FALSE(fan->fan().panel()->isVisible());
 
   spin(0.7);  // past the hover delay
-  EXPECT_FALSE(fan->fan.expanded);
-  EXPECT_FALSE(fan->fan.panel->isVisible());
+  EXPECT_FALSE(fan->fan().expanded());
+  EXPECT_FALSE(fan->fan().panel()->isVisible());
 }
 
 // The frontmost application's window, as the window manager reports it, filling the screen.
@@ -104,20 +104,20 @@ TEST_F(PointerEdgeHoverTest, AFullScreenApplicationKeepsTheEdgeQuietUntilThePoin
   frontmost.belongTo(4242);
 
   desktop.moveTo(640, 0);
-  ASSERT_TRUE(runUntil([&] { return fan->pointer.previousEdge; }, 1));
+  ASSERT_TRUE(runUntil([&] { return fan->pointer().atEdge(); }, 1));
   spin(0.7);
-  EXPECT_FALSE(fan->pointer.arming);
-  EXPECT_FALSE(fan->fan.expanded);
+  EXPECT_FALSE(fan->pointer().arming());
+  EXPECT_FALSE(fan->fan().expanded());
 
   // Our own window in front: the test is skipped, but only on a fresh entry into the band.
   frontmost.belongTo(getpid());
   desktop.moveTo(641, 0);
   spin(0.2);
-  EXPECT_FALSE(fan->pointer.arming);
+  EXPECT_FALSE(fan->pointer().arming());
   desktop.moveTo(641, 300);
-  ASSERT_TRUE(runUntil([&] { return !fan->pointer.previousEdge; }, 1));
+  ASSERT_TRUE(runUntil([&] { return !fan->pointer().atEdge(); }, 1));
   desktop.moveTo(640, 0);
-  EXPECT_TRUE(runUntil([&] { return fan->pointer.arming || fan->fan.expanded; }, 1));
+  EXPECT_TRUE(runUntil([&] { return fan->pointer().arming() || fan->fan().expanded(); }, 1));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(StatePushTest, OnePushReachesEveryReadyViewAndOnlyTheFanGetsNotes) {
     harness.record(*view);
   }
 
-  harness.delegate().state(false);
+  harness.delegate().statePush().state(false);
 
   const auto fanStates = harness.receivedOfType(harness.fan(), "state");
   ASSERT_EQ(fanStates.size(), 1u);
@@ -69,7 +69,7 @@ TEST_F(StatePushTest, OnePushReachesEveryReadyViewAndOnlyTheFanGetsNotes) {
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0]["items"], json::array());
     EXPECT_EQ(states[0]["count"], count);
-    EXPECT_TRUE(harness.delegate().bridge.sentItems.at(view->identity()).empty());
+    EXPECT_TRUE(harness.delegate().bridge().sentItems(*view).empty());
   }
 }
 
@@ -81,8 +81,8 @@ TEST_F(StatePushTest, ContentsTravelOnlyUntilTheViewHasSeenThem) {
   auto& delegate = harness.delegate();
 
   harness.record(harness.fan());
-  delegate.state(false);
-  delegate.state(false);
+  delegate.statePush().state(false);
+  delegate.statePush().state(false);
   const auto states = harness.receivedOfType(harness.fan(), "state");
   ASSERT_EQ(states.size(), 2u);
   for (const auto& note : states[0]["items"]) {
@@ -118,25 +118,25 @@ TEST_F(StatePushTest, ContentsTravelOnlyUntilTheViewHasSeenThem) {
 TEST_F(StatePushTest, ThumbnailsAreComputedOnceAndUnreadableFilesAreNotCached) {
   auto& delegate = harness.delegate();
   const auto image = addImage(1200, 600, 0x0000ffff);
-  const auto thumbnail = delegate.preview(image.fileURL);
+  const auto thumbnail = delegate.previews().preview(image.fileURL);
   EXPECT_TRUE(thumbnail.starts_with("data:image/png;base64,"));
-  EXPECT_EQ(delegate.notes.previews.at(image.fileURL), thumbnail);
+  EXPECT_EQ(*delegate.previews().cached(image.fileURL), thumbnail);
 
   // Once cached, the file is not read again.
   std::ofstream(image.fileURL, std::ios::trunc) << "no longer an image";
-  EXPECT_EQ(delegate.preview(image.fileURL), thumbnail);
+  EXPECT_EQ(delegate.previews().preview(image.fileURL), thumbnail);
 
   // An image note whose file cannot be read is sent once with an empty preview, uncached.
   const auto broken = addImage(10, 10, 0xffffffff);
   std::ofstream(broken.fileURL, std::ios::trunc) << "garbage";
   harness.record(harness.fan());
-  delegate.state(false);
+  delegate.statePush().state(false);
   const auto items = lastItems(harness.fan());
   ASSERT_FALSE(items.empty());
   EXPECT_EQ(items.back()["id"], broken.id);
   EXPECT_EQ(items.back()["preview"], "");
-  EXPECT_FALSE(delegate.notes.previews.contains(broken.fileURL));
-  EXPECT_EQ(delegate.preview(broken.fileURL), "");
+  EXPECT_FALSE(delegate.previews().cached(broken.fileURL).has_value());
+  EXPECT_EQ(delegate.previews().preview(broken.fileURL), "");
 }
 
 // The 31st note evicts the oldest; the arrival step drops its thumbnail and keeps the others.
@@ -148,22 +148,22 @@ TEST_F(StatePushTest, ArrivalPrunesThumbnailsOfEvictedNotes) {
   for (int i = 0; harness.store().items().size() < SessionStore::capacity; ++i) {
     harness.store().addText("filler " + std::to_string(i), "main");
   }
-  delegate.preview(oldest.fileURL);
-  delegate.preview(kept.fileURL);
-  ASSERT_EQ(delegate.notes.previews.size(), 2u);
+  delegate.previews().preview(oldest.fileURL);
+  delegate.previews().preview(kept.fileURL);
+  ASSERT_EQ(delegate.previews().size(), 2u);
 
   harness.record(harness.fan());
   harness.post(harness.fan(), json{{"type", "createText"}, {"text", "the thirty-first"}});
 
   ASSERT_EQ(harness.store().items().size(), SessionStore::capacity);
   EXPECT_EQ(harness.store().items().front().id, kept.id);
-  EXPECT_FALSE(delegate.notes.previews.contains(oldest.fileURL));
-  EXPECT_TRUE(delegate.notes.previews.contains(kept.fileURL));
+  EXPECT_FALSE(delegate.previews().cached(oldest.fileURL).has_value());
+  EXPECT_TRUE(delegate.previews().cached(kept.fileURL).has_value());
 
   // The arrival's push lists the 30 current notes, the new one with its text.
-  delegate.state(false);
+  delegate.statePush().state(false);
   harness.record(harness.fan());
-  delegate.state(false);
+  delegate.statePush().state(false);
   const auto items = lastItems(harness.fan());
   ASSERT_EQ(items.size(), SessionStore::capacity);
   EXPECT_EQ(items.front()["id"], kept.id);

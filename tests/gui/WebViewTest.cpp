@@ -1,5 +1,6 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "NavigationLock.h"
 #include "NotePanel.h"
 #include "WebView.h"
+#include "WebViewInternals.h"
 
 namespace brindlet {
 namespace {
@@ -208,6 +210,89 @@ TEST_F(WebViewTest, PointerMovesArriveInPageCoordinatesAndLeavingClearsThem) {
   ASSERT_TRUE(runUntil([&] { return !points.empty() && points.back() == Point{50, 20}; }, 3));
   ASSERT_TRUE(testing::runCommand("xdotool mousemove --sync 900 100"));
   ASSERT_TRUE(runUntil([&] { return !points.back(); }, 3));
+}
+
+// Counts the emissions of a web view signal, whoever handles them; for "script-dialog" it also
+// keeps the dialog types in order.
+class SignalWatch {
+ public:
+  explicit SignalWatch(const char* name)
+      : signal_(g_signal_lookup(name, WEBKIT_TYPE_WEB_VIEW)),
+        hook_(g_signal_add_emission_hook(signal_, 0, record, this, nullptr)) {}
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+  ~SignalWatch() { g_signal_remove_emission_hook(signal_, hook_); }
+
+  int count = 0;
+  std::vector<WebKitScriptDialogType> dialogTypes;
+
+ private:
+  static gboolean record(GSignalInvocationHint*, guint count, const GValue* values, gpointer data) {
+    auto* watch = static_cast<SignalWatch*>(data);
+    ++watch->count;
+    if (count > 1 && G_VALUE_HOLDS(&values[1], WEBKIT_TYPE_SCRIPT_DIALOG)) {
+      auto* dialog = static_cast<WebKitScriptDialog*>(g_value_get_boxed(&values[1]));
+      watch->dialogTypes.push_back(webkit_script_dialog_get_dialog_type(dialog));
+    }
+    return TRUE;  // stay installed
+  }
+
+  guint signal_;
+  gulong hook_;
+};
+
+size_t toplevelWindowCount() {
+  GList* windows = gtk_window_list_toplevels();
+  size_t count = g_list_length(windows);
+  g_list_free(windows);
+  return count;
+}
+
+// alert acts as OK, confirm and prompt as cancel, and window.open opens nothing; the script goes
+// on at once, so nothing waits on a dialog the user would have to answer.
+TEST_F(WebViewTest, ScriptDialogsAnswerAtOnceAndOpenNoWindow) {
+  SignalWatch dialogs("script-dialog");
+  const size_t windowsBefore = toplevelWindowCount();
+  view.callReceive({{"type", "dialogs"}});
+  auto answered = waitFor("dialogs");
+  ASSERT_TRUE(answered);
+  const json& body = posts[*answered].body;
+  EXPECT_EQ(body["alerted"], true);
+  EXPECT_EQ(body["confirmed"], false);
+  EXPECT_EQ(body["prompted"], nullptr);
+  EXPECT_EQ(body["windowOpened"], false);
+  EXPECT_EQ(dialogs.dialogTypes, (std::vector<WebKitScriptDialogType>{
+                                     WEBKIT_SCRIPT_DIALOG_ALERT, WEBKIT_SCRIPT_DIALOG_CONFIRM,
+                                     WEBKIT_SCRIPT_DIALOG_PROMPT}));
+  testing::spin(0.3);
+  EXPECT_EQ(toplevelWindowCount(), windowsBefore);
+}
+
+// A click on a file input asks for a file chooser, which is refused; a page holding on in
+// beforeunload is left all the same.
+TEST_F(WebViewTest, FileInputsOpenNothingAndBeforeUnloadLetsThePageGo) {
+  SignalWatch fileChoosers("run-file-chooser");
+  SignalWatch dialogs("script-dialog");
+  view.callReceive({{"type", "fileInput"}});
+  ASSERT_TRUE(waitFor("fileInputShown"));
+  const size_t windowsBefore = toplevelWindowCount();
+  // The panel lies at the bottom-left of the 800 pt high screen: its top edge is root y 500.
+  ASSERT_TRUE(testing::runCommand("xdotool mousemove --sync 200 650 click 1"));
+  ASSERT_TRUE(waitFor("fileInputClicked"));
+  ASSERT_TRUE(runUntil([&] { return fileChoosers.count == 1; }, 5));
+  testing::spin(0.5);
+  EXPECT_EQ(toplevelWindowCount(), windowsBefore);
+
+  // The click gave the page the user activation that beforeunload prompts need.
+  view.callReceive({{"type", "holdOnUnload"}});
+  ASSERT_TRUE(waitFor("holding"));
+  view.callReceive({{"type", "navigate"}, {"url", "index.html?mode=tray"}});
+  auto ready = waitFor("ready");
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(posts[*ready].body["mode"], "tray");
+  EXPECT_EQ(dialogs.dialogTypes,
+            std::vector<WebKitScriptDialogType>{WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM});
+  EXPECT_EQ(toplevelWindowCount(), windowsBefore);
 }
 
 TEST(WebViewLifetime, ViewMayGoBeforeItsPanel) {

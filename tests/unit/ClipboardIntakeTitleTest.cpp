@@ -5,8 +5,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "ApplicationName.h"
 #include "ClipboardIntake.h"
-#include "FrontmostApplication.h"
 
 namespace brindlet {
 namespace {
@@ -43,7 +43,7 @@ TEST(ClipboardIntakeTitleTest, NameOrSizeThenTheTime) {
   }
 }
 
-TEST(FrontmostApplicationNameTest, DesktopEntryByClassThenExecutableThenId) {
+TEST(ApplicationNameMatchTest, DesktopEntryByClassThenExecutableThenId) {
   const std::vector<DesktopEntry> entries = {
       {"org.gnome.Evince.desktop", "Document Viewer", "", "/usr/bin/evince"},
       {"gimp.desktop", "GNU Image Manipulation Program", "gimp-2.10", "/usr/bin/gimp-2.10"},
@@ -51,7 +51,7 @@ TEST(FrontmostApplicationNameTest, DesktopEntryByClassThenExecutableThenId) {
       {"unnamed.desktop", "", "Unnamed", "/usr/bin/unnamed"},
   };
   struct Case {
-    FrontmostApplication application;
+    ApplicationIdentity application;
     std::string executable;
     std::optional<std::string> expected;
   };

@@ -1,0 +1,31 @@
+#pragma once
+
+// What a drop yields: image notes (always PNG) and text notes.
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace brindlet {
+
+struct DroppedImage {
+  std::string pngData;
+  std::string title;                    // the file name, or the size and time
+  std::optional<std::string> fileStem;  // a dropped file's name without extension
+  int width = 0;                        // pixels
+  int height = 0;
+  std::string thumbnail;  // PNG data URI, longer side at most 560 pixels; may be empty
+};
+
+struct DroppedText {
+  std::string text;  // as dropped or read, untrimmed
+};
+
+struct DroppedPayload {
+  std::variant<DroppedImage, DroppedText> content;
+
+  const DroppedImage* image() const { return std::get_if<DroppedImage>(&content); }
+  const DroppedText* text() const { return std::get_if<DroppedText>(&content); }
+};
+
+}  // namespace brindlet

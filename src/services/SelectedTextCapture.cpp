@@ -1,0 +1,168 @@
+#include "SelectedTextCapture.h"
+
+#include <unistd.h>
+
+#include "MainQueue.h"
+#include "SystemSelectionSources.h"
+
+namespace brindlet {
+namespace {
+
+constexpr double kStepSeconds = 0.05;
+// 1.5 s for the shortcut's modifier keys to come up.
+constexpr int kModifierWaits = 30;
+// About one second for the selection to arrive.
+constexpr int kPolls = 20;
+
+}  // namespace
+
+struct SelectedTextCapture::Fallback {
+  int processId = 0;
+  int modifierWaits = 0;
+  bool polling = false;
+  int polls = 0;
+  bool requestPending = false;
+  std::optional<std::string> text;
+  ScheduledWork nextStep;
+  // Answers to requests of this run only.
+  std::shared_ptr<bool> run = std::make_shared<bool>(true);
+};
+
+SelectedTextCapture::SelectedTextCapture()
+    : SelectedTextCapture(std::make_unique<SystemSelectionSources>()) {}
+
+SelectedTextCapture::SelectedTextCapture(std::unique_ptr<SelectionSources> sources)
+    : sources_(std::move(sources)) {}
+
+SelectedTextCapture::~SelectedTextCapture() = default;
+
+void SelectedTextCapture::collectSelectedText() {
+  if (collectingText()) {
+    return;
+  }
+  if (ownApplicationFrontmost()) {
+    collectFromOwnPage();
+    return;
+  }
+  auto processId = sources_->frontmostProcessId();
+  if (!processId) {
+    return;
+  }
+  if (!sources_->accessibilityTrusted(true)) {
+    report(SelectionError::Kind::accessibility);
+    return;
+  }
+  FocusedSelection focused = sources_->focusedSelection(*processId);
+  switch (focused.kind) {
+    case FocusedSelection::Kind::secure:
+      report(SelectionError::Kind::selectOrdinary);
+      return;
+    case FocusedSelection::Kind::text:
+      if (focused.text.empty()) {
+        report(SelectionError::Kind::selectText);
+      } else if (pinSelection) {
+        pinSelection(focused.text);
+      }
+      return;
+    case FocusedSelection::Kind::unreadable:
+      startFallback(*processId);
+      return;
+  }
+}
+
+bool SelectedTextCapture::ownApplicationFrontmost() {
+  if (isOwnApplicationFrontmost) {
+    return isOwnApplicationFrontmost();
+  }
+  return sources_->frontmostProcessId() == int(getpid());
+}
+
+void SelectedTextCapture::collectFromOwnPage() {
+  if (!readPageSelection) {
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  readPageSelection([this, alive](std::optional<std::string> text) {
+    // An empty page selection does nothing at all.
+    if (!alive.expired() && text && !text->empty() && pinSelection) {
+      pinSelection(*text);
+    }
+  });
+}
+
+void SelectedTextCapture::startFallback(int processId) {
+  fallback_ = std::make_unique<Fallback>();
+  fallback_->processId = processId;
+  fallback_->nextStep = MainQueue::async([this] { advanceFallback(); });
+}
+
+void SelectedTextCapture::advanceFallback() {
+  Fallback& run = *fallback_;
+  if (!run.polling) {
+    if (sources_->commandModifiersDown() && run.modifierWaits < kModifierWaits) {
+      ++run.modifierWaits;
+      sleepThenAdvance();
+      return;
+    }
+    // Another application came forward, or the keys never came up: give up without a word.
+    if (sources_->frontmostProcessId() != run.processId || sources_->commandModifiersDown()) {
+      endFallback();
+      return;
+    }
+    run.polling = true;
+    requestFallbackText();
+    sleepThenAdvance();
+    return;
+  }
+
+  ++run.polls;
+  if (sources_->frontmostProcessId() != run.processId) {
+    endFallback();
+    return;
+  }
+  if (run.text && !run.text->empty()) {
+    std::string text = std::move(*run.text);
+    endFallback();
+    if (pinSelection) {
+      pinSelection(text);
+    }
+    return;
+  }
+  if (run.polls >= kPolls) {
+    endFallback();
+    report(SelectionError::Kind::noTextCopied);
+    return;
+  }
+  if (!run.requestPending) {
+    requestFallbackText();  // the last answer was empty: ask again
+  }
+  sleepThenAdvance();
+}
+
+void SelectedTextCapture::requestFallbackText() {
+  fallback_->requestPending = true;
+  std::weak_ptr<bool> run = fallback_->run;
+  sources_->requestSelectedText([this, run](std::optional<std::string> text) {
+    if (run.expired()) {
+      return;
+    }
+    fallback_->requestPending = false;
+    fallback_->text = std::move(text);
+  });
+}
+
+void SelectedTextCapture::sleepThenAdvance() {
+  fallback_->nextStep = MainQueue::asyncAfter(kStepSeconds, [this] { advanceFallback(); });
+}
+
+void SelectedTextCapture::endFallback() {
+  fallback_.reset();
+}
+
+void SelectedTextCapture::report(SelectionError::Kind kind) {
+  if (selectionError) {
+    selectionError(SelectionError(kind));
+  }
+}
+
+}  // namespace brindlet

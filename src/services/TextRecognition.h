@@ -1,0 +1,50 @@
+#pragma once
+
+// Reads the text in image files off the main thread. Requests run one at a time on the serial
+// queue "app.brindlet.ocr", in the order they were made; each completion runs exactly once, on
+// the main thread, unless the service is destroyed first (then pending completions are dropped).
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brindlet {
+
+class SerialQueue;
+class TextRecognizer;
+
+class TextRecognition {
+ public:
+  // Success holds the text (possibly empty); failure holds the error.
+  struct Result {
+    std::string text;
+    std::exception_ptr error;
+    bool succeeded() const { return !error; }
+  };
+  using Completion = std::function<void(Result)>;
+
+  // `languages` empty = every installed model the recognizer prefers.
+  explicit TextRecognition(std::vector<std::string> languages = {});
+  TextRecognition(const TextRecognition&) = delete;
+  TextRecognition& operator=(const TextRecognition&) = delete;
+  // Waits for the running request (which is asked to stop early); drops the rest.
+  ~TextRecognition();
+
+  // Returns at once. An unreadable or undecodable file fails with a "Brindlet.OCR" error
+  // whose description is "err.invalidImage".
+  void recognize(const std::filesystem::path& fileURL, Completion completion);
+
+  // The recognised lines as one text: joined by line feeds, trimmed at both ends.
+  static std::string joinLines(const std::vector<std::string>& lines);
+
+ private:
+  // Built and used on the worker thread only; declared before the queue so it outlives it.
+  std::unique_ptr<TextRecognizer> recognizer_;
+  std::vector<std::string> languages_;
+  std::unique_ptr<SerialQueue> queue_;
+};
+
+}  // namespace brindlet

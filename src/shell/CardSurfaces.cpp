@@ -1,0 +1,77 @@
+#include "CardSurfaces.h"
+
+#include <set>
+
+#include "Fan.h"
+#include "MaterialView.h"
+#include "NotePanel.h"
+#include "Presentation.h"
+#include "SessionStore.h"
+#include "Stores.h"
+#include "SurfaceReport.h"
+
+namespace brindlet {
+namespace {
+
+constexpr double kCardMaskRadius = 12;
+
+}  // namespace
+
+CardSurfaces::CardSurfaces(Fan& fan, const Stores& stores, const Presentation& presentation)
+    : fan_(fan), stores_(stores), presentation_(presentation) {}
+
+CardSurfaces::~CardSurfaces() {
+  // Views first: they live in the layer.
+  materialViews_.clear();
+  materialLayer_.reset();
+}
+
+void CardSurfaces::updateMaterials(const nlohmann::json& reported) {
+  NotePanel* panel = fan_.panel();
+  if (panel == nullptr) {
+    return;
+  }
+  const Rect panelFrame = panel->frame();
+  fan::SurfaceContext context;
+  if (stores_.notes() != nullptr) {
+    context.notes = stores_.notes()->items();
+  }
+  context.previewing = fan_.previewing();
+  context.composing = fan_.composing();
+  context.expanded = fan_.expanded();
+  context.panelSize = {panelFrame.width, panelFrame.height};
+  context.contentHeight = panelFrame.height;
+  context.appearance = presentation_.appearance();
+  auto report = fan::readSurfaces(reported, context);
+  cardHitAreas_ = std::move(report.hitAreas);
+
+  std::set<std::string> kept;
+  for (const auto& blur : report.blurs) {
+    kept.insert(blur.id);
+    auto& view = materialViews_[blur.id];
+    if (!view) {
+      if (!materialLayer_) {
+        materialLayer_ = std::make_unique<MaterialLayer>(*panel);
+      }
+      view = std::make_unique<MaterialView>(*materialLayer_, kCardMaskRadius);
+    }
+    view->setAppearance(blur.dark ? MaterialAppearance::darkAqua : MaterialAppearance::aqua);
+    // The frame is unrotated: straighten first, then turn again.
+    view->setFrameCenterRotation(0);
+    view->setFrame({blur.frame.x, blur.frame.y, blur.frame.width, blur.frame.height});
+    view->setFrameCenterRotation(blur.rotationDegrees);
+    view->setCornerRadius(blur.cornerRadius);
+    view->setAlpha(blur.alpha);
+  }
+  std::erase_if(materialViews_, [&](const auto& entry) { return !kept.contains(entry.first); });
+
+  if (onHitAreas_) {
+    onHitAreas_();
+  }
+}
+
+void CardSurfaces::clearMaterials() {
+  materialViews_.clear();
+}
+
+}  // namespace brindlet

@@ -1,0 +1,51 @@
+#pragma once
+
+// The page's card report: hit areas for click-through and the blur views under note cards.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "CardGeometry.h"
+#include "Geometry.h"
+
+namespace brindlet {
+
+class Fan;
+class MaterialLayer;
+class MaterialView;
+class Presentation;
+class Stores;
+
+class CardSurfaces {
+ public:
+  CardSurfaces(Fan& fan, const Stores& stores, const Presentation& presentation);
+  CardSurfaces(const CardSurfaces&) = delete;
+  CardSurfaces& operator=(const CardSurfaces&) = delete;
+  ~CardSurfaces();
+
+  // Click-through follows new areas at once, without waiting for the pointer to move.
+  void setOnHitAreasChanged(std::function<void()> handler) { onHitAreas_ = std::move(handler); }
+
+  void updateMaterials(const nlohmann::json& reported);
+  void clearMaterials();
+  std::span<const fan::CardHitArea> cardHitAreas() const { return cardHitAreas_; }
+  std::size_t materialViewCount() const { return materialViews_.size(); }
+
+ private:
+  Fan& fan_;
+  const Stores& stores_;
+  const Presentation& presentation_;
+  std::function<void()> onHitAreas_;
+  // Made with the first blur view; the fan's panel outlives it.
+  std::unique_ptr<MaterialLayer> materialLayer_;
+  std::map<std::string, std::unique_ptr<MaterialView>> materialViews_;
+  std::vector<fan::CardHitArea> cardHitAreas_;  // page coordinates, angles in radians
+};
+
+}  // namespace brindlet

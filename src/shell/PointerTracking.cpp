@@ -1,0 +1,240 @@
+#include "PointerTracking.h"
+
+#include "Bridge.h"
+#include "BridgeMessages.h"
+#include "DragPasteboard.h"
+#include "Fan.h"
+#include "FanConversions.h"
+#include "FanGeometry.h"
+#include "NotePanel.h"
+
+namespace brindlet {
+namespace {
+
+// Left mouse down, left mouse up, right mouse down, mouse moved, left and right dragged.
+constexpr EventMask kGlobalMonitorMask = 0xEE;
+// As the global mask without right mouse down, plus key down, key up and flags changed.
+constexpr EventMask kLocalMonitorMask = 0x1CE6;
+constexpr double kHoverDelay = 0.5;
+
+}  // namespace
+
+PointerTracking::PointerTracking(Desktop& desktop, Fan& fan, Bridge& bridge, bool testing)
+    : desktop_(desktop), fan_(fan), bridge_(bridge), testing_(testing) {}
+
+PointerTracking::~PointerTracking() = default;
+
+void PointerTracking::openPointerSources(std::shared_ptr<PrivateXConnection> connection) {
+  connection_ = std::move(connection);
+  if (connection_) {
+    dragPasteboard_ = std::make_unique<DragPasteboard>(connection_);
+    lastDragCount_ = dragPasteboard_->changeCount();
+  }
+}
+
+// The monitors live here, so their handlers never outlive this object.
+void PointerTracking::startPointerObservation() {
+  if (!testing_ && connection_ && !globalMonitor_) {
+    globalMonitor_ = GlobalEventMonitor::install(
+        connection_, kGlobalMonitorMask, [this](EventKind kind) { handleGlobalEvent(kind); });
+  }
+  startLocalObservation();
+}
+
+void PointerTracking::startLocalObservation() {
+  if (localMonitor_) {
+    return;
+  }
+  localMonitor_ = std::make_unique<LocalEventMonitor>(
+      kLocalMonitorMask, [this](const LocalEvent& event) { return handleLocalEvent(event); });
+}
+
+void PointerTracking::removeEventMonitors() {
+  hover_.cancel();
+  globalMonitor_.reset();
+  localMonitor_.reset();
+}
+
+void PointerTracking::handleGlobalEvent(EventKind kind) {
+  switch (kind) {
+    case EventKind::leftMouseDown:
+    case EventKind::rightMouseDown:
+      // Necessarily outside the cards: the panel would have taken it.
+      neighbours_.closeTray();
+      fan_.scheduleDismiss();
+      return;
+    case EventKind::leftMouseUp:
+      neighbours_.disarmDropTarget();
+      break;
+    default:
+      break;
+  }
+  LocalEvent event;
+  event.kind = kind;
+  pointerMoved(event);
+}
+
+bool PointerTracking::handleLocalEvent(const LocalEvent& event) {
+  if (neighbours_.recordShortcutEvent(event)) {
+    return true;
+  }
+  if (event.kind == EventKind::leftMouseDown || event.kind == EventKind::leftMouseUp) {
+    neighbours_.windowMouseEvent(event);
+  }
+  if (event.kind == EventKind::leftMouseUp) {
+    neighbours_.disarmDropTarget();
+  }
+  if (event.kind == EventKind::keyDown) {
+    // The fan then stays open until the pointer moves.
+    fan_.cancelDismiss();
+    return false;
+  }
+  pointerMoved(event);
+  return false;
+}
+
+// Positions are read now, never taken from the event.
+void PointerTracking::pointerMoved(const LocalEvent& event) {
+  lastMouse_ = event;
+  const Point location = desktop_.mouseLocation();
+  neighbours_.updateTrayPointer(location);
+  const unsigned buttons = desktop_.pressedMouseButtons();
+  if (buttons != 0) {
+    if ((buttons & kLeftMouseButton) != 0 && trackDropArming(location)) {
+      return;
+    }
+    if (!fan_.expanded()) {
+      cancelArming();
+      edgeHover_.reset();
+      return;
+    }
+  } else {
+    if (neighbours_.dropArmed()) {
+      neighbours_.disarmDropTarget();
+    }
+    if (!fan_.expanded()) {
+      trackEdgeHover(location);
+      return;
+    }
+  }
+  updatePointerFeedback(location);
+  if (fan_.keepOpenAtPointer()) {
+    fan_.cancelDismiss();
+  } else if (!fan_.dismissPending()) {
+    // A pending timer is left to run.
+    fan_.scheduleDismiss();
+  }
+}
+
+// While the left button is held.
+bool PointerTracking::trackDropArming(Point location) {
+  if (fan_.dragging()) {
+    return false;
+  }
+  const long count = dragPasteboard_ ? dragPasteboard_->changeCount() : lastDragCount_;
+  const auto decision = fan::trackDropArming(desktop_, location, count != lastDragCount_,
+                                             neighbours_.dropArmed(), neighbours_.dropHovering());
+  if (decision.countSeen) {
+    lastDragCount_ = count;
+  }
+  switch (decision.step) {
+    case fan::DropStep::arm:
+      neighbours_.armDropTarget(*decision.screen);
+      break;
+    case fan::DropStep::disarm:
+      neighbours_.disarmDropTarget();
+      break;
+    case fan::DropStep::none:
+      break;
+  }
+  return decision.handled;
+}
+
+void PointerTracking::trackEdgeHover(Point location) {
+  const auto decision = edgeHover_.move(desktop_, location, fan_.dragging());
+  switch (decision.step) {
+    case fan::EdgeHover::Step::startArming:
+      startArming(*decision.screen);
+      break;
+    case fan::EdgeHover::Step::cancelArming:
+      cancelArming();
+      break;
+    case fan::EdgeHover::Step::none:
+      break;
+  }
+}
+
+void PointerTracking::startArming(const Screen& screen) {
+  hover_.cancel();
+  arming_ = true;
+  fan_.showForArming(screen);
+  neighbours_.state(false);
+  hover_ = MainQueue::asyncAfter(kHoverDelay, [this, screen] { hoverTimerFired(screen); });
+}
+
+void PointerTracking::hoverTimerFired(const Screen& screen) {
+  if (fan::inEdgeBand(desktop_.mouseLocation(), screen.frame) &&
+      fan::canReveal(desktop_, screen, fan_.dragging())) {
+    fan_.reveal(false, false);
+  } else {
+    cancelArming();
+  }
+}
+
+void PointerTracking::stopArming() {
+  hover_.cancel();
+  arming_ = false;
+}
+
+void PointerTracking::cancelArming() {
+  hover_.cancel();
+  if (!arming_) {
+    return;
+  }
+  arming_ = false;
+  neighbours_.state(false);
+  fan_.hideUnlessExpanded();
+}
+
+void PointerTracking::pointerLeftFan() {
+  feedback_.forgetInside();
+  bridge_.send(pointerMessage(std::nullopt), fan_.view());
+}
+
+bool PointerTracking::pointerOnCard(Point global) const {
+  const NotePanel* panel = fan_.panel();
+  if (panel == nullptr) {
+    return false;
+  }
+  const Rect panelFrame = panel->frame();
+  const auto page = fan::toPagePoint(global, panelFrame, contentFrame(panelFrame));
+  return fan::hitsCard(page.point, neighbours_.cardHitAreas());
+}
+
+// Left alone while a drop is armed or a note is dragged out: those own the panel's input.
+void PointerTracking::updatePointerHitTest(Point point) {
+  NotePanel* panel = fan_.panel();
+  if (!fan_.expanded() || fan_.dragging() || neighbours_.dropArmed() || panel == nullptr) {
+    return;
+  }
+  const bool ignores = !pointerOnCard(point);
+  if (ignores != panel->ignoresMouseEvents()) {
+    panel->setIgnoresMouseEvents(ignores);
+  }
+}
+
+void PointerTracking::updatePointerFeedback(Point point) {
+  const NotePanel* panel = fan_.panel();
+  if (panel == nullptr) {
+    return;
+  }
+  const Rect panelFrame = panel->frame();
+  const auto page = fan::toPagePoint(point, panelFrame, contentFrame(panelFrame));
+  updatePointerHitTest(point);
+  const auto message = feedback_.move(page, desktop_.now());
+  if (message) {
+    bridge_.send(pointerMessage(message->position), fan_.view());
+  }
+}
+
+}  // namespace brindlet

@@ -1,0 +1,99 @@
+#pragma once
+
+// Pointer tracking: both event monitors, edge hover with its timer, drop arming from the drag
+// pasteboard's count, the fan's click-through over its cards and the "pointer" messages to
+// the fan's page.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "CardGeometry.h"
+#include "Desktop.h"
+#include "EventMonitor.h"
+#include "MainQueue.h"
+#include "PointerDecisions.h"
+#include "PointerThrottle.h"
+
+namespace brindlet {
+
+class Bridge;
+class DragPasteboard;
+class Fan;
+class PrivateXConnection;
+
+class PointerTracking {
+ public:
+  // What pointer tracking asks of the other concerns.
+  struct Neighbours {
+    // Shortcut recording takes key events of the settings window first; true: consumed.
+    std::function<bool(const LocalEvent&)> recordShortcutEvent;
+    // Mouse-downs and -ups in our own windows, for window drags and the popup.
+    std::function<void(const LocalEvent&)> windowMouseEvent;
+    std::function<void()> closeTray;
+    std::function<void(Point)> updateTrayPointer;
+    std::function<bool()> dropArmed;
+    std::function<bool()> dropHovering;
+    std::function<void(const Screen&)> armDropTarget;
+    std::function<void()> disarmDropTarget;
+    std::function<std::span<const fan::CardHitArea>()> cardHitAreas;
+    std::function<void(bool focus)> state;
+  };
+
+  PointerTracking(Desktop& desktop, Fan& fan, Bridge& bridge, bool testing);
+  PointerTracking(const PointerTracking&) = delete;
+  PointerTracking& operator=(const PointerTracking&) = delete;
+  ~PointerTracking();
+
+  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+  // Our X connection, for raw pointer events and the drag pasteboard (none without X).
+  void openPointerSources(std::shared_ptr<PrivateXConnection> connection);
+
+  // The global monitor exists only outside testing mode; the local one in any mode.
+  void startPointerObservation();
+  void startLocalObservation();
+  void removeEventMonitors();
+  bool hasGlobalMonitor() const { return globalMonitor_ != nullptr; }
+
+  void handleGlobalEvent(EventKind kind);
+  bool handleLocalEvent(const LocalEvent& event);  // true: swallowed
+  void pointerMoved(const LocalEvent& event);
+
+  bool arming() const { return arming_; }
+  bool atEdge() const { return edgeHover_.atEdge(); }
+  // The fan opened or closed: edge hover has nothing left to do.
+  void stopArming();
+  void cancelArming();
+  // The page hears that the pointer left, once.
+  void pointerLeftFan();
+  void updatePointerHitTest(Point point);
+  void updatePointerFeedback(Point point);
+  // The last mouse event either monitor saw (window drags need its button, place and time).
+  const std::optional<LocalEvent>& lastMouse() const { return lastMouse_; }
+
+ private:
+  bool trackDropArming(Point location);  // true: armed, nothing more to do
+  void trackEdgeHover(Point location);
+  void startArming(const Screen& screen);
+  void hoverTimerFired(const Screen& screen);
+  bool pointerOnCard(Point global) const;
+
+  Desktop& desktop_;
+  Fan& fan_;
+  Bridge& bridge_;
+  const bool testing_;
+  Neighbours neighbours_;
+  std::shared_ptr<PrivateXConnection> connection_;
+  std::unique_ptr<DragPasteboard> dragPasteboard_;
+  long lastDragCount_ = 0;
+  bool arming_ = false;
+  fan::EdgeHover edgeHover_;
+  fan::PointerThrottle feedback_;
+  std::unique_ptr<GlobalEventMonitor> globalMonitor_;
+  std::unique_ptr<LocalEventMonitor> localMonitor_;
+  ScheduledWork hover_;
+  std::optional<LocalEvent> lastMouse_;
+};
+
+}  // namespace brindlet

@@ -1,0 +1,37 @@
+#include "SettingsWindow.h"
+
+#include "Bridge.h"
+#include "NotePanel.h"
+#include "WebView.h"
+
+namespace brindlet {
+
+SettingsWindow::SettingsWindow(Bridge& bridge) : bridge_(bridge) {}
+
+SettingsWindow::~SettingsWindow() {
+  close();
+}
+
+void SettingsWindow::close() {
+  if (panel_) {
+    panel_->close();
+  }
+}
+
+// The window arrives with the settings work.
+void SettingsWindow::openSettings(const std::string&) {}
+void SettingsWindow::closeSettings() {}
+void SettingsWindow::moveSettingsWindow() {}
+void SettingsWindow::minimizePreferences() {}
+void SettingsWindow::resizeSettings(double) {}
+
+void SettingsWindow::windowMouseEvent(const LocalEvent& event) {
+  if (event.kind == EventKind::leftMouseDown && panel_ && event.window == windowIdentity(*panel_)) {
+    mouseDown_ = event;
+  }
+  if (event.kind == EventKind::leftMouseUp) {
+    mouseDown_.reset();
+  }
+}
+
+}  // namespace brindlet

@@ -1,0 +1,71 @@
+#include "StatePush.h"
+
+#include "Bridge.h"
+#include "BridgeMessages.h"
+#include "Fan.h"
+#include "PreferencesStore.h"
+#include "Presentation.h"
+#include "PreviewCache.h"
+#include "SessionStore.h"
+#include "StateItems.h"
+#include "Stores.h"
+#include "Version.h"
+
+namespace brindlet {
+
+StatePush::StatePush(Bridge& bridge, Fan& fan, const Stores& stores,
+                     const Presentation& presentation, PreviewCache& previews)
+    : bridge_(bridge),
+      fan_(fan),
+      stores_(stores),
+      presentation_(presentation),
+      previews_(previews) {}
+
+void StatePush::state(bool focus) {
+  neighbours_.updateStatusIndicator();
+  const SessionStore* store = stores_.notes();
+  for (auto* view : bridge_.allViews()) {
+    if (!bridge_.isReady(*view)) {
+      continue;
+    }
+    StateFields fields;
+    ListedNotes listed;
+    if (view == fan_.view() && store != nullptr) {
+      listed =
+          listNotes(store->items(), bridge_.sentItems(*view),
+                    [this](const std::filesystem::path& file) { return previews_.preview(file); });
+      fields.items = std::move(listed.items);
+    }
+    fields.locale = presentation_.locale();
+    fields.expanded = fan_.expanded();
+    fields.reducedMotion = neighbours_.reducedMotion();
+    fields.focus = focus;
+    fields.pinned = fan_.pinned();
+    fields.arming = neighbours_.arming();
+    fields.appearance = presentation_.appearance();
+    fields.count = store != nullptr ? static_cast<int>(store->items().size()) : 0;
+    fields.version = currentVersion();
+    bridge_.send(stateMessage(fields), view);
+    bridge_.setSentItems(*view, std::move(listed.ids));
+  }
+  neighbours_.syncFloats();
+}
+
+void StatePush::sendPreferences(WebView* view) {
+  const PreferencesStore* preferences = stores_.preferences();
+  if (preferences == nullptr) {
+    return;
+  }
+  bridge_.send(preferencesMessage(preferences->value().toJson(), neighbours_.shortcutChanges(),
+                                  currentVersion()),
+               view);
+}
+
+void StatePush::arrived() {
+  if (stores_.notes() != nullptr) {
+    previews_.prune(stores_.notes()->items());
+  }
+  fan_.reveal(false, true);
+}
+
+}  // namespace brindlet

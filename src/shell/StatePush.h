@@ -1,0 +1,47 @@
+#pragma once
+
+// The state push to the fan, settings and popup pages, the preferences message, and the
+// arrival step that every new note from a user source ends in.
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+namespace brindlet {
+
+class Bridge;
+class Fan;
+class Presentation;
+class PreviewCache;
+class Stores;
+class WebView;
+
+class StatePush {
+ public:
+  struct Neighbours {
+    std::function<void()> updateStatusIndicator;
+    std::function<void()> syncFloats;
+    std::function<bool()> arming;
+    std::function<bool()> reducedMotion;
+    std::function<const nlohmann::json&()> shortcutChanges;
+  };
+
+  StatePush(Bridge& bridge, Fan& fan, const Stores& stores, const Presentation& presentation,
+            PreviewCache& previews);
+
+  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+  // A note's contents travel only the first time a view sees it; the page keeps them.
+  void state(bool focus);
+  void sendPreferences(WebView* view);
+  // Thumbnails of evicted or replaced notes go before the peek pushes the new ones.
+  void arrived();
+
+ private:
+  Bridge& bridge_;
+  Fan& fan_;
+  const Stores& stores_;
+  const Presentation& presentation_;
+  PreviewCache& previews_;
+  Neighbours neighbours_;
+};
+
+}  // namespace brindlet

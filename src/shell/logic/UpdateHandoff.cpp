@@ -1,0 +1,112 @@
+#include "UpdateHandoff.h"
+
+#include <glib.h>
+
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "DecodingError.h"
+#include "GLibHolders.h"
+#include "StoreError.h"
+#include "SystemError.h"
+#include "TextRules.h"
+
+namespace brindlet {
+namespace {
+
+// The path with every symbolic link resolved and no trailing separator. A link that cannot be
+// followed (a loop) stays as written.
+std::filesystem::path resolved(const std::filesystem::path& path) {
+  std::error_code error;
+  auto result = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+  if (error) {
+    result = std::filesystem::absolute(path, error).lexically_normal();
+  }
+  while (!result.has_filename() && result.has_relative_path()) {
+    result = result.parent_path();
+  }
+  return result;
+}
+
+std::string readWhole(const std::filesystem::path& file) {
+  gchar* contents = nullptr;
+  gsize length = 0;
+  GErrorOut error;
+  if (!g_file_get_contents(file.c_str(), &contents, &length, error.out())) {
+    throw SystemError::fromGError(error.get());
+  }
+  GCharPtr owned(contents);
+  return std::string(contents, length);
+}
+
+std::vector<std::string> readManifest(const std::filesystem::path& folder) {
+  const auto json = nlohmann::json::parse(readWhole(folder / "manifest.json"), nullptr, false);
+  if (json.is_discarded()) {
+    throw DecodingError::dataCorrupted("The manifest is not valid JSON.");
+  }
+  if (!json.is_array()) {
+    throw DecodingError::typeMismatch("", "Array<String>");
+  }
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    if (!json[i].is_string()) {
+      throw DecodingError::typeMismatch("[" + std::to_string(i) + "]", "String");
+    }
+    names.push_back(json[i].get<std::string>());
+  }
+  return names;
+}
+
+void importNote(const std::filesystem::path& folder, const std::string& name, SessionStore& store,
+                const HandoffTarget& target) {
+  if (std::filesystem::path(name).filename() != name) {
+    throw StoreError::invalidImage();
+  }
+  // Resolving drops "." and ".." and follows links, which must all stay in the folder.
+  const auto file = resolved(folder / name);
+  if (file.parent_path() != folder) {
+    throw StoreError::invalidImage();
+  }
+  const auto extension = file.extension();
+  if (extension == ".txt") {
+    const auto text = readWhole(file);
+    if (!isValidUTF8(text)) {
+      throw DecodingError::dataCorrupted("The file " + name + " is not UTF-8 text.");
+    }
+    store.addText(text, target.display);
+  } else if (extension == ".png") {
+    store.addPNG(readWhole(file), target.imageTitle, target.display, std::nullopt, std::nullopt,
+                 std::nullopt);
+  } else {
+    throw StoreError::invalidImage();
+  }
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> restoreUpdateHandoff(
+    const std::filesystem::path& dataRoot, const std::optional<std::string>& folderPath,
+    SessionStore& store, const HandoffTarget& target) {
+  if (!folderPath) {
+    return std::nullopt;
+  }
+  const auto folder = resolved(*folderPath);
+  const auto area = resolved(dataRoot / "UpdateHandoffs");
+  if (folder.parent_path() != area) {
+    return std::nullopt;
+  }
+  if (!g_uuid_string_is_valid(folder.filename().c_str())) {
+    return std::nullopt;
+  }
+  for (const auto& name : readManifest(folder)) {
+    importNote(folder, name, store, target);
+  }
+  return folder;
+}
+
+void removeRestoredHandoff(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace brindlet

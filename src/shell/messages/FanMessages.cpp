@@ -1,0 +1,40 @@
+#include "FanMessages.h"
+
+#include "Fan.h"
+#include "StatePush.h"
+
+namespace brindlet {
+
+void FanMessages::perform(const AcceptedMessage& message, WebView&, SenderRole) {
+  using T = MessageType;
+  switch (message.type) {
+    case T::collapse:
+    case T::unpin:
+      fan_.collapse();
+      return;
+    case T::pin:
+      fan_.pinNotes();
+      return;
+    case T::closePreview:
+      fan_.setPreviewing(false);
+      fan_.sizePanel();
+      statePush_.state(false);
+      fan_.scheduleDismiss();
+      return;
+    case T::beginCompose:
+      fan_.setComposing(true);
+      fan_.setPreviewing(false);
+      fan_.reveal(true, false);
+      return;
+    case T::endCompose:
+      fan_.setComposing(false);
+      fan_.sizePanel();
+      statePush_.state(false);
+      fan_.scheduleDismiss();
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace brindlet

@@ -1,0 +1,36 @@
+#include "FloatMessages.h"
+
+#include "Fan.h"
+#include "Floats.h"
+#include "StatePush.h"
+
+namespace brindlet {
+
+void FloatMessages::perform(const AcceptedMessage& message, WebView&, SenderRole) {
+  using T = MessageType;
+  switch (message.type) {
+    case T::floatNote:
+      fan_.setPreviewing(false);
+      fan_.sizePanel();
+      floats_.openFloat(message.id);
+      statePush_.state(false);
+      fan_.scheduleDismiss();
+      return;
+    case T::closeFloat:
+      floats_.closeFloat(message.id);
+      return;
+    case T::moveFloat:
+      floats_.moveFloat(message.id);
+      return;
+    case T::resizeFloat:
+      floats_.resizeFloat(message.id, message.delta);
+      return;
+    case T::setFloatOpacity:
+      floats_.setFloatOpacity(message.id, message.opacity);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace brindlet

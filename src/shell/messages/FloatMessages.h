@@ -1,0 +1,24 @@
+#pragma once
+
+#include "MessageHandler.h"
+
+namespace brindlet {
+
+class Fan;
+class Floats;
+class StatePush;
+
+// Tearing notes off into floating windows, and those windows' own requests.
+class FloatMessages : public MessageHandler {
+ public:
+  FloatMessages(Fan& fan, Floats& floats, StatePush& statePush)
+      : fan_(fan), floats_(floats), statePush_(statePush) {}
+  void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
+
+ private:
+  Fan& fan_;
+  Floats& floats_;
+  StatePush& statePush_;
+};
+
+}  // namespace brindlet

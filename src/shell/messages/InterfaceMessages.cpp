@@ -1,0 +1,34 @@
+#include "InterfaceMessages.h"
+
+#include "Presentation.h"
+#include "StatePush.h"
+#include "Tray.h"
+#include "UserDefaults.h"
+
+namespace brindlet {
+
+// Testing mode leaves the user's own settings alone.
+void InterfaceMessages::perform(const AcceptedMessage& message, WebView&, SenderRole) {
+  using T = MessageType;
+  switch (message.type) {
+    case T::setAppearance:
+      presentation_.setAppearance(message.value);
+      if (!testing_) {
+        UserDefaults().set("websiteAppearance", message.value);
+      }
+      statePush_.state(false);
+      return;
+    case T::setLocale:
+      presentation_.setLocale(message.value);
+      if (!testing_) {
+        UserDefaults().set("locale", message.value);
+        tray_.setupMenu();
+      }
+      statePush_.state(false);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace brindlet

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "MessageHandler.h"
+
+namespace brindlet {
+
+class Presentation;
+class StatePush;
+class Tray;
+
+// The interface's appearance and locale, kept as user defaults outside testing mode.
+class InterfaceMessages : public MessageHandler {
+ public:
+  InterfaceMessages(Presentation& presentation, StatePush& statePush, Tray& tray, bool testing)
+      : presentation_(presentation), statePush_(statePush), tray_(tray), testing_(testing) {}
+  void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
+
+ private:
+  Presentation& presentation_;
+  StatePush& statePush_;
+  Tray& tray_;
+  const bool testing_;
+};
+
+}  // namespace brindlet

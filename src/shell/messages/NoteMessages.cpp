@@ -1,0 +1,50 @@
+#include "NoteMessages.h"
+
+#include "Bridge.h"
+#include "Fan.h"
+#include "Floats.h"
+#include "PreviewCache.h"
+#include "SessionStore.h"
+#include "StatePush.h"
+#include "Stores.h"
+#include "Version.h"
+
+namespace brindlet {
+
+void NoteMessages::perform(const AcceptedMessage& message, WebView&, SenderRole) {
+  using T = MessageType;
+  SessionStore& store = *stores_.notes();
+  switch (message.type) {
+    case T::createText:
+      fan_.setComposing(false);
+      fan_.chooseScreenIfHidden();
+      store.addText(message.text, displayID(fan_.activeScreen()));
+      statePush_.arrived();
+      return;
+    case T::updateText:
+      store.updateText(message.id, message.text);
+      bridge_.forgetSentItem(message.id);
+      statePush_.state(false);
+      return;
+    case T::clearNotes:
+      store.clear();
+      previews_.clear();
+      floats_.closeAllFloats();
+      statePush_.state(false);
+      return;
+    case T::remove: {
+      const auto item = store.item(message.id);
+      fan_.setPreviewing(false);
+      fan_.sizePanel();
+      floats_.closeFloat(item.id);
+      store.remove(item.id);
+      previews_.forget(item.fileURL);
+      statePush_.state(false);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace brindlet

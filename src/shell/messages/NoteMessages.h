@@ -1,0 +1,36 @@
+#pragma once
+
+#include "MessageHandler.h"
+
+namespace brindlet {
+
+class Bridge;
+class Fan;
+class Floats;
+class PreviewCache;
+class StatePush;
+class Stores;
+
+// Creating, editing, removing and clearing notes.
+class NoteMessages : public MessageHandler {
+ public:
+  NoteMessages(Stores& stores, Fan& fan, StatePush& statePush, Bridge& bridge,
+               PreviewCache& previews, Floats& floats)
+      : stores_(stores),
+        fan_(fan),
+        statePush_(statePush),
+        bridge_(bridge),
+        previews_(previews),
+        floats_(floats) {}
+  void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
+
+ private:
+  Stores& stores_;
+  Fan& fan_;
+  StatePush& statePush_;
+  Bridge& bridge_;
+  PreviewCache& previews_;
+  Floats& floats_;
+};
+
+}  // namespace brindlet

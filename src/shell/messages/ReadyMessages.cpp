@@ -1,0 +1,38 @@
+#include "ReadyMessages.h"
+
+#include "Bridge.h"
+#include "BridgeMessages.h"
+#include "Desktop.h"
+#include "Floats.h"
+#include "StatePush.h"
+#include "Tray.h"
+
+namespace brindlet {
+
+ReadyMessages::ReadyMessages(Bridge& bridge, StatePush& statePush, Floats& floats, Tray& tray,
+                             Desktop& desktop)
+    : bridge_(bridge), statePush_(statePush), floats_(floats), tray_(tray), desktop_(desktop) {}
+
+void ReadyMessages::perform(const AcceptedMessage&, WebView& sender, SenderRole role) {
+  bridge_.markReady(sender);
+  if (role == SenderRole::floatNote) {
+    if (const auto id = floats_.floatID(sender)) {
+      floats_.sendFloatNote(*id);
+    }
+    return;
+  }
+  statePush_.state(false);
+  statePush_.sendPreferences(&sender);
+  if (role == SenderRole::popup) {
+    // The popup learns at once whether the pointer is already over it.
+    tray_.updateTrayPointer(desktop_.mouseLocation());
+  }
+  if (bridge_.lastError()) {
+    bridge_.send(errorMessage(*bridge_.lastError()), &sender);
+  }
+  if (role == SenderRole::fan && onFanReady_) {
+    onFanReady_();
+  }
+}
+
+}  // namespace brindlet

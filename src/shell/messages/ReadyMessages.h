@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include "MessageHandler.h"
+
+namespace brindlet {
+
+class Bridge;
+class Desktop;
+class Floats;
+class StatePush;
+class Tray;
+
+// "ready": the page may now receive messages, and catches up.
+class ReadyMessages : public MessageHandler {
+ public:
+  ReadyMessages(Bridge& bridge, StatePush& statePush, Floats& floats, Tray& tray, Desktop& desktop);
+  // The fan's page became ready (the self-check launcher listens).
+  void setOnFanReady(std::function<void()> handler) { onFanReady_ = std::move(handler); }
+  void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
+
+ private:
+  Bridge& bridge_;
+  StatePush& statePush_;
+  Floats& floats_;
+  Tray& tray_;
+  Desktop& desktop_;
+  std::function<void()> onFanReady_;
+};
+
+}  // namespace brindlet

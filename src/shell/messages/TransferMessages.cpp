@@ -1,0 +1,44 @@
+#include "TransferMessages.h"
+
+#include "Bridge.h"
+#include "BridgeMessages.h"
+#include "Fan.h"
+#include "NoteTransfer.h"
+#include "SessionStore.h"
+#include "Stores.h"
+
+namespace brindlet {
+
+void TransferMessages::perform(const AcceptedMessage& message, WebView& sender, SenderRole) {
+  using T = MessageType;
+  SessionStore& store = *stores_.notes();
+  switch (message.type) {
+    case T::copyText:
+      transfer_.copyText(message.text);
+      return;
+    case T::dragText:
+      transfer_.beginTextDrag(message.text);
+      return;
+    case T::preview: {
+      const auto item = store.item(message.id);
+      fan_.setPreviewing(true);
+      fan_.setComposing(false);
+      fan_.reveal(true, false);
+      transfer_.loadFullPreview(item, fan_.view());
+      return;
+    }
+    case T::copy: {
+      const auto item = store.item(message.id);
+      transfer_.copy(item);
+      bridge_.send(copiedMessage(item.id), &sender);
+      return;
+    }
+    case T::drag:
+      transfer_.beginDrag(store.item(message.id));
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace brindlet

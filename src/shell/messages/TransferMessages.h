@@ -1,0 +1,26 @@
+#pragma once
+
+#include "MessageHandler.h"
+
+namespace brindlet {
+
+class Bridge;
+class Fan;
+class NoteTransfer;
+class Stores;
+
+// The full preview, copying and dragging notes out.
+class TransferMessages : public MessageHandler {
+ public:
+  TransferMessages(Stores& stores, Fan& fan, NoteTransfer& transfer, Bridge& bridge)
+      : stores_(stores), fan_(fan), transfer_(transfer), bridge_(bridge) {}
+  void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
+
+ private:
+  Stores& stores_;
+  Fan& fan_;
+  NoteTransfer& transfer_;
+  Bridge& bridge_;
+};
+
+}  // namespace brindlet

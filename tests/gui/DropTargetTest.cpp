@@ -1,0 +1,356 @@
+// Real drags from a second X client (tests/dragsource) onto the drop view over a panel, driven
+// with XTest: press in the source's window, move onto the panel, release.
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib-unix.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DropTargetView.h"
+#include "GuiTestSupport.h"
+#include "NotePanel.h"
+#include "NotePanelInternals.h"
+#include "TemporaryFolder.h"
+#include "WebView.h"
+
+// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#ifdef BRINDLET_DRAG_SOURCE
+
+namespace brindlet {
+namespace {
+
+using testing::fileURI;
+using testing::runUntil;
+using testing::spin;
+
+struct RootRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The helper process; killed when the holder goes.
+class DragSource {
+ public:
+  explicit DragSource(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    std::string program = BRINDLET_DRAG_SOURCE;
+    argv.push_back(program.data());
+    for (auto& argument : arguments) {
+      argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    if (!g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                  nullptr, &pid_, nullptr, &out_, nullptr, &error)) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return;
+    }
+    g_unix_set_fd_nonblocking(out_, TRUE, nullptr);
+  }
+  DragSource(const DragSource&) = delete;
+  DragSource& operator=(const DragSource&) = delete;
+  ~DragSource() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      g_spawn_close_pid(pid_);
+    }
+    if (out_ >= 0) {
+      close(out_);
+    }
+  }
+
+  // Waits for a line starting with `prefix`, running our main loop meanwhile.
+  std::string waitForLine(const std::string& prefix, double seconds = 10) {
+    std::string found;
+    runUntil(
+        [&] {
+          char buffer[256];
+          ssize_t got = 0;
+          while ((got = read(out_, buffer, sizeof buffer)) > 0) {
+            pending_.append(buffer, std::size_t(got));
+          }
+          std::size_t end = 0;
+          while ((end = pending_.find('\n')) != std::string::npos) {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            if (line.rfind(prefix, 0) == 0) {
+              found = line;
+              return true;
+            }
+          }
+          return false;
+        },
+        seconds);
+    return found;
+  }
+
+  RootRect waitUntilShown() {
+    RootRect rect;
+    std::string line = waitForLine("ready");
+    std::sscanf(line.c_str(), "ready %d %d %d %d", &rect.x, &rect.y, &rect.width, &rect.height);
+    return rect;
+  }
+
+ private:
+  GPid pid_ = 0;
+  int out_ = -1;
+  std::string pending_;
+};
+
+// Synthetic pointer input through XTest on a connection of the test's own.
+class FakePointer {
+ public:
+  FakePointer() : display_(XOpenDisplay(nullptr)) {}
+  FakePointer(const FakePointer&) = delete;
+  FakePointer& operator=(const FakePointer&) = delete;
+  ~FakePointer() {
+    if (display_ != nullptr) {
+      XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+      XCloseDisplay(display_);
+    }
+  }
+
+  void moveTo(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+    x_ = x;
+    y_ = y;
+  }
+  // Moves in small steps, letting both clients see each one.
+  void glideTo(int x, int y) {
+    constexpr int kSteps = 12;
+    int fromX = x_;
+    int fromY = y_;
+    for (int step = 1; step <= kSteps; ++step) {
+      moveTo(fromX + (x - fromX) * step / kSteps, fromY + (y - fromY) * step / kSteps);
+      spin(0.03);
+    }
+  }
+  void button(bool down) {
+    XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
+    XFlush(display_);
+  }
+
+ private:
+  Display* display_;
+  int x_ = 0;
+  int y_ = 0;
+};
+
+void writeFile(const std::filesystem::path& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+void writePng(const std::filesystem::path& path, int width, int height) {
+  GdkPixbuf* image = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+  gdk_pixbuf_fill(image, 0x3366ccff);
+  ASSERT_TRUE(gdk_pixbuf_save(image, path.c_str(), "png", nullptr, nullptr));
+  g_object_unref(image);
+}
+
+class DropTargetTest : public ::testing::Test {
+ protected:
+  // The panel covers the top 180 rows of the 1280 x 800 screen; drags end at (640, 60).
+  static constexpr int kTargetX = 640;
+  static constexpr int kTargetY = 60;
+
+  void SetUp() override {
+    panel_ = std::make_unique<NotePanel>(Rect{0, 620, 1280, 180});
+    view_ = std::make_unique<DropTargetView>(*panel_);
+    view_->onDragHoverChanged = [this](bool hovering) {
+      events_.push_back(hovering ? "hover" : "unhover");
+    };
+    view_->onDropped = [this](const std::vector<DroppedPayload>& payloads) {
+      events_.push_back("dropped");
+      payloads_ = payloads;
+    };
+    panel_->orderFrontRegardless();
+    ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(*panel_)); }));
+    spin(0.2);
+  }
+
+  void TearDown() override {
+    pointer_.button(false);
+    spin(0.1);
+  }
+
+  // Presses in the source's window, glides onto the panel, runs `whileOver`, releases, and
+  // waits until the source reports the end of its drag.
+  void drag(DragSource& source, const std::function<void()>& whileOver = {}) {
+    RootRect from = source.waitUntilShown();
+    ASSERT_GT(from.width, 0) << "the drag source did not show its window";
+    pointer_.moveTo(from.x + from.width / 2, from.y + from.height / 2);
+    spin(0.2);
+    pointer_.button(true);
+    spin(0.2);
+    pointer_.glideTo(kTargetX, kTargetY);
+    spin(0.3);
+    if (whileOver) {
+      whileOver();
+    }
+    pointer_.button(false);
+    EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
+    spin(0.3);
+  }
+
+  std::vector<std::string> events_;
+  std::vector<DroppedPayload> payloads_;
+  std::unique_ptr<NotePanel> panel_;
+  std::unique_ptr<DropTargetView> view_;
+  FakePointer pointer_;
+  testing::TemporaryFolder folder_;
+};
+
+TEST_F(DropTargetTest, DroppedFilesBecomeImageAndTextPayloadsInOrder) {
+  auto dir = folder_.path();
+  writePng(dir / "photo.png", 64, 48);
+  writeFile(dir / "notes.TXT", "  first line\nsecond\n");
+  writeFile(dir / "letter.rtf", "{\\rtf1 hello}");
+  std::filesystem::create_directory(dir / "folder");
+  view_->arm();
+
+  DragSource source({"--uri", fileURI(dir / "folder"), "--uri", fileURI(dir / "photo.png"), "--uri",
+                     fileURI(dir / "letter.rtf"), "--uri", fileURI(dir / "notes.TXT"), "--text",
+                     "not used while files yield something"});
+  drag(source);
+
+  EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover", "dropped"}));
+  ASSERT_EQ(payloads_.size(), 2u);
+  const DroppedImage* image = payloads_[0].image();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->title, "photo.png");
+  EXPECT_EQ(image->fileStem, "photo");
+  EXPECT_EQ(image->width, 64);
+  EXPECT_EQ(image->height, 48);
+  EXPECT_EQ(image->pngData.substr(1, 3), "PNG");
+  EXPECT_EQ(image->thumbnail.rfind("data:image/png;base64,", 0), 0u);
+  ASSERT_NE(payloads_[1].text(), nullptr);
+  EXPECT_EQ(payloads_[1].text()->text, "  first line\nsecond\n");
+}
+
+TEST_F(DropTargetTest, PlainTextDragBecomesOneUntrimmedTextPayload) {
+  view_->arm();
+  DragSource source({"--text", "  dragged words \n"});
+  drag(source);
+
+  EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover", "dropped"}));
+  ASSERT_EQ(payloads_.size(), 1u);
+  ASSERT_NE(payloads_[0].text(), nullptr);
+  EXPECT_EQ(payloads_[0].text()->text, "  dragged words \n");
+}
+
+TEST_F(DropTargetTest, ImageDataWithoutFileIsTitledWithItsSize) {
+  writePng(folder_.path() / "web.png", 30, 20);
+  view_->arm();
+  DragSource source({"--image", "image/png", (folder_.path() / "web.png").string()});
+  drag(source);
+
+  ASSERT_EQ(payloads_.size(), 1u);
+  const DroppedImage* image = payloads_[0].image();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->title.rfind("30\u00D720 \u00B7 ", 0), 0u) << image->title;
+  EXPECT_FALSE(image->fileStem.has_value());
+  EXPECT_EQ(image->width, 30);
+  EXPECT_EQ(image->height, 20);
+}
+
+// A FIFO with a text extension would block a reader until someone writes to it.
+TEST_F(DropTargetTest, DroppedFifoIsRefusedWithoutWaitingAndTextIsTakenInstead) {
+  auto fifo = folder_.path() / "pipe.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  view_->arm();
+
+  DragSource refused({"--uri", fileURI(fifo)});
+  drag(refused);
+  EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover"}));
+  EXPECT_TRUE(payloads_.empty());
+
+  events_.clear();
+  view_->arm();
+  DragSource withText({"--uri", fileURI(fifo), "--text", "fallback"});
+  drag(withText);
+  ASSERT_EQ(payloads_.size(), 1u);
+  ASSERT_NE(payloads_[0].text(), nullptr);
+  EXPECT_EQ(payloads_[0].text()->text, "fallback");
+}
+
+TEST_F(DropTargetTest, DisarmedOrUnacceptableDragsReportNothing) {
+  DragSource disarmed({"--text", "ignored"});
+  drag(disarmed);
+  EXPECT_TRUE(events_.empty());
+
+  view_->arm();
+  DragSource custom({"--custom"});
+  drag(custom);
+  EXPECT_TRUE(events_.empty());
+}
+
+// The fan's page lies under the view; the armed view takes the drag, not the page.
+TEST_F(DropTargetTest, ArmedViewIsAboveThePanelsWebView) {
+  WebView web;
+  web.setNavigationPredicate([](const std::string&) { return true; });
+  panel_->setContent(&web);
+  web.loadFileURI(fileURI(std::filesystem::path(BRINDLET_FIXTURES_DIR) / "web/ui/index.html"));
+  spin(1.0);
+  view_->arm();
+  DragSource source({"--text", "over the page"});
+  drag(source);
+  ASSERT_EQ(payloads_.size(), 1u);
+  EXPECT_EQ(payloads_[0].text()->text, "over the page");
+  panel_->setContent(nullptr);
+}
+
+TEST_F(DropTargetTest, LeavingTheViewEndsTheHoverWithoutADrop) {
+  view_->arm();
+  DragSource source({"--text", "left behind"});
+  drag(source, [&] {
+    pointer_.glideTo(kTargetX, 500);  // below the panel
+    spin(0.3);
+  });
+  EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover"}));
+  EXPECT_TRUE(view_->isArmed());
+  EXPECT_FALSE(view_->isReceivingDrag());
+}
+
+// The shell disarms on the left button's release, which we may see before the drop itself.
+TEST_F(DropTargetTest, DisarmingDuringHoverStillDeliversThatDrop) {
+  view_->arm();
+  DragSource source({"--text", "kept"});
+  drag(source, [&] {
+    ASSERT_EQ(events_, (std::vector<std::string>{"hover"}));
+    view_->disarm();
+    EXPECT_TRUE(view_->isReceivingDrag());
+  });
+  EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover", "dropped"}));
+  EXPECT_FALSE(view_->isArmed());
+  EXPECT_FALSE(view_->isReceivingDrag());
+
+  events_.clear();
+  DragSource after({"--text", "not taken"});
+  drag(after);
+  EXPECT_TRUE(events_.empty());
+}
+
+}  // namespace
+}  // namespace brindlet
+
+#endif

@@ -1,0 +1,292 @@
+// Selected-text capture against other processes: a GTK client with accessibility (through
+// AT-SPI2), the same client without it (the X PRIMARY fallback), and the fallback's guards.
+//
+// The accessibility bus comes from D-Bus activation on the private session bus that
+// with-display.sh starts (at-spi-bus-launcher from at-spi2-core); each test sets
+// org.a11y.Status.IsEnabled itself. A client started with NO_AT_BRIDGE=1 never joins it.
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FrontmostApplication.h"
+#include "GObjectPtr.h"
+#include "GuiTestSupport.h"
+#include "SelectedTextCapture.h"
+
+namespace brindlet {
+namespace {
+
+using testing::runCommand;
+using testing::runUntil;
+using testing::spin;
+
+std::optional<bool> accessibilityEnabled() {
+  auto bus =
+      GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  auto reply = GVariantPtr::sink(g_dbus_connection_call_sync(
+      bus.get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", "org.a11y.Status", "IsEnabled"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
+  if (!reply) {
+    return std::nullopt;
+  }
+  GVariant* boxed = nullptr;
+  g_variant_get(reply.get(), "(v)", &boxed);
+  auto value = GVariantPtr::adopt(boxed);
+  return g_variant_get_boolean(value.get()) != FALSE;
+}
+
+void setAccessibilityEnabled(bool enabled) {
+  auto bus =
+      GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  GErrorOut error;
+  auto reply = GVariantPtr::sink(g_dbus_connection_call_sync(
+      bus.get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+      g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(enabled)),
+      nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error.out()));
+  ASSERT_TRUE(reply) << (error ? error->message : "");
+}
+
+// Another application: the test client in its own process, ended when the holder goes.
+class SelectionClient {
+ public:
+  struct Options {
+    std::string text = "selected text";
+    std::string title = "Selection client";
+    bool password = false;
+    bool selected = true;
+    bool accessible = true;
+  };
+
+  explicit SelectionClient(const Options& options) {
+    auto launcher = GObjectPtr<GSubprocessLauncher>::adopt(
+        g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE));
+    g_subprocess_launcher_setenv(launcher.get(), "NO_AT_BRIDGE", options.accessible ? "0" : "1",
+                                 TRUE);
+    std::vector<const char*> argv = {BRINDLET_SELECTION_CLIENT, "--text", options.text.c_str(),
+                                     "--title", options.title.c_str()};
+    if (options.password) {
+      argv.push_back("--password");
+    }
+    if (!options.selected) {
+      argv.push_back("--unselected");
+    }
+    argv.push_back(nullptr);
+    GErrorOut error;
+    process_ = GObjectPtr<GSubprocess>::adopt(
+        g_subprocess_launcher_spawnv(launcher.get(), argv.data(), error.out()));
+    EXPECT_TRUE(process_) << (error ? error->message : "");
+  }
+  SelectionClient(const SelectionClient&) = delete;
+  SelectionClient& operator=(const SelectionClient&) = delete;
+  ~SelectionClient() { stop(); }
+
+  int pid() const {
+    const char* id = process_ ? g_subprocess_get_identifier(process_.get()) : nullptr;
+    return id ? std::stoi(id) : -1;
+  }
+
+  // Stops the process where it is: it answers nothing any more.
+  void freeze() { g_subprocess_send_signal(process_.get(), SIGSTOP); }
+
+  // Ends the client and returns everything it wrote.
+  std::string stop() {
+    if (!process_) {
+      return output_;
+    }
+    g_subprocess_send_signal(process_.get(), SIGTERM);
+    g_subprocess_send_signal(process_.get(), SIGCONT);
+    char* out = nullptr;
+    g_subprocess_communicate_utf8(process_.get(), nullptr, nullptr, &out, nullptr, nullptr);
+    GCharPtr owned(out);
+    output_ = out ? out : "";
+    process_.reset();
+    return output_;
+  }
+
+ private:
+  GObjectPtr<GSubprocess> process_;
+  std::string output_;
+};
+
+int countOf(const std::string& text, const std::string& word) {
+  int count = 0;
+  for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class SelectedTextCaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setAccessibilityEnabled(true);
+    capture = std::make_unique<SelectedTextCapture>();
+    capture->pinSelection = [this](const std::string& text) { pinned.push_back(text); };
+    capture->selectionError = [this](const SelectionError& error) {
+      errors.push_back(error.description());
+    };
+  }
+
+  void TearDown() override { runCommand("xdotool keyup Control_L"); }
+
+  // Waits until the client's window is the active one and its accessible tree is up.
+  void waitUntilFrontmost(const SelectionClient& client) {
+    ASSERT_TRUE(runUntil([&] { return frontmost.processId() == client.pid(); }, 10))
+        << "the client's window never became active";
+    spin(0.5);
+  }
+
+  FrontmostApplication frontmost;
+  std::unique_ptr<SelectedTextCapture> capture;
+  std::vector<std::string> pinned;
+  std::vector<std::string> errors;
+};
+
+TEST_F(SelectedTextCaptureTest, AccessibleClientsAnswerThroughTheirFocusedElement) {
+  struct Case {
+    const char* name;
+    SelectionClient::Options client;
+    std::vector<std::string> pinned;
+    std::vector<std::string> errors;
+  };
+  std::vector<Case> cases = {
+      {"selected text", {.text = "Hello from the entry"}, {"Hello from the entry"}, {}},
+      {"password field", {.text = "hunter2-secret", .password = true}, {}, {"err.selectOrdinary"}},
+      {"nothing selected", {.text = "unselected words", .selected = false}, {}, {"err.selectText"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pinned.clear();
+    errors.clear();
+    SelectionClient client(c.client);
+    waitUntilFrontmost(client);
+
+    capture->collectSelectedText();
+    EXPECT_FALSE(capture->collectingText()) << "the accessibility path needs no fallback";
+    EXPECT_EQ(pinned, c.pinned);
+    EXPECT_EQ(errors, c.errors);
+  }
+}
+
+TEST_F(SelectedTextCaptureTest, ElementFocusedBeforeWeListenedIsFoundInTheClientsTree) {
+  SelectionClient client({.text = "focused earlier"});
+  waitUntilFrontmost(client);
+  SelectedTextCapture late;  // missed the client's focus change
+  late.pinSelection = [this](const std::string& text) { pinned.push_back(text); };
+
+  late.collectSelectedText();
+  EXPECT_FALSE(late.collectingText());
+  EXPECT_EQ(pinned, std::vector<std::string>{"focused earlier"});
+}
+
+TEST_F(SelectedTextCaptureTest, WithoutTrustTheErrorIsShownAndAccessibilityIsAskedFor) {
+  setAccessibilityEnabled(false);
+  SelectionClient client({.text = "not to be read"});
+  waitUntilFrontmost(client);
+
+  capture->collectSelectedText();
+  EXPECT_TRUE(pinned.empty());
+  EXPECT_EQ(errors, std::vector<std::string>{"err.accessibility"});
+  EXPECT_EQ(accessibilityEnabled(), true) << "the prompt enables accessibility for the next press";
+
+  errors.clear();
+  capture->collectSelectedText();
+  EXPECT_EQ(pinned, std::vector<std::string>{"not to be read"});
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SelectedTextCaptureTest, ClientWithoutAccessibilityGivesThePrimarySelectionAndNoCopyKey) {
+  SelectionClient client({.text = "terminal words", .accessible = false});
+  waitUntilFrontmost(client);
+
+  capture->collectSelectedText();
+  EXPECT_TRUE(capture->collectingText());
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  EXPECT_EQ(pinned, std::vector<std::string>{"terminal words"});
+  EXPECT_TRUE(errors.empty());
+
+  // The client does count a real Control+C, so the zero above means none was sent.
+  spin(0.3);
+  ASSERT_TRUE(runCommand("xdotool key ctrl+c"));
+  spin(0.3);
+  std::string output = client.stop();
+  EXPECT_EQ(countOf(output, "ctrl-c"), 1) << output;
+}
+
+TEST_F(SelectedTextCaptureTest, FallbackWaitsForTheModifiersAndRunsOnceAtATime) {
+  SelectionClient client({.text = "held then released", .accessible = false});
+  waitUntilFrontmost(client);
+  ASSERT_TRUE(runCommand("xdotool keydown Control_L"));
+
+  capture->collectSelectedText();
+  capture->collectSelectedText();  // a second press while the first is still running
+  spin(0.6);
+  EXPECT_TRUE(capture->collectingText());
+  EXPECT_TRUE(pinned.empty()) << "nothing is read while the shortcut's modifiers are down";
+
+  ASSERT_TRUE(runCommand("xdotool keyup Control_L"));
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  EXPECT_EQ(pinned, std::vector<std::string>{"held then released"});
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SelectedTextCaptureTest, FallbackEndsSilentlyWhenModifiersStayDownOrAnotherAppComesForward) {
+  SelectionClient first({.text = "first words", .title = "First client", .accessible = false});
+  waitUntilFrontmost(first);
+
+  // Modifiers held past 1.5 s.
+  ASSERT_TRUE(runCommand("xdotool keydown Control_L"));
+  capture->collectSelectedText();
+  EXPECT_TRUE(runUntil([&] { return !capture->collectingText(); }, 4));
+  EXPECT_TRUE(pinned.empty());
+  EXPECT_TRUE(errors.empty());
+
+  // Another application comes forward while the modifiers are down.
+  capture->collectSelectedText();
+  EXPECT_TRUE(capture->collectingText());
+  SelectionClient second({.text = "second words", .title = "Second client", .accessible = false});
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == second.pid(); }, 10));
+  ASSERT_TRUE(runCommand("xdotool keyup Control_L"));
+  EXPECT_TRUE(runUntil([&] { return !capture->collectingText(); }, 4));
+  EXPECT_TRUE(pinned.empty());
+  EXPECT_TRUE(errors.empty());
+
+  // The next press works again.
+  spin(0.3);
+  capture->collectSelectedText();
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  EXPECT_EQ(pinned, std::vector<std::string>{"second words"});
+}
+
+TEST_F(SelectedTextCaptureTest, FrozenApplicationEndsInNoTextCopied) {
+  SelectionClient client({.text = "never answered"});
+  waitUntilFrontmost(client);
+  client.freeze();
+
+  // Its accessible element and its PRIMARY selection both go unanswered.
+  capture->collectSelectedText();
+  EXPECT_TRUE(capture->collectingText());
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  EXPECT_TRUE(pinned.empty());
+  EXPECT_EQ(errors, std::vector<std::string>{"err.noTextCopied"});
+}
+
+TEST_F(SelectedTextCaptureTest, NoSelectionAnywhereReportsNoTextCopied) {
+  SelectionClient client({.text = "nothing chosen", .selected = false, .accessible = false});
+  waitUntilFrontmost(client);
+  // The earlier clients took their selections with them: nobody owns PRIMARY now.
+
+  capture->collectSelectedText();
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  EXPECT_TRUE(pinned.empty());
+  EXPECT_EQ(errors, std::vector<std::string>{"err.noTextCopied"});
+}
+
+}  // namespace
+}  // namespace brindlet

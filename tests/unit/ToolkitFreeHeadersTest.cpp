@@ -1,0 +1,31 @@
+// The platform headers the shell includes must name no toolkit type. This file is compiled with
+// no toolkit on the include path (an include of GTK, WebKit, Xlib or cairo fails), and it takes
+// the toolkit's type names for itself (a typedef of one of them in a header clashes).
+
+#include "AppPaths.h"
+#include "Application.h"
+#include "BridgeScripts.h"
+#include "DragPasteboard.h"
+#include "EventMonitor.h"
+#include "FullScreen.h"
+#include "MainQueue.h"
+#include "MaterialView.h"
+#include "NotePanel.h"
+#include "PreferredLanguages.h"
+#include "ReducedMotion.h"
+#include "Screens.h"
+#include "SleepObserver.h"
+#include "Thumbnail.h"
+#include "UserDefaults.h"
+#include "WebView.h"
+#include "X11Desktop.h"
+
+struct GtkWidget;
+struct GtkWindow;
+struct GdkWindow;
+struct GdkEvent;
+struct WebKitWebView;
+struct cairo_t;
+struct cairo_surface_t;
+struct Display;
+union XEvent;

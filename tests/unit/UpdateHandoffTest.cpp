@@ -1,0 +1,181 @@
+#include "UpdateHandoff.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "DecodingError.h"
+#include "StoreError.h"
+#include "SystemError.h"
+#include "TemporaryFolder.h"
+#include "TextImage.h"
+
+namespace brindlet {
+namespace {
+
+using testing::TemporaryFolder;
+
+constexpr const char* handoffName = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+
+class UpdateHandoffTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dataRoot() const { return home.path() / "Brindlet"; }
+  std::filesystem::path area() const { return dataRoot() / "UpdateHandoffs"; }
+
+  // A hand-off folder holding `files` (name → contents) and, unless absent, the manifest.
+  std::filesystem::path makeHandoff(const std::filesystem::path& folder,
+                                    const std::optional<std::string>& manifest,
+                                    const std::map<std::string, std::string>& files = {}) {
+    std::filesystem::create_directories(folder);
+    if (manifest) {
+      std::ofstream(folder / "manifest.json") << *manifest;
+    }
+    for (const auto& [name, contents] : files) {
+      std::ofstream(folder / name, std::ios::binary) << contents;
+    }
+    return folder;
+  }
+
+  std::string pngBytes() {
+    const auto file = home.path() / "drawn.png";
+    EXPECT_TRUE(testing::writeDrawing(file, 40, 30, {{0, 0, 20, 20, 1, 0, 0}}, {}));
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::optional<std::filesystem::path> restore(const std::optional<std::string>& path) {
+    return restoreUpdateHandoff(dataRoot(), path, store, {"1", "Image"});
+  }
+
+  TemporaryFolder home{"brindlet-handoff"};
+  SessionStore store{home.path() / "Brindlet" / "Sessions"};
+};
+
+TEST_F(UpdateHandoffTest, ImportsTheListedNotesInOrderAndNamesTheFolderToRemove) {
+  const auto folder = makeHandoff(area() / handoffName, R"(["a.txt", "b.png"])",
+                                  {{"a.txt", "First note\nmore"}, {"b.png", pngBytes()}});
+  const auto restored = restore(folder.string());
+  ASSERT_EQ(restored, folder);
+  ASSERT_EQ(store.items().size(), 2u);
+  EXPECT_EQ(store.items()[0].text, "First note\nmore");
+  EXPECT_EQ(store.items()[0].display, "1");
+  EXPECT_EQ(store.items()[1].kind(), "image");
+  EXPECT_EQ(store.items()[1].title, "Image");
+  EXPECT_EQ(store.items()[1].fileURL.filename().string().substr(0, 9), "Brindlet-");
+  EXPECT_EQ(store.items()[1].width, std::nullopt);
+
+  removeRestoredHandoff(*restored);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_TRUE(std::filesystem::exists(area()));
+}
+
+TEST_F(UpdateHandoffTest, FoldersOutsideTheAreaOrNotNamedByAUUIDAreIgnored) {
+  const std::string manifest = R"(["a.txt"])";
+  const std::map<std::string, std::string> files{{"a.txt", "note"}};
+  const std::vector<std::filesystem::path> ignored{
+      makeHandoff(dataRoot() / "Elsewhere" / handoffName, manifest, files),
+      makeHandoff(area() / handoffName / handoffName, manifest, files),
+      makeHandoff(area() / "not-a-uuid", manifest, files),
+      makeHandoff(area() / (std::string(handoffName) + "0"), manifest, files),
+      area(),
+  };
+  EXPECT_EQ(restore(std::nullopt), std::nullopt);
+  for (const auto& folder : ignored) {
+    EXPECT_EQ(restore(folder.string()), std::nullopt) << folder;
+  }
+  EXPECT_TRUE(store.items().empty());
+  EXPECT_TRUE(std::filesystem::exists(area() / "not-a-uuid" / "a.txt"));
+}
+
+TEST_F(UpdateHandoffTest, PathsThroughSymbolicLinksAndOtherUUIDFormsAreAccepted) {
+  const std::string lower = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
+  const auto folder = makeHandoff(area() / lower, R"(["a.txt"])", {{"a.txt", "via link"}});
+  std::filesystem::create_directory_symlink(area(), home.path() / "link");
+  const auto restored = restore((home.path() / "link" / lower).string() + "/");
+  EXPECT_EQ(restored, folder);
+  ASSERT_EQ(store.items().size(), 1u);
+  EXPECT_EQ(store.items()[0].text, "via link");
+}
+
+TEST_F(UpdateHandoffTest, AnEmptyManifestImportsNothingButStillNamesTheFolder) {
+  const auto folder = makeHandoff(area() / handoffName, "[]");
+  EXPECT_EQ(restore(folder.string()), folder);
+  EXPECT_TRUE(store.items().empty());
+}
+
+TEST_F(UpdateHandoffTest, NamesThatLeaveTheFolderOrHaveAnotherExtensionAreInvalidImages) {
+  std::filesystem::create_directories(area());
+  std::ofstream(area() / "x.txt") << "outside";
+  const auto folder = makeHandoff(area() / handoffName, "[]",
+                                  {{"Note.TXT", "upper"}, {"pic.gif", "GIF89a"}, {"a.txt", "ok"}});
+  std::filesystem::create_directory(folder / "sub");
+  std::ofstream(folder / "sub" / "x.txt") << "nested";
+  std::filesystem::create_symlink(area() / "x.txt", folder / "escape.txt");
+
+  for (const std::string name :
+       {"../x.txt", "sub/x.txt", "Note.TXT", "pic.gif", ".", "..", "", "escape.txt", "sub"}) {
+    std::ofstream(folder / "manifest.json", std::ios::trunc)
+        << nlohmann::json::array({"a.txt", name}).dump();
+    try {
+      restore(folder.string());
+      ADD_FAILURE() << "accepted " << name;
+    } catch (const StoreError& error) {
+      EXPECT_EQ(error.kind(), StoreError::Kind::invalidImage) << name;
+    }
+  }
+  // The good name before each failing one was imported (duplicates replace each other).
+  ASSERT_EQ(store.items().size(), 1u);
+  EXPECT_EQ(store.items()[0].text, "ok");
+}
+
+TEST_F(UpdateHandoffTest, UnreadableOrMalformedContentsAreThrown) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> manifest;
+    std::map<std::string, std::string> files;
+    std::function<void(const std::exception&)> check;
+  };
+  const auto decoding = [](const std::exception& e) {
+    EXPECT_NE(dynamic_cast<const DecodingError*>(&e), nullptr) << e.what();
+  };
+  const auto system = [](const std::exception& e) {
+    EXPECT_NE(dynamic_cast<const SystemError*>(&e), nullptr) << e.what();
+  };
+  const auto store = [](StoreError::Kind kind) {
+    return [kind](const std::exception& e) {
+      const auto* error = dynamic_cast<const StoreError*>(&e);
+      ASSERT_NE(error, nullptr) << e.what();
+      EXPECT_EQ(error->kind(), kind);
+    };
+  };
+  const std::vector<Case> cases{
+      {"no manifest", std::nullopt, {}, system},
+      {"not JSON", "[\"a.txt\"", {}, decoding},
+      {"an object", R"({"files": ["a.txt"]})", {}, decoding},
+      {"a number in the list", R"(["a.txt", 3])", {{"a.txt", "x"}}, decoding},
+      {"a listed file missing", R"(["gone.txt"])", {}, system},
+      {"not UTF-8", R"(["a.txt"])", {{"a.txt", "\xff\xfe bad"}}, decoding},
+      {"blank text", R"(["a.txt"])", {{"a.txt", " \n "}}, store(StoreError::Kind::invalidText)},
+      {"not a PNG", R"(["a.png"])", {{"a.png", "GIF89a"}}, store(StoreError::Kind::invalidImage)},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const auto folder =
+        makeHandoff(area() / ("6F9619FF-8B86-D011-B42D-00C04FC964F" + std::to_string(i)),
+                    cases[i].manifest, cases[i].files);
+    try {
+      restore(folder.string());
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& error) {
+      cases[i].check(error);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder));
+  }
+  EXPECT_TRUE(this->store.items().empty());
+}
+
+}  // namespace
+}  // namespace brindlet
