@@ -3,9 +3,9 @@
 
 #include <memory>
 
+#include "MainThreadPost.h"
 #include "Pasteboard.h"
 #include "PasteboardContents.h"
-#include "MainThreadPost.h"
 
 namespace brindlet {
 namespace {
