@@ -27,6 +27,7 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       transfer_(bridge_),
       services_(bridge_, presentation_, testing_),
       textCollection_(stores_, fan_, statePush_, bridge_, presentation_),
+      clipboard_(desktop_, fan_, stores_, previews_, statePush_, bridge_, testing_),
       readyMessages_(bridge_, statePush_, floats_, tray_, desktop_),
       fanMessages_(fan_, statePush_),
       noteMessages_(stores_, fan_, statePush_, bridge_, previews_, floats_),
@@ -123,6 +124,8 @@ void AppDelegate::wireConcerns() {
       .arming = [this] { return pointer_.arming(); },
       .updateHitTest = [this](Point point) { pointer_.updatePointerHitTest(point); },
   });
+  textCollection_.setWriteToPasteboard(
+      [this](const std::string& text) { clipboard_.writeText(text); });
   surfaces_.setOnHitAreasChanged(
       [this] { pointer_.updatePointerHitTest(desktop_.mouseLocation()); });
 }
@@ -153,10 +156,8 @@ void AppDelegate::applicationShouldHandleReopen() {}
 void AppDelegate::writeStartupDiagnostics() {}
 void AppDelegate::startupWatchdog() {}
 void AppDelegate::seed() {}
-void AppDelegate::configureClipboardIntake() {}
 void AppDelegate::resolveShortcutsAtStartup() {}
 void AppDelegate::launchSelfCheck() {}
-void AppDelegate::stopClipboardIntake() {}
 
 // Runs before the locale is chosen, so titles use the initial "en". Throws: a bad hand-off is a
 // fatal start-up error.

@@ -13,6 +13,7 @@
 
 #include "Bridge.h"
 #include "CardSurfaces.h"
+#include "ClipboardNotes.h"
 #include "Drops.h"
 #include "Fan.h"
 #include "Floats.h"
@@ -85,6 +86,7 @@ class AppDelegate {
   Floats& floats() { return floats_; }
   Drops& drops() { return drops_; }
   TextCollection& textCollection() { return textCollection_; }
+  ClipboardNotes& clipboard() { return clipboard_; }
 
  private:
   void wireConcerns();
@@ -95,11 +97,9 @@ class AppDelegate {
   void writeStartupDiagnostics();
   void startupWatchdog();
   void seed();
-  void configureClipboardIntake();
   void resolveShortcutsAtStartup();
   void applyDockVisibility(bool visible);
   void launchSelfCheck();
-  void stopClipboardIntake();
   void addObservers();
   void removeObservers();
 
@@ -129,6 +129,7 @@ class AppDelegate {
   PreferencesEditing preferencesEditing_;
   ServiceRequests services_;
   TextCollection textCollection_;
+  ClipboardNotes clipboard_;
 
   ReadyMessages readyMessages_;
   FanMessages fanMessages_;
