@@ -47,7 +47,7 @@ struct OtherClient {
   }
 };
 
-class FanPlatformEventTest : public ::testing::Test {
+class EventMonitorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!gdk_display_get_default()) {
@@ -102,7 +102,7 @@ TEST(FanPlatformEventKindTest, RawPointerEventsMapToTheirKinds) {
   EXPECT_FALSE(maskContains(0x1CE6, EventKind::rightMouseDown));
 }
 
-TEST_F(FanPlatformEventTest, GlobalMonitorReportsOtherClientsPointerActivity) {
+TEST_F(EventMonitorTest, GlobalMonitorReportsOtherClientsPointerActivity) {
   std::vector<EventKind> seen;
   auto monitor =
       GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
@@ -133,7 +133,7 @@ TEST_F(FanPlatformEventTest, GlobalMonitorReportsOtherClientsPointerActivity) {
   EXPECT_TRUE(seen.empty());
 }
 
-TEST_F(FanPlatformEventTest, GlobalMonitorLeavesOutKindsOutsideItsMask) {
+TEST_F(EventMonitorTest, GlobalMonitorLeavesOutKindsOutsideItsMask) {
   std::vector<EventKind> seen;
   auto monitor = GlobalEventMonitor::install(connection, eventMaskOf(EventKind::leftMouseUp),
                                              [&](EventKind kind) { seen.push_back(kind); });
@@ -150,7 +150,7 @@ TEST_F(FanPlatformEventTest, GlobalMonitorLeavesOutKindsOutsideItsMask) {
 
 // Pointer activity over our own windows belongs to the local monitor; a click-through panel
 // lets it go to the application below, so the global monitor hears it again.
-TEST_F(FanPlatformEventTest, GlobalMonitorStaysSilentOverOwnWindowsThatTakeTheMouse) {
+TEST_F(EventMonitorTest, GlobalMonitorStaysSilentOverOwnWindowsThatTakeTheMouse) {
   NotePanel panel(Rect{400, 200, 300, 200});
   panel.orderFrontRegardless();
   ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(panel)); }));
@@ -181,7 +181,7 @@ TEST_F(FanPlatformEventTest, GlobalMonitorStaysSilentOverOwnWindowsThatTakeTheMo
   EXPECT_TRUE(runUntil([&] { return !seen.empty(); }, 2));
 }
 
-TEST_F(FanPlatformEventTest, DragPasteboardCountsNewOwnersOfXdndSelection) {
+TEST_F(EventMonitorTest, DragPasteboardCountsNewOwnersOfXdndSelection) {
   DragPasteboard drag(connection);
   connection->sync();
   EXPECT_EQ(drag.changeCount(), 0);
@@ -207,7 +207,7 @@ TEST_F(FanPlatformEventTest, DragPasteboardCountsNewOwnersOfXdndSelection) {
   EXPECT_EQ(drag.changeCount(), 2);
 }
 
-TEST_F(FanPlatformEventTest, ActiveWindowReadsProcessFullScreenStateAndFrame) {
+TEST_F(EventMonitorTest, ActiveWindowReadsProcessFullScreenStateAndFrame) {
   Window root = other.root();
   Window window = other.newWindow(0, 0, 300, 200);
   other.setLongs(window, "_NET_WM_PID", XA_CARDINAL, {4242});
@@ -272,7 +272,7 @@ TEST(FanPlatformCoverTest, WindowCoversScreenWithinOnePoint) {
 }
 
 // The local monitor sees our windows' events before GTK and may swallow them.
-TEST_F(FanPlatformEventTest, LocalMonitorReportsAndSwallowsOwnWindowEvents) {
+TEST_F(EventMonitorTest, LocalMonitorReportsAndSwallowsOwnWindowEvents) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_show(window);
   int gtkSawKeys = 0;

@@ -55,7 +55,7 @@ PixelSize decodedSize(const std::string& uri) {
   return size.value_or(PixelSize{});
 }
 
-TEST(FanPlatformThumbnailTest, ScalesDownToTheLongerSideAndNeverUp) {
+TEST(ThumbnailTest, ScalesDownToTheLongerSideAndNeverUp) {
   EXPECT_EQ(decodedSize(encodeThumbnailDataURI(encodedImage(1000, 500, "png"), kThumbnailMaxEdge)),
             (PixelSize{560, 280}));
   EXPECT_EQ(decodedSize(encodeThumbnailDataURI(encodedImage(100, 50, "png"), kThumbnailMaxEdge)),
@@ -68,12 +68,12 @@ TEST(FanPlatformThumbnailTest, ScalesDownToTheLongerSideAndNeverUp) {
             (PixelSize{560, 560}));
 }
 
-TEST(FanPlatformThumbnailTest, AppliesEmbeddedOrientationBeforeMeasuring) {
+TEST(ThumbnailTest, AppliesEmbeddedOrientationBeforeMeasuring) {
   EXPECT_EQ(decodedSize(encodeThumbnailDataURI(jpegRotatedByExif(1000, 500), kThumbnailMaxEdge)),
             (PixelSize{280, 560}));
 }
 
-TEST(FanPlatformThumbnailTest, TargetSizeRoundsHalvesAwayFromZeroAndKeepsOnePixel) {
+TEST(ThumbnailTest, TargetSizeRoundsHalvesAwayFromZeroAndKeepsOnePixel) {
   struct Case {
     int width, height, maxEdge;
     std::optional<PixelSize> expected;
@@ -90,7 +90,7 @@ TEST(FanPlatformThumbnailTest, TargetSizeRoundsHalvesAwayFromZeroAndKeepsOnePixe
   }
 }
 
-TEST(FanPlatformThumbnailTest, UnreadableInputIsReportedApartFromAnEmptyResult) {
+TEST(ThumbnailTest, UnreadableInputIsReportedApartFromAnEmptyResult) {
   const Bytes garbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
   EXPECT_FALSE(thumbnailDataURIFromBytes(garbage, kThumbnailMaxEdge));
   EXPECT_FALSE(thumbnailDataURIFromBytes({}, kThumbnailMaxEdge));
@@ -116,7 +116,7 @@ TEST(FanPlatformThumbnailTest, UnreadableInputIsReportedApartFromAnEmptyResult) 
   EXPECT_EQ(decodedSize(*fromFile), (PixelSize{560, 280}));
 }
 
-TEST(FanPlatformThumbnailTest, PngSizeReadsTheHeaderOnly) {
+TEST(ThumbnailTest, PngSizeReadsTheHeaderOnly) {
   Bytes png = encodedImage(321, 123, "png");
   EXPECT_EQ(pngSize(png), (PixelSize{321, 123}));
   png.resize(24);
@@ -126,7 +126,7 @@ TEST(FanPlatformThumbnailTest, PngSizeReadsTheHeaderOnly) {
   EXPECT_FALSE(pngSize(encodedImage(10, 10, "jpeg")));
 }
 
-TEST(FanPlatformRoundedMaskTest, ImageIsTwoRadiiPlusOneWithRoundCorners) {
+TEST(RoundedMaskTest, ImageIsTwoRadiiPlusOneWithRoundCorners) {
   for (double radius : {12.0, 14.0, 16.0}) {
     RoundedMask mask = roundedMask(radius);
     int size = int(2 * radius + 1);
@@ -138,7 +138,7 @@ TEST(FanPlatformRoundedMaskTest, ImageIsTwoRadiiPlusOneWithRoundCorners) {
   }
 }
 
-TEST(FanPlatformRoundedMaskTest, StretchingKeepsCornersAndFillsTheMiddle) {
+TEST(RoundedMaskTest, StretchingKeepsCornersAndFillsTheMiddle) {
   RoundedMask mask = roundedMask(12);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 200, 60);
   cairo_t* cr = cairo_create(surface);

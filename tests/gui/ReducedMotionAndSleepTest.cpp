@@ -20,7 +20,7 @@ void setAnimations(bool enabled) {
   g_object_set(gtk_settings_get_default(), "gtk-enable-animations", gboolean(enabled), nullptr);
 }
 
-TEST(FanPlatformReducedMotionTest, FollowsTheAnimationSettingLive) {
+TEST(ReducedMotionTest, FollowsTheAnimationSettingLive) {
   setAnimations(true);
   EXPECT_FALSE(reducedMotion());
   std::vector<bool> changes;
@@ -52,7 +52,7 @@ GDBusConnection* newSessionConnection() {
 }
 
 // A stand-in logind on the test session bus.
-class FanPlatformSleepTest : public ::testing::Test {
+class SleepObserverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     logind = newSessionConnection();
@@ -83,7 +83,7 @@ class FanPlatformSleepTest : public ::testing::Test {
   GDBusConnection* logind = nullptr;
 };
 
-TEST_F(FanPlatformSleepTest, ReportsOnlyLogindsAnnouncedSleep) {
+TEST_F(SleepObserverTest, ReportsOnlyLogindsAnnouncedSleep) {
   int sleeps = 0;
   auto observer = SleepObserver::start([&] { ++sleeps; }, SleepObserver::Bus::session);
   ASSERT_TRUE(observer);

@@ -59,7 +59,7 @@ bool regionHolds(const std::vector<long>& region, double x0, double y0, double x
   return false;
 }
 
-class FanPlatformMaterialTest : public ::testing::Test {
+class MaterialViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     panel = std::make_unique<NotePanel>(Rect{0, 0, 480, kPanelHeight});
@@ -91,7 +91,7 @@ class FanPlatformMaterialTest : public ::testing::Test {
   std::unique_ptr<MaterialLayer> layer;
 };
 
-TEST_F(FanPlatformMaterialTest, BlurRegionFollowsTheViewsAndGoesWithTheLast) {
+TEST_F(MaterialViewTest, BlurRegionFollowsTheViewsAndGoesWithTheLast) {
   spin(0.1);
   EXPECT_FALSE(blurRegion(*panel));
 
@@ -123,7 +123,7 @@ TEST_F(FanPlatformMaterialTest, BlurRegionFollowsTheViewsAndGoesWithTheLast) {
   EXPECT_TRUE(runUntil([&] { return !blurRegion(*panel).has_value(); }));
 }
 
-TEST_F(FanPlatformMaterialTest, LayerGoingAwayClearsTheRegion) {
+TEST_F(MaterialViewTest, LayerGoingAwayClearsTheRegion) {
   MaterialView card(*layer, 12);
   card.setFrame({10, 10, 100, 100});
   ASSERT_TRUE(runUntil([&] { return blurRegion(*panel).has_value(); }));
@@ -135,7 +135,7 @@ TEST_F(FanPlatformMaterialTest, LayerGoingAwayClearsTheRegion) {
   EXPECT_FALSE(blurRegion(*panel));
 }
 
-TEST_F(FanPlatformMaterialTest, PaintsTheRotatedShapeCounterClockwise) {
+TEST_F(MaterialViewTest, PaintsTheRotatedShapeCounterClockwise) {
   MaterialView bar(*layer, 12);
   // A 200 × 20 bar centred at (240, 180), turned 30° counter-clockwise (y up).
   bar.setFrame({140, 170, 200, 20});
