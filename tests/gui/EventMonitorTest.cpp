@@ -72,7 +72,7 @@ class EventMonitorTest : public ::testing::Test {
   OtherClient other;
 };
 
-TEST(FanPlatformEventKindTest, RawPointerEventsMapToTheirKinds) {
+TEST(EventKindTest, RawPointerEventsMapToTheirKinds) {
   struct Case {
     RawPointerEvent event;
     int button;
@@ -239,7 +239,7 @@ TEST_F(EventMonitorTest, ActiveWindowReadsProcessFullScreenStateAndFrame) {
   EXPECT_FALSE(frontmostProcessId(*connection));
 }
 
-TEST(FanPlatformCoverTest, WindowCoversScreenWithinOnePoint) {
+TEST(ActiveWindowCoverTest, WindowCoversScreenWithinOnePoint) {
   const Rect screen{0, 0, 1440, 900};
   const Rect right{1440, 0, 1280, 800};
   struct Case {

@@ -157,7 +157,7 @@ TEST_F(MaterialViewTest, PaintsTheRotatedShapeCounterClockwise) {
   EXPECT_LT(alphaAt(cx, cy), light);
 }
 
-TEST(FanPlatformMaterialGeometryTest, RotatedBoundingBoxKeepsTheCentre) {
+TEST(MaterialGeometryTest, RotatedBoundingBoxKeepsTheCentre) {
   const Rect frame{10, 20, 100, 40};
   EXPECT_EQ(rotatedBoundingBox(frame, 0), frame);
   Rect quarter = rotatedBoundingBox(frame, -90);
