@@ -29,27 +29,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'if [ -n "$app" ]; then kill -TERM "$app" 2>/dev/null || true; fi' INT TERM
 
+source scripts/private-display.sh
+
 start_private_display() {
   workdir=$(mktemp -d "${TMPDIR:-/tmp}/brindlet-display.XXXXXX")
-  local auth="$workdir/Xauthority" cookie number=""
-  cookie=$(mcookie)
-  # The server loads every cookie in the file; the client entry is added once the number is known.
-  touch "$auth"
-  xauth -q -f "$auth" add :0 . "$cookie"
-  Xvfb -displayfd 3 -auth "$auth" -nolisten tcp -screen 0 1920x1080x24 \
-    3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
-  helpers+=($!)
-  for _ in $(seq 1 100); do
-    number=$(tr -dc '0-9' <"$workdir/display")
-    [ -n "$number" ] && break
-    sleep 0.1
-  done
-  if [ -z "$number" ]; then
-    echo "Xvfb did not start; see $workdir/xvfb.log" >&2
-    exit 1
-  fi
-  xauth -q -f "$auth" add ":$number" . "$cookie"
-  export DISPLAY=":$number" XAUTHORITY="$auth"
+  start_xvfb "$workdir" 1920x1080x24 || exit 1
 
   openbox >"$workdir/openbox.log" 2>&1 &
   helpers+=($!)

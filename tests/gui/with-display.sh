@@ -24,26 +24,8 @@ stop_helpers() {
 }
 trap stop_helpers EXIT
 
-auth="$workdir/Xauthority"
-cookie=$(mcookie)
-touch "$auth"
-xauth -q -f "$auth" add :0 . "$cookie"
-Xvfb -displayfd 3 -auth "$auth" -nolisten tcp -screen 0 1280x800x24 +extension Composite \
-  3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
-helpers+=($!)
-number=""
-for _ in $(seq 1 100); do
-  number=$(tr -dc '0-9' <"$workdir/display")
-  [ -n "$number" ] && break
-  sleep 0.1
-done
-if [ -z "$number" ]; then
-  echo "Xvfb did not start:" >&2
-  cat "$workdir/xvfb.log" >&2
-  exit 1
-fi
-xauth -q -f "$auth" add ":$number" . "$cookie"
-export DISPLAY=":$number" XAUTHORITY="$auth"
+source "$(dirname "$0")/../../scripts/private-display.sh"
+start_xvfb "$workdir" 1280x800x24
 # Our windows stay off the accessibility bus unless a test starts a client that joins it: a
 # bus launched for every test would only slow the start of each GTK program.
 export NO_AT_BRIDGE=1
