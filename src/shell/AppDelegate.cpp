@@ -4,6 +4,7 @@
 #include "Arguments.h"
 #include "ReducedMotion.h"
 #include "SleepObserver.h"
+#include "WindowFocus.h"
 
 namespace brindlet {
 
@@ -20,6 +21,7 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       settings_(bridge_),
       floats_(bridge_),
       transfer_(bridge_),
+      preferencesEditing_(bridge_, stores_, statePush_, testing_),
       services_(bridge_, testing_),
       readyMessages_(bridge_, statePush_, floats_, tray_, desktop_),
       fanMessages_(fan_, statePush_),
@@ -112,6 +114,19 @@ void AppDelegate::wireConcerns() {
         return preferencesEditing_.shortcutChanges();
       },
   });
+  preferencesEditing_.setNeighbours({
+      .configureClipboardIntake = [this] { configureClipboardIntake(); },
+      .applyLaunchAtLogin = [this](bool enabled) { applyLaunchAtLogin(enabled); },
+      .applyDockVisibility = [this](bool visible) { applyDockVisibility(visible); },
+      .setupMenu = [this] { tray_.setupMenu(); },
+      .state = state,
+      .openSettings = [this](const std::string& mode) { settings_.openSettings(mode); },
+      .collectSelectedText = [this] { services_.collectSelectedText(); },
+      .toggleRailFromShortcut = [this] { fan_.toggleRailFromShortcut(); },
+      .applicationIsActive = [] { return applicationHasFocus(); },
+      .settingsWindow = [this] { return settings_.window(); },
+      .settingsWindowIsKey = [this] { return settings_.isKey(); },
+  });
   surfaces_.setOnHitAreasChanged(
       [this] { pointer_.updatePointerHitTest(desktop_.mouseLocation()); });
 }
@@ -136,7 +151,11 @@ void AppDelegate::writeStartupDiagnostics() {}
 void AppDelegate::startupWatchdog() {}
 void AppDelegate::seed() {}
 void AppDelegate::configureClipboardIntake() {}
-void AppDelegate::resolveShortcutsAtStartup() {}
+void AppDelegate::resolveShortcutsAtStartup() {
+  preferencesEditing_.resolveShortcutsAtStartup();
+}
+void AppDelegate::applyLaunchAtLogin(bool) {}
+void AppDelegate::applyDockVisibility(bool) {}
 void AppDelegate::launchSelfCheck() {}
 void AppDelegate::stopClipboardIntake() {}
 

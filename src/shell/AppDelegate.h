@@ -82,6 +82,7 @@ class AppDelegate {
   Tray& tray() { return tray_; }
   SettingsWindow& settings() { return settings_; }
   Floats& floats() { return floats_; }
+  PreferencesEditing& preferencesEditing() { return preferencesEditing_; }
 
  private:
   void wireConcerns();
@@ -93,6 +94,8 @@ class AppDelegate {
   void startupWatchdog();
   void seed();
   void configureClipboardIntake();
+  void applyLaunchAtLogin(bool enabled);
+  void applyDockVisibility(bool visible);
   void resolveShortcutsAtStartup();
   void launchSelfCheck();
   void stopClipboardIntake();

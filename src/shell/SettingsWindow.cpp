@@ -3,6 +3,7 @@
 #include "Bridge.h"
 #include "NotePanel.h"
 #include "WebView.h"
+#include "WindowFocus.h"
 
 namespace brindlet {
 
@@ -16,6 +17,14 @@ void SettingsWindow::close() {
   if (panel_) {
     panel_->close();
   }
+}
+
+WindowIdentity SettingsWindow::window() const {
+  return panel_ ? windowIdentity(*panel_) : nullptr;
+}
+
+bool SettingsWindow::isKey() const {
+  return panel_ && panelHasFocus(*panel_);
 }
 
 // The window arrives with the settings work.

@@ -22,6 +22,10 @@ class SettingsWindow {
   ~SettingsWindow();
 
   WebView* view() const { return view_.get(); }
+  // The window, for events; null while there is none.
+  WindowIdentity window() const;
+  // Whether the window has the keyboard focus.
+  bool isKey() const;
   void openSettings(const std::string& mode);
   void closeSettings();
   void moveSettingsWindow();

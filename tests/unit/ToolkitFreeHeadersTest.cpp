@@ -18,6 +18,7 @@
 #include "Thumbnail.h"
 #include "UserDefaults.h"
 #include "WebView.h"
+#include "WindowFocus.h"
 #include "X11Desktop.h"
 
 struct GtkWidget;
