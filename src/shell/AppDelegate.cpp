@@ -18,7 +18,7 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       pointer_(desktop_, fan_, bridge_, testing_),
       surfaces_(fan_, stores_, presentation_),
       tray_(bridge_),
-      settings_(bridge_),
+      settings_(bridge_, desktop_, presentation_, testing_),
       floats_(bridge_),
       transfer_(bridge_),
       preferencesEditing_(bridge_, stores_, statePush_, testing_),
@@ -126,6 +126,22 @@ void AppDelegate::wireConcerns() {
       .applicationIsActive = [] { return applicationHasFocus(); },
       .settingsWindow = [this] { return settings_.window(); },
       .settingsWindowIsKey = [this] { return settings_.isKey(); },
+  });
+  settings_.setNeighbours({
+      .finishShortcutRecording =
+          [this](bool cancelled) { preferencesEditing_.finishShortcutRecording(cancelled); },
+      .recordingShortcut = [this] { return preferencesEditing_.recordingShortcut(); },
+      .refreshShortcutAvailability = [this] { preferencesEditing_.refreshShortcutAvailability(); },
+      .startLocalObservation = [this] { pointer_.startLocalObservation(); },
+      .holdFan =
+          [this] {
+            fan_.cancelDismiss();
+            fan_.chooseScreenIfHidden();
+          },
+      .scheduleDismiss = [this] { fan_.scheduleDismiss(); },
+      .activeScreen = [this] { return fan_.activeScreen(); },
+      .previousApplication = [this] { return fan_.previousApplication(); },
+      .applicationIsActive = [] { return applicationHasFocus(); },
   });
   surfaces_.setOnHitAreasChanged(
       [this] { pointer_.updatePointerHitTest(desktop_.mouseLocation()); });

@@ -11,6 +11,7 @@
 #include "MainQueue.h"
 #include "MaterialView.h"
 #include "NotePanel.h"
+#include "PanelWindowing.h"
 #include "PreferredLanguages.h"
 #include "ReducedMotion.h"
 #include "Screens.h"
@@ -18,6 +19,7 @@
 #include "Thumbnail.h"
 #include "UserDefaults.h"
 #include "WebView.h"
+#include "WindowDragSurface.h"
 #include "WindowFocus.h"
 #include "X11Desktop.h"
 
