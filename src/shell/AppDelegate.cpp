@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Arguments.h"
+#include "PreferencesStore.h"
 #include "ReducedMotion.h"
 #include "SleepObserver.h"
 #include "WindowFocus.h"
@@ -17,7 +18,7 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       statePush_(bridge_, fan_, stores_, presentation_, previews_),
       pointer_(desktop_, fan_, bridge_, testing_),
       surfaces_(fan_, stores_, presentation_),
-      tray_(bridge_),
+      tray_(bridge_, presentation_, desktop_),
       settings_(bridge_, desktop_, presentation_, testing_),
       floats_(bridge_),
       transfer_(bridge_),
@@ -126,6 +127,19 @@ void AppDelegate::wireConcerns() {
       .applicationIsActive = [] { return applicationHasFocus(); },
       .settingsWindow = [this] { return settings_.window(); },
       .settingsWindowIsKey = [this] { return settings_.isKey(); },
+  });
+  tray_.setNeighbours({
+      .pinned = [this] { return fan_.pinned(); },
+      .collectImages =
+          [this] {
+            return stores_.preferences() == nullptr || stores_.preferences()->value().collectImages;
+          },
+      .beforeOpening =
+          [this] {
+            fan_.cancelDismiss();
+            pointer_.cancelArming();
+          },
+      .activeScreen = [this] { return fan_.activeScreen(); },
   });
   settings_.setNeighbours({
       .finishShortcutRecording =

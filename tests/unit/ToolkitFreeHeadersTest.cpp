@@ -16,6 +16,7 @@
 #include "ReducedMotion.h"
 #include "Screens.h"
 #include "SleepObserver.h"
+#include "StatusItem.h"
 #include "Thumbnail.h"
 #include "UserDefaults.h"
 #include "WebView.h"
