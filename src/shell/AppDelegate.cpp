@@ -23,6 +23,7 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       floats_(bridge_),
       transfer_(bridge_),
       preferencesEditing_(bridge_, stores_, statePush_, testing_),
+      menuActions_(preferencesEditing_, bridge_, stores_),
       services_(bridge_, testing_),
       readyMessages_(bridge_, statePush_, floats_, tray_, desktop_),
       fanMessages_(fan_, statePush_),
@@ -141,6 +142,19 @@ void AppDelegate::wireConcerns() {
           },
       .activeScreen = [this] { return fan_.activeScreen(); },
   });
+  menuActions_.setNeighbours({
+      .pinned = [this] { return fan_.pinned(); },
+      .collapse = [this] { fan_.collapse(); },
+      .pinNotes = [this] { fan_.pinNotes(); },
+      .showNotes = [this] { fan_.reveal(true, false); },
+      .closeTray = [this] { tray_.closeTray(); },
+      .openSettings = [this](const std::string& mode) { settings_.openSettings(mode); },
+      .settingsOpen = [this] { return settings_.view() != nullptr; },
+      .presentSettings = [this] { settings_.presentSettings(); },
+      .quit = [this] { terminate(); },
+      .label = [this](std::string_view english,
+                      std::string_view chinese) { return presentation_.label(english, chinese); },
+  });
   settings_.setNeighbours({
       .finishShortcutRecording =
           [this](bool cancelled) { preferencesEditing_.finishShortcutRecording(cancelled); },
@@ -174,7 +188,9 @@ void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
 }
 
 // Operations of later work, called from start-up and shut-down; they do nothing yet.
-void AppDelegate::applicationShouldHandleReopen() {}
+void AppDelegate::applicationShouldHandleReopen() {
+  menuActions_.applicationShouldHandleReopen();
+}
 void AppDelegate::restoreUpdateHandoff(const std::filesystem::path&,
                                        const std::optional<std::filesystem::path>&) {}
 void AppDelegate::writeStartupDiagnostics() {}

@@ -17,6 +17,7 @@
 #include "Fan.h"
 #include "Floats.h"
 #include "MainQueue.h"
+#include "MenuActions.h"
 #include "NoteTransfer.h"
 #include "PointerTracking.h"
 #include "PreferencesEditing.h"
@@ -83,6 +84,7 @@ class AppDelegate {
   SettingsWindow& settings() { return settings_; }
   Floats& floats() { return floats_; }
   PreferencesEditing& preferencesEditing() { return preferencesEditing_; }
+  MenuActions& menuActions() { return menuActions_; }
 
  private:
   void wireConcerns();
@@ -126,6 +128,7 @@ class AppDelegate {
   Floats floats_;
   NoteTransfer transfer_;
   PreferencesEditing preferencesEditing_;
+  MenuActions menuActions_;
   ServiceRequests services_;
 
   ReadyMessages readyMessages_;
