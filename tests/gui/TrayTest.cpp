@@ -145,6 +145,15 @@ TEST_F(TrayTest, AClickOpensThePopupUnderTheIconAndASecondClickClosesIt) {
   EXPECT_EQ(*tray().popupFrame(), tray::popupFrame(icon, visibleFrame()));
   EXPECT_LT(tray().popupFrame()->maxY(), icon.minY());
   ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
+  // The popup's page hears the pointer: the row under it lights up, null clears it.
+  const auto hovered = [&] {
+    return harness->evaluate(*tray().view(),
+                             "document.querySelectorAll('.native-menu .host-hover').length");
+  };
+  tray().updateTrayPointer({tray().popupFrame()->x + 40, tray().popupFrame()->maxY() - 20});
+  EXPECT_TRUE(runUntil([&] { return hovered() == 1; }, 2));
+  tray().updateTrayPointer({tray().popupFrame()->x - 40, 0});
+  EXPECT_TRUE(runUntil([&] { return hovered() == 0; }, 2));
   clickIcon();
   EXPECT_FALSE(tray().isOpen());
 }
