@@ -171,7 +171,8 @@ void SettingsWindow::closeSettings() {
   }
   panel_->close();
   panel_.reset();
-  view_.reset();
+  std::shared_ptr<WebView> view(std::move(view_));
+  retiring_ = MainQueue::async([view] {});
   mode_.clear();
   mouseDown_.reset();
   dragAnchor_.reset();

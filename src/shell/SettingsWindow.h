@@ -11,6 +11,7 @@
 #include "Desktop.h"
 #include "EventMonitor.h"
 #include "Geometry.h"
+#include "MainQueue.h"
 
 namespace brindlet {
 
@@ -92,6 +93,8 @@ class SettingsWindow {
   // A drag by the edges: the pointer and the window origin at the press.
   std::optional<Point> dragAnchor_;
   std::optional<Point> dragOrigin_;
+  // A closed page goes once the event that closed it is over (it may be its own "close").
+  ScheduledWork retiring_;
 };
 
 }  // namespace brindlet

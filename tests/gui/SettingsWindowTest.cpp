@@ -201,10 +201,10 @@ TEST_F(SettingsWindowTest, ClickingThePagesHoleReachesThePage) {
   ASSERT_TRUE(open());
   WebView& view = *settings().view();
   harness->evaluate(view,
-                    "window.__downs = 0; addEventListener('mousedown', () => ++__downs, true);"
-                    " true");
+                    "window.__downs = 0; addEventListener('mousedown', (e) => {"
+                    " ++__downs; e.stopPropagation(); }, true); true");
   const Rect before = *settings().frame();
-  for (const auto& [x, fromTop] : {std::pair{30.0, 18.0}, std::pair{200.0, 200.0}}) {
+  for (const auto& [x, fromTop] : {std::pair{66.0, 18.0}, std::pair{200.0, 200.0}}) {
     pointerTo(rootPointOf(x, fromTop));
     button(true);
     button(false);
