@@ -1,5 +1,5 @@
-// Starts the page's mode: the fan for "rail"; the other modes still show a plain log of what
-// the native side sends.
+// Starts the page's mode: the fan for "rail", the settings for "preferences", the popup for
+// "tray"; the float mode still shows a plain log of what the native side sends.
 (function () {
   'use strict';
 
@@ -9,6 +9,10 @@
 
   if (Brindlet.mode === 'rail') {
     BrindletFan.start(root);
+  } else if (Brindlet.mode === 'preferences') {
+    BrindletSettings.start(root);
+  } else if (Brindlet.mode === 'tray') {
+    BrindletTray.start(root);
   } else {
     const log = document.createElement('ul');
     log.className = 'native-log';

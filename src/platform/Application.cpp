@@ -5,6 +5,9 @@
 #include <gtk/gtk.h>
 
 #include <csignal>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "GObjectPtr.h"
@@ -25,6 +28,16 @@ bool sessionBusAvailable() {
   return static_cast<bool>(bus);
 }
 
+// The name after "--action", when a launch asks for one.
+std::optional<std::string> requestedAction(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--action") {
+      return std::string(argv[i + 1]);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 struct Application::Impl {
@@ -37,6 +50,24 @@ struct Application::Impl {
   bool terminating = false;
   bool held = false;
   std::vector<guint> signalSources;
+  std::map<std::string, std::function<void()>> actions;
+
+  void exportAction(const std::string& name) {
+    if (!app || !g_action_name_is_valid(name.c_str())) {
+      return;
+    }
+    auto action = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(name.c_str(), nullptr));
+    g_signal_connect(action.get(), "activate", G_CALLBACK(actionActivated), this);
+    g_action_map_add_action(G_ACTION_MAP(app.get()), G_ACTION(action.get()));
+  }
+
+  static void actionActivated(GSimpleAction* action, GVariant*, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    const auto found = impl->actions.find(g_action_get_name(G_ACTION(action)));
+    if (found != impl->actions.end() && found->second && !impl->terminating) {
+      found->second();
+    }
+  }
 
   static void startup(GApplication* app, gpointer data) {
     auto* impl = static_cast<Impl*>(data);
@@ -117,6 +148,11 @@ void Application::setOnReopen(std::function<void()> handler) {
   impl_->onReopen = std::move(handler);
 }
 
+void Application::addAction(const std::string& name, std::function<void()> handler) {
+  impl_->actions[name] = std::move(handler);
+  impl_->exportAction(name);
+}
+
 void Application::setOnWillTerminate(std::function<void()> handler) {
   impl_->onWillTerminate = std::move(handler);
 }
@@ -133,6 +169,24 @@ int Application::run(int argc, char** argv, bool unique) {
   g_signal_connect(app, "startup", G_CALLBACK(Impl::startup), impl_.get());
   g_signal_connect(app, "activate", G_CALLBACK(Impl::activate), impl_.get());
   g_signal_connect(app, "shutdown", G_CALLBACK(Impl::shutdown), impl_.get());
+  for (const auto& [name, handler] : impl_->actions) {
+    impl_->exportAction(name);
+  }
+
+  // A launch that names an action hands it to the running copy and leaves; the running copy's
+  // own actions are checked by name there.
+  if (const auto action = requestedAction(argc, argv);
+      action && !(flags & G_APPLICATION_NON_UNIQUE) && g_action_name_is_valid(action->c_str())) {
+    GErrorOut error;
+    if (g_application_register(app, nullptr, error.out()) && g_application_get_is_remote(app)) {
+      g_action_group_activate_action(G_ACTION_GROUP(app), action->c_str(), nullptr);
+      if (GDBusConnection* bus = g_application_get_dbus_connection(app)) {
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+      }
+      g_signal_handlers_disconnect_by_data(app, impl_.get());
+      return 0;
+    }
+  }
 
   // Our own switches are read by the shell; GApplication would refuse them as unknown.
   char* programOnly[] = {argc > 0 ? argv[0] : nullptr, nullptr};

@@ -26,9 +26,14 @@ class Application {
   // SIGINT, SIGTERM).
   void setOnWillTerminate(std::function<void()> handler);
 
+  // An action the running copy performs when a later launch asks for it by name
+  // ("brindlet --action <name>", as the desktop entry's actions do).
+  void addAction(const std::string& name, std::function<void()> handler);
+
   // Runs the main loop and returns the exit status. With `unique`, a second launch forwards
-  // "reopen" to the running copy and returns without calling onFinishLaunching. Uniqueness
-  // needs the session bus; without one the check is skipped.
+  // "reopen" to the running copy (or, with "--action <name>", that action) and returns without
+  // calling onFinishLaunching. Uniqueness needs the session bus; without one the check is
+  // skipped, and a launch with "--action" then starts normally.
   int run(int argc, char** argv, bool unique);
   // Runs the shut-down hook, then ends the main loop.
   void terminate();

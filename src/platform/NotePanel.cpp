@@ -166,6 +166,12 @@ NotePanel::~NotePanel() {
   close();
 }
 
+void NotePanel::setShowsInTaskbar(bool shows) {
+  if (impl_->window) {
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(impl_->window), !shows);
+  }
+}
+
 void NotePanel::setKeyboardAccess(bool allowed) {
   impl_->keyboardAccess = allowed;
   if (impl_->window) {

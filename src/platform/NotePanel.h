@@ -27,6 +27,8 @@ class NotePanel {
 
   // Whether the panel may take keyboard focus. False at creation.
   void setKeyboardAccess(bool allowed);
+  // Panels stay out of the taskbar unless told otherwise.
+  void setShowsInTaskbar(bool shows);
   bool keyboardAccess() const;
 
   void setTitle(const std::string& title);

@@ -3,11 +3,13 @@
 #include "Application.h"
 #include "Arguments.h"
 #include "NativeTexts.h"
+#include "PreferencesStore.h"
 #include "ReducedMotion.h"
 #include "SessionStore.h"
 #include "SleepObserver.h"
 #include "UpdateHandoff.h"
 #include "Version.h"
+#include "WindowFocus.h"
 
 namespace brindlet {
 
@@ -21,10 +23,12 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       pointer_(desktop_, fan_, bridge_, testing_),
       surfaces_(fan_, stores_, presentation_),
       drops_(desktop_, fan_, bridge_, stores_, previews_, statePush_),
-      tray_(bridge_),
-      settings_(bridge_),
+      tray_(bridge_, presentation_, desktop_),
+      settings_(bridge_, desktop_, presentation_, testing_),
       floats_(bridge_),
       transfer_(bridge_),
+      preferencesEditing_(bridge_, stores_, statePush_, testing_),
+      menuActions_(preferencesEditing_, bridge_, stores_),
       services_(bridge_, presentation_, testing_),
       textCollection_(stores_, fan_, statePush_, bridge_, presentation_),
       clipboard_(desktop_, fan_, stores_, previews_, statePush_, bridge_, testing_),
@@ -126,6 +130,61 @@ void AppDelegate::wireConcerns() {
   });
   textCollection_.setWriteToPasteboard(
       [this](const std::string& text) { clipboard_.writeText(text); });
+  preferencesEditing_.setNeighbours({
+      .configureClipboardIntake = [this] { clipboard_.configureClipboardIntake(); },
+      .applyLaunchAtLogin = [this](bool enabled) { applyLaunchAtLogin(enabled); },
+      .applyDockVisibility = [this](bool visible) { applyDockVisibility(visible); },
+      .setupMenu = [this] { tray_.setupMenu(); },
+      .state = state,
+      .openSettings = [this](const std::string& mode) { settings_.openSettings(mode); },
+      .collectSelectedText = [this] { textCollection_.collectSelectedText(); },
+      .toggleRailFromShortcut = [this] { fan_.toggleRailFromShortcut(); },
+      .applicationIsActive = [] { return applicationHasFocus(); },
+      .settingsWindow = [this] { return settings_.window(); },
+      .settingsWindowIsKey = [this] { return settings_.isKey(); },
+  });
+  tray_.setNeighbours({
+      .pinned = [this] { return fan_.pinned(); },
+      .collectImages =
+          [this] {
+            return stores_.preferences() == nullptr || stores_.preferences()->value().collectImages;
+          },
+      .beforeOpening =
+          [this] {
+            fan_.cancelDismiss();
+            pointer_.cancelArming();
+          },
+      .activeScreen = [this] { return fan_.activeScreen(); },
+  });
+  menuActions_.setNeighbours({
+      .pinned = [this] { return fan_.pinned(); },
+      .collapse = [this] { fan_.collapse(); },
+      .pinNotes = [this] { fan_.pinNotes(); },
+      .showNotes = [this] { fan_.reveal(true, false); },
+      .closeTray = [this] { tray_.closeTray(); },
+      .openSettings = [this](const std::string& mode) { settings_.openSettings(mode); },
+      .settingsOpen = [this] { return settings_.view() != nullptr; },
+      .presentSettings = [this] { settings_.presentSettings(); },
+      .quit = [this] { terminate(); },
+      .label = [this](std::string_view english,
+                      std::string_view chinese) { return presentation_.label(english, chinese); },
+  });
+  settings_.setNeighbours({
+      .finishShortcutRecording =
+          [this](bool cancelled) { preferencesEditing_.finishShortcutRecording(cancelled); },
+      .recordingShortcut = [this] { return preferencesEditing_.recordingShortcut(); },
+      .refreshShortcutAvailability = [this] { preferencesEditing_.refreshShortcutAvailability(); },
+      .startLocalObservation = [this] { pointer_.startLocalObservation(); },
+      .holdFan =
+          [this] {
+            fan_.cancelDismiss();
+            fan_.chooseScreenIfHidden();
+          },
+      .scheduleDismiss = [this] { fan_.scheduleDismiss(); },
+      .activeScreen = [this] { return fan_.activeScreen(); },
+      .previousApplication = [this] { return fan_.previousApplication(); },
+      .applicationIsActive = [] { return applicationHasFocus(); },
+  });
   surfaces_.setOnHitAreasChanged(
       [this] { pointer_.updatePointerHitTest(desktop_.mouseLocation()); });
 }
@@ -138,8 +197,10 @@ void AppDelegate::terminate() {
   application_.terminate();
 }
 
+// Our one window that belongs in a taskbar is the settings window.
 void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
   activationPolicy_ = policy;
+  settings_.setShowsInTaskbar(policy == ActivationPolicy::regular);
 }
 
 // Whether our windows show in the taskbar; the settings window keeps its place in front.
@@ -148,15 +209,25 @@ void AppDelegate::applyDockVisibility(bool visible) {
     return;
   }
   setActivationPolicy(visible ? ActivationPolicy::regular : ActivationPolicy::accessory);
+  if (settings_.view() != nullptr) {
+    dockVisibilityWork_ = MainQueue::async([this] { settings_.presentSettings(); });
+  }
 }
 
 // Operations of later work, called from start-up and shut-down; they do nothing yet.
-void AppDelegate::applicationShouldHandleReopen() {}
-
+void AppDelegate::applicationShouldHandleReopen() {
+  menuActions_.applicationShouldHandleReopen();
+}
 void AppDelegate::writeStartupDiagnostics() {}
 void AppDelegate::startupWatchdog() {}
 void AppDelegate::seed() {}
-void AppDelegate::resolveShortcutsAtStartup() {}
+void AppDelegate::resolveShortcutsAtStartup() {
+  preferencesEditing_.resolveShortcutsAtStartup();
+}
+
+void AppDelegate::applyLaunchAtLogin(bool enabled) {
+  services_.applyLaunchAtLogin(enabled);
+}
 void AppDelegate::launchSelfCheck() {}
 
 // Runs before the locale is chosen, so titles use the initial "en". Throws: a bad hand-off is a

@@ -18,6 +18,7 @@
 #include "Fan.h"
 #include "Floats.h"
 #include "MainQueue.h"
+#include "MenuActions.h"
 #include "NoteTransfer.h"
 #include "PointerTracking.h"
 #include "PreferencesEditing.h"
@@ -87,6 +88,8 @@ class AppDelegate {
   Drops& drops() { return drops_; }
   TextCollection& textCollection() { return textCollection_; }
   ClipboardNotes& clipboard() { return clipboard_; }
+  PreferencesEditing& preferencesEditing() { return preferencesEditing_; }
+  MenuActions& menuActions() { return menuActions_; }
 
  private:
   void wireConcerns();
@@ -97,6 +100,7 @@ class AppDelegate {
   void writeStartupDiagnostics();
   void startupWatchdog();
   void seed();
+  void applyLaunchAtLogin(bool enabled);
   void resolveShortcutsAtStartup();
   void applyDockVisibility(bool visible);
   void launchSelfCheck();
@@ -127,6 +131,7 @@ class AppDelegate {
   Floats floats_;
   NoteTransfer transfer_;
   PreferencesEditing preferencesEditing_;
+  MenuActions menuActions_;
   ServiceRequests services_;
   TextCollection textCollection_;
   ClipboardNotes clipboard_;
@@ -146,6 +151,7 @@ class AppDelegate {
 
   // Delayed work that must not outlive the delegate.
   ScheduledWork diagnosticsWork_;
+  ScheduledWork dockVisibilityWork_;
   std::vector<ScheduledWork> selfCheckLaunches_;
   ScreenChangeSubscription screenChanges_;
   std::unique_ptr<SleepObserver> sleepObserver_;

@@ -1,18 +1,273 @@
 #include "PreferencesEditing.h"
 
 #include "AppPreferences.h"
+#include "Bridge.h"
+#include "HotKeys.h"
 #include "MessageAcceptance.h"
+#include "PreferencesStore.h"
+#include "StatePush.h"
+#include "Stores.h"
+#include "WebView.h"
 
 namespace brindlet {
+namespace {
 
-// Saving, shortcut resolution and recording arrive with the settings work.
-void PreferencesEditing::savePreferences(const AppPreferences&, EditingShortcut) {}
-void PreferencesEditing::beginShortcutRecording(WebView*) {}
-void PreferencesEditing::finishShortcutRecording(bool) {}
-void PreferencesEditing::stopShortcutRecording() {}
+std::optional<ShortcutTarget> targetOf(EditingShortcut editing) {
+  switch (editing) {
+    case EditingShortcut::text:
+      return ShortcutTarget::text;
+    case EditingShortcut::open:
+      return ShortcutTarget::open;
+    case EditingShortcut::none:
+      break;
+  }
+  return std::nullopt;
+}
 
-bool PreferencesEditing::recordShortcutEvent(const LocalEvent&) {
-  return false;
+bool shortcutsDiffer(const AppPreferences& a, const AppPreferences& b) {
+  return a.textShortcut != b.textShortcut || a.openShortcut != b.openShortcut;
+}
+
+// Puts the previously registered pair back after a failed save; its own failure is dropped,
+// the save error is what the caller hears about.
+void reapply(HotKeys* hotKeys, const AppPreferences& old) {
+  if (hotKeys == nullptr) {
+    return;
+  }
+  try {
+    hotKeys->apply(old);
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+PreferencesEditing::PreferencesEditing(Bridge& bridge, Stores& stores, StatePush& statePush,
+                                       bool testing)
+    : bridge_(bridge), stores_(stores), statePush_(statePush), testing_(testing), recorder_([this] {
+        return neighbours_.applicationIsActive && neighbours_.applicationIsActive();
+      }) {}
+
+PreferencesEditing::~PreferencesEditing() = default;
+
+void PreferencesEditing::setShortcutChanges(std::vector<ShortcutChange> changes) {
+  shortcutChanges_ = std::move(changes);
+  shortcutChangesJson_ = shortcutChangesToJson(shortcutChanges_);
+}
+
+void PreferencesEditing::savePreferences(const AppPreferences& prefs, EditingShortcut editing) {
+  savePreferences(prefs, targetOf(editing));
+}
+
+void PreferencesEditing::savePreferences(const AppPreferences& requested,
+                                         std::optional<ShortcutTarget> editing) {
+  PreferencesStore* store = stores_.preferences();
+  if (store == nullptr) {
+    return;
+  }
+  const AppPreferences old = store->value();
+
+  AppPreferences toSave = requested;
+  std::vector<ShortcutChange> freshChanges;
+  if (hotKeys_ && (recording_ || shortcutsDiffer(requested, old))) {
+    // A refusal has already put the previous pair back.
+    ShortcutResolution resolution = hotKeys_->resolve(requested, editing);
+    toSave = std::move(resolution.preferences);
+    freshChanges = std::move(resolution.changes);
+  } else {
+    validateShortcutsOnly(requested);
+  }
+
+  try {
+    store->save(toSave);
+  } catch (const std::exception&) {
+    reapply(hotKeys_.get(), old);
+    throw;
+  }
+
+  recording_ = false;
+  recorder_.active = false;
+  setShortcutChanges(mergeSavedChanges(shortcutChanges_, freshChanges, editing, requested, old));
+  const AppPreferences& saved = store->value();
+  if (saved.launchAtLogin != old.launchAtLogin && neighbours_.applyLaunchAtLogin) {
+    neighbours_.applyLaunchAtLogin(saved.launchAtLogin);
+  }
+  if (saved.showInDock != old.showInDock && neighbours_.applyDockVisibility) {
+    neighbours_.applyDockVisibility(saved.showInDock);
+  }
+  if (neighbours_.configureClipboardIntake) {
+    neighbours_.configureClipboardIntake();
+  }
+  bridge_.clearLastError();
+  if (!testing_ && neighbours_.setupMenu) {
+    neighbours_.setupMenu();
+  }
+  sendPreferencesToAllViews();
+  if (neighbours_.state) {
+    neighbours_.state(false);
+  }
+}
+
+void PreferencesEditing::refreshShortcutAvailability() {
+  PreferencesStore* store = stores_.preferences();
+  if (!hotKeys_ || store == nullptr) {
+    return;
+  }
+  const AppPreferences old = store->value();
+  ShortcutResolution resolution;
+  try {
+    resolution = hotKeys_->resolve(old, std::nullopt);
+  } catch (const std::exception& error) {
+    bridge_.error(error);
+    return;
+  }
+  if (resolution.preferences != old) {
+    try {
+      store->save(resolution.preferences);
+    } catch (const std::exception& error) {
+      reapply(hotKeys_.get(), old);
+      bridge_.error(error);
+      return;
+    }
+  }
+  setShortcutChanges(mergeRecheckedChanges(shortcutChanges_, resolution.changes));
+  sendPreferencesToAllViews();
+}
+
+void PreferencesEditing::startHotKeys() {
+  if (hotKeys_) {
+    return;
+  }
+  hotKeys_ = std::make_unique<HotKeys>();
+  hotKeys_->action = [this](std::uint32_t id) {
+    if (shortcutTargetForHotKeyId(id) == ShortcutTarget::text) {
+      if (neighbours_.collectSelectedText) {
+        neighbours_.collectSelectedText();
+      }
+    } else if (neighbours_.toggleRailFromShortcut) {
+      neighbours_.toggleRailFromShortcut();
+    }
+  };
+}
+
+void PreferencesEditing::resolveShortcutsAtStartup() {
+  PreferencesStore* store = stores_.preferences();
+  if (store == nullptr) {
+    return;
+  }
+  startHotKeys();
+  const auto openSettingsLater = [this] {
+    deferredSettings_ = MainQueue::async([this] {
+      if (neighbours_.openSettings) {
+        neighbours_.openSettings("preferences");
+      }
+    });
+  };
+  try {
+    const AppPreferences stored = store->value();
+    ShortcutResolution resolution = hotKeys_->resolve(stored, std::nullopt);
+    if (resolution.preferences != stored) {
+      store->save(resolution.preferences);
+    }
+    setShortcutChanges(std::move(resolution.changes));
+    if (!shortcutChanges_.empty()) {
+      openSettingsLater();
+    }
+  } catch (const std::exception& error) {
+    bridge_.error(error);
+    openSettingsLater();
+  }
+}
+
+WebView* PreferencesEditing::settingsView() const {
+  for (WebView* view : bridge_.allViews()) {
+    if (bridge_.senderRole(*view) == SenderRole::settings) {
+      return view;
+    }
+  }
+  return nullptr;
+}
+
+void PreferencesEditing::sendToSettings(const char* type) {
+  if (WebView* view = settingsView()) {
+    bridge_.send(nlohmann::json{{"type", type}}, view);
+  }
+}
+
+void PreferencesEditing::sendPreferencesToAllViews() {
+  for (WebView* view : bridge_.allViews()) {
+    const auto role = bridge_.senderRole(*view);
+    if (role == SenderRole::fan || role == SenderRole::settings || role == SenderRole::popup) {
+      statePush_.sendPreferences(view);
+    }
+  }
+}
+
+void PreferencesEditing::beginShortcutRecording(WebView*) {
+  if (recording_) {
+    return;
+  }
+  refreshShortcutAvailability();
+  try {
+    recorder_.begin();
+  } catch (const std::exception& error) {
+    sendToSettings("recordingCancelled");
+    bridge_.error(error);
+    return;
+  }
+  recording_ = true;
+  if (hotKeys_) {
+    hotKeys_->clear();
+  }
+  sendToSettings("recordingReady");
+}
+
+void PreferencesEditing::finishShortcutRecording(bool cancelled) {
+  if (!recording_) {
+    recorder_.active = false;
+    return;
+  }
+  if (cancelled) {
+    sendToSettings("recordingCancelled");
+  }
+  PreferencesStore* store = stores_.preferences();
+  try {
+    if (store == nullptr) {
+      throw std::runtime_error("Preferences are not open");
+    }
+    const AppPreferences stored = store->value();
+    savePreferences(stored, std::optional<ShortcutTarget>());
+  } catch (const std::exception& error) {
+    recording_ = false;
+    recorder_.active = false;
+    bridge_.error(error);
+  }
+}
+
+void PreferencesEditing::stopShortcutRecording() {
+  recorder_.active = false;
+}
+
+bool PreferencesEditing::recordShortcutEvent(const LocalEvent& event) {
+  if (!recording_ || !neighbours_.settingsWindow || !neighbours_.settingsWindowIsKey) {
+    return false;
+  }
+  const WindowIdentity window = neighbours_.settingsWindow();
+  if (window == nullptr || event.window != window || !neighbours_.settingsWindowIsKey()) {
+    return false;
+  }
+  switch (event.kind) {
+    case EventKind::keyDown:
+    case EventKind::keyUp:
+      if (WebView* view = settingsView()) {
+        bridge_.send(recorder_.keyMessage(event), view);
+      }
+      return true;
+    case EventKind::flagsChanged:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace brindlet

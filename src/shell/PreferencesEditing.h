@@ -1,34 +1,103 @@
 #pragma once
 
-// Saving preferences from the pages, the shortcut changes shown to them, and shortcut
-// recording.
+// Saving preferences from the pages and menus, the shortcut changes shown to the pages, the
+// re-check of the stored shortcuts, their resolution at start-up, and shortcut recording.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 #include "EventMonitor.h"
+#include "MainQueue.h"
+#include "ShortcutChange.h"
+#include "ShortcutRecording.h"
 
 namespace brindlet {
 
+class Bridge;
+class HotKeys;
+class StatePush;
+class Stores;
 class WebView;
 struct AppPreferences;
 enum class EditingShortcut;
 
 class PreferencesEditing {
  public:
+  struct Neighbours {
+    // Creates the clipboard intake when needed and starts or stops it for the saved setting.
+    std::function<void()> configureClipboardIntake;
+    std::function<void(bool)> applyLaunchAtLogin;
+    std::function<void(bool)> applyDockVisibility;
+    std::function<void()> setupMenu;
+    std::function<void(bool focus)> state;
+    std::function<void(const std::string& mode)> openSettings;
+    // The hot-key presses: the text shortcut, and every other id.
+    std::function<void()> collectSelectedText;
+    std::function<void()> toggleRailFromShortcut;
+    // Whether one of our windows has the keyboard focus.
+    std::function<bool()> applicationIsActive;
+    // The settings window, when it exists, and whether it has the keyboard focus.
+    std::function<WindowIdentity()> settingsWindow;
+    std::function<bool()> settingsWindowIsKey;
+  };
+
+  PreferencesEditing(Bridge& bridge, Stores& stores, StatePush& statePush, bool testing);
+  PreferencesEditing(const PreferencesEditing&) = delete;
+  PreferencesEditing& operator=(const PreferencesEditing&) = delete;
+  ~PreferencesEditing();
+
+  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+
+  // Makes a new settings record effective; throws before anything is saved when a shortcut is
+  // invalid, duplicated or refused, and after restoring the registered pair when saving fails.
+  void savePreferences(const AppPreferences& prefs, std::optional<ShortcutTarget> editing);
   void savePreferences(const AppPreferences& prefs, EditingShortcut editing);
+  // Re-resolves the stored shortcuts against the desktop and publishes the result; reports its
+  // own errors.
+  void refreshShortcutAvailability();
+
+  // Creates the shortcut service (outside testing mode; tests may create one too). Presses go
+  // to the text capture (id 3) or the fan.
+  void startHotKeys();
+  HotKeys* hotKeys() const { return hotKeys_.get(); }
+  // Registers the stored shortcuts, with alternatives for taken ones; a replacement is saved
+  // and opens the settings window, as does a failure.
+  void resolveShortcutsAtStartup();
+
   // The JSON form of each shortcut change ("target", "requested", "replacement").
-  const nlohmann::json& shortcutChanges() const { return shortcutChanges_; }
+  const nlohmann::json& shortcutChanges() const { return shortcutChangesJson_; }
+  const std::vector<ShortcutChange>& shortcutChangeList() const { return shortcutChanges_; }
 
   bool recordingShortcut() const { return recording_; }
+  const ShortcutRecording& shortcutRecording() const { return recorder_; }
   void beginShortcutRecording(WebView* sender);
   void finishShortcutRecording(bool cancelled);
+  // At quit.
   void stopShortcutRecording();
   // Key events of the settings window while recording; true: consumed.
   bool recordShortcutEvent(const LocalEvent& event);
 
  private:
-  nlohmann::json shortcutChanges_ = nlohmann::json::array();
+  void setShortcutChanges(std::vector<ShortcutChange> changes);
+  void sendPreferencesToAllViews();
+  WebView* settingsView() const;
+  void sendToSettings(const char* type);
+
+  Bridge& bridge_;
+  Stores& stores_;
+  StatePush& statePush_;
+  const bool testing_;
+  Neighbours neighbours_;
+  std::unique_ptr<HotKeys> hotKeys_;
+  ShortcutRecording recorder_;
+  std::vector<ShortcutChange> shortcutChanges_;
+  nlohmann::json shortcutChangesJson_ = nlohmann::json::array();
   bool recording_ = false;
+  ScheduledWork deferredSettings_;
 };
 
 }  // namespace brindlet

@@ -1,29 +1,219 @@
 #include "SettingsWindow.h"
 
+#include <iostream>
+#include <sstream>
+
 #include "Bridge.h"
 #include "NotePanel.h"
+#include "PanelWindowing.h"
+#include "Presentation.h"
+#include "SettingsGeometry.h"
 #include "WebView.h"
+#include "WindowDragSurface.h"
+#include "WindowFocus.h"
 
 namespace brindlet {
+namespace {
 
-SettingsWindow::SettingsWindow(Bridge& bridge) : bridge_(bridge) {}
+std::string pointText(Point point) {
+  std::ostringstream text;
+  text << '{' << point.x << ", " << point.y << '}';
+  return text.str();
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(Bridge& bridge, Desktop& desktop, const Presentation& presentation,
+                               bool testing)
+    : bridge_(bridge), desktop_(desktop), presentation_(presentation), testing_(testing) {}
 
 SettingsWindow::~SettingsWindow() {
   close();
 }
 
 void SettingsWindow::close() {
+  surface_.reset();
+  watch_.reset();
+  if (view_) {
+    bridge_.detach(*view_);
+  }
   if (panel_) {
     panel_->close();
   }
 }
 
-// The window arrives with the settings work.
-void SettingsWindow::openSettings(const std::string&) {}
-void SettingsWindow::closeSettings() {}
-void SettingsWindow::moveSettingsWindow() {}
-void SettingsWindow::minimizePreferences() {}
-void SettingsWindow::resizeSettings(double) {}
+std::optional<Rect> SettingsWindow::frame() const {
+  return panel_ ? std::optional<Rect>(panel_->frame()) : std::nullopt;
+}
+
+WindowIdentity SettingsWindow::window() const {
+  return panel_ ? windowIdentity(*panel_) : nullptr;
+}
+
+bool SettingsWindow::isKey() const {
+  return panel_ && panelHasFocus(*panel_);
+}
+
+void SettingsWindow::openSettings(const std::string& mode) {
+  if (neighbours_.startLocalObservation) {
+    neighbours_.startLocalObservation();
+  }
+  const bool recording = neighbours_.recordingShortcut && neighbours_.recordingShortcut();
+  if (!recording && neighbours_.refreshShortcutAvailability) {
+    neighbours_.refreshShortcutAvailability();
+  }
+  if (neighbours_.holdFan) {
+    neighbours_.holdFan();
+  }
+  if (panel_) {
+    if (mode_ == mode) {
+      presentSettings();
+      return;
+    }
+    closeSettings();
+  }
+  // The window to hand the focus back to: when one of ours has it, the one before the fan.
+  const bool oursActive = neighbours_.applicationIsActive && neighbours_.applicationIsActive();
+  previousWindow_ = oursActive && neighbours_.previousApplication
+                        ? neighbours_.previousApplication()
+                        : desktop_.activeWindow();
+  mode_ = mode;
+  build();
+  presentSettings();
+}
+
+Rect SettingsWindow::visibleFrameFor(const Rect& frame) const {
+  for (const Screen& screen : desktop_.screens()) {
+    if (screen.frame.contains({frame.midX(), frame.maxY() - 1})) {
+      return screen.visibleFrame;
+    }
+  }
+  if (neighbours_.activeScreen) {
+    if (auto screen = neighbours_.activeScreen()) {
+      return screen->visibleFrame;
+    }
+  }
+  if (auto screen = desktop_.mainScreen()) {
+    return screen->visibleFrame;
+  }
+  return frame;
+}
+
+void SettingsWindow::build() {
+  const Size size{settings::kWindowWidth, settings::kInitialHeight};
+  Rect visible{0, 0, size.width, size.height};
+  if (auto screen = neighbours_.activeScreen ? neighbours_.activeScreen() : std::nullopt) {
+    visible = screen->visibleFrame;
+  } else if (auto main = desktop_.mainScreen()) {
+    visible = main->visibleFrame;
+  }
+  panel_ = std::make_unique<NotePanel>(settings::centeredFrame(size, visible));
+  panel_->setShowsInTaskbar(showsInTaskbar_);
+  panel_->setKeyboardAccess(true);
+  panel_->setTitle(presentation_.label("Settings", "设置"));
+  panel_->setOnCloseRequest([this] { closeSettings(); });
+  view_ = bridge_.makeWebView("preferences");
+  bridge_.attach(*view_, SenderRole::settings);
+  panel_->setContent(view_.get());
+  surface_ = std::make_unique<WindowDragSurface>(
+      *panel_, WindowDragSurface::Handlers{
+                   .zones = [](Size window) { return settings::dragZoneRects(window); },
+                   .pressed = [this](Point pointer) { dragPressed(pointer); },
+                   .dragged = [this](Point pointer) { dragMoved(pointer); },
+                   .released = [this] { dragReleased(); },
+               });
+  watch_ = std::make_unique<PanelWindowWatch>(
+      *panel_, PanelWindowWatch::Handlers{
+                   .focusChanged = [this](bool focused) { focusChanged(focused); },
+                   .deminiaturized = [this] { presentSettings(); },
+               });
+}
+
+void SettingsWindow::setShowsInTaskbar(bool shows) {
+  showsInTaskbar_ = shows;
+  if (panel_) {
+    panel_->setShowsInTaskbar(shows);
+  }
+}
+
+void SettingsWindow::presentSettings() {
+  if (!panel_) {
+    return;
+  }
+  if (panelIsMiniaturized(*panel_)) {
+    deminiaturizePanel(*panel_);
+  }
+  setPanelKeepAbove(*panel_, true);
+  panel_->makeKeyAndOrderFront();
+  if (neighbours_.scheduleDismiss) {
+    neighbours_.scheduleDismiss();
+  }
+}
+
+void SettingsWindow::focusChanged(bool focused) {
+  if (!panel_) {
+    return;
+  }
+  setPanelKeepAbove(*panel_, focused);
+  if (!focused && neighbours_.finishShortcutRecording) {
+    neighbours_.finishShortcutRecording(true);
+  }
+}
+
+void SettingsWindow::applicationResignedActive() {
+  focusChanged(false);
+}
+
+void SettingsWindow::closeSettings() {
+  if (!panel_) {
+    return;
+  }
+  if (neighbours_.finishShortcutRecording) {
+    neighbours_.finishShortcutRecording(true);
+  }
+  surface_.reset();
+  watch_.reset();
+  if (view_) {
+    bridge_.detach(*view_);
+    view_->unregisterMessageHandler();
+  }
+  panel_->close();
+  panel_.reset();
+  std::shared_ptr<WebView> view(std::move(view_));
+  retiring_ = MainQueue::async([view] {});
+  mode_.clear();
+  mouseDown_.reset();
+  dragAnchor_.reset();
+  dragOrigin_.reset();
+  if (previousWindow_) {
+    requestActiveWindow(*previousWindow_);
+  }
+  if (neighbours_.scheduleDismiss) {
+    neighbours_.scheduleDismiss();
+  }
+}
+
+void SettingsWindow::moveSettingsWindow() {
+  if (panel_ && mouseDown_) {
+    beginPanelMoveDrag(*panel_, *mouseDown_);
+  }
+}
+
+void SettingsWindow::minimizePreferences() {
+  if (panel_) {
+    miniaturizePanel(*panel_);
+  }
+}
+
+void SettingsWindow::resizeSettings(double height) {
+  if (!panel_) {
+    return;
+  }
+  const Rect current = panel_->frame();
+  if (auto fitted = settings::frameForContentHeight(current, visibleFrameFor(current), height)) {
+    panel_->setFrame(*fitted);
+  }
+}
 
 void SettingsWindow::windowMouseEvent(const LocalEvent& event) {
   if (event.kind == EventKind::leftMouseDown && panel_ && event.window == windowIdentity(*panel_)) {
@@ -32,6 +222,49 @@ void SettingsWindow::windowMouseEvent(const LocalEvent& event) {
   if (event.kind == EventKind::leftMouseUp) {
     mouseDown_.reset();
   }
+}
+
+void SettingsWindow::dragPressed(Point pointer) {
+  if (!panel_) {
+    return;
+  }
+  if (neighbours_.finishShortcutRecording) {
+    neighbours_.finishShortcutRecording(true);
+  }
+  dragAnchor_ = pointer;
+  dragOrigin_ = panel_->frame().origin();
+}
+
+void SettingsWindow::dragMoved(Point pointer) {
+  if (!panel_ || !dragAnchor_ || !dragOrigin_) {
+    return;
+  }
+  const Rect current = panel_->frame();
+  const Point proposed{dragOrigin_->x + pointer.x - dragAnchor_->x,
+                       dragOrigin_->y + pointer.y - dragAnchor_->y};
+  Point origin = proposed;
+  const Rect moved{proposed.x, proposed.y, current.width, current.height};
+  bool onScreen = false;
+  for (const Screen& screen : desktop_.screens()) {
+    if (screen.frame.contains(pointer)) {
+      origin = settings::clampDragOrigin(proposed, current.size(), screen.visibleFrame);
+      onScreen = true;
+      break;
+    }
+  }
+  if (!onScreen) {
+    origin = settings::clampDragOrigin(proposed, current.size(), visibleFrameFor(moved));
+  }
+  panel_->setFrame(Rect{origin.x, origin.y, current.width, current.height});
+}
+
+void SettingsWindow::dragReleased() {
+  if (panel_ && dragOrigin_ && testing_) {
+    std::cout << "CHECK: native settings drag " << pointText(*dragOrigin_) << " -> "
+              << pointText(panel_->frame().origin()) << std::endl;
+  }
+  dragAnchor_.reset();
+  dragOrigin_.reset();
 }
 
 }  // namespace brindlet

@@ -1,42 +1,103 @@
 #pragma once
 
-// The settings window and its page.
+// The settings window and its page: opening, bringing forward, fitting its height to the page,
+// dragging by its edges, minimising, and giving the focus back when it closes.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "Desktop.h"
 #include "EventMonitor.h"
+#include "Geometry.h"
+#include "MainQueue.h"
 
 namespace brindlet {
 
 class Bridge;
 class NotePanel;
+class PanelWindowWatch;
+class Presentation;
 class WebView;
+class WindowDragSurface;
 
 class SettingsWindow {
  public:
-  explicit SettingsWindow(Bridge& bridge);
+  struct Neighbours {
+    std::function<void(bool cancelled)> finishShortcutRecording;
+    std::function<bool()> recordingShortcut;
+    std::function<void()> refreshShortcutAvailability;
+    std::function<void()> startLocalObservation;
+    // Stops the fan's dismissal and hover timers and picks its screen when it is hidden.
+    std::function<void()> holdFan;
+    std::function<void()> scheduleDismiss;
+    // The fan's screen, for placing the window.
+    std::function<std::optional<Screen>()> activeScreen;
+    // The window to give the focus back to when ours had it at opening.
+    std::function<std::optional<unsigned long>()> previousApplication;
+    std::function<bool()> applicationIsActive;
+  };
+
+  SettingsWindow(Bridge& bridge, Desktop& desktop, const Presentation& presentation, bool testing);
   SettingsWindow(const SettingsWindow&) = delete;
   SettingsWindow& operator=(const SettingsWindow&) = delete;
   ~SettingsWindow();
 
+  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+
   WebView* view() const { return view_.get(); }
+  const std::string& mode() const { return mode_; }
+  // The window's frame; nothing while there is none.
+  std::optional<Rect> frame() const;
+  // The window, for events; null while there is none.
+  WindowIdentity window() const;
+  // Whether the window has the keyboard focus.
+  bool isKey() const;
+  // The window that had the focus when the settings opened.
+  std::optional<unsigned long> previousWindow() const { return previousWindow_; }
+
   void openSettings(const std::string& mode);
+  void presentSettings();
+  // Whether the window shows in the taskbar (the activation policy).
+  void setShowsInTaskbar(bool shows);
   void closeSettings();
+  // "moveWindow": the window manager moves the window from the recorded mouse-down.
   void moveSettingsWindow();
   void minimizePreferences();
   void resizeSettings(double height);
   // Remembers a mouse-down in the settings window for a window drag; a mouse-up forgets it.
   void windowMouseEvent(const LocalEvent& event);
+  // Another application became active: the window drops to the normal level.
+  void applicationResignedActive();
   void close();
 
  private:
+  void build();
+  void focusChanged(bool focused);
+  void dragPressed(Point pointer);
+  void dragMoved(Point pointer);
+  void dragReleased();
+  Rect visibleFrameFor(const Rect& frame) const;
+
   Bridge& bridge_;
+  Desktop& desktop_;
+  const Presentation& presentation_;
+  const bool testing_;
+  bool showsInTaskbar_ = false;
+  Neighbours neighbours_;
   std::unique_ptr<NotePanel> panel_;
   std::unique_ptr<WebView> view_;
+  std::unique_ptr<WindowDragSurface> surface_;
+  std::unique_ptr<PanelWindowWatch> watch_;
   std::string mode_;
   std::optional<LocalEvent> mouseDown_;
+  std::optional<unsigned long> previousWindow_;
+  // A drag by the edges: the pointer and the window origin at the press.
+  std::optional<Point> dragAnchor_;
+  std::optional<Point> dragOrigin_;
+  // A closed page goes once the event that closed it is over (it may be its own "close").
+  ScheduledWork retiring_;
 };
 
 }  // namespace brindlet

@@ -74,6 +74,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   pointer_.openPointerSources(desktop_.connection());
   buildFanPanel();
   tray_.setupMenu();
+  menuActions_.registerActions(application_);
   diagnosticsWork_ = MainQueue::asyncAfter(1.0, [this] { writeStartupDiagnostics(); });
 
   if (testing_) {

@@ -5,26 +5,113 @@
 #include "FanConversions.h"
 #include "FanGeometry.h"
 #include "NotePanel.h"
+#include "Presentation.h"
+#include "StatusItem.h"
+#include "TrayGeometry.h"
 #include "WebView.h"
 
 namespace brindlet {
 
-Tray::Tray(Bridge& bridge) : bridge_(bridge) {}
+Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop)
+    : bridge_(bridge), presentation_(presentation), desktop_(desktop) {}
 
 Tray::~Tray() {
   close();
 }
 
 void Tray::close() {
+  if (view_) {
+    bridge_.detach(*view_);
+  }
   if (panel_) {
     panel_->close();
   }
 }
 
-// The status item and the popup arrive with the tray's own work.
-void Tray::closeTray() {}
-void Tray::updateStatusIndicator() {}
-void Tray::setupMenu() {}
+std::optional<Rect> Tray::popupFrame() const {
+  return panel_ ? std::optional<Rect>(panel_->frame()) : std::nullopt;
+}
+
+void Tray::setupMenu() {
+  if (!statusItem_) {
+    statusItem_ = std::make_unique<StatusItem>();
+    statusItem_->setOnClick([this] { toggleTray(); });
+  }
+  statusItem_->setVisible(true);
+  statusItem_->setToolTip("Orvenna · Kestrap");
+  statusItem_->setAccessibleName("Orvenna Kestrap");
+  updateStatusIndicator();
+}
+
+void Tray::updateStatusIndicator() {
+  if (!statusItem_) {
+    return;
+  }
+  const bool pinned = neighbours_.pinned && neighbours_.pinned();
+  const bool collecting = !neighbours_.collectImages || neighbours_.collectImages();
+  statusItem_->setSymbol(pinned, collecting ? 1.0 : 0.45);
+}
+
+Rect Tray::visibleFrameFor(const Rect& icon) const {
+  for (const Screen& screen : desktop_.screens()) {
+    if (screen.frame.contains({icon.midX(), icon.midY()})) {
+      return screen.visibleFrame;
+    }
+  }
+  if (auto screen = neighbours_.activeScreen ? neighbours_.activeScreen() : std::nullopt) {
+    return screen->visibleFrame;
+  }
+  if (auto screen = desktop_.mainScreen()) {
+    return screen->visibleFrame;
+  }
+  return icon;
+}
+
+void Tray::toggleTray() {
+  if (panel_) {
+    closeTray();
+    return;
+  }
+  const auto icon = statusItem_ ? statusItem_->frame() : std::nullopt;
+  if (!icon) {
+    return;
+  }
+  if (neighbours_.beforeOpening) {
+    neighbours_.beforeOpening();
+  }
+  panel_ = std::make_unique<NotePanel>(tray::popupFrame(*icon, visibleFrameFor(*icon)),
+                                       PanelLevel::PopupMenu);
+  // The popup never takes the keyboard from the application the user is in.
+  panel_->setKeyboardAccess(false);
+  view_ = bridge_.makeWebView("tray");
+  bridge_.attach(*view_, SenderRole::popup);
+  view_->setOnPointerMoved([this](std::optional<Point> page) {
+    if (view_) {
+      bridge_.send(pointerMessage(page), view_.get());
+    }
+  });
+  panel_->setContent(view_.get());
+  panel_->orderFrontRegardless();
+}
+
+void Tray::closeTray() {
+  if (view_) {
+    bridge_.detach(*view_);
+    view_->unregisterMessageHandler();
+    view_->setOnPointerMoved(nullptr);
+  }
+  if (!panel_) {
+    view_.reset();
+    return;
+  }
+  panel_->orderOut();
+  std::shared_ptr<NotePanel> panel(std::move(panel_));
+  std::shared_ptr<WebView> view(std::move(view_));
+  retiring_ = MainQueue::async([panel, view] {
+    panel->setContent(nullptr);
+    panel->close();
+  });
+}
 
 void Tray::updateTrayPointer(Point point) {
   if (!panel_ || !view_) {

@@ -2,26 +2,48 @@
 
 // The status item, its popup page and the menus.
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "Desktop.h"
 #include "EventMonitor.h"
 #include "Geometry.h"
+#include "MainQueue.h"
 
 namespace brindlet {
 
 class Bridge;
 class NotePanel;
+class Presentation;
+class StatusItem;
 class WebView;
 
 class Tray {
  public:
-  explicit Tray(Bridge& bridge);
+  struct Neighbours {
+    std::function<bool()> pinned;
+    std::function<bool()> collectImages;
+    // Stops the fan's dismissal timer and any arming before the popup opens.
+    std::function<void()> beforeOpening;
+    std::function<std::optional<Screen>()> activeScreen;
+  };
+
+  Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop);
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
   ~Tray();
 
+  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+
   bool isOpen() const { return panel_ != nullptr; }
   WebView* view() const { return view_.get(); }
+  // The popup's frame while it is open.
+  std::optional<Rect> popupFrame() const;
+  // Null before the first setupMenu().
+  const StatusItem* statusItem() const { return statusItem_.get(); }
+
+  void toggleTray();
   void closeTray();
   void updateStatusIndicator();
   void setupMenu();
@@ -33,9 +55,17 @@ class Tray {
   void close();
 
  private:
+  Rect visibleFrameFor(const Rect& icon) const;
+
   Bridge& bridge_;
+  const Presentation& presentation_;
+  Desktop& desktop_;
+  Neighbours neighbours_;
+  std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<NotePanel> panel_;
   std::unique_ptr<WebView> view_;
+  // A closed popup goes once the event that closed it is over (it may be its own page's).
+  ScheduledWork retiring_;
 };
 
 }  // namespace brindlet

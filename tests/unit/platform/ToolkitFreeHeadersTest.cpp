@@ -13,13 +13,17 @@
 #include "Pasteboard.h"
 #include "MaterialView.h"
 #include "NotePanel.h"
+#include "PanelWindowing.h"
 #include "PreferredLanguages.h"
 #include "ReducedMotion.h"
 #include "Screens.h"
 #include "SleepObserver.h"
+#include "StatusItem.h"
 #include "Thumbnail.h"
 #include "UserDefaults.h"
 #include "WebView.h"
+#include "WindowDragSurface.h"
+#include "WindowFocus.h"
 #include "X11Desktop.h"
 
 struct GtkWidget;

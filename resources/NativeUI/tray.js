@@ -1,0 +1,72 @@
+// The status popup (mode "tray"): Settings, image collection, Pin and Quit, with the row under
+// the native pointer highlighted.
+(function () {
+  'use strict';
+
+  function start(root) {
+    let prefs = null;
+    let pinned = false;
+
+    const menu = document.createElement('div');
+    menu.className = 'native-menu';
+    menu.setAttribute('role', 'menu');
+
+    function row(role, label, onClick) {
+      const button = document.createElement('button');
+      button.setAttribute('role', role);
+      const mark = document.createElement('span');
+      mark.className = 'native-menu-mark';
+      const text = document.createElement('span');
+      text.textContent = label;
+      button.append(mark, text);
+      button.addEventListener('click', onClick);
+      menu.append(button);
+      return button;
+    }
+
+    const settings = row('menuitem', 'Settings…', () => Brindlet.post({ type: 'openPreferences' }));
+    const collect = row('menuitemcheckbox', 'Automatically collect clipboard images', () => {
+      if (prefs) {
+        Brindlet.post({ type: 'savePreferences',
+          value: Object.assign({}, prefs, { collectImages: !prefs.collectImages }) });
+      }
+    });
+    const pin = row('menuitemcheckbox', 'Pin notes', () => Brindlet.post({ type: pinned ? 'unpin' : 'pin' }));
+    row('menuitem', 'Quit Brindlet', () => Brindlet.post({ type: 'quit' }));
+    root.append(menu);
+    void settings;
+
+    function render() {
+      collect.setAttribute('aria-checked', String(!!(prefs && prefs.collectImages)));
+      collect.firstChild.textContent = prefs && prefs.collectImages ? '✓' : '';
+      pin.setAttribute('aria-checked', String(pinned));
+      pin.firstChild.textContent = pinned ? '✓' : '';
+    }
+
+    function hover(point) {
+      const under = point ? document.elementFromPoint(point.x, point.y) : null;
+      const target = under ? under.closest('.native-menu > button') : null;
+      for (const button of menu.children) {
+        button.classList.toggle('host-hover', button === target);
+      }
+    }
+
+    Brindlet.onMessage((message) => {
+      if (message.type === 'preferences') {
+        prefs = message.value;
+      } else if (message.type === 'state') {
+        pinned = !!message.pinned;
+        document.body.dataset.appearance = message.appearance;
+      } else if (message.type === 'pointer') {
+        hover(typeof message.x === 'number' && typeof message.y === 'number' ? message : null);
+        return;
+      } else {
+        return;
+      }
+      render();
+    });
+    render();
+  }
+
+  window.BrindletTray = { start: start };
+})();

@@ -1,0 +1,41 @@
+#pragma once
+
+// Window-manager requests for a panel that behaves as an ordinary window (the settings
+// window): its stacking, minimising, a move drag, and hearing when it gains or loses focus.
+
+#include <functional>
+#include <memory>
+
+#include "EventMonitor.h"
+
+namespace brindlet {
+
+class NotePanel;
+
+// Above other windows (while ours has the focus) or at the normal level.
+void setPanelKeepAbove(NotePanel& panel, bool above);
+void miniaturizePanel(NotePanel& panel);
+void deminiaturizePanel(NotePanel& panel);
+bool panelIsMiniaturized(const NotePanel& panel);
+// Hands the pointer to the window manager to move the panel, from a recorded mouse-down.
+void beginPanelMoveDrag(NotePanel& panel, const LocalEvent& mouseDown);
+
+// Calls back when the panel gains or loses the keyboard focus, and when it comes back from
+// being minimised; stops when destroyed.
+class PanelWindowWatch {
+ public:
+  struct Handlers {
+    std::function<void(bool focused)> focusChanged;
+    std::function<void()> deminiaturized;
+  };
+  PanelWindowWatch(NotePanel& panel, Handlers handlers);
+  PanelWindowWatch(const PanelWindowWatch&) = delete;
+  PanelWindowWatch& operator=(const PanelWindowWatch&) = delete;
+  ~PanelWindowWatch();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace brindlet

@@ -1,0 +1,44 @@
+#pragma once
+
+// The application's icon in the system tray (XEmbed): the drawn symbol, its alpha, tool tip and
+// accessible name, the clicks, and where the icon is on the screen. Embeds whenever a tray is
+// there, also one that appears later.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Geometry.h"
+
+namespace brindlet {
+
+class StatusItem {
+ public:
+  StatusItem();
+  StatusItem(const StatusItem&) = delete;
+  StatusItem& operator=(const StatusItem&) = delete;
+  ~StatusItem();
+
+  void setVisible(bool visible);
+  void setToolTip(const std::string& text);
+  void setAccessibleName(const std::string& name);
+  // Redraws the symbol at the tray's icon size when the pinned state, the alpha or the size
+  // changed.
+  void setSymbol(bool pinned, double alpha);
+  // Left and right clicks.
+  void setOnClick(std::function<void()> handler);
+
+  bool isEmbedded() const;
+  // The icon's rectangle in the global space, once embedded.
+  std::optional<Rect> frame() const;
+  std::optional<bool> symbolPinned() const;
+  double alpha() const;
+
+ private:
+  friend class StatusItemAccess;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace brindlet

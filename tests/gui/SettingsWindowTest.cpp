@@ -1,0 +1,227 @@
+// The settings window of an in-process delegate: opening, bringing forward, closing with the
+// focus handed back, shortcut recording from real key presses, and its cancellation by a drag
+// or by another application.
+
+// gtest first: Xlib defines None as a macro.
+#include <gtest/gtest.h>
+
+#include <gdk/gdk.h>
+#include <gio/gio.h>
+
+#include <cmath>
+
+#include "DispatchTestDelegate.h"
+#include "FrontmostApplication.h"
+#include "OtherKeyboardClient.h"
+#include "Screens.h"
+
+namespace brindlet {
+namespace {
+
+using brindlet::testing::DelegateHarness;
+using brindlet::testing::OtherKeyboardClient;
+using brindlet::testing::runUntil;
+using brindlet::testing::spin;
+using Json = nlohmann::json;
+
+// Another application with a focusable window, in its own process.
+class OtherApplication {
+ public:
+  OtherApplication() {
+    const char* argv[] = {BRINDLET_SELECTION_CLIENT, "--title", "Other application", nullptr};
+    GErrorOut error;
+    process_ = GObjectPtr<GSubprocess>::adopt(
+        g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_STDOUT_SILENCE, error.out()));
+    EXPECT_TRUE(process_) << (error ? error->message : "");
+  }
+  OtherApplication(const OtherApplication&) = delete;
+  OtherApplication& operator=(const OtherApplication&) = delete;
+  ~OtherApplication() {
+    if (process_) {
+      g_subprocess_force_exit(process_.get());
+      g_subprocess_wait(process_.get(), nullptr, nullptr);
+    }
+  }
+  int pid() const {
+    const char* id = process_ ? g_subprocess_get_identifier(process_.get()) : nullptr;
+    return id ? std::stoi(id) : -1;
+  }
+
+ private:
+  GObjectPtr<GSubprocess> process_;
+};
+
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gdk_display_get_default()) {
+      GTEST_SKIP() << "needs an X display";
+    }
+    ASSERT_TRUE(keyboard.display());
+    harness = std::make_unique<DelegateHarness>();
+    ASSERT_TRUE(harness->startFan());
+  }
+  void TearDown() override { harness.reset(); }
+
+  SettingsWindow& settings() { return harness->delegate().settings(); }
+  PreferencesEditing& editing() { return harness->delegate().preferencesEditing(); }
+
+  // Opens the window and waits until its page is ready and it has the focus.
+  ::testing::AssertionResult open() {
+    settings().openSettings("preferences");
+    if (!settings().view() || !runUntil([&] { return harness->isReady(*settings().view()); }, 20)) {
+      return ::testing::AssertionFailure() << "the settings page never became ready";
+    }
+    if (!runUntil([&] { return settings().isKey(); }, 10)) {
+      return ::testing::AssertionFailure() << "the settings window never got the focus";
+    }
+    spin(0.2);
+    harness->record(*settings().view());
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult startRecording() {
+    harness->post(*settings().view(), {{"type", "beginShortcutRecording"}});
+    if (!harness->waitForReceived(*settings().view(), "recordingReady")) {
+      return ::testing::AssertionFailure() << "no recordingReady";
+    }
+    return ::testing::AssertionSuccess() << editing().recordingShortcut();
+  }
+
+  // A point of the window, from its top-left corner, in root coordinates.
+  Point rootPointOf(double x, double fromTop) {
+    const Rect root = Screens::rootCoordinates().toRoot(*settings().frame());
+    return {root.x + x, root.y + fromTop};
+  }
+
+  void pointerTo(Point root) {
+    XTestFakeMotionEvent(keyboard.display(), -1, int(std::lround(root.x)), int(std::lround(root.y)),
+                         0);
+    XSync(keyboard.display(), False);
+    spin(0.1);
+  }
+  void button(bool down) {
+    XTestFakeButtonEvent(keyboard.display(), 1, down ? True : False, 0);
+    XSync(keyboard.display(), False);
+    spin(0.15);
+  }
+
+  OtherKeyboardClient keyboard;
+  FrontmostApplication frontmost;
+  std::unique_ptr<DelegateHarness> harness;
+};
+
+TEST_F(SettingsWindowTest, OpeningAgainBringsTheSameWindowForwardWithoutReloading) {
+  ASSERT_TRUE(open());
+  WebView* view = settings().view();
+  harness->evaluate(*view, "window.__marker = 7; true");
+  settings().openSettings("preferences");
+  spin(0.3);
+  EXPECT_EQ(settings().view(), view);
+  EXPECT_EQ(settings().mode(), "preferences");
+  EXPECT_EQ(harness->evaluate(*view, "window.__marker"), 7);
+  // A short page keeps the initial height.
+  harness->post(*view, {{"type", "resizePreferences"}, {"height", 350}});
+  EXPECT_NEAR(settings().frame()->height, 442, 1);
+}
+
+TEST_F(SettingsWindowTest, ClosingGivesTheFocusBackToThePreviousApplication) {
+  OtherApplication other;
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10));
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(settings().previousWindow());
+  // The page's "close" destroys the page itself: post it without waiting for an answer.
+  settings().view()->evaluateScript(
+      "window.webkit.messageHandlers.brindlet.postMessage({type: 'close'}); true",
+      [](std::optional<Json>, const std::string&) {});
+  ASSERT_TRUE(runUntil([&] { return settings().view() == nullptr; }, 5));
+  EXPECT_FALSE(settings().view());
+  EXPECT_EQ(settings().mode(), "");
+  EXPECT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 5));
+  // The next opening builds a new window.
+  ASSERT_TRUE(open());
+}
+
+TEST_F(SettingsWindowTest, KeysWhileRecordingBecomeShortcutKeyMessagesOnly) {
+  ASSERT_TRUE(open());
+  WebView& view = *settings().view();
+  harness->evaluate(view,
+                    "window.__keys = []; addEventListener('keydown', e => __keys.push(e.code),"
+                    " true); addEventListener('keyup', e => __keys.push(e.code), true); true");
+  ASSERT_TRUE(startRecording());
+  EXPECT_TRUE(editing().recordingShortcut());
+
+  keyboard.type(XK_t, ModifierFlags{true, true, false, false});
+  ASSERT_TRUE(
+      runUntil([&] { return harness->receivedOfType(view, "shortcutKey").size() >= 2; }, 5));
+  const auto keys = harness->receivedOfType(view, "shortcutKey");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0], (Json{{"type", "shortcutKey"},
+                           {"code", "KeyT"},
+                           {"key", "KeyT"},
+                           {"down", true},
+                           {"control", true},
+                           {"alt", true},
+                           {"shift", false},
+                           {"meta", false},
+                           {"repeat", false}}));
+  EXPECT_EQ(keys[1]["down"], false);
+  EXPECT_EQ(harness->evaluate(view, "window.__keys"), Json::array());
+
+  harness->post(view, {{"type", "endShortcutRecording"}});
+  EXPECT_FALSE(editing().recordingShortcut());
+  EXPECT_FALSE(editing().shortcutRecording().active);
+  EXPECT_TRUE(harness->receivedOfType(view, "recordingCancelled").empty());
+}
+
+TEST_F(SettingsWindowTest, APressOnADragZoneCancelsRecordingAndDragsTheWindow) {
+  ASSERT_TRUE(open());
+  WebView& view = *settings().view();
+  ASSERT_TRUE(startRecording());
+  const Rect before = *settings().frame();
+
+  const Point start = rootPointOf(200, 15);
+  pointerTo(start);
+  button(true);
+  EXPECT_TRUE(harness->waitForReceived(view, "recordingCancelled"));
+  EXPECT_FALSE(editing().recordingShortcut());
+  pointerTo({start.x + 30, start.y + 20});
+  pointerTo({start.x + 60, start.y + 40});
+  button(false);
+  EXPECT_TRUE(runUntil(
+      [&] {
+        const Rect now = *settings().frame();
+        return std::abs(now.x - before.x - 60) < 2 && std::abs(now.y - (before.y - 40)) < 2;
+      },
+      5))
+      << settings().frame()->x << ", " << settings().frame()->y;
+}
+
+TEST_F(SettingsWindowTest, ClickingThePagesHoleReachesThePage) {
+  ASSERT_TRUE(open());
+  WebView& view = *settings().view();
+  harness->evaluate(view,
+                    "window.__downs = 0; addEventListener('mousedown', (e) => {"
+                    " ++__downs; e.stopPropagation(); }, true); true");
+  const Rect before = *settings().frame();
+  for (const auto& [x, fromTop] : {std::pair{66.0, 18.0}, std::pair{200.0, 200.0}}) {
+    pointerTo(rootPointOf(x, fromTop));
+    button(true);
+    button(false);
+  }
+  EXPECT_EQ(harness->evaluate(view, "window.__downs"), 2);
+  EXPECT_EQ(*settings().frame(), before);
+}
+
+TEST_F(SettingsWindowTest, AnotherApplicationBecomingActiveCancelsRecording) {
+  ASSERT_TRUE(open());
+  WebView& view = *settings().view();
+  ASSERT_TRUE(startRecording());
+  OtherApplication other;
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10));
+  EXPECT_TRUE(harness->waitForReceived(view, "recordingCancelled"));
+  EXPECT_FALSE(editing().recordingShortcut());
+}
+
+}  // namespace
+}  // namespace brindlet

@@ -1,0 +1,190 @@
+// The status item in our test tray host, its symbol, and the popup it opens.
+
+// gtest first: Xlib defines None as a macro.
+#include <gtest/gtest.h>
+
+#include <gdk/gdk.h>
+#include <gio/gio.h>
+
+#include <cmath>
+
+#include "DispatchTestDelegate.h"
+#include "FrontmostApplication.h"
+#include "OtherKeyboardClient.h"
+#include "PreferencesStore.h"
+#include "Screens.h"
+#include "StatusItemInternals.h"
+#include "TrayGeometry.h"
+
+namespace brindlet {
+namespace {
+
+using brindlet::testing::DelegateHarness;
+using brindlet::testing::OtherKeyboardClient;
+using brindlet::testing::runCommand;
+using brindlet::testing::runUntil;
+using brindlet::testing::spin;
+
+// A running process, ended when the holder goes.
+class Process {
+ public:
+  explicit Process(std::vector<const char*> argv) {
+    argv.push_back(nullptr);
+    GErrorOut error;
+    process_ = GObjectPtr<GSubprocess>::adopt(
+        g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_SILENCE, error.out()));
+    EXPECT_TRUE(process_) << (error ? error->message : "");
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process() {
+    if (process_) {
+      g_subprocess_force_exit(process_.get());
+      g_subprocess_wait(process_.get(), nullptr, nullptr);
+    }
+  }
+  int pid() const {
+    const char* id = process_ ? g_subprocess_get_identifier(process_.get()) : nullptr;
+    return id ? std::stoi(id) : -1;
+  }
+
+ private:
+  GObjectPtr<GSubprocess> process_;
+};
+
+// Pixels of the icon's current image, and the strongest alpha among them.
+struct Symbol {
+  std::string pixels;
+  int maxAlpha = 0;
+};
+
+Symbol symbolOf(const StatusItem& item) {
+  GdkPixbuf* pixbuf = statusItemPixbuf(item);
+  Symbol symbol;
+  if (pixbuf == nullptr || gdk_pixbuf_get_n_channels(pixbuf) != 4) {
+    return symbol;
+  }
+  const guint8* data = gdk_pixbuf_read_pixels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const int width = gdk_pixbuf_get_width(pixbuf);
+  for (int y = 0; y < gdk_pixbuf_get_height(pixbuf); ++y) {
+    symbol.pixels.append(reinterpret_cast<const char*>(data + y * stride), size_t(width) * 4);
+    for (int x = 0; x < width; ++x) {
+      symbol.maxAlpha = std::max<int>(symbol.maxAlpha, data[y * stride + x * 4 + 3]);
+    }
+  }
+  return symbol;
+}
+
+class TrayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gdk_display_get_default()) {
+      GTEST_SKIP() << "needs an X display";
+    }
+    ASSERT_TRUE(pointer.display());
+  }
+
+  void startTrayHost() { trayHost = std::make_unique<Process>(std::vector{BRINDLET_TRAY_HOST}); }
+  void startDelegate() {
+    harness = std::make_unique<DelegateHarness>();
+    ASSERT_TRUE(harness->startFan());
+  }
+  Tray& tray() { return harness->delegate().tray(); }
+  ::testing::AssertionResult embedded() {
+    if (!runUntil([&] { return tray().statusItem() && tray().statusItem()->frame(); }, 10)) {
+      return ::testing::AssertionFailure() << "the icon never embedded";
+    }
+    spin(0.3);
+    return ::testing::AssertionSuccess();
+  }
+  Rect visibleFrame() { return Screens::main()->visibleFrame; }
+
+  void clickIcon() {
+    const Rect root = Screens::rootCoordinates().toRoot(*tray().statusItem()->frame());
+    XTestFakeMotionEvent(pointer.display(), -1, int(root.midX()), int(root.midY()), 0);
+    XTestFakeButtonEvent(pointer.display(), 1, True, 0);
+    XTestFakeButtonEvent(pointer.display(), 1, False, 0);
+    XSync(pointer.display(), False);
+    spin(0.3);
+  }
+
+  OtherKeyboardClient pointer;
+  std::unique_ptr<Process> trayHost;
+  std::unique_ptr<DelegateHarness> harness;
+};
+
+TEST_F(TrayTest, IconEmbedsInATrayThatAppearsLaterAndItsSymbolFollowsPinAndCollection) {
+  startDelegate();
+  spin(0.5);
+  EXPECT_FALSE(tray().statusItem()->frame());
+  startTrayHost();
+  ASSERT_TRUE(embedded());
+
+  const Symbol unpinned = symbolOf(*tray().statusItem());
+  EXPECT_EQ(unpinned.maxAlpha, 255);
+  harness->delegate().fan().pinNotes();
+  tray().updateStatusIndicator();
+  const Symbol pinned = symbolOf(*tray().statusItem());
+  EXPECT_NE(pinned.pixels, unpinned.pixels);
+  EXPECT_EQ(tray().statusItem()->symbolPinned(), true);
+
+  AppPreferences value = harness->delegate().stores().preferences()->value();
+  value.collectImages = false;
+  harness->delegate().preferencesEditing().savePreferences(value, std::nullopt);
+  EXPECT_NEAR(symbolOf(*tray().statusItem()).maxAlpha, 0.45 * 255, 2);
+}
+
+TEST_F(TrayTest, AClickOpensThePopupUnderTheIconAndASecondClickClosesIt) {
+  startTrayHost();
+  startDelegate();
+  ASSERT_TRUE(embedded());
+  clickIcon();
+  ASSERT_TRUE(tray().isOpen());
+  const Rect icon = *tray().statusItem()->frame();
+  EXPECT_EQ(*tray().popupFrame(), tray::popupFrame(icon, visibleFrame()));
+  EXPECT_LT(tray().popupFrame()->maxY(), icon.minY());
+  ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
+  // The popup's page hears the pointer: the row under it lights up, null clears it.
+  const auto hovered = [&] {
+    return harness->evaluate(*tray().view(),
+                             "document.querySelectorAll('.native-menu .host-hover').length");
+  };
+  tray().updateTrayPointer({tray().popupFrame()->x + 40, tray().popupFrame()->maxY() - 20});
+  EXPECT_TRUE(runUntil([&] { return hovered() == 1; }, 2));
+  tray().updateTrayPointer({tray().popupFrame()->x - 40, 0});
+  EXPECT_TRUE(runUntil([&] { return hovered() == 0; }, 2));
+  clickIcon();
+  EXPECT_FALSE(tray().isOpen());
+}
+
+TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndLeavesTheFocusAlone) {
+  startTrayHost();
+  startDelegate();
+  ASSERT_TRUE(embedded());
+  Process other({BRINDLET_SELECTION_CLIENT, "--title", "Other application"});
+  FrontmostApplication frontmost;
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10));
+
+  const Rect vf = visibleFrame();
+  for (const char* x : {"0", "1240"}) {
+    runCommand(std::string("xdotool search --name '^Tray$' windowmove ") + x + " 0");
+    spin(0.5);
+    tray().toggleTray();
+    ASSERT_TRUE(tray().isOpen());
+    const Rect popup = *tray().popupFrame();
+    if (std::string(x) == "0") {
+      EXPECT_NEAR(popup.minX(), vf.minX() + 6, 1);
+    } else {
+      EXPECT_NEAR(popup.maxX(), vf.maxX() - 6, 1) << tray().statusItem()->frame()->x;
+    }
+    ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
+    spin(0.3);
+    EXPECT_EQ(frontmost.processId(), other.pid());
+    tray().toggleTray();
+    EXPECT_FALSE(tray().isOpen());
+  }
+}
+
+}  // namespace
+}  // namespace brindlet
