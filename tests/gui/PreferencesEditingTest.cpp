@@ -180,3 +180,20 @@ TEST_F(PreferencesEditingTest, RecordingNeedsTheApplicationActive) {
 
 }  // namespace
 }  // namespace brindlet
+
+namespace brindlet {
+namespace {
+
+// The self-checks change the settings freely: the desktop's autostart folder stays untouched.
+TEST_F(PreferencesEditingTest, LaunchAtLoginInTestingModeIsSavedButRegistersNothing) {
+  AppPreferences value = stored();
+  value.launchAtLogin = true;
+  post(value);
+  EXPECT_TRUE(stored().launchAtLogin);
+  const char* config = g_getenv("XDG_CONFIG_HOME");
+  ASSERT_NE(config, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(config) / "autostart"));
+}
+
+}  // namespace
+}  // namespace brindlet
