@@ -9,6 +9,8 @@
 
   if (Brindlet.mode === 'rail') {
     BrindletFan.start(root);
+  } else if (Brindlet.mode === 'float') {
+    BrindletFloat.start(root);
   } else {
     const log = document.createElement('ul');
     log.className = 'native-log';

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Arguments.h"
+#include "Pasteboard.h"
 #include "ReducedMotion.h"
 #include "SleepObserver.h"
 
@@ -18,8 +19,8 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       surfaces_(fan_, stores_, presentation_),
       tray_(bridge_),
       settings_(bridge_),
-      floats_(bridge_),
-      transfer_(bridge_),
+      floats_(bridge_, fan_, stores_, presentation_, previews_, transfer_, desktop_),
+      transfer_(bridge_, fan_, testing_),
       services_(bridge_, testing_),
       readyMessages_(bridge_, statePush_, floats_, tray_, desktop_),
       fanMessages_(fan_, statePush_),
@@ -93,6 +94,7 @@ void AppDelegate::wireConcerns() {
           [this](const LocalEvent& event) {
             settings_.windowMouseEvent(event);
             tray_.windowMouseEvent(event);
+            floats_.windowMouseEvent(event);
           },
       .closeTray = [this] { tray_.closeTray(); },
       .updateTrayPointer = [this](Point point) { tray_.updateTrayPointer(point); },
@@ -111,6 +113,15 @@ void AppDelegate::wireConcerns() {
       .shortcutChanges = [this]() -> const nlohmann::json& {
         return preferencesEditing_.shortcutChanges();
       },
+  });
+  floats_.setNeighbours({
+      .startLocalObservation = [this] { pointer_.startLocalObservation(); },
+      .reducedMotion = [] { return reducedMotion(); },
+  });
+  transfer_.setNeighbours({
+      .lastMouse = [this] { return pointer_.lastMouse(); },
+      .pasteboard = []() -> Pasteboard* { return nullptr; },
+      .syncClipboardCount = {},
   });
   surfaces_.setOnHitAreasChanged(
       [this] { pointer_.updatePointerHitTest(desktop_.mouseLocation()); });

@@ -82,6 +82,7 @@ class AppDelegate {
   Tray& tray() { return tray_; }
   SettingsWindow& settings() { return settings_; }
   Floats& floats() { return floats_; }
+  NoteTransfer& transfer() { return transfer_; }
 
  private:
   void wireConcerns();
