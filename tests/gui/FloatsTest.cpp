@@ -62,9 +62,7 @@ class FloatsTest : public ::testing::Test {
   }
 
   std::string imageNote(int width, int height) {
-    return harness.store()
-        .addPNG(pngBytes(8, 8), "Picture", "0", width, height, std::nullopt)
-        .id;
+    return harness.store().addPNG(pngBytes(8, 8), "Picture", "0", width, height, std::nullopt).id;
   }
 
   Rect frameOf(const std::string& id) { return floats().session(id)->panel->frame(); }
@@ -110,8 +108,8 @@ TEST_F(FloatsTest, TextFloatShowsTheNoteAndFollowsItsControls) {
   EXPECT_EQ(floats().session(note.id)->opacity, 1.0);
 
   // Its close button closes it.
-  harness.evaluate(view,
-                   "setTimeout(() => document.querySelector('[aria-label=Close]').click(), 0), true");
+  harness.evaluate(
+      view, "setTimeout(() => document.querySelector('[aria-label=Close]').click(), 0), true");
   EXPECT_TRUE(runUntil([&] { return floats().openIDs().empty(); }, 2));
 }
 
