@@ -166,7 +166,7 @@ void NoteTransfer::keepFullPreviews(const std::vector<InboxItem>& current) {
 void NoteTransfer::beginDrag(const InboxItem& item) {
   const auto press = neighbours_.lastMouse ? neighbours_.lastMouse() : std::nullopt;
   WebView* view = fan_.view();
-  if (!press || view == nullptr) {
+  if (!press || view == nullptr || drag_) {
     return;
   }
   DragOffer offer{fileURI(item.fileURL), item.text};
@@ -183,7 +183,7 @@ void NoteTransfer::beginDrag(const InboxItem& item) {
 void NoteTransfer::beginTextDrag(const std::string& text) {
   const auto press = neighbours_.lastMouse ? neighbours_.lastMouse() : std::nullopt;
   WebView* view = fan_.view();
-  if (!press || view == nullptr) {
+  if (!press || view == nullptr || drag_) {
     return;
   }
   fan_.setDragging(true);
