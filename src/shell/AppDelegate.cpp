@@ -2,9 +2,13 @@
 
 #include "Application.h"
 #include "Arguments.h"
+#include "NativeTexts.h"
 #include "Pasteboard.h"
 #include "ReducedMotion.h"
+#include "SessionStore.h"
 #include "SleepObserver.h"
+#include "UpdateHandoff.h"
+#include "Version.h"
 
 namespace brindlet {
 
@@ -17,11 +21,13 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       statePush_(bridge_, fan_, stores_, presentation_, previews_),
       pointer_(desktop_, fan_, bridge_, testing_),
       surfaces_(fan_, stores_, presentation_),
+      drops_(desktop_, fan_, bridge_, stores_, previews_, statePush_),
       tray_(bridge_),
       settings_(bridge_),
       floats_(bridge_, fan_, stores_, presentation_, previews_, transfer_, desktop_),
       transfer_(bridge_, fan_, testing_),
-      services_(bridge_, testing_),
+      services_(bridge_, presentation_, testing_),
+      textCollection_(stores_, fan_, statePush_, bridge_, presentation_),
       readyMessages_(bridge_, statePush_, floats_, tray_, desktop_),
       fanMessages_(fan_, statePush_),
       noteMessages_(stores_, fan_, statePush_, bridge_, previews_, floats_),
@@ -29,7 +35,7 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       floatMessages_(fan_, floats_, statePush_),
       surfaceMessages_(surfaces_),
       interfaceMessages_(presentation_, statePush_, tray_, testing_),
-      serviceMessages_(stores_, fan_, services_),
+      serviceMessages_(stores_, fan_, services_, textCollection_),
       settingsMessages_(settings_, tray_),
       trayMessages_(tray_, [this] { terminate(); }),
       preferenceMessages_(preferencesEditing_),
@@ -74,7 +80,8 @@ void AppDelegate::wireConcerns() {
   fan_.setNeighbours({
       .stopArming = [this] { pointer_.stopArming(); },
       .pointerLeft = [this] { pointer_.pointerLeftFan(); },
-      .holdsPanel = [this] { return pointer_.arming() || drops_.armed(); },
+      .holdsPanel =
+          [this] { return pointer_.arming() || drops_.armed() || drops_.receivingDrag(); },
       .disarmDropTarget = [this] { drops_.disarmDropTarget(); },
       .dropHovering = [this] { return drops_.hovering(); },
       .closeTray = [this] { tray_.closeTray(); },
@@ -114,6 +121,10 @@ void AppDelegate::wireConcerns() {
         return preferencesEditing_.shortcutChanges();
       },
   });
+  drops_.setNeighbours({
+      .arming = [this] { return pointer_.arming(); },
+      .updateHitTest = [this](Point point) { pointer_.updatePointerHitTest(point); },
+  });
   floats_.setNeighbours({
       .startLocalObservation = [this] { pointer_.startLocalObservation(); },
       .reducedMotion = [] { return reducedMotion(); },
@@ -139,10 +150,17 @@ void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
   activationPolicy_ = policy;
 }
 
+// Whether our windows show in the taskbar; the settings window keeps its place in front.
+void AppDelegate::applyDockVisibility(bool visible) {
+  if (testing_) {
+    return;
+  }
+  setActivationPolicy(visible ? ActivationPolicy::regular : ActivationPolicy::accessory);
+}
+
 // Operations of later work, called from start-up and shut-down; they do nothing yet.
 void AppDelegate::applicationShouldHandleReopen() {}
-void AppDelegate::restoreUpdateHandoff(const std::filesystem::path&,
-                                       const std::optional<std::filesystem::path>&) {}
+
 void AppDelegate::writeStartupDiagnostics() {}
 void AppDelegate::startupWatchdog() {}
 void AppDelegate::seed() {}
@@ -150,6 +168,15 @@ void AppDelegate::configureClipboardIntake() {}
 void AppDelegate::resolveShortcutsAtStartup() {}
 void AppDelegate::launchSelfCheck() {}
 void AppDelegate::stopClipboardIntake() {}
+
+// Runs before the locale is chosen, so titles use the initial "en". Throws: a bad hand-off is a
+// fatal start-up error.
+void AppDelegate::restoreUpdateHandoff(const std::filesystem::path& appData,
+                                       const std::optional<std::string>& from) {
+  const HandoffTarget target{displayID(fan_.activeScreen()),
+                             presentation_.label(texts::image.english, texts::image.chinese)};
+  restoredHandoff_ = brindlet::restoreUpdateHandoff(appData, from, *stores_.notes(), target);
+}
 
 void AppDelegate::addObservers() {
   sleepObserver_ = SleepObserver::start([this] { fan_.willSleep(); });

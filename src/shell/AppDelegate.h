@@ -27,6 +27,7 @@
 #include "SettingsWindow.h"
 #include "StatePush.h"
 #include "Stores.h"
+#include "TextCollection.h"
 #include "Tray.h"
 #include "X11Desktop.h"
 #include "messages/FanMessages.h"
@@ -83,18 +84,21 @@ class AppDelegate {
   SettingsWindow& settings() { return settings_; }
   Floats& floats() { return floats_; }
   NoteTransfer& transfer() { return transfer_; }
+  Drops& drops() { return drops_; }
+  TextCollection& textCollection() { return textCollection_; }
 
  private:
   void wireConcerns();
   void buildFanPanel();
   void setActivationPolicy(ActivationPolicy policy);
   void restoreUpdateHandoff(const std::filesystem::path& appData,
-                            const std::optional<std::filesystem::path>& from);
+                            const std::optional<std::string>& from);
   void writeStartupDiagnostics();
   void startupWatchdog();
   void seed();
   void configureClipboardIntake();
   void resolveShortcutsAtStartup();
+  void applyDockVisibility(bool visible);
   void launchSelfCheck();
   void stopClipboardIntake();
   void addObservers();
@@ -125,6 +129,7 @@ class AppDelegate {
   NoteTransfer transfer_;
   PreferencesEditing preferencesEditing_;
   ServiceRequests services_;
+  TextCollection textCollection_;
 
   ReadyMessages readyMessages_;
   FanMessages fanMessages_;

@@ -52,6 +52,8 @@ class Bridge {
   void clearLastError() { lastError_.reset(); }
 
   bool isReady(const WebView& view) const { return readyViews_.contains(view.identity()); }
+  // For completions that may outlive the view: a view that went away is no longer ready.
+  bool isReady(WebView::Identity identity) const { return readyViews_.contains(identity); }
   // Which "ready" of the view is current (0: not ready). A view that reloaded or went away
   // since an earlier reading answers differently; the view itself is never touched.
   std::uint64_t readiness(WebView::Identity view) const {

@@ -1,11 +1,131 @@
 #include "Drops.h"
 
+#include "Bridge.h"
+#include "BridgeMessages.h"
+#include "DropTargetView.h"
+#include "DroppedPayload.h"
+#include "Fan.h"
+#include "NotePanel.h"
+#include "PreviewCache.h"
+#include "SessionStore.h"
+#include "StatePush.h"
+#include "Stores.h"
+#include "Version.h"
+
 namespace brindlet {
 
-// The drop target arrives with the desktop services; until then nothing arms.
-void Drops::armDropTarget(const Screen&) {}
-void Drops::disarmDropTarget() {}
-void Drops::handleDropHover(bool) {}
-void Drops::handleDroppedPayloads(const std::vector<DroppedPayload>&) {}
+Drops::Drops(Desktop& desktop, Fan& fan, Bridge& bridge, Stores& stores, PreviewCache& previews,
+             StatePush& statePush)
+    : desktop_(desktop),
+      fan_(fan),
+      bridge_(bridge),
+      stores_(stores),
+      previews_(previews),
+      statePush_(statePush) {}
+
+Drops::~Drops() = default;
+
+void Drops::buildDropView() {
+  if (fan_.panel() == nullptr) {
+    return;
+  }
+  dropView_ = std::make_unique<DropTargetView>(*fan_.panel());
+  // The view lives here, so its callbacks never outlive this object.
+  dropView_->onDragHoverChanged = [this](bool hovering) { handleDropHover(hovering); };
+  dropView_->onDropped = [this](const std::vector<DroppedPayload>& payloads) {
+    handleDroppedPayloads(payloads);
+  };
+}
+
+bool Drops::receivingDrag() const {
+  return dropView_ && dropView_->isReceivingDrag();
+}
+
+void Drops::tellPage(bool active) {
+  bridge_.send(dropTargetMessage(active), fan_.view());
+}
+
+void Drops::armDropTarget(const Screen& screen) {
+  if (armed_ || fan_.panel() == nullptr) {
+    return;
+  }
+  armed_ = true;
+  fan_.showForArming(screen, /*takesMouse=*/true);
+  if (dropView_) {
+    dropView_->arm();
+  }
+  tellPage(true);
+}
+
+void Drops::disarmDropTarget() {
+  const bool wasArmed = armed_;
+  armed_ = false;
+  hovering_ = false;
+  if (dropView_) {
+    dropView_->disarm();
+  }
+  if (!wasArmed) {
+    return;
+  }
+  tellPage(false);
+  NotePanel* panel = fan_.panel();
+  if (panel == nullptr) {
+    return;
+  }
+  // Under X the button's release may come before the drop itself: the panel stays up for it.
+  if (!fan_.expanded() && !neighbours_.arming() && !receivingDrag()) {
+    panel->setIgnoresMouseEvents(true);
+    panel->orderOut();
+  } else {
+    neighbours_.updateHitTest(desktop_.mouseLocation());
+  }
+}
+
+void Drops::handleDropHover(bool active) {
+  hovering_ = active;
+  tellPage(active);
+  if (active) {
+    if (!fan_.expanded()) {
+      fan_.reveal(false, false);
+    }
+    return;
+  }
+  // The drag goes on elsewhere; pointer tracking disarms once it is far enough away.
+  if (desktop_.pressedMouseButtons() != 0) {
+    return;
+  }
+  disarmDropTarget();
+  fan_.scheduleDismiss();
+}
+
+// Each payload on its own: one that fails is reported and the rest are still stored.
+void Drops::handleDroppedPayloads(const std::vector<DroppedPayload>& payloads) {
+  disarmDropTarget();
+  SessionStore* store = stores_.notes();
+  if (store == nullptr) {
+    return;
+  }
+  const auto display = displayID(fan_.activeScreen());
+  bool stored = false;
+  for (const auto& payload : payloads) {
+    try {
+      if (const auto* text = payload.text()) {
+        store->addText(text->text, display);
+      } else if (const auto* image = payload.image()) {
+        const auto item = store->addPNG(image->pngData, image->title, display, image->width,
+                                        image->height, image->fileStem);
+        if (!image->thumbnail.empty()) {
+          previews_.store(item.fileURL, image->thumbnail);
+        }
+      }
+      stored = true;
+    } catch (const std::exception& failure) {
+      bridge_.error(failure);
+    }
+  }
+  if (stored) {
+    statePush_.arrived();
+  }
+}
 
 }  // namespace brindlet

@@ -1,26 +1,62 @@
 #pragma once
 
-// Drop arming and handling: the drop target over the fan, armed while a drag nears the top edge.
+// Drop arming and handling: the drop target over the fan, armed while a drag from another
+// application nears the top edge, and the notes a drop makes.
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "Desktop.h"
 
 namespace brindlet {
 
+class Bridge;
+class DropTargetView;
+class Fan;
+class PreviewCache;
+class StatePush;
+class Stores;
 struct DroppedPayload;
 
 class Drops {
  public:
+  struct Neighbours {
+    std::function<bool()> arming;              // edge hover holds the panel up
+    std::function<void(Point)> updateHitTest;  // click-through over the open fan
+  };
+
+  Drops(Desktop& desktop, Fan& fan, Bridge& bridge, Stores& stores, PreviewCache& previews,
+        StatePush& statePush);
+  Drops(const Drops&) = delete;
+  Drops& operator=(const Drops&) = delete;
+  ~Drops();
+
+  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+  // Lays the drop target over the fan's panel (hidden until armed).
+  void buildDropView();
+
   void armDropTarget(const Screen& screen);
   void disarmDropTarget();
-  void handleDropHover(bool hovering);
+  void handleDropHover(bool active);
   void handleDroppedPayloads(const std::vector<DroppedPayload>& payloads);
 
   bool armed() const { return armed_; }
   bool hovering() const { return hovering_; }
+  // A drag is over the target or its drop is still being read: the panel must stay up.
+  bool receivingDrag() const;
 
  private:
+  void tellPage(bool active);
+
+  Desktop& desktop_;
+  Fan& fan_;
+  Bridge& bridge_;
+  Stores& stores_;
+  PreviewCache& previews_;
+  StatePush& statePush_;
+  Neighbours neighbours_;
+  std::unique_ptr<DropTargetView> dropView_;
   bool armed_ = false;
   bool hovering_ = false;
 };

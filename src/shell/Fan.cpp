@@ -212,11 +212,11 @@ void Fan::willSleep() {
   collapse();
 }
 
-void Fan::showForArming(const Screen& screen) {
+void Fan::showForArming(const Screen& screen, bool takesMouse) {
   currentScreen_ = screen;
   hideWork_.cancel();
   sizePanel();
-  panel_->setIgnoresMouseEvents(true);
+  panel_->setIgnoresMouseEvents(!takesMouse);
   panel_->orderFrontRegardless();
 }
 

@@ -75,8 +75,9 @@ class Fan {
   void screenChanged();
   void willSleep();
 
-  // Edge hover shows the closed panel on `screen` without opening it, or hides it again.
-  void showForArming(const Screen& screen);
+  // Edge hover and drop arming show the panel on `screen` without opening the fan (taking the
+  // mouse only for a drop), or hide it again.
+  void showForArming(const Screen& screen, bool takesMouse = false);
   void hideUnlessExpanded();
 
   // The self-checks replace the dismissal timer's pointer and buttons with fixed answers.

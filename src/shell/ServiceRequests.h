@@ -1,31 +1,44 @@
 #pragma once
 
-// What the pages ask of the desktop services: text recognition, the update check, outside
-// links, and collected selections.
+// What the pages and preferences ask of the desktop services: text recognition, the update
+// check, outside links and the login item.
 
+#include <memory>
 #include <string>
 
 namespace brindlet {
 
 class Bridge;
+class LoginItem;
+class Presentation;
+class TextRecognition;
 class WebView;
 struct InboxItem;
 
 class ServiceRequests {
  public:
-  ServiceRequests(Bridge& bridge, bool testing);
+  ServiceRequests(Bridge& bridge, const Presentation& presentation, bool testing);
+  ServiceRequests(const ServiceRequests&) = delete;
+  ServiceRequests& operator=(const ServiceRequests&) = delete;
+  ~ServiceRequests();
 
+  // The sender hears the outcome, when it is still ready by then.
   void recognizeText(const InboxItem& item, WebView* sender);
   // In testing mode the answer is fixed: the self-checks must not reach the network.
   void checkUpdates(WebView* sender);
-  // Never in testing mode.
+  // Only links the allow-list admits, never in testing mode.
   void openExternalURL(const std::string& url);
-  void collectSelectedText();
-  void pinSelection(const std::string& text);
+  // Brings the login item in line with the setting; reports its own failure. Nothing in
+  // testing mode.
+  void applyLaunchAtLogin(bool enabled);
 
  private:
   Bridge& bridge_;
+  const Presentation& presentation_;
   const bool testing_;
+  // Made on the first request: its worker and models cost nothing until then.
+  std::unique_ptr<TextRecognition> recognition_;
+  std::unique_ptr<LoginItem> loginItem_;
 };
 
 }  // namespace brindlet

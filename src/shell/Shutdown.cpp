@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "SessionStore.h"
+#include "UpdateHandoff.h"
 
 namespace brindlet {
 namespace {
@@ -26,7 +27,7 @@ void AppDelegate::applicationWillTerminate() {
   }
   const bool cleanRun = !startupFailed_ && fan_.view() != nullptr && bridge_.isReady(*fan_.view());
   if (cleanRun && restoredHandoff_) {
-    removeQuietly(*restoredHandoff_);
+    removeRestoredHandoff(*restoredHandoff_);
   }
   if (testingDataRoot_) {
     removeQuietly(*testingDataRoot_);

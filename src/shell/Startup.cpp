@@ -59,7 +59,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     setActivationPolicy(stores_.preferences()->value().showInDock ? ActivationPolicy::regular
                                                                   : ActivationPolicy::accessory);
     try {
-      restoreUpdateHandoff(dataRoot, std::nullopt);
+      restoreUpdateHandoff(dataRoot, argument("--restore-session"));
     } catch (const std::exception& error) {
       fatal(error);
       return;
@@ -93,6 +93,7 @@ void AppDelegate::buildFanPanel() {
   auto view = bridge_.makeWebView("rail");
   bridge_.attach(*view, SenderRole::fan);
   fan_.buildPanel(std::move(view));
+  drops_.buildDropView();
 }
 
 }  // namespace brindlet

@@ -3,8 +3,11 @@
 
 #include "AppDelegate.h"
 #include "Application.h"
+#include "SingleThreadedRecognition.h"
 
 int main(int argc, char** argv) {
+  // Before any thread starts: the recognition engine reads its thread limit once.
+  brindlet::ensureSingleThreadedRecognition(argc, argv);
   const std::vector<std::string> words(argv, argv + argc);
   brindlet::Application application;
   brindlet::AppDelegate delegate(application, words);

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "DispatchTestDelegate.h"
 #include "GuiTestSupport.h"
 #include "TemporaryFolder.h"
 
@@ -214,6 +216,43 @@ TEST(AppLifecycle, OutsideTestingModeQuitDeletesOnlyTheSessionFolderAndASecondCo
   EXPECT_FALSE(hasSessionFolder(dataRoot));
   // Nothing is saved at quit.
   EXPECT_FALSE(fs::exists(dataRoot / "preferences.json"));
+}
+
+TEST(AppLifecycle, AnUpdateHandOffIsRestoredInOrderAndRemovedAfterACleanRun) {
+  ScratchFolder scratch;
+  const auto dataRoot = scratch.path() / "data" / "Brindlet";
+  const auto handoff = dataRoot / "UpdateHandoffs" / "0B6F4C2E-6A51-4D7B-9E43-2C5B8E1A7F90";
+  fs::create_directories(handoff);
+  std::ofstream(handoff / "manifest.json") << R"(["a.txt", "b.png"])";
+  std::ofstream(handoff / "a.txt") << "carried over";
+  {
+    std::ofstream png(handoff / "b.png", std::ios::binary);
+    png << testing::pngBytes(4, 3);
+  }
+
+  AppProcess app(scratch.path(), {"--restore-session", handoff.string()});
+  std::set<std::string> extensions;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        const auto sessions = children(dataRoot / "Sessions");
+        extensions.clear();
+        for (const auto& note : sessions.empty() ? std::vector<fs::path>{}
+                                                 : children(sessions.front())) {
+          extensions.insert(note.extension().string());
+        }
+        return extensions == std::set<std::string>{".txt", ".png"};
+      },
+      20))
+      << app.standardError();
+  // Kept while the copy runs: an update that fails midway can still be restored again.
+  EXPECT_TRUE(fs::exists(handoff));
+
+  // Let the page report ready, so the run counts as clean.
+  testing::spin(4.0);
+  app.signal(SIGTERM);
+  ASSERT_TRUE(app.waitForExit(20));
+  EXPECT_EQ(app.exitStatus(), 0) << app.standardError();
+  EXPECT_FALSE(fs::exists(handoff));
 }
 
 }  // namespace

@@ -160,13 +160,21 @@ TEST_F(StatePushTest, ArrivalPrunesThumbnailsOfEvictedNotes) {
   EXPECT_FALSE(delegate.previews().cached(oldest.fileURL).has_value());
   EXPECT_TRUE(delegate.previews().cached(kept.fileURL).has_value());
 
-  // The arrival's push lists the 30 current notes, the new one with its text.
-  delegate.statePush().state(false);
-  harness.record(harness.fan());
-  delegate.statePush().state(false);
-  const auto items = lastItems(harness.fan());
+  // The arrival's own push: the fan opens with the 30 current notes, the evicted one gone, the
+  // new one last with its text, and the kept image with its cached thumbnail.
+  const auto states = harness.receivedOfType(harness.fan(), "state");
+  ASSERT_FALSE(states.empty());
+  const auto& arrival = states.back();
+  EXPECT_EQ(arrival["expanded"], true);
+  EXPECT_EQ(arrival["count"], static_cast<int>(SessionStore::capacity));
+  const auto& items = arrival["items"];
   ASSERT_EQ(items.size(), SessionStore::capacity);
   EXPECT_EQ(items.front()["id"], kept.id);
+  EXPECT_EQ(items.front()["preview"], *delegate.previews().cached(kept.fileURL));
+  EXPECT_EQ(items.back()["text"], "the thirty-first");
+  for (const auto& item : items) {
+    EXPECT_NE(item["id"], oldest.id);
+  }
 }
 
 }  // namespace

@@ -241,9 +241,15 @@ class SignalWatch {
   gulong hook_;
 };
 
+// Windows a dialog or chooser would add; the tooltip of a hovered input is no such window.
 size_t toplevelWindowCount() {
   GList* windows = gtk_window_list_toplevels();
-  size_t count = g_list_length(windows);
+  size_t count = 0;
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    if (gtk_window_get_window_type(GTK_WINDOW(item->data)) == GTK_WINDOW_TOPLEVEL) {
+      ++count;
+    }
+  }
   g_list_free(windows);
   return count;
 }

@@ -4,6 +4,7 @@
 #include "ServiceRequests.h"
 #include "SessionStore.h"
 #include "Stores.h"
+#include "TextCollection.h"
 
 namespace brindlet {
 
@@ -26,7 +27,7 @@ void ServiceMessages::perform(const AcceptedMessage& message, WebView& sender, S
       return;
     case T::collectText:
       fan_.setPreviewing(false);
-      services_.pinSelection(message.text);
+      texts_.pinSelection(message.text);
       return;
     default:
       return;

@@ -1,0 +1,82 @@
+#include "TextCollection.h"
+
+#include "Bridge.h"
+#include "Fan.h"
+#include "NotePanel.h"
+#include "Presentation.h"
+#include "SelectedTextCapture.h"
+#include "SessionStore.h"
+#include "StatePush.h"
+#include "StoreError.h"
+#include "Stores.h"
+#include "SystemError.h"
+#include "TextRules.h"
+#include "Version.h"
+#include "WebView.h"
+
+namespace brindlet {
+namespace {
+
+constexpr std::size_t kMaxTextBytes = 65536;
+
+}  // namespace
+
+TextCollection::TextCollection(Stores& stores, Fan& fan, StatePush& statePush, Bridge& bridge,
+                               const Presentation& presentation)
+    : stores_(stores),
+      fan_(fan),
+      statePush_(statePush),
+      bridge_(bridge),
+      presentation_(presentation) {}
+
+TextCollection::~TextCollection() = default;
+
+void TextCollection::collectSelectedText() {
+  if (!capture_) {
+    capture_ = std::make_unique<SelectedTextCapture>();
+    capture_->readPageSelection = [this](SelectedTextCapture::PageSelectionHandler done) {
+      WebView* view = fan_.view();
+      if (view == nullptr) {
+        done(std::nullopt);
+        return;
+      }
+      view->evaluateScript("window.getSelection().toString()",
+                           [done](std::optional<nlohmann::json> value, const std::string&) {
+                             if (value && value->is_string()) {
+                               done(value->get<std::string>());
+                             } else {
+                               done(std::nullopt);
+                             }
+                           });
+    };
+    capture_->pinSelection = [this](const std::string& text) { pinSelection(text); };
+    capture_->selectionError = [this](const SelectionError& error) {
+      selectionError(presentation_.label(*error.errorKey(), error.chineseText()));
+    };
+  }
+  capture_->collectSelectedText();
+}
+
+void TextCollection::pinSelection(const std::string& text) {
+  try {
+    if (text.size() > kMaxTextBytes || trimWhitespaceAndNewlines(text).empty()) {
+      throw StoreError::invalidText();
+    }
+    fan_.chooseScreenIfHidden();
+    stores_.notes()->addText(text, displayID(fan_.activeScreen()));
+  } catch (const std::exception& failure) {
+    selectionError(failure.what());
+    return;
+  }
+  if (writeToPasteboard_) {
+    writeToPasteboard_(text);
+  }
+  statePush_.arrived();
+}
+
+void TextCollection::selectionError(const std::string& message) {
+  statePush_.arrived();
+  bridge_.error(SystemError("Brindlet.Selection", 1, message));
+}
+
+}  // namespace brindlet

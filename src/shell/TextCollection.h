@@ -1,0 +1,50 @@
+#pragma once
+
+// Selected text from any application becoming a note: the capture, the note it makes and the
+// errors it reports.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace brindlet {
+
+class Bridge;
+class Fan;
+class Presentation;
+class SelectedTextCapture;
+class StatePush;
+class Stores;
+
+class TextCollection {
+ public:
+  TextCollection(Stores& stores, Fan& fan, StatePush& statePush, Bridge& bridge,
+                 const Presentation& presentation);
+  TextCollection(const TextCollection&) = delete;
+  TextCollection& operator=(const TextCollection&) = delete;
+  ~TextCollection();
+
+  // Our own write of the text to the pasteboard (the intake's count follows it).
+  void setWriteToPasteboard(std::function<void(const std::string&)> write) {
+    writeToPasteboard_ = std::move(write);
+  }
+
+  // The text shortcut.
+  void collectSelectedText();
+  // Checks, stores and reports by itself.
+  void pinSelection(const std::string& text);
+  // The fan peeks so the error has somewhere to appear.
+  void selectionError(const std::string& message);
+
+ private:
+  Stores& stores_;
+  Fan& fan_;
+  StatePush& statePush_;
+  Bridge& bridge_;
+  const Presentation& presentation_;
+  std::function<void(const std::string&)> writeToPasteboard_;
+  // Made on the first press: the accessibility listener costs nothing until then.
+  std::unique_ptr<SelectedTextCapture> capture_;
+};
+
+}  // namespace brindlet

@@ -1,0 +1,89 @@
+// Notes from the desktop as the shell takes them: collected selections, dropped payloads and
+// text recognition, in an in-process delegate with the real interface page.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DispatchTestDelegate.h"
+#include "DroppedPayload.h"
+#include "NativeTexts.h"
+#include "StoreError.h"
+
+namespace brindlet {
+namespace {
+
+using nlohmann::json;
+using testing::DelegateHarness;
+using testing::runUntil;
+
+class DesktopNotesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(harness.startFan()); }
+
+  std::string localized(const TextPair& pair) {
+    return harness.delegate().presentation().label(pair.english, pair.chinese);
+  }
+
+  DelegateHarness harness;
+};
+
+TEST_F(DesktopNotesTest, ACollectedSelectionIsStoredUntrimmedAndPeeksOrIsRefusedWithAnError) {
+  auto& delegate = harness.delegate();
+  delegate.fan().collapse();
+  delegate.textCollection().pinSelection("  picked up\n");
+  ASSERT_EQ(harness.store().items().size(), 1u);
+  EXPECT_EQ(harness.store().items().front().text, "  picked up\n");
+  EXPECT_TRUE(delegate.fan().expanded()) << "the arrival peeks";
+  EXPECT_FALSE(delegate.bridge().lastError().has_value());
+
+  for (const std::string& refused : {std::string(" \n\t "), std::string(65537, 'x')}) {
+    delegate.bridge().clearLastError();
+    delegate.textCollection().pinSelection(refused);
+    EXPECT_EQ(harness.store().items().size(), 1u);
+    EXPECT_EQ(delegate.bridge().lastError(),
+              delegate.presentation().localizedError(StoreError::invalidText()));
+  }
+}
+
+TEST_F(DesktopNotesTest, EachDroppedPayloadIsStoredOnItsOwnAndTheFanPeeksOnce) {
+  auto& delegate = harness.delegate();
+  delegate.fan().collapse();
+  std::vector<DroppedPayload> payloads;
+  payloads.push_back({DroppedText{"dropped words"}});
+  payloads.push_back({DroppedImage{"not a png", "Broken", std::nullopt, 10, 10, ""}});
+  payloads.push_back({DroppedImage{testing::pngBytes(8, 6), "Photo", "holiday", 8, 6,
+                                   "data:image/png;base64,AA"}});
+  delegate.drops().handleDroppedPayloads(payloads);
+
+  const auto items = harness.store().items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, "dropped words");
+  EXPECT_EQ(items[1].fileURL.filename().string(), "holiday.png");
+  EXPECT_EQ(delegate.previews().cached(items[1].fileURL), "data:image/png;base64,AA");
+  EXPECT_EQ(delegate.bridge().lastError(),
+            delegate.presentation().localizedError(StoreError::invalidImage()));
+  EXPECT_TRUE(delegate.fan().expanded());
+  EXPECT_FALSE(delegate.drops().armed());
+}
+
+TEST_F(DesktopNotesTest, RecognitionAnswersTheSenderAndSkipsTextNotes) {
+  auto& fan = harness.fan();
+  const auto text = harness.store().addText("nothing to read", "main");
+  const auto image =
+      harness.store().addPNG(testing::pngBytes(40, 20), "Gone", "main", 40, 20, std::nullopt);
+  std::filesystem::remove(image.fileURL);
+  harness.record(fan);
+  harness.post(fan, {{"type", "ocr"}, {"id", text.id}});
+  harness.post(fan, {{"type", "ocr"}, {"id", image.id}});
+
+  const auto reply = harness.waitForReceived(fan, "ocrResult", 60);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ((*reply)["id"], image.id);
+  EXPECT_EQ((*reply)["text"], "");
+  EXPECT_EQ((*reply)["error"], localized(texts::ocrFailed));
+  EXPECT_EQ(harness.receivedOfType(fan, "ocrResult").size(), 1u) << "a text note sends nothing";
+}
+
+}  // namespace
+}  // namespace brindlet

@@ -1,0 +1,50 @@
+#pragma once
+
+// A desktop whose pointer, screens, frontmost window and clock a test sets by hand.
+
+#include <optional>
+#include <vector>
+
+#include "Desktop.h"
+
+namespace brindlet::testing {
+
+class FakeDesktop : public Desktop {
+ public:
+  Point pointer;
+  unsigned buttons = 0;
+  std::vector<Screen> allScreens;
+  std::optional<std::size_t> mainIndex = 0;
+  std::optional<unsigned long> frontWindow;
+  // Frames another application's full-screen window covers.
+  std::vector<Rect> filledScreens;
+  double clock = 100;
+
+  Point mouseLocation() override { return pointer; }
+  unsigned pressedMouseButtons() override { return buttons; }
+  std::vector<Screen> screens() override { return allScreens; }
+  std::optional<Screen> mainScreen() override {
+    if (!mainIndex || *mainIndex >= allScreens.size()) {
+      return std::nullopt;
+    }
+    return allScreens[*mainIndex];
+  }
+  std::optional<unsigned long> activeWindow() override { return frontWindow; }
+  bool otherApplicationFillsScreen(const Rect& frame) override {
+    for (const auto& filled : filledScreens) {
+      if (filled == frame) {
+        return true;
+      }
+    }
+    return false;
+  }
+  double now() override { return clock; }
+};
+
+// Two 1280 × 800 screens side by side; the work area leaves a 30-point bar at the top.
+inline std::vector<Screen> twoScreens() {
+  return {{{0, 0, 1280, 800}, {0, 0, 1280, 770}, "0", 1},
+          {{1280, 0, 1280, 800}, {1280, 0, 1280, 770}, "1", 1}};
+}
+
+}  // namespace brindlet::testing
