@@ -9,6 +9,7 @@
 
 #include "DispatchTestDelegate.h"
 #include "FloatSession.h"
+#include "HelperClient.h"
 #include "PanelWindowing.h"
 
 namespace brindlet::testing {
@@ -180,6 +181,42 @@ TEST_F(FloatsTest, PaperHidesTheBlurAtTheNextPush) {
   EXPECT_EQ(floats().session(note.id)->material->alpha(), 0);
   harness.post(harness.fan(), {{"type", "setAppearance"}, {"value", "graphite"}});
   EXPECT_EQ(floats().session(note.id)->material->appearance(), MaterialAppearance::darkAqua);
+}
+
+}  // namespace
+}  // namespace brindlet::testing
+
+namespace brindlet::testing {
+namespace {
+
+// The window manager moves a float by its bar: the page's mouse-down asks for the move, the
+// local monitor recorded the press it starts from.
+TEST(FloatMoveTest, DraggingTheBarMovesTheWindow) {
+  DelegateHarness harness;
+  ASSERT_TRUE(harness.startFan());
+  const auto note = harness.store().addText("moving", "0");
+  Floats& floats = harness.delegate().floats();
+  floats.openFloat(note.id);
+  WebView& view = *floats.session(note.id)->web;
+  ASSERT_TRUE(runUntil([&] { return harness.isReady(view); }, 20));
+  spin(0.5);
+  const Rect before = floats.session(note.id)->panel->frame();
+  // A spot on the bar left of its controls, in root coordinates (the screen is 800 high).
+  const int x = int(before.x + 30);
+  const int y = int(800 - before.maxY() + 14);
+
+  XTestPointer pointer;
+  pointer.moveTo(x, y);
+  spin(0.3);
+  pointer.button(true);
+  spin(0.3);
+  EXPECT_TRUE(floats.session(note.id)->mouseDown.has_value());
+  pointer.glideTo(x + 120, y + 80);
+  pointer.button(false);
+  spin(0.5);
+  const Rect after = floats.session(note.id)->panel->frame();
+  EXPECT_NEAR(after.x - before.x, 120, 4);
+  EXPECT_NEAR(after.y - before.y, -80, 4);
 }
 
 }  // namespace
