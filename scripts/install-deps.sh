@@ -16,7 +16,9 @@ packages=(
   # a CJK font for the recognition tests' drawn images
   fonts-wqy-microhei
   # a display of our own for the application and the GUI tests
-  xvfb xauth xdotool x11-utils wmctrl openbox xcompmgr dbus-x11 at-spi2-core xclip
+  xvfb xauth xdotool x11-utils wmctrl openbox xcompmgr dbus-x11 at-spi2-core
+  # image formats beyond those built into gdk-pixbuf, and a second clipboard client for tests
+  webp-pixbuf-loader xclip
 )
 
 missing=()

@@ -5,6 +5,10 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <memory>
+#include <utility>
+
+#include "MainQueue.h"
 #include "NotePanelInternals.h"
 #include "PrivateXConnection.h"
 
@@ -48,6 +52,10 @@ WindowIdentity windowIdentity(const NotePanel& panel) {
 // --- Global monitor ---
 
 namespace {
+
+// A fast mouse sends hundreds of motions a second; the shell hears at most this many, the last
+// one of each interval coming late rather than not at all.
+constexpr double kMotionInterval = 1.0 / 60;
 
 bool isRawMotion(const XEvent& event, int opcode) {
   return event.type == GenericEvent && event.xgeneric.extension == opcode &&
@@ -104,6 +112,15 @@ struct GlobalEventMonitor::Impl {
   // (a quick press, move and release would read as a plain move).
   unsigned held = 0;
 
+  double lastMotion = -1;
+  // A motion held back to keep to the interval, with its kind as of its arrival.
+  std::optional<EventKind> heldMotion;
+  ScheduledWork pendingMotion;
+  // Cleared when the monitor goes, so a handler that removes it ends the work in hand.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  ~Impl() { *alive = false; }
+
   void track(int button, bool down) {
     unsigned bit = button == 1 ? 1u : button == 3 ? 2u : 0u;
     held = down ? (held | bit) : (held & ~bit);
@@ -117,14 +134,33 @@ struct GlobalEventMonitor::Impl {
     Display* display = connection->display();
     std::optional<EventKind> kind;
     switch (event.xcookie.evtype) {
-      case XI_RawMotion:
+      case XI_RawMotion: {
         if (anotherMotionQueued(display, opcode)) {
           return;
         }
-        kind = eventKindForRawPointer(RawPointerEvent::motion, 0, held);
-        break;
+        heldMotion = eventKindForRawPointer(RawPointerEvent::motion, 0, held);
+        if (pendingMotion.isPending()) {
+          return;
+        }
+        const double wait = lastMotion + kMotionInterval - MainQueue::now();
+        if (wait > 0) {
+          pendingMotion = MainQueue::asyncAfter(wait, [this] { deliverMotion(); });
+          return;
+        }
+        deliverMotion();  // may destroy this monitor: nothing after it
+        return;
+      }
       case XI_RawButtonPress:
       case XI_RawButtonRelease: {
+        // A motion held back comes first, as it happened first.
+        if (pendingMotion.isPending()) {
+          pendingMotion.cancel();
+          const std::weak_ptr<bool> stillHere = alive;
+          deliverMotion();
+          if (stillHere.expired() || !*stillHere.lock()) {
+            return;
+          }
+        }
         auto* raw = static_cast<XIRawEvent*>(event.xcookie.data);
         bool press = event.xcookie.evtype == XI_RawButtonPress;
         track(raw->detail, press);
@@ -135,6 +171,15 @@ struct GlobalEventMonitor::Impl {
       default:
         return;
     }
+    deliver(kind);
+  }
+
+  void deliverMotion() {
+    lastMotion = MainQueue::now();
+    deliver(std::exchange(heldMotion, std::nullopt));
+  }
+
+  void deliver(std::optional<EventKind> kind) {
     if (!kind || !maskContains(mask, *kind) || pointerOverOwnWindow()) {
       return;
     }

@@ -1,24 +1,54 @@
 #pragma once
 
-// A pasteboard: the desktop's clipboard, or a private one of this process. The change count
-// goes up with every change of the contents. Main thread only.
+// A pasteboard: the system clipboard, or a private one of this process with the same behaviour
+// (the testing mode's "app.brindlet.smoke").
+//
+// The change count goes up by one on every change of the contents: our own clears and writes
+// (counted when they are made, so reading the count right after a write includes it) and every
+// other client's copy. Reads are asynchronous; their handlers run later on the main thread,
+// and only while the pasteboard exists. Main thread only.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace brindlet {
 
+struct PasteboardImage {
+  std::string type;  // the MIME type it was read as ("image/png", "image/tiff", ...)
+  std::vector<std::uint8_t> bytes;
+};
+
 class Pasteboard {
  public:
+  using TextHandler = std::function<void(std::optional<std::string> text)>;
+  using ImageHandler = std::function<void(std::optional<PasteboardImage> image)>;
+
   virtual ~Pasteboard() = default;
+
   // Empties the pasteboard and makes it ours.
   virtual void clearContents() = 0;
   // Add to what the last clear started.
   virtual void writeText(const std::string& text) = 0;
   // Offered as PNG, and as TIFF made from the PNG when a reader asks for that.
   virtual void writePNG(std::vector<std::uint8_t> png) = 0;
+
   virtual long changeCount() const = 0;
+
+  virtual void readText(TextHandler done) = 0;
+  // The first image form on offer: PNG, then TIFF, then any other format gdk-pixbuf reads.
+  // Nothing when there is no image.
+  virtual void readImage(ImageHandler done) = 0;
 };
+
+// The desktop's clipboard (X11 CLIPBOARD selection). Needs GTK to be initialised.
+std::unique_ptr<Pasteboard> makeGeneralPasteboard();
+// A pasteboard that lives in this process only; the owner makes one per name and shares it.
+std::unique_ptr<Pasteboard> makeNamedPasteboard(const std::string& name);
+
+constexpr const char* kSmokePasteboardName = "app.brindlet.smoke";
 
 }  // namespace brindlet

@@ -93,25 +93,9 @@ bool queryPointer(int& rootX, int& rootY, unsigned& mask) {
 
 }  // namespace
 
-Point Screens::mouseLocation() {
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
-  if (!queryPointer(x, y, mask)) {
-    return {};
-  }
-  // X reports device pixels; our points are GDK's logical pixels.
-  int scale = std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
-  return rootCoordinates().fromRoot(Point{double(x) / scale, double(y) / scale});
-}
+namespace {
 
-unsigned Screens::pressedMouseButtons() {
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
-  if (!queryPointer(x, y, mask)) {
-    return 0;
-  }
+unsigned buttonBits(unsigned mask) {
   unsigned buttons = 0;
   if (mask & Button1Mask)
     buttons |= 1u << 0;
@@ -120,6 +104,29 @@ unsigned Screens::pressedMouseButtons() {
   if (mask & Button2Mask)
     buttons |= 1u << 2;
   return buttons;
+}
+
+}  // namespace
+
+Point Screens::mouseLocation() {
+  return pointer().location;
+}
+
+unsigned Screens::pressedMouseButtons() {
+  return pointer().buttons;
+}
+
+Screens::PointerState Screens::pointer() {
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  if (!queryPointer(x, y, mask)) {
+    return {};
+  }
+  // X reports device pixels; our points are GDK's logical pixels.
+  int scale = std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
+  return {rootCoordinates().fromRoot(Point{double(x) / scale, double(y) / scale}),
+          buttonBits(mask)};
 }
 
 struct ScreenChangeSubscription::Impl {

@@ -37,6 +37,12 @@ class Screens {
   static RootCoordinates rootCoordinates();
   // The pointer position in the global space.
   static Point mouseLocation();
+  // Position and buttons from one query of the server.
+  struct PointerState {
+    Point location;
+    unsigned buttons = 0;
+  };
+  static PointerState pointer();
   // Buttons held now: bit 0 left, bit 1 right, bit 2 middle.
   static unsigned pressedMouseButtons();
   // Calls onChange (on the main thread) when monitors are added, removed or resized.

@@ -2,6 +2,7 @@
 
 // Thumbnails as PNG data URIs ("data:image/png;base64,..."), scaled down so the longer side is
 // at most maxEdge pixels (never enlarged), with the image's embedded orientation applied.
+// Decoding goes through Image, so oversized images are refused the same way (see Image.h).
 
 #include <cstdint>
 #include <optional>

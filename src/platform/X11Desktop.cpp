@@ -17,20 +17,42 @@ void X11Desktop::openConnection() {
 
 X11Desktop::~X11Desktop() = default;
 
+const X11Desktop::PointerSample& X11Desktop::sample() {
+  if (!sample_) {
+    const auto pointer = Screens::pointer();
+    sample_ = PointerSample{pointer.location, pointer.buttons};
+    forgetSample_ = MainQueue::async([this] { sample_.reset(); });
+  }
+  return *sample_;
+}
+
 Point X11Desktop::mouseLocation() {
-  return Screens::mouseLocation();
+  return sample().location;
 }
 
 unsigned X11Desktop::pressedMouseButtons() {
-  return Screens::pressedMouseButtons();
+  return sample().buttons;
+}
+
+const std::vector<Screen>& X11Desktop::cachedScreens() {
+  if (!screens_) {
+    screens_ = Screens::all();
+    mainScreen_ = Screens::main();
+    screenChanges_ = Screens::observeChanges([this] {
+      screens_.reset();
+      mainScreen_.reset();
+    });
+  }
+  return *screens_;
 }
 
 std::vector<Screen> X11Desktop::screens() {
-  return Screens::all();
+  return cachedScreens();
 }
 
 std::optional<Screen> X11Desktop::mainScreen() {
-  return Screens::main();
+  cachedScreens();
+  return mainScreen_;
 }
 
 std::optional<unsigned long> X11Desktop::activeWindow() {

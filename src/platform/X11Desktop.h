@@ -1,10 +1,16 @@
 #pragma once
 
-// The desktop read from the X server: GDK's monitors and our private connection.
+// The desktop read from the X server: GDK's monitors and our private connection. One pointer
+// query serves everything asked in one turn of the main loop, and the screens are read again
+// only when the monitors change.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "Desktop.h"
+#include "MainQueue.h"
+#include "Screens.h"
 
 namespace brindlet {
 
@@ -31,7 +37,19 @@ class X11Desktop : public Desktop {
   const std::shared_ptr<PrivateXConnection>& connection() const { return connection_; }
 
  private:
+  struct PointerSample {
+    Point location;
+    unsigned buttons = 0;
+  };
+  const PointerSample& sample();
+  const std::vector<Screen>& cachedScreens();
+
   std::shared_ptr<PrivateXConnection> connection_;
+  std::optional<PointerSample> sample_;
+  ScheduledWork forgetSample_;
+  std::optional<std::vector<Screen>> screens_;
+  std::optional<Screen> mainScreen_;
+  ScreenChangeSubscription screenChanges_;
 };
 
 }  // namespace brindlet

@@ -1,0 +1,246 @@
+#include "Image.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "GObjectPtr.h"
+#include "ImagePixbuf.h"
+#include "PngEncoder.h"
+#include "StoreError.h"
+#include "Thumbnail.h"
+
+namespace brindlet {
+namespace {
+
+using Pixbuf = GObjectPtr<GdkPixbuf>;
+
+// Bytes handed to the loader at a time: small enough that a refused header stops the reading
+// early, large enough not to matter for speed.
+constexpr std::size_t kChunkSize = 256 * 1024;
+
+bool withinBudget(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 && width * height <= kMaxImagePixels;
+}
+
+struct LoadState {
+  std::optional<int> maxEdge;
+  bool tooLarge = false;
+  // The loader scales some formats after decoding and may drop the orientation option on the
+  // way; it is taken from the first pixbuf so it can be applied to the final one.
+  std::string orientation;
+};
+
+void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
+  auto* state = static_cast<LoadState*>(data);
+  if (!withinBudget(width, height)) {
+    // A zero size makes the format's loader stop before it allocates the pixels.
+    state->tooLarge = width > 0 && height > 0;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+    return;
+  }
+  if (state->maxEdge) {
+    auto fit = thumbnailSize(width, height, *state->maxEdge);
+    if (fit && (fit->width != width || fit->height != height)) {
+      gdk_pixbuf_loader_set_size(loader, fit->width, fit->height);
+    }
+  }
+}
+
+void onAreaPrepared(GdkPixbufLoader* loader, gpointer data) {
+  auto* state = static_cast<LoadState*>(data);
+  GdkPixbuf* first = gdk_pixbuf_loader_get_pixbuf(loader);
+  const char* orientation = first ? gdk_pixbuf_get_option(first, "orientation") : nullptr;
+  if (orientation) {
+    state->orientation = orientation;
+  }
+}
+
+Pixbuf oriented(Pixbuf pixbuf, const std::string& orientation) {
+  if (!orientation.empty() && !gdk_pixbuf_get_option(pixbuf.get(), "orientation")) {
+    gdk_pixbuf_set_option(pixbuf.get(), "orientation", orientation.c_str());
+  }
+  return Pixbuf::adopt(gdk_pixbuf_apply_embedded_orientation(pixbuf.get()));
+}
+
+// Feeds the loader through `read` (which fills a buffer and returns how much it filled, 0 at
+// the end, -1 on a read error) and returns the oriented image.
+std::optional<Image> load(const std::function<std::ptrdiff_t(std::uint8_t*, std::size_t)>& read,
+                          std::optional<int> maxEdge, ImageError* error) {
+  auto fail = [error](ImageError why) {
+    if (error) {
+      *error = why;
+    }
+    return std::nullopt;
+  };
+  auto loader = GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
+  LoadState state;
+  state.maxEdge = maxEdge;
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &state);
+  g_signal_connect(loader.get(), "area-prepared", G_CALLBACK(onAreaPrepared), &state);
+
+  std::vector<std::uint8_t> buffer(kChunkSize);
+  bool fed = true;
+  bool any = false;
+  while (true) {
+    std::ptrdiff_t length = read(buffer.data(), buffer.size());
+    if (length <= 0) {
+      fed = length == 0 && any;
+      break;
+    }
+    any = true;
+    // A failed write has already closed the loader.
+    if (!gdk_pixbuf_loader_write(loader.get(), buffer.data(), std::size_t(length), nullptr) ||
+        state.tooLarge) {
+      fed = false;
+      break;
+    }
+  }
+  bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
+  if (state.tooLarge) {
+    return fail(ImageError::tooLarge);
+  }
+  GdkPixbuf* loaded = fed && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+  if (!loaded) {
+    return fail(ImageError::unreadable);
+  }
+  // Formats that never announce their size are measured afterwards.
+  if (!withinBudget(gdk_pixbuf_get_width(loaded), gdk_pixbuf_get_height(loaded))) {
+    return fail(ImageError::tooLarge);
+  }
+  Pixbuf image = oriented(Pixbuf::retain(loaded), state.orientation);
+  if (!image) {
+    return fail(ImageError::unreadable);
+  }
+  return ImagePixbufAccess::wrap(std::move(image));
+}
+
+std::optional<Image> loadBytes(std::span<const std::uint8_t> bytes, std::optional<int> maxEdge,
+                               ImageError* error) {
+  std::size_t offset = 0;
+  auto read = [&](std::uint8_t* into, std::size_t capacity) -> std::ptrdiff_t {
+    std::size_t length = std::min(capacity, bytes.size() - offset);
+    std::copy_n(bytes.data() + offset, length, into);
+    offset += length;
+    return std::ptrdiff_t(length);
+  };
+  return load(read, maxEdge, error);
+}
+
+struct FileClose {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::optional<Image> loadFile(const std::string& path, std::optional<int> maxEdge,
+                              ImageError* error) {
+  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    if (error) {
+      *error = ImageError::unreadable;
+    }
+    return std::nullopt;
+  }
+  auto read = [&](std::uint8_t* into, std::size_t capacity) -> std::ptrdiff_t {
+    std::size_t length = std::fread(into, 1, capacity, file.get());
+    return length == 0 && std::ferror(file.get()) ? -1 : std::ptrdiff_t(length);
+  };
+  return load(read, maxEdge, error);
+}
+
+std::optional<ImageBytes> save(GdkPixbuf* pixbuf, const char* type, const char* optionKey,
+                               const char* optionValue) {
+  gchar* buffer = nullptr;
+  gsize length = 0;
+  if (!gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &length, type, nullptr, optionKey, optionValue,
+                                 nullptr)) {
+    return std::nullopt;
+  }
+  GCharPtr owned(buffer);
+  auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer);
+  return ImageBytes(bytes, bytes + length);
+}
+
+}  // namespace
+
+std::optional<Image> Image::decode(std::span<const std::uint8_t> bytes, ImageError* error) {
+  return loadBytes(bytes, std::nullopt, error);
+}
+
+std::optional<Image> Image::decodeFile(const std::string& path, ImageError* error) {
+  return loadFile(path, std::nullopt, error);
+}
+
+std::optional<Image> Image::decodeFitting(std::span<const std::uint8_t> bytes, int maxEdge,
+                                          ImageError* error) {
+  return loadBytes(bytes, maxEdge, error);
+}
+
+std::optional<Image> Image::decodeFileFitting(const std::string& path, int maxEdge,
+                                              ImageError* error) {
+  return loadFile(path, maxEdge, error);
+}
+
+int Image::width() const {
+  return gdk_pixbuf_get_width(pixels_->pixbuf.get());
+}
+
+int Image::height() const {
+  return gdk_pixbuf_get_height(pixels_->pixbuf.get());
+}
+
+std::optional<Image> Image::scaledToFit(int maxEdge) const {
+  auto fit = thumbnailSize(width(), height(), maxEdge);
+  if (!fit) {
+    return std::nullopt;
+  }
+  if (fit->width == width() && fit->height == height()) {
+    return *this;
+  }
+  // Bilinear reduction integrates over each target pixel's area, like the loader's own scaling.
+  auto scaled = Pixbuf::adopt(
+      gdk_pixbuf_scale_simple(pixels_->pixbuf.get(), fit->width, fit->height, GDK_INTERP_BILINEAR));
+  if (!scaled) {
+    return std::nullopt;
+  }
+  return ImagePixbufAccess::wrap(std::move(scaled));
+}
+
+std::optional<ImageBytes> Image::pngData() const {
+  GdkPixbuf* pixbuf = pixels_->pixbuf.get();
+  int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  if (gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
+      gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB && (channels == 3 || channels == 4)) {
+    return encodePng(PixelRows{gdk_pixbuf_read_pixels(pixbuf), width(), height(),
+                               gdk_pixbuf_get_rowstride(pixbuf), channels});
+  }
+  return save(pixbuf, "png", "compression", "1");
+}
+
+std::optional<ImageBytes> Image::tiffData() const {
+  return save(pixels_->pixbuf.get(), "tiff", nullptr, nullptr);
+}
+
+std::string Image::thumbnailDataURI(int maxEdge) const {
+  auto scaled = scaledToFit(maxEdge);
+  if (!scaled) {
+    return {};
+  }
+  auto png = scaled->pngData();
+  return png ? pngDataURI(*png) : std::string();
+}
+
+ImageBytes imagePNG(const Image& image) {
+  auto png = image.pngData();
+  if (!png) {
+    throw StoreError::invalidImage();
+  }
+  return std::move(*png);
+}
+
+std::string pngDataURI(std::span<const std::uint8_t> png) {
+  GCharPtr base64(g_base64_encode(png.data(), png.size()));
+  return std::string("data:image/png;base64,") + base64.get();
+}
+
+}  // namespace brindlet

@@ -1,0 +1,71 @@
+#pragma once
+
+// Decoded images: any format gdk-pixbuf reads (PNG, TIFF, JPEG, WebP, GIF, BMP, ...), with the
+// image's embedded orientation applied, and their PNG and TIFF encodings.
+//
+// Every decode goes through one guard: an image that declares more than kMaxImagePixels pixels
+// is refused as soon as its header is read, before any pixel memory is allocated. A few bytes of
+// PNG can declare 60000 × 60000 pixels.
+//
+// Images are immutable and cheap to copy; they may be handed between threads.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace brindlet {
+
+constexpr std::int64_t kMaxImagePixels = 256'000'000;
+
+enum class ImageError {
+  unreadable,  // not an image of a known format, truncated, or the file cannot be read
+  tooLarge,    // declares more than kMaxImagePixels pixels
+};
+
+using ImageBytes = std::vector<std::uint8_t>;
+
+class Image {
+ public:
+  // The whole image. On failure, nothing, and `error` (when given) says why.
+  static std::optional<Image> decode(std::span<const std::uint8_t> bytes,
+                                     ImageError* error = nullptr);
+  static std::optional<Image> decodeFile(const std::string& path, ImageError* error = nullptr);
+
+  // The image decoded straight at the size that fits maxEdge (never enlarged): the full-size
+  // pixels are never kept, which is what makes thumbnails of large files cheap.
+  static std::optional<Image> decodeFitting(std::span<const std::uint8_t> bytes, int maxEdge,
+                                            ImageError* error = nullptr);
+  static std::optional<Image> decodeFileFitting(const std::string& path, int maxEdge,
+                                                ImageError* error = nullptr);
+
+  int width() const;
+  int height() const;
+
+  // Scaled down so its longer side is at most maxEdge; the same image when it already fits.
+  // Nothing when scaling fails (out of memory).
+  std::optional<Image> scaledToFit(int maxEdge) const;
+
+  // PNG with a fast compression level; TIFF as gdk-pixbuf writes it. Nothing on failure.
+  std::optional<ImageBytes> pngData() const;
+  std::optional<ImageBytes> tiffData() const;
+
+  // "data:image/png;base64,..." of the image scaled to fit maxEdge; empty on failure.
+  std::string thumbnailDataURI(int maxEdge) const;
+
+ private:
+  friend struct ImagePixbufAccess;
+  struct Pixels;
+  explicit Image(std::shared_ptr<const Pixels> pixels) : pixels_(std::move(pixels)) {}
+  std::shared_ptr<const Pixels> pixels_;
+};
+
+// The image as PNG data; throws StoreError::invalidImage when it cannot be encoded.
+ImageBytes imagePNG(const Image& image);
+
+// "data:image/png;base64," followed by the Base64 of the bytes.
+std::string pngDataURI(std::span<const std::uint8_t> png);
+
+}  // namespace brindlet

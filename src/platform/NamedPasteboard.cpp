@@ -1,0 +1,76 @@
+// A pasteboard private to this process (the testing mode's stand-in for the clipboard). Same
+// counting as the general one; reads answer on a later main-loop turn, like GTK's requests.
+
+#include <memory>
+
+#include "MainThreadPost.h"
+#include "Pasteboard.h"
+#include "PasteboardContents.h"
+
+namespace brindlet {
+namespace {
+
+class NamedPasteboard final : public Pasteboard {
+ public:
+  explicit NamedPasteboard(std::string name) : state_(std::make_shared<State>()) {
+    state_->name = std::move(name);
+  }
+
+  void clearContents() override {
+    state_->contents = {};
+    ++state_->count;
+  }
+
+  void writeText(const std::string& text) override {
+    state_->contents.text = text;
+    ++state_->count;
+  }
+
+  void writePNG(std::vector<std::uint8_t> png) override {
+    state_->contents.png = std::move(png);
+    state_->contents.tiff.reset();
+    state_->contents.tiffFailed = false;
+    ++state_->count;
+  }
+
+  long changeCount() const override { return state_->count; }
+
+  void readText(TextHandler done) override {
+    answerLater([done = std::move(done)](State& state) { done(state.contents.text); });
+  }
+
+  void readImage(ImageHandler done) override {
+    answerLater([done = std::move(done)](State& state) {
+      if (state.contents.png) {
+        done(PasteboardImage{kPngType, *state.contents.png});
+      } else {
+        done(std::nullopt);
+      }
+    });
+  }
+
+ private:
+  struct State {
+    std::string name;
+    long count = 0;
+    PasteboardContents contents;
+  };
+
+  void answerLater(std::function<void(State&)> answer) {
+    postToMainThread([weak = std::weak_ptr<State>(state_), answer = std::move(answer)] {
+      if (auto state = weak.lock()) {
+        answer(*state);
+      }
+    });
+  }
+
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace
+
+std::unique_ptr<Pasteboard> makeNamedPasteboard(const std::string& name) {
+  return std::make_unique<NamedPasteboard>(name);
+}
+
+}  // namespace brindlet

@@ -1,0 +1,123 @@
+#include "ClipboardIntake.h"
+
+#include <ctime>
+
+#include "Image.h"
+#include "Pasteboard.h"
+#include "TextRules.h"
+
+namespace brindlet {
+namespace {
+
+constexpr const char* kOwnApplicationName = "Brindlet";
+
+std::string hoursAndMinutes(std::chrono::system_clock::time_point date) {
+  std::time_t time = std::chrono::system_clock::to_time_t(date);
+  std::tm local{};
+  localtime_r(&time, &local);
+  char text[8];
+  std::strftime(text, sizeof text, "%H:%M", &local);
+  return text;
+}
+
+}  // namespace
+
+ClipboardIntake::ClipboardIntake(Pasteboard& clipboard, FrontmostSource frontmost)
+    : clipboard_(clipboard), frontmost_(std::move(frontmost)) {}
+
+ClipboardIntake::~ClipboardIntake() = default;
+
+void ClipboardIntake::start() {
+  if (running_) {
+    return;
+  }
+  running_ = true;
+  ++generation_;
+  clipboardCount_ = clipboard_.changeCount();
+  timer_ = MainQueue::every(kPollInterval, [this] { check(); });
+}
+
+void ClipboardIntake::stop() {
+  running_ = false;
+  ++generation_;
+  timer_.cancel();
+}
+
+void ClipboardIntake::check() {
+  if (!running_) {
+    return;
+  }
+  long count = clipboard_.changeCount();
+  if (count == clipboardCount_) {
+    return;
+  }
+  // Marked as seen first: a change is looked at once, even when it yields nothing.
+  clipboardCount_ = count;
+  auto frontmost = frontmost_ ? frontmost_() : std::nullopt;
+  clipboard_.readImage([this, alive = std::weak_ptr<int>(alive_), generation = generation_,
+                        frontmost](std::optional<PasteboardImage> image) {
+    if (!alive.lock() || !image) {
+      return;
+    }
+    imageRead(generation, std::move(image->bytes), frontmost);
+  });
+}
+
+void ClipboardIntake::imageRead(std::uint64_t generation, std::vector<std::uint8_t> bytes,
+                                std::optional<ApplicationIdentity> frontmost) {
+  if (!running_ || generation != generation_ || bytes.empty() || bytes.size() > kMaxImageBytes) {
+    return;
+  }
+  // The worker gets only values; it touches nothing of the intake.
+  worker_.async([this, alive = std::weak_ptr<int>(alive_), generation, bytes = std::move(bytes),
+                 frontmost = std::move(frontmost)] {
+    auto image = Image::decode(bytes);
+    if (!image) {
+      return;
+    }
+    auto png = image->pngData();
+    if (!png) {
+      return;
+    }
+    Payload payload;
+    payload.pngData = std::move(*png);
+    payload.width = image->width();
+    payload.height = image->height();
+    payload.thumbnailDataURI = encodeThumbnailDataURI(*image, kThumbnailEdge);
+    auto name = frontmost ? applicationName(*frontmost) : std::nullopt;
+    payload.title =
+        formatImageTitle(name, payload.width, payload.height, std::chrono::system_clock::now());
+    worker_.postToMain([this, alive, generation, payload = std::move(payload)]() mutable {
+      if (alive.lock()) {
+        deliver(generation, std::move(payload));
+      }
+    });
+  });
+}
+
+void ClipboardIntake::deliver(std::uint64_t generation, Payload payload) {
+  if (!running_ || generation != generation_ || !onImage) {
+    return;
+  }
+  onImage(std::move(payload));
+}
+
+std::string ClipboardIntake::encodeThumbnailDataURI(const Image& image, int maxEdge) {
+  return image.thumbnailDataURI(maxEdge);
+}
+
+std::string ClipboardIntake::formatImageTitle(const std::optional<std::string>& appName, int width,
+                                              int height,
+                                              std::chrono::system_clock::time_point date) {
+  std::string time = hoursAndMinutes(date);
+  std::string name = appName ? trimWhitespaceAndNewlines(*appName) : std::string();
+  if (!name.empty() && name != kOwnApplicationName) {
+    return name + " · " + time;
+  }
+  if (width < 1 || height < 1) {
+    return "PNG · " + time;
+  }
+  return std::to_string(width) + "×" + std::to_string(height) + " · " + time;
+}
+
+}  // namespace brindlet
