@@ -131,7 +131,7 @@ void AppDelegate::wireConcerns() {
   });
   transfer_.setNeighbours({
       .lastMouse = [this] { return pointer_.lastMouse(); },
-      .pasteboard = []() -> Pasteboard* { return nullptr; },
+      .pasteboard = [this] { return copyPasteboard(); },
       .syncClipboardCount = {},
   });
   surfaces_.setOnHitAreasChanged(
@@ -176,6 +176,15 @@ void AppDelegate::restoreUpdateHandoff(const std::filesystem::path& appData,
   const HandoffTarget target{displayID(fan_.activeScreen()),
                              presentation_.label(texts::image.english, texts::image.chinese)};
   restoredHandoff_ = brindlet::restoreUpdateHandoff(appData, from, *stores_.notes(), target);
+}
+
+// The smoke pasteboard in testing mode, else the desktop's clipboard; made on first use.
+Pasteboard* AppDelegate::copyPasteboard() {
+  if (!copyPasteboard_) {
+    copyPasteboard_ =
+        testing_ ? makeNamedPasteboard(kSmokePasteboardName) : makeGeneralPasteboard();
+  }
+  return copyPasteboard_.get();
 }
 
 void AppDelegate::addObservers() {

@@ -46,6 +46,7 @@
 namespace brindlet {
 
 class Application;
+class Pasteboard;
 class SessionStore;
 class SleepObserver;
 
@@ -103,6 +104,7 @@ class AppDelegate {
   void stopClipboardIntake();
   void addObservers();
   void removeObservers();
+  Pasteboard* copyPasteboard();
 
   Application& application_;
   const std::vector<std::string> words_;
@@ -149,6 +151,7 @@ class AppDelegate {
   std::vector<ScheduledWork> selfCheckLaunches_;
   ScreenChangeSubscription screenChanges_;
   std::unique_ptr<SleepObserver> sleepObserver_;
+  std::unique_ptr<Pasteboard> copyPasteboard_;
 };
 
 }  // namespace brindlet
