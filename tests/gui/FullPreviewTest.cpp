@@ -6,6 +6,8 @@
 #include <random>
 
 #include "DispatchTestDelegate.h"
+#include "NoteTransfer.h"
+#include "StoreError.h"
 #include "Thumbnail.h"
 
 namespace brindlet::testing {
@@ -117,6 +119,29 @@ TEST_F(FullPreviewTest, TextNotesAndReloadedViewsGetNothing) {
   harness.delegate().bridge().markReady(harness.fan());
   const auto late = harness.waitForReceived(harness.fan(), "previewImage", 4);
   EXPECT_FALSE(late) << (late ? late->dump().substr(0, 200) : "");
+}
+
+}  // namespace
+}  // namespace brindlet::testing
+
+namespace brindlet::testing {
+namespace {
+
+TEST(ImagePNGTest, ReencodesAnImageAndRefusesWhatIsNone) {
+  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 40, 30));
+  gdk_pixbuf_fill(pixbuf.get(), 0xff8800ff);
+  gchar* buffer = nullptr;
+  gsize length = 0;
+  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &length, "jpeg", nullptr, nullptr));
+  const std::vector<std::uint8_t> jpeg(buffer, buffer + length);
+  g_free(buffer);
+  const std::string png = imagePNG(jpeg);
+  ASSERT_GE(png.size(), 24u);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(png.data());
+  EXPECT_EQ(pngSize(std::span<const std::uint8_t>(data, png.size())), (PixelSize{40, 30}));
+
+  const std::vector<std::uint8_t> garbage{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'g'};
+  EXPECT_THROW(imagePNG(garbage), StoreError);
 }
 
 }  // namespace
