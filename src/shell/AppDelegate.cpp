@@ -3,7 +3,6 @@
 #include "Application.h"
 #include "Arguments.h"
 #include "NativeTexts.h"
-#include "Pasteboard.h"
 #include "ReducedMotion.h"
 #include "SessionStore.h"
 #include "SleepObserver.h"
@@ -28,6 +27,7 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       transfer_(bridge_, fan_, testing_),
       services_(bridge_, presentation_, testing_),
       textCollection_(stores_, fan_, statePush_, bridge_, presentation_),
+      clipboard_(desktop_, fan_, stores_, previews_, statePush_, bridge_, testing_),
       readyMessages_(bridge_, statePush_, floats_, tray_, desktop_),
       fanMessages_(fan_, statePush_),
       noteMessages_(stores_, fan_, statePush_, bridge_, previews_, floats_),
@@ -131,9 +131,11 @@ void AppDelegate::wireConcerns() {
   });
   transfer_.setNeighbours({
       .lastMouse = [this] { return pointer_.lastMouse(); },
-      .pasteboard = [this] { return copyPasteboard(); },
-      .syncClipboardCount = {},
+      .pasteboard = [this] { return &clipboard_.pasteboard(); },
+      .syncClipboardCount = [this] { clipboard_.noteOwnWrite(); },
   });
+  textCollection_.setWriteToPasteboard(
+      [this](const std::string& text) { clipboard_.writeText(text); });
   surfaces_.setOnHitAreasChanged(
       [this] { pointer_.updatePointerHitTest(desktop_.mouseLocation()); });
 }
@@ -164,10 +166,8 @@ void AppDelegate::applicationShouldHandleReopen() {}
 void AppDelegate::writeStartupDiagnostics() {}
 void AppDelegate::startupWatchdog() {}
 void AppDelegate::seed() {}
-void AppDelegate::configureClipboardIntake() {}
 void AppDelegate::resolveShortcutsAtStartup() {}
 void AppDelegate::launchSelfCheck() {}
-void AppDelegate::stopClipboardIntake() {}
 
 // Runs before the locale is chosen, so titles use the initial "en". Throws: a bad hand-off is a
 // fatal start-up error.
@@ -176,15 +176,6 @@ void AppDelegate::restoreUpdateHandoff(const std::filesystem::path& appData,
   const HandoffTarget target{displayID(fan_.activeScreen()),
                              presentation_.label(texts::image.english, texts::image.chinese)};
   restoredHandoff_ = brindlet::restoreUpdateHandoff(appData, from, *stores_.notes(), target);
-}
-
-// The smoke pasteboard in testing mode, else the desktop's clipboard; made on first use.
-Pasteboard* AppDelegate::copyPasteboard() {
-  if (!copyPasteboard_) {
-    copyPasteboard_ =
-        testing_ ? makeNamedPasteboard(kSmokePasteboardName) : makeGeneralPasteboard();
-  }
-  return copyPasteboard_.get();
 }
 
 void AppDelegate::addObservers() {

@@ -13,6 +13,7 @@
 
 #include "Bridge.h"
 #include "CardSurfaces.h"
+#include "ClipboardNotes.h"
 #include "Drops.h"
 #include "Fan.h"
 #include "Floats.h"
@@ -46,7 +47,6 @@
 namespace brindlet {
 
 class Application;
-class Pasteboard;
 class SessionStore;
 class SleepObserver;
 
@@ -87,6 +87,7 @@ class AppDelegate {
   NoteTransfer& transfer() { return transfer_; }
   Drops& drops() { return drops_; }
   TextCollection& textCollection() { return textCollection_; }
+  ClipboardNotes& clipboard() { return clipboard_; }
 
  private:
   void wireConcerns();
@@ -97,14 +98,11 @@ class AppDelegate {
   void writeStartupDiagnostics();
   void startupWatchdog();
   void seed();
-  void configureClipboardIntake();
   void resolveShortcutsAtStartup();
   void applyDockVisibility(bool visible);
   void launchSelfCheck();
-  void stopClipboardIntake();
   void addObservers();
   void removeObservers();
-  Pasteboard* copyPasteboard();
 
   Application& application_;
   const std::vector<std::string> words_;
@@ -132,6 +130,7 @@ class AppDelegate {
   PreferencesEditing preferencesEditing_;
   ServiceRequests services_;
   TextCollection textCollection_;
+  ClipboardNotes clipboard_;
 
   ReadyMessages readyMessages_;
   FanMessages fanMessages_;
@@ -151,7 +150,6 @@ class AppDelegate {
   std::vector<ScheduledWork> selfCheckLaunches_;
   ScreenChangeSubscription screenChanges_;
   std::unique_ptr<SleepObserver> sleepObserver_;
-  std::unique_ptr<Pasteboard> copyPasteboard_;
 };
 
 }  // namespace brindlet

@@ -18,7 +18,7 @@ void removeQuietly(const std::filesystem::path& folder) {
 void AppDelegate::applicationWillTerminate() {
   preferencesEditing_.stopShortcutRecording();
   fan_.stop();
-  stopClipboardIntake();
+  clipboard_.stopClipboardIntake();
   floats_.closeAllFloats();
   pointer_.removeEventMonitors();
   bridge_.unregisterMessageHandlers();

@@ -81,7 +81,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     seed();
     fan_.reveal(false, false);
   } else {
-    configureClipboardIntake();
+    clipboard_.configureClipboardIntake();
     pointer_.startPointerObservation();
     resolveShortcutsAtStartup();
   }

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
+#include "ClipboardNotes.h"
 #include "DispatchTestDelegate.h"
 #include "DroppedPayload.h"
 #include "NativeTexts.h"
+#include "Pasteboard.h"
 #include "StoreError.h"
 
 namespace brindlet {
@@ -83,6 +85,32 @@ TEST_F(DesktopNotesTest, RecognitionAnswersTheSenderAndSkipsTextNotes) {
   EXPECT_EQ((*reply)["text"], "");
   EXPECT_EQ((*reply)["error"], localized(texts::ocrFailed));
   EXPECT_EQ(harness.receivedOfType(fan, "ocrResult").size(), 1u) << "a text note sends nothing";
+}
+
+TEST_F(DesktopNotesTest, AnImageCopiedElsewhereBecomesANoteButOurOwnCopiesDoNot) {
+  auto& delegate = harness.delegate();
+  auto& clipboard = delegate.clipboard();
+  clipboard.configureClipboardIntake();
+  ASSERT_TRUE(clipboard.collecting()) << "images are collected by default";
+  const auto png = testing::pngBytes(30, 20);
+  const std::vector<std::uint8_t> bytes(png.begin(), png.end());
+
+  // Our own copy first: the intake must leave it alone.
+  clipboard.pasteboard().clearContents();
+  clipboard.pasteboard().writePNG(bytes);
+  clipboard.noteOwnWrite();
+  testing::spin(1.5);
+  EXPECT_TRUE(harness.store().items().empty());
+
+  // Another application's copy (the same bytes, a new change).
+  clipboard.pasteboard().clearContents();
+  clipboard.pasteboard().writePNG(bytes);
+  ASSERT_TRUE(runUntil([&] { return !harness.store().items().empty(); }, 10));
+  const auto note = harness.store().items().front();
+  EXPECT_EQ(note.kind(), "image");
+  EXPECT_EQ(note.width, 30);
+  EXPECT_TRUE(delegate.previews().cached(note.fileURL).has_value());
+  EXPECT_TRUE(delegate.fan().expanded());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageFixtures.h"
 #include "TemporaryFolder.h"
 
 namespace brindlet {
@@ -103,6 +104,9 @@ TEST_F(DroppedPayloadExtractionTest, PasteboardDataAndText) {
 
   EXPECT_FALSE(payloadFromImageData("not an image"));
   EXPECT_FALSE(payloadFromImageData(""));
+  // A few bytes that declare 60000 × 60000 pixels are refused before any pixel is made.
+  const auto bomb = testing::pngBomb();
+  EXPECT_FALSE(payloadFromImageData(std::string(bomb.begin(), bomb.end())));
 
   ASSERT_TRUE(payloadFromPlainText(" keep \n"));
   EXPECT_EQ(payloadFromPlainText(" keep \n")->text()->text, " keep \n");

@@ -12,7 +12,7 @@ namespace brindlet {
 namespace {
 
 const std::filesystem::path kMenus =
-    std::filesystem::path(__FILE__).parent_path() / "../../resources/NativeUI/menus.json";
+    std::filesystem::path(__FILE__).parent_path() / "../../../resources/NativeUI/menus.json";
 
 TEST(ShellResources, TranslationTableHoldsEveryErrorKeyForEveryLocale) {
   const auto copy = MenuCopy::load(kMenus);

@@ -1,0 +1,98 @@
+#include "ClipboardNotes.h"
+
+#include "ApplicationName.h"
+#include "Bridge.h"
+#include "ClipboardIntake.h"
+#include "Fan.h"
+#include "Pasteboard.h"
+#include "PreferencesStore.h"
+#include "PreviewCache.h"
+#include "SessionStore.h"
+#include "StatePush.h"
+#include "Stores.h"
+#include "Version.h"
+#include "X11Desktop.h"
+
+namespace brindlet {
+
+ClipboardNotes::ClipboardNotes(X11Desktop& desktop, Fan& fan, Stores& stores,
+                               PreviewCache& previews, StatePush& statePush, Bridge& bridge,
+                               bool testing)
+    : desktop_(desktop),
+      fan_(fan),
+      stores_(stores),
+      previews_(previews),
+      statePush_(statePush),
+      bridge_(bridge),
+      testing_(testing) {}
+
+// The intake goes before the pasteboard it watches.
+ClipboardNotes::~ClipboardNotes() {
+  intake_.reset();
+}
+
+Pasteboard& ClipboardNotes::pasteboard() {
+  if (!pasteboard_) {
+    pasteboard_ = testing_ ? makeNamedPasteboard(kSmokePasteboardName) : makeGeneralPasteboard();
+  }
+  return *pasteboard_;
+}
+
+void ClipboardNotes::configureClipboardIntake() {
+  if (!intake_) {
+    intake_ = std::make_unique<ClipboardIntake>(pasteboard(), [this] {
+      const auto& connection = desktop_.connection();
+      return connection ? frontmostApplicationIdentity(*connection)
+                        : std::optional<ApplicationIdentity>();
+    });
+    // The intake lives here, so its callback never outlives this object.
+    intake_->onImage = [this](ClipboardIntake::Payload payload) {
+      fan_.chooseScreenIfHidden();
+      try {
+        const std::string_view png(reinterpret_cast<const char*>(payload.pngData.data()),
+                                   payload.pngData.size());
+        const auto item =
+            stores_.notes()->addPNG(png, payload.title, displayID(fan_.activeScreen()),
+                                    payload.width, payload.height, std::nullopt);
+        if (!payload.thumbnailDataURI.empty()) {
+          previews_.store(item.fileURL, payload.thumbnailDataURI);
+        }
+      } catch (const std::exception& failure) {
+        bridge_.error(failure);
+        return;
+      }
+      statePush_.arrived();
+    };
+  }
+  const PreferencesStore* preferences = stores_.preferences();
+  if (preferences != nullptr && preferences->value().collectImages) {
+    intake_->start();
+  } else {
+    intake_->stop();
+  }
+}
+
+void ClipboardNotes::stopClipboardIntake() {
+  if (intake_) {
+    intake_->stop();
+  }
+}
+
+bool ClipboardNotes::collecting() const {
+  return intake_ && intake_->running();
+}
+
+void ClipboardNotes::noteOwnWrite() {
+  if (intake_) {
+    intake_->setClipboardCount(pasteboard().changeCount());
+  }
+}
+
+void ClipboardNotes::writeText(const std::string& text) {
+  Pasteboard& board = pasteboard();
+  board.clearContents();
+  board.writeText(text);
+  noteOwnWrite();
+}
+
+}  // namespace brindlet

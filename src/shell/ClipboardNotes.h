@@ -1,0 +1,52 @@
+#pragma once
+
+// The pasteboard the application reads and writes (the general one, or the private
+// "app.brindlet.smoke" in testing mode) and the clipboard intake that turns copied images into
+// notes.
+
+#include <memory>
+#include <string>
+
+namespace brindlet {
+
+class Bridge;
+class ClipboardIntake;
+class Fan;
+class Pasteboard;
+class PreviewCache;
+class StatePush;
+class Stores;
+class X11Desktop;
+
+class ClipboardNotes {
+ public:
+  ClipboardNotes(X11Desktop& desktop, Fan& fan, Stores& stores, PreviewCache& previews,
+                 StatePush& statePush, Bridge& bridge, bool testing);
+  ClipboardNotes(const ClipboardNotes&) = delete;
+  ClipboardNotes& operator=(const ClipboardNotes&) = delete;
+  ~ClipboardNotes();
+
+  // Made on first use, once the display is open.
+  Pasteboard& pasteboard();
+  // Creates the intake once, then starts or stops it as the preferences say.
+  void configureClipboardIntake();
+  void stopClipboardIntake();
+  bool collecting() const;
+  // After each write of our own, so the intake never collects our own output.
+  void noteOwnWrite();
+  // Our own text on the pasteboard (a collected selection, a copied text).
+  void writeText(const std::string& text);
+
+ private:
+  X11Desktop& desktop_;
+  Fan& fan_;
+  Stores& stores_;
+  PreviewCache& previews_;
+  StatePush& statePush_;
+  Bridge& bridge_;
+  const bool testing_;
+  std::unique_ptr<Pasteboard> pasteboard_;
+  std::unique_ptr<ClipboardIntake> intake_;
+};
+
+}  // namespace brindlet
