@@ -131,3 +131,24 @@ TEST_F(CopyTest, VanishedFileKeepsTheClipboardAndReportsTheError) {
 
 }  // namespace
 }  // namespace brindlet::testing
+
+namespace brindlet::testing {
+namespace {
+
+// With the application's own pasteboard and a running intake: our copy is not a new note.
+TEST(CopyIntakeTest, CopiedImageIsNotCollectedAgain) {
+  DelegateHarness harness;
+  ASSERT_TRUE(harness.startFan());
+  harness.delegate().clipboard().configureClipboardIntake();
+  if (!harness.delegate().clipboard().collecting()) {
+    GTEST_SKIP() << "image collection is off in these preferences";
+  }
+  const auto note = harness.store().addPNG(pngBytes(64, 48), "Picture", "0", 64, 48, std::nullopt);
+  harness.post(harness.fan(), {{"type", "copy"}, {"id", note.id}});
+  EXPECT_TRUE(harness.waitForReceived(harness.fan(), "copied"));
+  spin(2.0);  // several polls of the intake
+  EXPECT_EQ(harness.store().items().size(), 1u);
+}
+
+}  // namespace
+}  // namespace brindlet::testing
