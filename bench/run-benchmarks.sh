@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints their figures. Nothing is asserted.
-# Usage: bench/run-benchmarks.sh [build dir] [store] [ocr] [startup] [rest] [state] [images]
+# Usage: bench/run-benchmarks.sh [build dir] [store] [ocr] [startup] [rest] [state] [images] [floats]
 #   (no section named: all of them). The display sections run under tests/gui/with-display.sh
 #   (private Xvfb, session bus, openbox).
 # Environment: OCR_RUNS (recognition runs per figure, 5), RUNS (start-up launches per program, 10), SETTLE (seconds at rest before
@@ -40,6 +40,10 @@ if [[ "${1:-}" == "--inside" ]]; then
         echo "== Images: thumbnails and clipboard intake"
         "$bench_dir/image_intake_bench" "${IMAGE_RUNS:-7}"
         ;;
+      floats)
+        echo "== Floating notes"
+        "$bench_dir/float_bench" "$ui_root"
+        ;;
     esac
     echo
   done
@@ -48,18 +52,20 @@ fi
 
 build_dir=$source_dir/build-bench
 if [[ $# -gt 0 && "$1" != store && "$1" != ocr && "$1" != startup && "$1" != rest &&
-      "$1" != state && "$1" != images ]]; then
+      "$1" != state && "$1" != images && "$1" != floats ]]; then
   build_dir=$1
   shift
 fi
 sections=("$@")
 if [[ ${#sections[@]} -eq 0 ]]; then
   sections=(store ocr startup rest state images)
+        ;;
+  sections=(store ocr startup rest state floats)
 fi
 
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLET_WERROR=ON >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target store_bench ocr_bench launch_bench bare_webview_probe \
-  brindlet_probe state_push_bench bench_resources image_intake_bench >/dev/null
+  brindlet_probe state_push_bench bench_resources image_intake_bench float_bench >/dev/null
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'),"\
   "$(free -m | awk '/Mem:/ {print $2}') MiB RAM, kernel $(uname -r)"

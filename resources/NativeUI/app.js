@@ -13,6 +13,8 @@
     BrindletSettings.start(root);
   } else if (Brindlet.mode === 'tray') {
     BrindletTray.start(root);
+  } else if (Brindlet.mode === 'float') {
+    BrindletFloat.start(root);
   } else {
     const log = document.createElement('ul');
     log.className = 'native-log';

@@ -32,8 +32,13 @@
     const previewClose = element('button', 'native-preview-close', { textLabel: 'close' });
     previewClose.type = 'button';
     previewClose.textContent = '×';
+    // Tears the previewed note off into a floating window.
+    const previewFloat = element('button', 'native-preview-float');
+    previewFloat.type = 'button';
+    previewFloat.setAttribute('aria-label', 'Float');
+    previewFloat.textContent = '⇱';
     const previewBody = element('div', 'native-preview-body');
-    preview.append(previewClose, previewBody);
+    preview.append(previewClose, previewFloat, previewBody);
     preview.hidden = true;
     let previewId = null;
 
@@ -59,6 +64,14 @@
       }
     });
     previewClose.addEventListener('click', function () { closePreview(true); });
+    previewFloat.addEventListener('click', function () {
+      const id = previewId;
+      if (id !== null) {
+        hidePreview();
+        hooks.post({ type: 'float', id: id });
+        hooks.changed();
+      }
+    });
 
     function openComposer() {
       composer.hidden = false;

@@ -102,13 +102,49 @@
       }
     });
 
-    // A click is a mouse-down and mouse-up on the same card; it copies at once.
+    // A click is a mouse-down and mouse-up on the same card; it copies at once. Pressing on a
+    // card outside its text and moving drags the note out as a file; pressing on selected
+    // text and moving drags that text out. Pressing on unselected text selects it as usual.
     let pressed = null;
     document.addEventListener('mousedown', function (event) {
       const card = event.button === 0 ? event.target.closest('[data-note]') : null;
-      pressed = card ? { id: card.dataset.note, x: event.clientX, y: event.clientY } : null;
+      pressed = card ? {
+        id: card.dataset.note, x: event.clientX, y: event.clientY,
+        drag: dragOf(event, card), dragging: false,
+      } : null;
+      if (pressed && pressed.drag && pressed.drag.type === 'dragText') {
+        event.preventDefault();  // keeps the selection; the native side drags it
+      }
+    });
+    function dragOf(event, card) {
+      const selection = getSelection();
+      const text = selection.toString();
+      if (text !== '' && selection.rangeCount > 0 && card.contains(selection.anchorNode)) {
+        for (const rect of selection.getRangeAt(0).getClientRects()) {
+          if (event.clientX >= rect.left && event.clientX <= rect.right &&
+              event.clientY >= rect.top && event.clientY <= rect.bottom) {
+            return { type: 'dragText', text: text };
+          }
+        }
+      }
+      return event.target.closest('[data-note-text]') ? null : { type: 'drag', id: card.dataset.note };
+    }
+    document.addEventListener('mousemove', function (event) {
+      const down = pressed;
+      if (!down || !down.drag || down.dragging || (event.buttons & 1) === 0) {
+        return;
+      }
+      if (Math.hypot(event.clientX - down.x, event.clientY - down.y) > kClickSlop) {
+        down.dragging = true;
+        event.preventDefault();
+        Brindlet.post(down.drag);
+      }
     });
     document.addEventListener('mouseup', function (event) {
+      if (pressed && pressed.dragging) {
+        pressed = null;
+        return;
+      }
       const down = pressed;
       pressed = null;
       const card = event.target.closest('[data-note]');

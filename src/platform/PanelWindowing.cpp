@@ -33,12 +33,26 @@ bool panelIsMiniaturized(const NotePanel& panel) {
   return gdkWindow != nullptr && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED);
 }
 
-void beginPanelMoveDrag(NotePanel& panel, const LocalEvent& mouseDown) {
-  if (GtkWidget* window = panelWindow(panel)) {
-    gtk_window_begin_move_drag(GTK_WINDOW(window), int(mouseDown.button ? mouseDown.button : 1),
-                               int(std::lround(mouseDown.rootX)), int(std::lround(mouseDown.rootY)),
-                               mouseDown.time);
+bool beginPanelMoveDrag(NotePanel& panel, const LocalEvent& mouseDown) {
+  GtkWidget* window = panelWindow(panel);
+  if (!window || !gtk_widget_get_window(window)) {
+    return false;
   }
+  gtk_window_begin_move_drag(GTK_WINDOW(window), int(mouseDown.button ? mouseDown.button : 1),
+                             int(std::lround(mouseDown.rootX)), int(std::lround(mouseDown.rootY)),
+                             mouseDown.time);
+  return true;
+}
+
+void setPanelAlpha(NotePanel& panel, double alpha) {
+  if (GtkWidget* window = panelWindow(panel)) {
+    gtk_widget_set_opacity(window, alpha);
+  }
+}
+
+double panelAlpha(const NotePanel& panel) {
+  GtkWidget* window = panelWindow(panel);
+  return window ? gtk_widget_get_opacity(window) : 1.0;
 }
 
 struct PanelWindowWatch::Impl {

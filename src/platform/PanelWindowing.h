@@ -1,7 +1,8 @@
 #pragma once
 
-// Window-manager requests for a panel that behaves as an ordinary window (the settings
-// window): its stacking, minimising, a move drag, and hearing when it gains or loses focus.
+// Window-manager requests for a panel that behaves as an ordinary window (the settings window,
+// floating notes): its stacking, minimising, a move drag, its alpha, and hearing when it gains
+// or loses focus.
 
 #include <functional>
 #include <memory>
@@ -17,8 +18,12 @@ void setPanelKeepAbove(NotePanel& panel, bool above);
 void miniaturizePanel(NotePanel& panel);
 void deminiaturizePanel(NotePanel& panel);
 bool panelIsMiniaturized(const NotePanel& panel);
-// Hands the pointer to the window manager to move the panel, from a recorded mouse-down.
-void beginPanelMoveDrag(NotePanel& panel, const LocalEvent& mouseDown);
+// Hands the pointer to the window manager to move the panel, from a recorded mouse-down, until
+// the button is released. False when the panel has no window.
+bool beginPanelMoveDrag(NotePanel& panel, const LocalEvent& mouseDown);
+// The whole window's alpha, through the compositor (without one the window stays opaque).
+void setPanelAlpha(NotePanel& panel, double alpha);
+double panelAlpha(const NotePanel& panel);
 
 // Calls back when the panel gains or loses the keyboard focus, and when it comes back from
 // being minimised; stops when destroyed.

@@ -25,8 +25,8 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       drops_(desktop_, fan_, bridge_, stores_, previews_, statePush_),
       tray_(bridge_, presentation_, desktop_),
       settings_(bridge_, desktop_, presentation_, testing_),
-      floats_(bridge_),
-      transfer_(bridge_),
+      floats_(bridge_, fan_, stores_, presentation_, previews_, transfer_, desktop_),
+      transfer_(bridge_, fan_, testing_),
       preferencesEditing_(bridge_, stores_, statePush_, testing_),
       menuActions_(preferencesEditing_, bridge_, stores_),
       services_(bridge_, presentation_, testing_),
@@ -105,6 +105,7 @@ void AppDelegate::wireConcerns() {
           [this](const LocalEvent& event) {
             settings_.windowMouseEvent(event);
             tray_.windowMouseEvent(event);
+            floats_.windowMouseEvent(event);
           },
       .closeTray = [this] { tray_.closeTray(); },
       .updateTrayPointer = [this](Point point) { tray_.updateTrayPointer(point); },
@@ -127,6 +128,15 @@ void AppDelegate::wireConcerns() {
   drops_.setNeighbours({
       .arming = [this] { return pointer_.arming(); },
       .updateHitTest = [this](Point point) { pointer_.updatePointerHitTest(point); },
+  });
+  floats_.setNeighbours({
+      .startLocalObservation = [this] { pointer_.startLocalObservation(); },
+      .reducedMotion = [] { return reducedMotion(); },
+  });
+  transfer_.setNeighbours({
+      .lastMouse = [this] { return pointer_.lastMouse(); },
+      .pasteboard = [this] { return &clipboard_.pasteboard(); },
+      .syncClipboardCount = [this] { clipboard_.noteOwnWrite(); },
   });
   textCollection_.setWriteToPasteboard(
       [this](const std::string& text) { clipboard_.writeText(text); });

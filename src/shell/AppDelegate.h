@@ -85,6 +85,7 @@ class AppDelegate {
   Tray& tray() { return tray_; }
   SettingsWindow& settings() { return settings_; }
   Floats& floats() { return floats_; }
+  NoteTransfer& transfer() { return transfer_; }
   Drops& drops() { return drops_; }
   TextCollection& textCollection() { return textCollection_; }
   ClipboardNotes& clipboard() { return clipboard_; }

@@ -66,7 +66,7 @@ void Bridge::error(const std::exception& error) {
 }
 
 void Bridge::markReady(const WebView& view) {
-  readyViews_.insert(view.identity());
+  readyViews_[view.identity()] = ++readySerial_;
   sentItems_[view.identity()] = {};
 }
 

@@ -3,6 +3,7 @@
 // Both halves of the message bridge: the web views' pages, which of them are ready, which
 // notes each has been sent, messages to them, errors, and the posts coming back.
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -53,6 +54,12 @@ class Bridge {
   bool isReady(const WebView& view) const { return readyViews_.contains(view.identity()); }
   // For completions that may outlive the view: a view that went away is no longer ready.
   bool isReady(WebView::Identity identity) const { return readyViews_.contains(identity); }
+  // Which "ready" of the view is current (0: not ready). A view that reloaded or went away
+  // since an earlier reading answers differently; the view itself is never touched.
+  std::uint64_t readiness(WebView::Identity view) const {
+    const auto found = readyViews_.find(view);
+    return found == readyViews_.end() ? 0 : found->second;
+  }
   std::size_t readyCount() const { return readyViews_.size(); }
   // The view posted "ready": it has been sent no note yet.
   void markReady(const WebView& view);
@@ -72,7 +79,8 @@ class Bridge {
   PostHandler onPost_;
   std::optional<std::filesystem::path> interfaceRoot_;
   std::map<WebView::Identity, std::pair<WebView*, SenderRole>> views_;
-  std::set<WebView::Identity> readyViews_;
+  std::map<WebView::Identity, std::uint64_t> readyViews_;
+  std::uint64_t readySerial_ = 0;
   std::map<WebView::Identity, std::set<std::string>> sentItems_;
   std::optional<std::string> lastError_;
 };

@@ -1,39 +1,75 @@
 #pragma once
 
-// Floating note windows, one per torn-off note.
+// Floating note windows, one per torn-off note, at most eight.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "Desktop.h"
+#include "EventMonitor.h"
+#include "MainQueue.h"
 
 namespace brindlet {
 
 class Bridge;
-class FloatSession;
+class Fan;
+class NoteTransfer;
+class Presentation;
+class PreviewCache;
+class Stores;
 class WebView;
+struct FloatSession;
 
 class Floats {
  public:
-  explicit Floats(Bridge& bridge);
+  struct Neighbours {
+    std::function<void()> startLocalObservation;  // floats are moved from their mouse-downs
+    std::function<bool()> reducedMotion;
+  };
+
+  Floats(Bridge& bridge, Fan& fan, Stores& stores, const Presentation& presentation,
+         PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop);
   Floats(const Floats&) = delete;
   Floats& operator=(const Floats&) = delete;
   ~Floats();
+  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
+  // Throws StoreError unknownItem for a note that does not exist.
   void openFloat(const std::string& id);
   void closeFloat(const std::string& id);
+  void closeAllFloats();
   void moveFloat(const std::string& id);
   void resizeFloat(const std::string& id, double delta);
   void setFloatOpacity(const std::string& id, double opacity);
-  void closeAllFloats();
   void syncFloats();
   void sendFloatNote(const std::string& id);
-  // The note whose floating window shows this view.
+  // The note whose floating window shows this very view.
   std::optional<std::string> floatID(const WebView& view) const;
+  // The local monitor's mouse-downs and -ups, for window drags.
+  void windowMouseEvent(const LocalEvent& event);
+
+  // For tests and benchmarks.
+  std::vector<std::string> openIDs() const;
+  const FloatSession* session(const std::string& id) const;
 
  private:
+  void retireClosed();
+
   Bridge& bridge_;
+  Fan& fan_;
+  Stores& stores_;
+  const Presentation& presentation_;
+  PreviewCache& previews_;
+  NoteTransfer& transfer_;
+  Desktop& desktop_;
+  Neighbours neighbours_;
   std::map<std::string, std::unique_ptr<FloatSession>> floats_;
+  std::vector<std::unique_ptr<FloatSession>> retiring_;
+  ScheduledWork retire_;
 };
 
 }  // namespace brindlet

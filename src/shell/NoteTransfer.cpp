@@ -1,16 +1,214 @@
 #include "NoteTransfer.h"
 
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
 #include "Bridge.h"
+#include "BridgeMessages.h"
+#include "DragSource.h"
+#include "Fan.h"
+#include "FullPreview.h"
+#include "FullPreviewRule.h"
+#include "InboxItem.h"
+#include "Pasteboard.h"
+#include "PngReencoding.h"
+#include "SerialQueue.h"
+#include "StoreError.h"
 
 namespace brindlet {
 
-NoteTransfer::NoteTransfer(Bridge& bridge) : bridge_(bridge) {}
+namespace {
 
-// The pasteboards and drag sessions arrive with the copy and drag-out work.
-void NoteTransfer::copy(const InboxItem&) {}
-void NoteTransfer::copyText(const std::string&) {}
-void NoteTransfer::loadFullPreview(const InboxItem&, WebView*) {}
-void NoteTransfer::beginDrag(const InboxItem&) {}
-void NoteTransfer::beginTextDrag(const std::string&) {}
+constexpr Size kNoteDragSize{100, 70};
+constexpr Size kTextDragSize{80, 40};
+
+std::vector<std::uint8_t> readNoteFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    throw std::system_error(errno ? errno : ENOENT, std::generic_category(),
+                            "The file \"" + file.filename().string() + "\" could not be read");
+  }
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    throw std::system_error(EIO, std::generic_category(),
+                            "The file \"" + file.filename().string() + "\" could not be read");
+  }
+  return bytes;
+}
+
+std::string fileURI(const std::filesystem::path& file) {
+  // Percent-encodes everything but the unreserved characters and the separators.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const unsigned char c : std::filesystem::absolute(file).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += char(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
+}  // namespace
+
+NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, bool testing)
+    : bridge_(bridge),
+      fan_(fan),
+      testing_(testing),
+      previewQueue_(std::make_unique<SerialQueue>("app.brindlet.full-preview")) {}
+
+NoteTransfer::~NoteTransfer() = default;
+
+void NoteTransfer::copy(const InboxItem& item) {
+  Pasteboard* board = neighbours_.pasteboard ? neighbours_.pasteboard() : nullptr;
+  if (board == nullptr) {
+    return;
+  }
+  if (item.text) {
+    board->clearContents();
+    board->writeText(*item.text);
+  } else {
+    // Read first: a vanished file must not cost the user what the clipboard held.
+    std::vector<std::uint8_t> png;
+    try {
+      png = readNoteFile(item.fileURL);
+    } catch (...) {
+      if (neighbours_.syncClipboardCount) {
+        neighbours_.syncClipboardCount();
+      }
+      throw;
+    }
+    board->clearContents();
+    board->writePNG(std::move(png));
+  }
+  if (neighbours_.syncClipboardCount) {
+    neighbours_.syncClipboardCount();
+  }
+}
+
+void NoteTransfer::copyText(const std::string& text) {
+  Pasteboard* board = neighbours_.pasteboard ? neighbours_.pasteboard() : nullptr;
+  if (board == nullptr) {
+    return;
+  }
+  board->clearContents();
+  board->writeText(text);
+  if (neighbours_.syncClipboardCount) {
+    neighbours_.syncClipboardCount();
+  }
+}
+
+void NoteTransfer::loadFullPreview(const InboxItem& item, WebView* view) {
+  if (item.text || view == nullptr) {
+    return;
+  }
+  const Waiter waiter{view, bridge_.readiness(view->identity())};
+  auto found = fullPreviews_.find(item.id);
+  if (found != fullPreviews_.end() && found->second.contentHash == item.contentHash &&
+      found->second.file == item.fileURL.string()) {
+    if (found->second.source) {
+      deliver(item.id, *found->second.source, waiter);
+    } else {
+      found->second.waiting.push_back(waiter);
+    }
+    return;
+  }
+  fullPreviews_[item.id] =
+      FullPreview{item.contentHash, item.fileURL.string(), std::nullopt, {waiter}};
+  ++computed_;
+  const std::filesystem::path file = item.fileURL;
+  std::function<std::string()> work = [file] {
+    return fullPreviewDataURI(file, fullPreviewSendsFile, kFullPreviewLongestSide);
+  };
+  std::function<void(std::string)> done = [this, id = item.id,
+                                           hash = item.contentHash](std::string source) {
+    fullPreviewDone(id, hash, std::move(source));
+  };
+  previewQueue_->async(std::move(work), std::move(done));
+}
+
+void NoteTransfer::fullPreviewDone(const std::string& id, const std::string& contentHash,
+                                   std::string source) {
+  auto found = fullPreviews_.find(id);
+  if (found == fullPreviews_.end() || found->second.contentHash != contentHash ||
+      found->second.source) {
+    return;  // the note changed or left meanwhile
+  }
+  found->second.source = std::move(source);
+  for (const auto& waiter : std::exchange(found->second.waiting, {})) {
+    deliver(id, *found->second.source, waiter);
+  }
+}
+
+void NoteTransfer::deliver(const std::string& id, const std::string& source, const Waiter& waiter) {
+  // The readiness it had when asked: a view that went away or reloaded since gets nothing.
+  if (source.empty() || waiter.readiness == 0 ||
+      bridge_.readiness(waiter.view) != waiter.readiness) {
+    return;
+  }
+  bridge_.send(previewImageMessage(id, source), waiter.view);
+}
+
+void NoteTransfer::keepFullPreviews(const std::vector<InboxItem>& current) {
+  std::erase_if(fullPreviews_, [&](const auto& entry) {
+    return std::none_of(current.begin(), current.end(), [&](const InboxItem& item) {
+      return item.id == entry.first && item.contentHash == entry.second.contentHash;
+    });
+  });
+}
+
+void NoteTransfer::beginDrag(const InboxItem& item) {
+  const auto press = neighbours_.lastMouse ? neighbours_.lastMouse() : std::nullopt;
+  WebView* view = fan_.view();
+  if (!press || view == nullptr || drag_) {
+    return;
+  }
+  DragOffer offer{fileURI(item.fileURL), item.text};
+  const DragPicture picture{item.text ? std::nullopt : std::optional(item.fileURL), kNoteDragSize};
+  fan_.setDragging(true);
+  fan_.cancelDismiss();
+  drag_ = DragSession::begin(*view, *press, std::move(offer), picture, [this] { dragEnded(); });
+  if (!drag_) {
+    fan_.setDragging(false);
+    fan_.scheduleDismiss();
+  }
+}
+
+void NoteTransfer::beginTextDrag(const std::string& text) {
+  const auto press = neighbours_.lastMouse ? neighbours_.lastMouse() : std::nullopt;
+  WebView* view = fan_.view();
+  if (!press || view == nullptr || drag_) {
+    return;
+  }
+  fan_.setDragging(true);
+  fan_.cancelDismiss();
+  drag_ = DragSession::begin(*view, *press, DragOffer{std::nullopt, text},
+                             DragPicture{std::nullopt, kTextDragSize}, [this] { dragEnded(); });
+  if (!drag_) {
+    fan_.setDragging(false);
+    fan_.scheduleDismiss();
+  }
+}
+
+void NoteTransfer::dragEnded() {
+  fan_.setDragging(false);
+  fan_.scheduleDismiss();
+  // The session ends itself from its own callback: release it on a later turn.
+  endedDrag_ = MainQueue::async([this] { drag_.reset(); });
+}
+
+std::string imagePNG(std::span<const std::uint8_t> image) {
+  auto reencoded = reencodeAsPNG(image);
+  if (!reencoded) {
+    throw StoreError::invalidImage();
+  }
+  return std::move(reencoded->png);
+}
 
 }  // namespace brindlet

@@ -2,26 +2,87 @@
 
 // Notes leaving the fan: the full preview, copying to the clipboard and dragging out as files.
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "EventMonitor.h"
+#include "MainQueue.h"
+#include "WebView.h"
 
 namespace brindlet {
 
 class Bridge;
-class WebView;
+class DragSession;
+class Fan;
+class Pasteboard;
+class SerialQueue;
 struct InboxItem;
 
 class NoteTransfer {
  public:
-  explicit NoteTransfer(Bridge& bridge);
+  struct Neighbours {
+    // The last mouse event the monitors saw; drags start from it.
+    std::function<std::optional<LocalEvent>()> lastMouse;
+    // The smoke pasteboard in testing mode, else the desktop's clipboard.
+    std::function<Pasteboard*()> pasteboard;
+    // Our own clipboard write must not come back as a new clipboard image.
+    std::function<void()> syncClipboardCount;
+  };
 
+  NoteTransfer(Bridge& bridge, Fan& fan, bool testing);
+  NoteTransfer(const NoteTransfer&) = delete;
+  NoteTransfer& operator=(const NoteTransfer&) = delete;
+  ~NoteTransfer();
+  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+
+  // Throws when an image note's file cannot be read; the clipboard then keeps what it had.
   void copy(const InboxItem& item);
   void copyText(const std::string& text);
+  // Computed once per note contents off the main loop, delivered as "previewImage" if the view
+  // is still ready with the same page when it is done.
   void loadFullPreview(const InboxItem& item, WebView* view);
+  // Full previews of notes no longer among these are dropped.
+  void keepFullPreviews(const std::vector<InboxItem>& current);
   void beginDrag(const InboxItem& item);
   void beginTextDrag(const std::string& text);
+  bool dragInProgress() const { return drag_ != nullptr; }
+
+  // Full previews computed so far (benchmarks and tests).
+  std::size_t fullPreviewsComputed() const { return computed_; }
 
  private:
+  struct Waiter {
+    WebView* view;
+    std::uint64_t readiness;
+  };
+  struct FullPreview {
+    std::string contentHash;
+    std::string file;
+    std::optional<std::string> source;  // set once computed; "" when it failed
+    std::vector<Waiter> waiting;
+  };
+  void deliver(const std::string& id, const std::string& source, const Waiter& waiter);
+  void fullPreviewDone(const std::string& id, const std::string& contentHash, std::string source);
+  void dragEnded();
+
   Bridge& bridge_;
+  Fan& fan_;
+  const bool testing_;
+  Neighbours neighbours_;
+  std::map<std::string, FullPreview> fullPreviews_;
+  std::size_t computed_ = 0;
+  std::unique_ptr<DragSession> drag_;
+  ScheduledWork endedDrag_;
+  std::unique_ptr<SerialQueue> previewQueue_;
 };
+
+// PNG bytes of an image in any format we decode. Throws StoreError invalidImage.
+std::string imagePNG(std::span<const std::uint8_t> image);
 
 }  // namespace brindlet

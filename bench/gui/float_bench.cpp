@@ -1,0 +1,269 @@
+// What floating notes cost: the total PSS of the application and its web processes with the fan
+// alone and with eight floats open, and one state push with eight image floats open (native
+// time of state(false), the bytes the floats' pages receive, and how many full previews were
+// computed), first and repeated. Runs a delegate in this process in testing mode; needs a
+// display.
+//
+//   float_bench <NativeUI folder>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "Application.h"
+#include "FloatSession.h"
+#include "GObjectPtr.h"
+#include "MainQueue.h"
+#include "SessionStore.h"
+#include "support/ProcFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using brindlet::AppDelegate;
+using brindlet::WebView;
+using Clock = std::chrono::steady_clock;
+using Json = nlohmann::json;
+
+template <typename Predicate>
+bool waitFor(Predicate done, double seconds) {
+  bool timedOut = false;
+  auto deadline = brindlet::MainQueue::asyncAfter(seconds, [&timedOut] { timedOut = true; });
+  while (!done() && !timedOut) {
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  return done();
+}
+
+void settle(double seconds) {
+  waitFor([] { return false; }, seconds);
+}
+
+std::optional<Json> evaluate(WebView& view, const std::string& script) {
+  struct Answer {
+    bool done = false;
+    std::optional<Json> value;
+  };
+  auto answer = std::make_shared<Answer>();
+  view.evaluateScript(script, [answer](std::optional<Json> value, const std::string&) {
+    answer->value = std::move(value);
+    answer->done = true;
+  });
+  waitFor([&] { return answer->done; }, 10);
+  return answer->value;
+}
+
+// Counts the UTF-8 bytes of every message text the page parses.
+constexpr const char* kRecordBytes = R"JS((() => {
+  if (!window.__benchParse) {
+    window.__benchParse = JSON.parse;
+    JSON.parse = function (text, reviver) {
+      const value = window.__benchParse(text, reviver);
+      if (value && typeof value.type === 'string' && typeof text === 'string') {
+        window.__bytes[value.type] = (window.__bytes[value.type] || 0) +
+          new TextEncoder().encode(text).length;
+      }
+      return value;
+    };
+  }
+  window.__bytes = {};
+  return true;
+})())JS";
+
+std::string screenshotPNG(int width, int height, int seed) {
+  auto pixbuf = brindlet::GObjectPtr<GdkPixbuf>::adopt(
+      gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      guchar* pixel = pixels + y * stride + x * 3;
+      const bool panel = (x / 320 + y / 200 + seed) % 3 == 0;
+      const bool stripe = (y % 24) < 12 && ((x * 7 + y * 3 + seed * 11) % 97) < 50;
+      pixel[0] = static_cast<guchar>(panel ? 240 : (x * 255 / width));
+      pixel[1] = static_cast<guchar>(stripe ? 30 : (y * 255 / height));
+      pixel[2] = static_cast<guchar>((seed * 40 + (panel ? 200 : 90)) % 256);
+    }
+  }
+  gchar* buffer = nullptr;
+  gsize length = 0;
+  if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &length, "png", nullptr, nullptr)) {
+    return {};
+  }
+  std::string bytes(buffer, length);
+  g_free(buffer);
+  return bytes;
+}
+
+long totalPssKiB() {
+  long total = 0;
+  for (pid_t pid : brindlet::bench::processTree(getpid())) {
+    if (auto figures = brindlet::bench::memoryOf(pid)) {
+      total += figures->pssKiB;
+    }
+  }
+  return total;
+}
+
+int processCount() {
+  return static_cast<int>(brindlet::bench::processTree(getpid()).size());
+}
+
+fs::path makeScratchHome() {
+  gchar* made = g_dir_make_tmp("brindlet-float-bench-XXXXXX", nullptr);
+  fs::path home = made != nullptr ? made : "/tmp";
+  g_free(made);
+  for (const auto& [variable, folder] :
+       {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
+        std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"TMPDIR", "tmp"}}) {
+    fs::create_directories(home / folder);
+    g_setenv(variable, (home / folder).c_str(), TRUE);
+  }
+  return home;
+}
+
+// Waits until every float's page has received the full previews it was promised.
+bool previewsArrived(AppDelegate& delegate, const std::vector<std::string>& ids) {
+  return waitFor(
+      [&] {
+        for (const auto& id : ids) {
+          WebView& view = *delegate.floats().session(id)->web;
+          auto bytes = evaluate(view, "window.__bytes && window.__bytes.previewImage || 0");
+          if (!bytes || bytes->get<long>() == 0) {
+            return false;
+          }
+        }
+        return true;
+      },
+      60);
+}
+
+void pushWithFloats(AppDelegate& delegate, const std::vector<std::string>& ids, const char* title) {
+  for (const auto& id : ids) {
+    evaluate(*delegate.floats().session(id)->web, kRecordBytes);
+  }
+  const auto computedBefore = delegate.transfer().fullPreviewsComputed();
+  const auto start = Clock::now();
+  delegate.statePush().state(false);
+  const auto sent = Clock::now();
+  const bool arrived = previewsArrived(delegate, ids);
+  const auto delivered = Clock::now();
+  long floatNoteBytes = 0;
+  long previewBytes = 0;
+  for (const auto& id : ids) {
+    if (auto bytes = evaluate(*delegate.floats().session(id)->web, "window.__bytes")) {
+      floatNoteBytes += bytes->value("floatNote", 0L);
+      previewBytes += bytes->value("previewImage", 0L);
+    }
+  }
+  std::printf(
+      "%s: native %.1f ms, full previews delivered after %.0f ms%s; computed %zu; bytes "
+      "sent: floatNote %ld, previewImage %ld\n",
+      title, std::chrono::duration<double, std::milli>(sent - start).count(),
+      std::chrono::duration<double, std::milli>(delivered - start).count(),
+      arrived ? "" : " (timed out)", delegate.transfer().fullPreviewsComputed() - computedBefore,
+      floatNoteBytes, previewBytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: float_bench <NativeUI folder>\n");
+    return 2;
+  }
+  const fs::path home = makeScratchHome();
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "float_bench needs a display\n");
+    return 1;
+  }
+  int status = 0;
+  {
+    brindlet::Application application;
+    AppDelegate delegate(application, {"brindlet", "--ui-root", argv[1], "--smoke-test"});
+    delegate.applicationDidFinishLaunching();
+    if (!delegate.fan().view() ||
+        !waitFor([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 30)) {
+      std::fprintf(stderr, "the fan's page did not become ready\n");
+      return 1;
+    }
+    auto& store = *delegate.stores().notes();
+    store.clear();
+    std::vector<std::string> ids;
+    for (int i = 0; i < 8; ++i) {
+      ids.push_back(store
+                        .addPNG(screenshotPNG(1600, 1000, i), "Screenshot " + std::to_string(i),
+                                "0", 1600, 1000, std::nullopt)
+                        .id);
+    }
+    delegate.fan().reveal(false, false);
+    settle(5);
+    const long fanAlone = totalPssKiB();
+    const int fanProcesses = processCount();
+    for (const auto& id : ids) {
+      delegate.floats().openFloat(id);
+    }
+    waitFor(
+        [&] {
+          for (const auto& id : ids) {
+            if (!delegate.bridge().isReady(*delegate.floats().session(id)->web)) {
+              return false;
+            }
+          }
+          return true;
+        },
+        30);
+    for (const auto& id : ids) {
+      evaluate(*delegate.floats().session(id)->web, kRecordBytes);
+    }
+    previewsArrived(delegate, ids);
+    settle(5);
+    const long withFloats = totalPssKiB();
+    std::printf("Total PSS (application and its web processes):\n");
+    std::printf("  fan alone:                %8ld KiB (%d processes)\n", fanAlone, fanProcesses);
+    std::printf("  fan and 8 image floats:   %8ld KiB (%d processes), +%ld KiB per float\n\n",
+                withFloats, processCount(), (withFloats - fanAlone) / 8);
+
+    std::printf("state(focus: false) with 8 image floats (1600x1000 PNGs) open:\n");
+    store.clear();  // a note leaving drops its kept preview; the same files come back changed
+    ids.clear();
+    delegate.floats().closeAllFloats();
+    for (int i = 0; i < 8; ++i) {
+      ids.push_back(store
+                        .addPNG(screenshotPNG(1600, 1000, 10 + i),
+                                "Screenshot " + std::to_string(i), "0", 1600, 1000, std::nullopt)
+                        .id);
+      delegate.floats().openFloat(ids.back());
+    }
+    waitFor(
+        [&] {
+          for (const auto& id : ids) {
+            if (!delegate.bridge().isReady(*delegate.floats().session(id)->web)) {
+              return false;
+            }
+          }
+          return true;
+        },
+        30);
+    delegate.transfer().keepFullPreviews({});  // nothing computed yet for the first push
+    settle(1);
+    pushWithFloats(delegate, ids, "  first push   ");
+    pushWithFloats(delegate, ids, "  repeated push");
+    pushWithFloats(delegate, ids, "  repeated push");
+    delegate.applicationWillTerminate();
+  }
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+  return status;
+}

@@ -1,0 +1,114 @@
+// A floating note (mode "float"): one note to read, with a bar to move the window (mouse-down
+// posts "moveFloat"), make it smaller or larger, fade it, copy it and close it.
+(function () {
+  'use strict';
+
+  function button(label, text, onClick) {
+    const el = document.createElement('button');
+    el.type = 'button';
+    el.className = 'native-float-button';
+    el.setAttribute('aria-label', label);
+    el.textContent = text;
+    el.addEventListener('click', onClick);
+    return el;
+  }
+
+  function start(root) {
+    document.body.classList.add('native-float-page');
+    const frame = document.createElement('div');
+    frame.className = 'native-float';
+    const bar = document.createElement('header');
+    bar.className = 'native-float-bar';
+    const title = document.createElement('span');
+    title.className = 'native-float-title';
+    const body = document.createElement('div');
+    body.className = 'native-float-body';
+    frame.append(bar, body);
+    root.append(frame);
+
+    let id = null;
+    let shownId = null;
+    const post = function (message) {
+      if (id !== null) {
+        Brindlet.post(Object.assign({ id: id }, message));
+      }
+    };
+
+    const opacity = document.createElement('input');
+    opacity.type = 'range';
+    opacity.className = 'native-float-opacity';
+    opacity.min = '50';
+    opacity.max = '100';
+    opacity.value = '100';
+    opacity.setAttribute('aria-label', 'Opacity');
+    opacity.addEventListener('input', function () {
+      post({ type: 'setFloatOpacity', opacity: Number(opacity.value) / 100 });
+    });
+
+    bar.append(
+      title,
+      button('Smaller', '−', function () { post({ type: 'resizeFloat', delta: -1 }); }),
+      button('Larger', '+', function () { post({ type: 'resizeFloat', delta: 1 }); }),
+      opacity,
+      button('Copy', '⧉', function () { post({ type: 'copy' }); }),
+      button('Close', '×', function () { post({ type: 'closeFloat' }); }));
+
+    // The bar moves the window; its controls keep their clicks.
+    bar.addEventListener('mousedown', function (event) {
+      if (event.button === 0 && !event.target.closest('button, input')) {
+        post({ type: 'moveFloat' });
+      }
+    });
+
+    function show(item) {
+      title.textContent = item.title || '';
+      if (item.kind === 'image') {
+        let image = body.querySelector('img');
+        if (!image || shownId !== item.id) {
+          body.replaceChildren();
+          image = document.createElement('img');
+          image.draggable = false;
+          image.alt = item.title || '';
+          body.append(image);
+        }
+        // The full picture, once it came, stays until the note changes.
+        if (typeof item.preview === 'string' && !image.dataset.full) {
+          image.src = item.preview;
+        }
+      } else {
+        let text = body.querySelector('.native-float-text');
+        if (!text) {
+          body.replaceChildren();
+          text = document.createElement('div');
+          text.className = 'native-float-text';
+          body.append(text);
+        }
+        if (text.textContent !== item.text) {
+          text.textContent = typeof item.text === 'string' ? item.text : '';
+        }
+      }
+      shownId = item.id;
+    }
+
+    Brindlet.onMessage(function (message) {
+      if (message.type === 'floatNote' && message.item) {
+        id = message.item.id;
+        document.body.dataset.appearance = message.appearance;
+        document.documentElement.lang = message.locale;
+        document.body.classList.toggle('reduced-motion', message.reducedMotion === true);
+        if (typeof message.opacity === 'number' && document.activeElement !== opacity) {
+          opacity.value = String(Math.round(message.opacity * 100));
+        }
+        show(message.item);
+      } else if (message.type === 'previewImage' && message.id === id) {
+        const image = body.querySelector('img');
+        if (image && typeof message.src === 'string') {
+          image.dataset.full = 'true';
+          image.src = message.src;
+        }
+      }
+    });
+  }
+
+  window.BrindletFloat = { start: start };
+})();

@@ -1,0 +1,11 @@
+#include "FullPreviewRule.h"
+
+#include <algorithm>
+
+namespace brindlet {
+
+bool fullPreviewSendsFile(int width, int height, std::uintmax_t fileBytes) {
+  return std::max(width, height) <= kFullPreviewLongestSide && fileBytes <= kFullPreviewMostBytes;
+}
+
+}  // namespace brindlet

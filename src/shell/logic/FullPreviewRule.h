@@ -1,0 +1,14 @@
+#pragma once
+
+// When the full preview may carry the note file's own bytes instead of a re-encoding.
+
+#include <cstdint>
+
+namespace brindlet {
+
+constexpr int kFullPreviewLongestSide = 2560;
+constexpr std::uintmax_t kFullPreviewMostBytes = 6'291'456;
+
+bool fullPreviewSendsFile(int width, int height, std::uintmax_t fileBytes);
+
+}  // namespace brindlet

@@ -1,0 +1,154 @@
+// Copying notes onto the desktop's clipboard, read back by another X client (xclip): a text note
+// as text only, an image note as PNG and TIFF, and a note whose file vanished leaving the
+// clipboard as it was, with the error reported and no "copied".
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "DispatchTestDelegate.h"
+#include "Pasteboard.h"
+
+namespace brindlet::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+// What `xclip -o` prints for the clipboard in `target`, serving our side meanwhile.
+std::optional<std::string> clipboard(const std::string& target) {
+  std::vector<std::string> words{"xclip", "-o", "-selection", "clipboard", "-t", target};
+  std::vector<char*> argv;
+  for (auto& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  GPid pid = 0;
+  int out = -1;
+  if (!g_spawn_async_with_pipes(
+          nullptr, argv.data(), nullptr,
+          GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL),
+          nullptr, nullptr, &pid, nullptr, &out, nullptr, nullptr)) {
+    ADD_FAILURE() << "xclip did not start";
+    return std::nullopt;
+  }
+  fcntl(out, F_SETFL, fcntl(out, F_GETFL) | O_NONBLOCK);
+  std::string bytes;
+  bool ended = false;
+  runUntil(
+      [&] {
+        char buffer[65536];
+        ssize_t got = 0;
+        while ((got = read(out, buffer, sizeof buffer)) > 0) {
+          bytes.append(buffer, std::size_t(got));
+        }
+        ended = got == 0;
+        return ended;
+      },
+      10);
+  close(out);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  g_spawn_close_pid(pid);
+  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::vector<std::string> clipboardTargets() {
+  std::vector<std::string> targets;
+  std::istringstream lines(clipboard("TARGETS").value_or(""));
+  for (std::string line; std::getline(lines, line);) {
+    targets.push_back(line);
+  }
+  return targets;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+class CopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(harness.startFan());
+    // The desktop's clipboard in place of the testing mode's private one.
+    harness.delegate().transfer().setNeighbours({
+        .lastMouse = [] { return std::optional<LocalEvent>(); },
+        .pasteboard = [this] { return general.get(); },
+        .syncClipboardCount = [this] { ++syncs; },
+    });
+  }
+
+  void copy(const std::string& id) { harness.post(harness.fan(), {{"type", "copy"}, {"id", id}}); }
+
+  DelegateHarness harness;
+  std::unique_ptr<Pasteboard> general = makeGeneralPasteboard();
+  int syncs = 0;
+};
+
+TEST_F(CopyTest, TextNoteIsCopiedAsTextOnly) {
+  const auto note = harness.store().addText("copied words ✓", "0");
+  copy(note.id);
+  EXPECT_TRUE(harness.waitForReceived(harness.fan(), "copied"));
+  EXPECT_EQ(clipboard("UTF8_STRING"), "copied words ✓");
+  const auto targets = clipboardTargets();
+  EXPECT_FALSE(contains(targets, "image/png"));
+  EXPECT_FALSE(contains(targets, "image/tiff"));
+  EXPECT_EQ(syncs, 1);
+
+  // "copyText" from any page: the text as it came.
+  harness.post(harness.fan(), {{"type", "copyText"}, {"text", "  spaced  "}});
+  EXPECT_EQ(clipboard("UTF8_STRING"), "  spaced  ");
+}
+
+TEST_F(CopyTest, ImageNoteIsCopiedAsPngAndTiff) {
+  const std::string png = pngBytes(64, 48);
+  const auto note = harness.store().addPNG(png, "Picture", "0", 64, 48, std::nullopt);
+  copy(note.id);
+  EXPECT_TRUE(harness.waitForReceived(harness.fan(), "copied"));
+  const auto targets = clipboardTargets();
+  EXPECT_TRUE(contains(targets, "image/png"));
+  EXPECT_TRUE(contains(targets, "image/tiff"));
+  EXPECT_EQ(clipboard("image/png"), png);
+  const auto tiff = clipboard("image/tiff").value_or("");
+  ASSERT_GE(tiff.size(), 4u);
+  EXPECT_TRUE(tiff.compare(0, 4, "II*\0", 4) == 0 || tiff.compare(0, 4, "MM\0*", 4) == 0);
+}
+
+TEST_F(CopyTest, VanishedFileKeepsTheClipboardAndReportsTheError) {
+  harness.post(harness.fan(), {{"type", "copyText"}, {"text", "before"}});
+  ASSERT_EQ(clipboard("UTF8_STRING"), "before");
+  const auto note = harness.store().addPNG(pngBytes(8, 8), "Gone", "0", 8, 8, std::nullopt);
+  std::filesystem::remove(note.fileURL);
+  harness.record(harness.fan());
+  copy(note.id);
+  EXPECT_TRUE(harness.waitForReceived(harness.fan(), "error"));
+  EXPECT_TRUE(harness.receivedOfType(harness.fan(), "copied").empty());
+  EXPECT_EQ(clipboard("UTF8_STRING"), "before");
+}
+
+}  // namespace
+}  // namespace brindlet::testing
+
+namespace brindlet::testing {
+namespace {
+
+// With the application's own pasteboard and a running intake: our copy is not a new note.
+TEST(CopyIntakeTest, CopiedImageIsNotCollectedAgain) {
+  DelegateHarness harness;
+  ASSERT_TRUE(harness.startFan());
+  harness.delegate().clipboard().configureClipboardIntake();
+  if (!harness.delegate().clipboard().collecting()) {
+    GTEST_SKIP() << "image collection is off in these preferences";
+  }
+  const auto note = harness.store().addPNG(pngBytes(64, 48), "Picture", "0", 64, 48, std::nullopt);
+  harness.post(harness.fan(), {{"type", "copy"}, {"id", note.id}});
+  EXPECT_TRUE(harness.waitForReceived(harness.fan(), "copied"));
+  spin(2.0);  // several polls of the intake
+  EXPECT_EQ(harness.store().items().size(), 1u);
+}
+
+}  // namespace
+}  // namespace brindlet::testing

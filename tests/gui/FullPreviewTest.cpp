@@ -1,0 +1,148 @@
+// The full preview through the delegate: the note file's own bytes when small enough, a
+// 2560-pixel re-encoding otherwise, nothing for a view that reloaded meanwhile, and one
+// computation per note however often it is asked for.
+
+#include <cstring>
+#include <random>
+
+#include "DispatchTestDelegate.h"
+#include "NoteTransfer.h"
+#include "StoreError.h"
+#include "Thumbnail.h"
+
+namespace brindlet::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kPrefix = "data:image/png;base64,";
+
+// A w×h PNG whose first `noisyRows` rows are random (incompressible), the rest flat: the file's
+// length is chosen by the noise.
+std::string noisyPNG(int width, int height, int noisyRows, const char* compression = "6") {
+  auto pixbuf =
+      GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+  gdk_pixbuf_fill(pixbuf.get(), 0x808080ff);
+  std::mt19937 random(7);
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+  for (int row = 0; row < noisyRows; ++row) {
+    for (int x = 0; x < width * 3; ++x) {
+      pixels[row * stride + x] = guchar(random());
+    }
+  }
+  gchar* buffer = nullptr;
+  gsize length = 0;
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &length, "png", nullptr,
+                                        "compression", compression, nullptr));
+  std::string bytes(buffer, length);
+  g_free(buffer);
+  return bytes;
+}
+
+std::string base64(const std::string& bytes) {
+  GCharPtr encoded(g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
+  return encoded.get();
+}
+
+PixelSize decodedSize(const std::string& dataURI) {
+  gsize length = 0;
+  GCharPtr bytes(reinterpret_cast<char*>(
+      g_base64_decode(dataURI.substr(std::strlen(kPrefix)).c_str(), &length)));
+  auto loader = GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
+  gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.get()), length,
+                          nullptr);
+  gdk_pixbuf_loader_close(loader.get(), nullptr);
+  GdkPixbuf* image = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  return image ? PixelSize{gdk_pixbuf_get_width(image), gdk_pixbuf_get_height(image)} : PixelSize{};
+}
+
+class FullPreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(harness.startFan()); }
+
+  InboxItem imageNote(const std::string& bytes, int width, int height) {
+    return harness.store().addPNG(bytes, "Picture", "0", width, height, std::nullopt);
+  }
+
+  std::optional<Json> previewOf(const InboxItem& item) {
+    harness.record(harness.fan());
+    harness.post(harness.fan(), {{"type", "preview"}, {"id", item.id}});
+    return harness.waitForReceived(harness.fan(), "previewImage", 30);
+  }
+
+  DelegateHarness harness;
+};
+
+TEST_F(FullPreviewTest, SmallEnoughFilesTravelAsTheirOwnBytes) {
+  const std::string bytes = noisyPNG(2560, 1000, 640);
+  ASSERT_GT(bytes.size(), 4'000'000u);
+  ASSERT_LE(bytes.size(), 6'291'456u);
+  const auto item = imageNote(bytes, 2560, 1000);
+  const auto message = previewOf(item);
+  ASSERT_TRUE(message);
+  EXPECT_EQ((*message)["id"], item.id);
+  EXPECT_TRUE((*message)["src"] == kPrefix + base64(bytes));
+  EXPECT_TRUE(harness.delegate().fan().previewing());
+
+  // Asked again (a float, another push): delivered again, computed once.
+  const auto computed = harness.delegate().transfer().fullPreviewsComputed();
+  EXPECT_TRUE(previewOf(item));
+  EXPECT_EQ(harness.delegate().transfer().fullPreviewsComputed(), computed);
+}
+
+TEST_F(FullPreviewTest, LargeImagesAndLargeFilesAreReencodedTo2560) {
+  const auto wide = imageNote(noisyPNG(2561, 100, 0), 2561, 100);
+  auto message = previewOf(wide);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(decodedSize((*message)["src"]), (PixelSize{2560, 100}));
+
+  // Stored without compression: 12 MB of a plain grey picture.
+  const std::string heavy = noisyPNG(2000, 2000, 0, "0");
+  ASSERT_GT(heavy.size(), 6'291'456u);
+  const auto big = imageNote(heavy, 2000, 2000);
+  message = previewOf(big);
+  ASSERT_TRUE(message);
+  EXPECT_LT((*message)["src"].get<std::string>().size(), heavy.size() / 10);
+  EXPECT_EQ(decodedSize((*message)["src"]), (PixelSize{2000, 2000}));
+}
+
+TEST_F(FullPreviewTest, TextNotesAndReloadedViewsGetNothing) {
+  const auto text = harness.store().addText("words", "0");
+  harness.post(harness.fan(), {{"type", "preview"}, {"id", text.id}});
+  EXPECT_TRUE(harness.delegate().fan().previewing());
+
+  // The view's page was replaced (a new "ready") while the work ran.
+  const auto item = imageNote(noisyPNG(2561, 1500, 800), 2561, 1500);
+  harness.record(harness.fan());
+  harness.delegate().transfer().loadFullPreview(item, &harness.fan());
+  harness.delegate().bridge().markReady(harness.fan());
+  const auto late = harness.waitForReceived(harness.fan(), "previewImage", 4);
+  EXPECT_FALSE(late) << (late ? late->dump().substr(0, 200) : "");
+}
+
+}  // namespace
+}  // namespace brindlet::testing
+
+namespace brindlet::testing {
+namespace {
+
+TEST(ImagePNGTest, ReencodesAnImageAndRefusesWhatIsNone) {
+  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 40, 30));
+  gdk_pixbuf_fill(pixbuf.get(), 0xff8800ff);
+  gchar* buffer = nullptr;
+  gsize length = 0;
+  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &length, "jpeg", nullptr, nullptr));
+  const std::vector<std::uint8_t> jpeg(buffer, buffer + length);
+  g_free(buffer);
+  const std::string png = imagePNG(jpeg);
+  ASSERT_GE(png.size(), 24u);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(png.data());
+  EXPECT_EQ(pngSize(std::span<const std::uint8_t>(data, png.size())), (PixelSize{40, 30}));
+
+  const std::vector<std::uint8_t> garbage{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'g'};
+  EXPECT_THROW(imagePNG(garbage), StoreError);
+}
+
+}  // namespace
+}  // namespace brindlet::testing
