@@ -26,12 +26,14 @@
 #include "MainQueue.h"
 #include "SessionStore.h"
 #include "support/ProcFiles.h"
+#include "support/ScreenshotImage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using brindlet::AppDelegate;
 using brindlet::WebView;
+using brindlet::bench::screenshotPNG;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
@@ -80,29 +82,18 @@ constexpr const char* kRecordBytes = R"JS((() => {
   return true;
 })())JS";
 
-std::string screenshotPNG(int width, int height, int seed) {
-  auto pixbuf = brindlet::GObjectPtr<GdkPixbuf>::adopt(
-      gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
-  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      guchar* pixel = pixels + y * stride + x * 3;
-      const bool panel = (x / 320 + y / 200 + seed) % 3 == 0;
-      const bool stripe = (y % 24) < 12 && ((x * 7 + y * 3 + seed * 11) % 97) < 50;
-      pixel[0] = static_cast<guchar>(panel ? 240 : (x * 255 / width));
-      pixel[1] = static_cast<guchar>(stripe ? 30 : (y * 255 / height));
-      pixel[2] = static_cast<guchar>((seed * 40 + (panel ? 200 : 90)) % 256);
-    }
-  }
-  gchar* buffer = nullptr;
-  gsize length = 0;
-  if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &length, "png", nullptr, nullptr)) {
-    return {};
-  }
-  std::string bytes(buffer, length);
-  g_free(buffer);
-  return bytes;
+// Waits until every float's page has posted "ready".
+void floatsReady(AppDelegate& delegate, const std::vector<std::string>& ids) {
+  waitFor(
+      [&] {
+        for (const auto& id : ids) {
+          if (!delegate.bridge().isReady(*delegate.floats().session(id)->web)) {
+            return false;
+          }
+        }
+        return true;
+      },
+      30);
 }
 
 long totalPssKiB() {
@@ -214,16 +205,7 @@ int main(int argc, char** argv) {
     for (const auto& id : ids) {
       delegate.floats().openFloat(id);
     }
-    waitFor(
-        [&] {
-          for (const auto& id : ids) {
-            if (!delegate.bridge().isReady(*delegate.floats().session(id)->web)) {
-              return false;
-            }
-          }
-          return true;
-        },
-        30);
+    floatsReady(delegate, ids);
     for (const auto& id : ids) {
       evaluate(*delegate.floats().session(id)->web, kRecordBytes);
     }
@@ -246,16 +228,7 @@ int main(int argc, char** argv) {
                         .id);
       delegate.floats().openFloat(ids.back());
     }
-    waitFor(
-        [&] {
-          for (const auto& id : ids) {
-            if (!delegate.bridge().isReady(*delegate.floats().session(id)->web)) {
-              return false;
-            }
-          }
-          return true;
-        },
-        30);
+    floatsReady(delegate, ids);
     delegate.transfer().keepFullPreviews({});  // nothing computed yet for the first push
     settle(1);
     pushWithFloats(delegate, ids, "  first push   ");

@@ -19,6 +19,7 @@
 
 #include "DropTargetView.h"
 #include "GuiTestSupport.h"
+#include "HelperClient.h"
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
 #include "TemporaryFolder.h"
@@ -45,63 +46,9 @@ struct RootRect {
 };
 
 // The helper process; killed when the holder goes.
-class DragSource {
+class DragSource : public testing::HelperClient {
  public:
-  explicit DragSource(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    std::string program = BRINDLET_DRAG_SOURCE;
-    argv.push_back(program.data());
-    for (auto& argument : arguments) {
-      argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    GError* error = nullptr;
-    if (!g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                  nullptr, &pid_, nullptr, &out_, nullptr, &error)) {
-      ADD_FAILURE() << error->message;
-      g_error_free(error);
-      return;
-    }
-    g_unix_set_fd_nonblocking(out_, TRUE, nullptr);
-  }
-  DragSource(const DragSource&) = delete;
-  DragSource& operator=(const DragSource&) = delete;
-  ~DragSource() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      g_spawn_close_pid(pid_);
-    }
-    if (out_ >= 0) {
-      close(out_);
-    }
-  }
-
-  // Waits for a line starting with `prefix`, running our main loop meanwhile.
-  std::string waitForLine(const std::string& prefix, double seconds = 10) {
-    std::string found;
-    runUntil(
-        [&] {
-          char buffer[256];
-          ssize_t got = 0;
-          while ((got = read(out_, buffer, sizeof buffer)) > 0) {
-            pending_.append(buffer, std::size_t(got));
-          }
-          std::size_t end = 0;
-          while ((end = pending_.find('\n')) != std::string::npos) {
-            std::string line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
-            if (line.rfind(prefix, 0) == 0) {
-              found = line;
-              return true;
-            }
-          }
-          return false;
-        },
-        seconds);
-    return found;
-  }
+  explicit DragSource(std::vector<std::string> arguments) : HelperClient(withProgram(arguments)) {}
 
   RootRect waitUntilShown() {
     RootRect rect;
@@ -111,9 +58,10 @@ class DragSource {
   }
 
  private:
-  GPid pid_ = 0;
-  int out_ = -1;
-  std::string pending_;
+  static std::vector<std::string> withProgram(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), BRINDLET_DRAG_SOURCE);
+    return arguments;
+  }
 };
 
 // Synthetic pointer input through XTest on a connection of the test's own.

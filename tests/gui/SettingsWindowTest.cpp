@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "ChildProcess.h"
 #include "DispatchTestDelegate.h"
 #include "FrontmostApplication.h"
 #include "OtherKeyboardClient.h"
@@ -25,30 +26,9 @@ using brindlet::testing::spin;
 using Json = nlohmann::json;
 
 // Another application with a focusable window, in its own process.
-class OtherApplication {
+class OtherApplication : public brindlet::testing::ChildProcess {
  public:
-  OtherApplication() {
-    const char* argv[] = {BRINDLET_SELECTION_CLIENT, "--title", "Other application", nullptr};
-    GErrorOut error;
-    process_ = GObjectPtr<GSubprocess>::adopt(
-        g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_STDOUT_SILENCE, error.out()));
-    EXPECT_TRUE(process_) << (error ? error->message : "");
-  }
-  OtherApplication(const OtherApplication&) = delete;
-  OtherApplication& operator=(const OtherApplication&) = delete;
-  ~OtherApplication() {
-    if (process_) {
-      g_subprocess_force_exit(process_.get());
-      g_subprocess_wait(process_.get(), nullptr, nullptr);
-    }
-  }
-  int pid() const {
-    const char* id = process_ ? g_subprocess_get_identifier(process_.get()) : nullptr;
-    return id ? std::stoi(id) : -1;
-  }
-
- private:
-  GObjectPtr<GSubprocess> process_;
+  OtherApplication() : ChildProcess({BRINDLET_SELECTION_CLIENT, "--title", "Other application"}) {}
 };
 
 class SettingsWindowTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "ChildProcess.h"
 #include "DispatchTestDelegate.h"
 #include "FrontmostApplication.h"
 #include "OtherKeyboardClient.h"
@@ -25,32 +26,7 @@ using brindlet::testing::runCommand;
 using brindlet::testing::runUntil;
 using brindlet::testing::spin;
 
-// A running process, ended when the holder goes.
-class Process {
- public:
-  explicit Process(std::vector<const char*> argv) {
-    argv.push_back(nullptr);
-    GErrorOut error;
-    process_ = GObjectPtr<GSubprocess>::adopt(
-        g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_SILENCE, error.out()));
-    EXPECT_TRUE(process_) << (error ? error->message : "");
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-  ~Process() {
-    if (process_) {
-      g_subprocess_force_exit(process_.get());
-      g_subprocess_wait(process_.get(), nullptr, nullptr);
-    }
-  }
-  int pid() const {
-    const char* id = process_ ? g_subprocess_get_identifier(process_.get()) : nullptr;
-    return id ? std::stoi(id) : -1;
-  }
-
- private:
-  GObjectPtr<GSubprocess> process_;
-};
+using ChildProcess = brindlet::testing::ChildProcess;
 
 // Pixels of the icon's current image, and the strongest alpha among them.
 struct Symbol {
@@ -85,7 +61,7 @@ class TrayTest : public ::testing::Test {
     ASSERT_TRUE(pointer.display());
   }
 
-  void startTrayHost() { trayHost = std::make_unique<Process>(std::vector{BRINDLET_TRAY_HOST}); }
+  void startTrayHost() { trayHost = std::make_unique<ChildProcess>(std::vector{BRINDLET_TRAY_HOST}); }
   void startDelegate() {
     harness = std::make_unique<DelegateHarness>();
     ASSERT_TRUE(harness->startFan());
@@ -110,7 +86,7 @@ class TrayTest : public ::testing::Test {
   }
 
   OtherKeyboardClient pointer;
-  std::unique_ptr<Process> trayHost;
+  std::unique_ptr<ChildProcess> trayHost;
   std::unique_ptr<DelegateHarness> harness;
 };
 
@@ -162,7 +138,7 @@ TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndLeavesTheFocusAlone) {
   startTrayHost();
   startDelegate();
   ASSERT_TRUE(embedded());
-  Process other({BRINDLET_SELECTION_CLIENT, "--title", "Other application"});
+  ChildProcess other({BRINDLET_SELECTION_CLIENT, "--title", "Other application"});
   FrontmostApplication frontmost;
   ASSERT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10));
 
