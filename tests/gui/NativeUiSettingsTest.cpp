@@ -262,6 +262,18 @@ TEST_F(NativeUiSettingsTest, RecordingCommitsThePressedCombinationOnItsRelease) 
   }
   // Both kept: the second recording saved the first row's new combination too.
   EXPECT_EQ(stored().textShortcut, (Shortcut{"KeyY", true, true, true, false}));
+
+  // Escape ends a recording and changes nothing.
+  harness->evaluate(view,
+                    "document.querySelector('[data-shortcut-row=text] button').click(); true");
+  ASSERT_TRUE(
+      runUntil([&] { return harness->delegate().preferencesEditing().recordingShortcut(); }, 3));
+  harness->evaluate(view,
+                    "dispatchEvent(new KeyboardEvent('keydown',{code:'Escape',key:'Escape',"
+                    "bubbles:true})); true");
+  EXPECT_TRUE(
+      runUntil([&] { return !harness->delegate().preferencesEditing().recordingShortcut(); }, 3));
+  EXPECT_EQ(stored().textShortcut, (Shortcut{"KeyY", true, true, true, false}));
 }
 
 TEST_F(NativeUiSettingsTest, ThePopupHighlightsOnlyTheRowUnderThePointer) {
