@@ -41,6 +41,9 @@ void Tray::setupMenu() {
   statusItem_->setToolTip("Orvenna · Kestrap");
   statusItem_->setAccessibleName("Orvenna Kestrap");
   updateStatusIndicator();
+  if (neighbours_.rebuildMainMenu) {
+    neighbours_.rebuildMainMenu();
+  }
 }
 
 void Tray::updateStatusIndicator() {
