@@ -15,6 +15,7 @@
 #include "Application.h"
 #include "ApplicationMenu.h"
 #include "DispatchTestDelegate.h"
+#include "EventMonitor.h"
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
 #include "OtherKeyboardClient.h"
@@ -203,6 +204,40 @@ TEST(ApplicationMenuTest, EditKeysActOnceOnTheFocusedFieldAndControlQIsBound) {
         EXPECT_EQ(clipboardText(), c.expectedClipboard);
       }
     }
+  });
+}
+
+// Shortcut recording takes every key of the focused window before GTK does: Control+Q is then
+// a shortcut being recorded, not Quit.
+TEST(ApplicationMenuTest, KeysTakenByTheLocalMonitorNeverReachTheMenu) {
+  testing::TemporaryFolder scratch("brindlet-edit-keys");
+  testing::OtherKeyboardClient keyboard;
+  ASSERT_TRUE(keyboard.display());
+  insideRunningApplication([&](Application& application) {
+    int quits = 0;
+    application.addAction("quit", [&] { ++quits; });
+    ApplicationMenu menu;
+    menu.setNeighbours({
+        .controls = [] { return controlsMenu(false, true, true, false, englishLabel); },
+        .label = englishLabel,
+    });
+    menu.rebuild();
+    FieldPage page(scratch.path());
+    ASSERT_TRUE(page.focus());
+
+    int recorded = 0;
+    {
+      LocalEventMonitor recording(eventMaskOf(EventKind::keyDown), [&](const LocalEvent& event) {
+        recorded += event.kind == EventKind::keyDown ? 1 : 0;
+        return true;
+      });
+      keyboard.type(XK_q, ModifierFlags{.control = true});
+      EXPECT_TRUE(runUntil([&] { return recorded == 1; }, 3));
+      spin(0.3);
+      EXPECT_EQ(quits, 0);
+    }
+    keyboard.type(XK_q, ModifierFlags{.control = true});
+    EXPECT_TRUE(runUntil([&] { return quits == 1; }, 3));
   });
 }
 
