@@ -177,17 +177,18 @@ TEST(ApplicationMenuTest, EditKeysActOnceOnTheFocusedFieldAndControlQIsBound) {
       for (unsigned key : c.keys) {
         // Arrow keys are plain keys the page sees; the rest go with Control.
         const bool plain = key == XK_Right;
-        keyboard.type(key, ModifierFlags{.control = !plain});
-        spin(0.3);
-        if (plain) {
-          expectedEvents["keydown"] = expectedEvents["keydown"].get<int>() + 1;
-        } else if (key == XK_v) {
-          expectedEvents["paste"] = expectedEvents["paste"].get<int>() + 1;
-        } else if (key == XK_c) {
-          expectedEvents["copy"] = expectedEvents["copy"].get<int>() + 1;
-        } else if (key == XK_x) {
-          expectedEvents["cut"] = expectedEvents["cut"].get<int>() + 1;
+        const char* event = plain         ? "keydown"
+                            : key == XK_v ? "paste"
+                            : key == XK_c ? "copy"
+                            : key == XK_x ? "cut"
+                                          : nullptr;
+        if (event != nullptr) {
+          expectedEvents[event] = expectedEvents[event].get<int>() + 1;
         }
+        keyboard.type(key, ModifierFlags{.control = !plain});
+        // Each key's work is done before the next key; a second action would follow at once.
+        runUntil([&] { return page.evaluate("window.seen") == expectedEvents; }, 3);
+        spin(0.3);
       }
       runUntil(
           [&] {
