@@ -19,6 +19,7 @@
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
 #include "OtherKeyboardClient.h"
+#include "SettingsWindow.h"
 #include "TemporaryFolder.h"
 #include "WebView.h"
 #include "WebViewInternals.h"
@@ -205,6 +206,34 @@ TEST(ApplicationMenuTest, EditKeysActOnceOnTheFocusedFieldAndControlQIsBound) {
         EXPECT_EQ(clipboardText(), c.expectedClipboard);
       }
     }
+  });
+}
+
+TEST(ApplicationMenuTest, ControlCInTheSettingsWindowCopiesItsPageSelection) {
+  testing::OtherKeyboardClient keyboard;
+  ASSERT_TRUE(keyboard.display());
+  insideRunningApplication([&](Application& application) {
+    testing::DelegateHarness harness;
+    harness.delegate().applicationMenu().registerActions(application);
+    SettingsWindow& settings = harness.delegate().settings();
+    settings.openSettings("preferences");
+    ASSERT_TRUE(runUntil([&] { return settings.view() && harness.isReady(*settings.view()); }, 20));
+    ASSERT_TRUE(runUntil([&] { return settings.isKey(); }, 10));
+    const Json selected = harness.evaluate(
+        *settings.view(),
+        "(() => { const range = document.createRange();"
+        " range.selectNodeContents(document.querySelector('.native-row span'));"
+        " getSelection().removeAllRanges(); getSelection().addRange(range);"
+        " window.keysSeen = 0;"
+        " addEventListener('keydown', (event) => { if (event.key === 'c') window.keysSeen += 1; });"
+        " return getSelection().toString(); })()");
+    ASSERT_TRUE(selected.is_string() && !selected.get<std::string>().empty()) << selected;
+    setClipboard("old");
+    ASSERT_EQ(clipboardText(), "old");
+    keyboard.type(XK_c, ModifierFlags{.control = true});
+    EXPECT_TRUE(runUntil([&] { return clipboardText() == selected.get<std::string>(); }, 5));
+    // The menu's key equivalent did it, not the page's own key handling.
+    EXPECT_EQ(harness.evaluate(*settings.view(), "window.keysSeen"), 0);
   });
 }
 
