@@ -44,12 +44,11 @@ GObjectPtr<GMenu> buildSubmenu(const std::vector<MainMenuEntry>& entries) {
 }
 
 std::string stringAttribute(GMenuModel* model, int index, const char* name) {
-  GCharPtr value;
   char* raw = nullptr;
   if (!g_menu_model_get_item_attribute(model, index, name, "s", &raw)) {
     return {};
   }
-  value = GCharPtr(raw);
+  const GCharPtr value(raw);
   return value.get();
 }
 
