@@ -8,6 +8,7 @@
 
 #include "GObjectPtr.h"
 #include "NotePanelInternals.h"
+#include "RunningApplication.h"
 #include "Screens.h"
 #include "WebViewInternals.h"
 
@@ -158,6 +159,10 @@ NotePanel::NotePanel(Rect frame, PanelLevel level) : impl_(std::make_unique<Impl
   gtk_widget_show(impl_->overlay);
 
   impl_->applyFrame();
+  // The application's key equivalents (Control+Q, the Edit keys) act in its windows.
+  if (GtkApplication* application = runningApplication()) {
+    gtk_window_set_application(gtkWindow, application);
+  }
   // The GdkWindow must exist for input shapes and raising.
   gtk_widget_realize(window);
 }

@@ -1,5 +1,6 @@
 #include "StatusItem.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cmath>
@@ -67,6 +68,27 @@ GObjectPtr<GdkPixbuf> drawSymbol(int size, bool pinned, double alpha) {
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
+namespace {
+
+// GtkStatusIcon offers no accessibility calls; its icon is a widget of its own (the plug the
+// tray embeds), reached through the X window the status icon reports.
+AtkObject* trayIconAccessible(GtkStatusIcon* icon) {
+  const guint32 xid = gtk_status_icon_get_x11_window_id(icon);
+  GdkDisplay* display = gdk_display_get_default();
+  if (xid == 0 || display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
+    return nullptr;
+  }
+  GdkWindow* window = gdk_x11_window_lookup_for_display(GDK_X11_DISPLAY(display), xid);
+  gpointer widget = nullptr;
+  if (window != nullptr) {
+    gdk_window_get_user_data(window, &widget);
+  }
+  return widget != nullptr && GTK_IS_WIDGET(widget) ? gtk_widget_get_accessible(GTK_WIDGET(widget))
+                                                    : nullptr;
+}
+
+}  // namespace
+
 struct StatusItem::Impl {
   GObjectPtr<GtkStatusIcon> icon;
   std::function<void()> onClick;
@@ -122,6 +144,12 @@ void StatusItem::setAccessibleName(const std::string& name) {
   gtk_status_icon_set_name(impl_->icon.get(), "Brindlet.MenuBar");
 }
 
+void StatusItem::setAccessibleValue(const std::string& value) {
+  if (AtkObject* accessible = trayIconAccessible(impl_->icon.get())) {
+    atk_object_set_description(accessible, value.c_str());
+  }
+}
+
 void StatusItem::setSymbol(bool pinned, double alpha) {
   const int size = std::max(16, gtk_status_icon_get_size(impl_->icon.get()));
   if (impl_->pinned == pinned && impl_->alpha == alpha && impl_->drawnSize == size) {
@@ -165,6 +193,10 @@ class StatusItemAccess {
 
 GdkPixbuf* statusItemPixbuf(const StatusItem& item) {
   return gtk_status_icon_get_pixbuf(StatusItemAccess::icon(item));
+}
+
+AtkObject* statusItemAccessible(const StatusItem& item) {
+  return trayIconAccessible(StatusItemAccess::icon(item));
 }
 
 G_GNUC_END_IGNORE_DEPRECATIONS

@@ -23,6 +23,9 @@ class StatusItem {
   void setVisible(bool visible);
   void setToolTip(const std::string& text);
   void setAccessibleName(const std::string& name);
+  // What assistive technologies read as the icon's value (its accessible description: the tray
+  // icon has no value of its own).
+  void setAccessibleValue(const std::string& value);
   // Redraws the symbol at the tray's icon size when the pinned state, the alpha or the size
   // changed.
   void setSymbol(bool pinned, double alpha);

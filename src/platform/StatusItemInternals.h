@@ -10,5 +10,7 @@ namespace brindlet {
 
 // The icon's current image (owned by the icon).
 GdkPixbuf* statusItemPixbuf(const StatusItem& item);
+// The accessible object of the icon's window in the tray; nullptr when it has none.
+AtkObject* statusItemAccessible(const StatusItem& item);
 
 }  // namespace brindlet

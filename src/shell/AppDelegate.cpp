@@ -165,6 +165,12 @@ void AppDelegate::wireConcerns() {
             pointer_.cancelArming();
           },
       .activeScreen = [this] { return fan_.activeScreen(); },
+      .rebuildMainMenu = [this] { applicationMenu_.rebuild(); },
+  });
+  applicationMenu_.setNeighbours({
+      .controls = [this] { return menuActions_.applicationMenu(); },
+      .label = [this](std::string_view english,
+                      std::string_view chinese) { return presentation_.label(english, chinese); },
   });
   menuActions_.setNeighbours({
       .pinned = [this] { return fan_.pinned(); },

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ApplicationMenu.h"
 #include "Bridge.h"
 #include "CardSurfaces.h"
 #include "ClipboardNotes.h"
@@ -91,6 +92,7 @@ class AppDelegate {
   ClipboardNotes& clipboard() { return clipboard_; }
   PreferencesEditing& preferencesEditing() { return preferencesEditing_; }
   MenuActions& menuActions() { return menuActions_; }
+  ApplicationMenu& applicationMenu() { return applicationMenu_; }
 
  private:
   void wireConcerns();
@@ -133,6 +135,7 @@ class AppDelegate {
   NoteTransfer transfer_;
   PreferencesEditing preferencesEditing_;
   MenuActions menuActions_;
+  ApplicationMenu applicationMenu_;
   ServiceRequests services_;
   TextCollection textCollection_;
   ClipboardNotes clipboard_;

@@ -75,6 +75,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   buildFanPanel();
   tray_.setupMenu();
   menuActions_.registerActions(application_);
+  applicationMenu_.registerActions(application_);
   diagnosticsWork_ = MainQueue::asyncAfter(1.0, [this] { writeStartupDiagnostics(); });
 
   if (testing_) {

@@ -41,6 +41,9 @@ void Tray::setupMenu() {
   statusItem_->setToolTip("Orvenna · Kestrap");
   statusItem_->setAccessibleName("Orvenna Kestrap");
   updateStatusIndicator();
+  if (neighbours_.rebuildMainMenu) {
+    neighbours_.rebuildMainMenu();
+  }
 }
 
 void Tray::updateStatusIndicator() {
@@ -50,6 +53,7 @@ void Tray::updateStatusIndicator() {
   const bool pinned = neighbours_.pinned && neighbours_.pinned();
   const bool collecting = !neighbours_.collectImages || neighbours_.collectImages();
   statusItem_->setSymbol(pinned, collecting ? 1.0 : 0.45);
+  statusItem_->setAccessibleValue(pinned ? presentation_.label("Pin notes", "固定便签") : "");
 }
 
 Rect Tray::visibleFrameFor(const Rect& icon) const {

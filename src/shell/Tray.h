@@ -27,6 +27,8 @@ class Tray {
     // Stops the fan's dismissal timer and any arming before the popup opens.
     std::function<void()> beforeOpening;
     std::function<std::optional<Screen>()> activeScreen;
+    // Rebuilds the application's main menu (the last step of setupMenu()).
+    std::function<void()> rebuildMainMenu;
   };
 
   Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop);

@@ -255,6 +255,29 @@ TEST(AppLifecycle, AnUpdateHandOffIsRestoredInOrderAndRemovedAfterACleanRun) {
   EXPECT_FALSE(fs::exists(handoff));
 }
 
+TEST(AppLifecycle, ControlQInTheFocusedSettingsWindowQuitsThroughTheShutDownSteps) {
+  ScratchFolder scratch;
+  AppProcess app(scratch.path() / "first", {});
+  const auto dataRoot = app.data() / "Brindlet";
+  ASSERT_TRUE(runUntil([&] { return hasSessionFolder(dataRoot); }, 20)) << app.standardError();
+  testing::spin(1.0);
+  // The settings window, opened the way the desktop entry's action opens it.
+  AppProcess opener(scratch.path() / "second", {"--action", "settings"});
+  ASSERT_TRUE(opener.waitForExit(20));
+  std::string window;
+  ASSERT_TRUE(runUntil([&] { return !(window = findAppWindow()).empty(); }, 20))
+      << app.standardError();
+  testing::spin(1.0);
+
+  ASSERT_TRUE(
+      testing::runCommand("xdotool windowactivate --sync " + window + " sleep 0.3 key ctrl+q"));
+  ASSERT_TRUE(app.waitForExit(20)) << app.standardError();
+  EXPECT_EQ(app.exitStatus(), 0) << app.standardError();
+  // The shut-down steps ran: the session folder is gone.
+  EXPECT_TRUE(fs::is_directory(dataRoot / "Sessions"));
+  EXPECT_FALSE(hasSessionFolder(dataRoot));
+}
+
 }  // namespace
 }  // namespace brindlet
 

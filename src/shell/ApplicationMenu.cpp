@@ -1,0 +1,57 @@
+#include "ApplicationMenu.h"
+
+#include "Application.h"
+#include "EditMenu.h"
+#include "EditingCommands.h"
+
+namespace brindlet {
+namespace {
+
+EditingCommand editingCommand(EditCommand command) {
+  switch (command) {
+    case EditCommand::undo:
+      return EditingCommand::undo;
+    case EditCommand::cut:
+      return EditingCommand::cut;
+    case EditCommand::copy:
+      return EditingCommand::copy;
+    case EditCommand::paste:
+      return EditingCommand::paste;
+    case EditCommand::selectAll:
+      return EditingCommand::selectAll;
+  }
+  return EditingCommand::undo;
+}
+
+std::string englishOnly(std::string_view english, std::string_view) {
+  return std::string(english);
+}
+
+}  // namespace
+
+void ApplicationMenu::registerActions(Application& application) {
+  for (const auto& item : editMenu(englishOnly)) {
+    const EditingCommand command = editingCommand(item.command);
+    application.addAction(editActionName(item.command),
+                          [command] { performEditingCommand(command); });
+  }
+}
+
+void ApplicationMenu::rebuild() {
+  const MenuLabel label = neighbours_.label ? neighbours_.label : MenuLabel(englishOnly);
+  MainMenuEntry application{"Kestrap", {}, {}, {}};
+  if (neighbours_.controls) {
+    for (const auto& item : neighbours_.controls()) {
+      application.submenu.push_back(
+          MainMenuEntry{item.title, applicationActionName(item.action), item.keyEquivalent, {}});
+    }
+  }
+  MainMenuEntry edit{editMenuTitle(label), {}, {}, {}};
+  for (const auto& item : editMenu(label)) {
+    edit.submenu.push_back(
+        MainMenuEntry{item.title, editActionName(item.command), item.keyEquivalent, {}});
+  }
+  menu_.install({application, edit});
+}
+
+}  // namespace brindlet
