@@ -213,6 +213,11 @@ T valueOrThrow(Failable<T>&& outcome) {
 // starter (the task then goes on without suspending) or later on the main thread (the task is
 // resumed there). Later calls are ignored, and so is a call after the awaiting task was destroyed.
 // An exception thrown by the starter is rethrown in the awaiting task.
+//
+// Build it as a named variable, then co_await it: GCC 12 destroys a lambda temporary that has
+// by-value captures twice when it is created inside the co_await expression.
+//   CallbackAwaitable<Failable<Png>> shot([&view](auto done) { ... });
+//   Png png = valueOrThrow(co_await shot);
 template <typename R>
 class CallbackAwaitable {
   using Value = std::conditional_t<std::is_void_v<R>, std::monostate, R>;

@@ -17,6 +17,7 @@ void SelfCheckLauncher::fanReady() {
 }
 
 void SelfCheckLauncher::launch() {
+  ++launchRuns_;
   const SelfCheckChoice choice = chooseSelfCheck(delegate_.words());
   switch (choice.kind) {
     case SelfCheckKind::statusIcon:

@@ -24,6 +24,8 @@ class SelfCheckLauncher {
   // One launcher run: the status-icon check, else the Dock-menu check, else the end-to-end
   // scenario, whichever first has a folder after its switch.
   void launch();
+  // How many times the launcher has run.
+  int launchRuns() const { return launchRuns_; }
 
   bool smokeStarted() const { return smokeStarted_; }
   void setSmokeStarted() { smokeStarted_ = true; }
@@ -32,6 +34,7 @@ class SelfCheckLauncher {
   AppDelegate& delegate_;
   bool scheduled_ = false;
   bool smokeStarted_ = false;
+  int launchRuns_ = 0;
   ScheduledWork launchWork_;
 };
 
