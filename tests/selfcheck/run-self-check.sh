@@ -34,6 +34,10 @@ problem() {
 }
 
 rm -rf "$folder"
+mkdir -p "$(dirname "$folder")"
+if [[ -n "${EXPECT_DIAGNOSTICS:-}" ]]; then
+  rm -f "$EXPECT_DIAGNOSTICS"
+fi
 mkdir -p "$scratch/data" "$scratch/config" "$scratch/tmp"
 export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" TMPDIR="$scratch/tmp"
 
