@@ -20,14 +20,18 @@
 #include "PanelWindowing.h"
 #include "PreferredLanguages.h"
 #include "ReducedMotion.h"
+#include "SampleImage.h"
 #include "Screens.h"
 #include "SleepObserver.h"
+#include "StatusIconRendering.h"
 #include "StatusItem.h"
+#include "Task.h"
 #include "Thumbnail.h"
 #include "UserDefaults.h"
 #include "WebView.h"
 #include "WindowDragSurface.h"
 #include "WindowFocus.h"
+#include "WindowSnapshot.h"
 #include "X11Desktop.h"
 
 struct GtkWidget;
