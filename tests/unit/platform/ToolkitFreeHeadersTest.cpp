@@ -21,6 +21,7 @@
 #include "Screens.h"
 #include "SleepObserver.h"
 #include "StatusItem.h"
+#include "Task.h"
 #include "Thumbnail.h"
 #include "UserDefaults.h"
 #include "WebView.h"
