@@ -72,6 +72,8 @@ class AppDelegate {
   std::optional<std::string> argument(const std::string& name) const;
   bool isTesting() const { return testing_; }
   ActivationPolicy activationPolicy() const { return activationPolicy_; }
+  // Testing mode's data folder, removed at shut-down.
+  const std::optional<std::filesystem::path>& testingDataRoot() const { return testingDataRoot_; }
 
   // The concerns.
   Bridge& bridge() { return bridge_; }
