@@ -153,6 +153,18 @@ void Application::addAction(const std::string& name, std::function<void()> handl
   impl_->exportAction(name);
 }
 
+bool Application::hasAction(const std::string& name) const {
+  return impl_->app && g_action_group_has_action(G_ACTION_GROUP(impl_->app.get()), name.c_str());
+}
+
+bool Application::activateAction(const std::string& name) {
+  if (!hasAction(name)) {
+    return false;
+  }
+  g_action_group_activate_action(G_ACTION_GROUP(impl_->app.get()), name.c_str(), nullptr);
+  return true;
+}
+
 void Application::setOnWillTerminate(std::function<void()> handler) {
   impl_->onWillTerminate = std::move(handler);
 }

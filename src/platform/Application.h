@@ -29,6 +29,10 @@ class Application {
   // An action the running copy performs when a later launch asks for it by name
   // ("brindlet --action <name>", as the desktop entry's actions do).
   void addAction(const std::string& name, std::function<void()> handler);
+  // Whether the running application offers the action, and performing it through the same
+  // action group a later launch reaches (false when it is not offered).
+  bool hasAction(const std::string& name) const;
+  bool activateAction(const std::string& name);
 
   // Runs the main loop and returns the exit status. With `unique`, a second launch forwards
   // "reopen" to the running copy (or, with "--action <name>", that action) and returns without

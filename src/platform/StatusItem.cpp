@@ -53,8 +53,8 @@ GObjectPtr<GdkPixbuf> drawSymbol(int size, bool pinned, double alpha) {
   cairo_fill(cr.get());
   cairo_restore(cr.get());
   if (pinned) {
-    const double dot = 3 * std::max(1.0, scale);
-    oval(cr.get(), w - dot - 1, h - dot, dot, dot);
+    // A 3-pixel dot in the lower right corner at every size: the marker stays a marker.
+    oval(cr.get(), w - 4, h - 3, 3, 3);
     cairo_fill(cr.get());
   }
   cairo_pop_group_to_source(cr.get());
@@ -136,6 +136,14 @@ void StatusItem::setOnClick(std::function<void()> handler) {
   impl_->onClick = std::move(handler);
 }
 
+bool StatusItem::isVisible() const {
+  return gtk_status_icon_get_visible(impl_->icon.get());
+}
+
+bool StatusItem::hasImage() const {
+  return gtk_status_icon_get_pixbuf(impl_->icon.get()) != nullptr;
+}
+
 bool StatusItem::isEmbedded() const {
   return gtk_status_icon_is_embedded(impl_->icon.get());
 }
@@ -162,6 +170,14 @@ class StatusItemAccess {
  public:
   static GtkStatusIcon* icon(const StatusItem& item) { return item.impl_->icon.get(); }
 };
+
+GtkStatusIcon* statusItemIcon(const StatusItem& item) {
+  return StatusItemAccess::icon(item);
+}
+
+GObjectPtr<GdkPixbuf> drawStatusSymbol(int size, bool pinned, double alpha) {
+  return drawSymbol(size, pinned, alpha);
+}
 
 GdkPixbuf* statusItemPixbuf(const StatusItem& item) {
   return gtk_status_icon_get_pixbuf(StatusItemAccess::icon(item));

@@ -29,6 +29,9 @@ class StatusItem {
   // Left and right clicks.
   void setOnClick(std::function<void()> handler);
 
+  bool isVisible() const;
+  // Whether a symbol has been drawn.
+  bool hasImage() const;
   bool isEmbedded() const;
   // The icon's rectangle in the global space, once embedded.
   std::optional<Rect> frame() const;

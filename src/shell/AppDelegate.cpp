@@ -73,10 +73,7 @@ void AppDelegate::wireConcerns() {
   dispatch_.route(C::tray, trayMessages_);
   dispatch_.route(C::preferences, preferenceMessages_);
   if (testing_) {
-    // Every fan "ready" schedules the launcher again (a reloaded fan included).
-    readyMessages_.setOnFanReady([this] {
-      selfCheckLaunches_.push_back(MainQueue::asyncAfter(0.8, [this] { launchSelfCheck(); }));
-    });
+    readyMessages_.setOnFanReady([this] { selfChecks_.fanReady(); });
   }
 
   const auto state = [this](bool focus) { statePush_.state(focus); };
@@ -228,9 +225,6 @@ void AppDelegate::applyDockVisibility(bool visible) {
 void AppDelegate::applicationShouldHandleReopen() {
   menuActions_.applicationShouldHandleReopen();
 }
-void AppDelegate::writeStartupDiagnostics() {}
-void AppDelegate::startupWatchdog() {}
-void AppDelegate::seed() {}
 void AppDelegate::resolveShortcutsAtStartup() {
   preferencesEditing_.resolveShortcutsAtStartup();
 }
@@ -238,7 +232,6 @@ void AppDelegate::resolveShortcutsAtStartup() {
 void AppDelegate::applyLaunchAtLogin(bool enabled) {
   services_.applyLaunchAtLogin(enabled);
 }
-void AppDelegate::launchSelfCheck() {}
 
 // Runs before the locale is chosen, so titles use the initial "en". Throws: a bad hand-off is a
 // fatal start-up error.

@@ -25,6 +25,7 @@
 #include "Presentation.h"
 #include "PreviewCache.h"
 #include "Screens.h"
+#include "SelfCheckLauncher.h"
 #include "ServiceRequests.h"
 #include "SettingsWindow.h"
 #include "StatePush.h"
@@ -70,6 +71,7 @@ class AppDelegate {
   void terminate();
 
   std::optional<std::string> argument(const std::string& name) const;
+  const std::vector<std::string>& words() const { return words_; }
   bool isTesting() const { return testing_; }
   ActivationPolicy activationPolicy() const { return activationPolicy_; }
   // Testing mode's data folder, removed at shut-down.
@@ -93,6 +95,8 @@ class AppDelegate {
   ClipboardNotes& clipboard() { return clipboard_; }
   PreferencesEditing& preferencesEditing() { return preferencesEditing_; }
   MenuActions& menuActions() { return menuActions_; }
+  Application& application() { return application_; }
+  SelfCheckLauncher& selfChecks() { return selfChecks_; }
 
  private:
   void wireConcerns();
@@ -155,7 +159,8 @@ class AppDelegate {
   // Delayed work that must not outlive the delegate.
   ScheduledWork diagnosticsWork_;
   ScheduledWork dockVisibilityWork_;
-  std::vector<ScheduledWork> selfCheckLaunches_;
+  SelfCheckLauncher selfChecks_{*this};
+  ScheduledWork watchdogWork_;
   ScreenChangeSubscription screenChanges_;
   std::unique_ptr<SleepObserver> sleepObserver_;
 };

@@ -49,6 +49,8 @@ class Fan {
 
   bool expanded() const { return expanded_; }
   bool pinned() const { return pinned_; }
+  // The flag alone, with no reveal or collapse (the status-icon self-check draws both symbols).
+  void setPinned(bool pinned) { pinned_ = pinned; }
   bool previewing() const { return previewing_; }
   bool composing() const { return composing_; }
   bool dragging() const { return dragging_; }

@@ -22,6 +22,7 @@ class Presentation {
   const std::string& appearance() const { return appearance_; }
   void setAppearance(std::string appearance) { appearance_ = std::move(appearance); }
   const std::vector<std::string>& locales() const;
+  const MenuCopy& menuCopy() const { return menuCopy_; }
 
   // A native text in the current locale.
   std::string label(std::string_view english, std::string_view chinese) const;

@@ -47,6 +47,8 @@ class SettingsWindow {
   void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
   WebView* view() const { return view_.get(); }
+  // The window's panel; null while there is none.
+  NotePanel* panel() const { return panel_.get(); }
   const std::string& mode() const { return mode_; }
   // The window's frame; nothing while there is none.
   std::optional<Rect> frame() const;

@@ -30,6 +30,12 @@ GdkFilterReturn onClientMessage(GdkXEvent* native, GdkEvent*, gpointer data) {
   GtkWidget* socket = gtk_socket_new();
   gtk_box_pack_start(GTK_BOX(host->box), socket, FALSE, FALSE, 0);
   gtk_widget_show(socket);
+  // As desktop trays do, the cell has a background of its own for icons without a translucent
+  // visual to clear to (they take it parent-relative).
+  const GdkRGBA background{0.965, 0.961, 0.957, 1.0};
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_set_background_rgba(gtk_widget_get_window(socket), &background);
+  G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_socket_add_id(GTK_SOCKET(socket), static_cast<Window>(event->xclient.data.l[2]));
   // A socket whose icon goes away destroys itself (GTK's default "plug-removed").
   return GDK_FILTER_REMOVE;
