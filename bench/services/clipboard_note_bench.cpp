@@ -170,6 +170,8 @@ IntakeRun intakeToNote(Pasteboard& general, SessionStore& store, const std::stri
   copied = Clock::now();
   Owner owner(path, "image/png");
   runUntil([&] { return stored; }, timeout);
+  // The gap that the handler itself caused ends at the timer's next turn.
+  runUntil([] { return false; }, 0.05);
   run.longestStallMs = meter.longestMs();
   return run;
 }
