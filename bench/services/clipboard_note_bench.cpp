@@ -128,9 +128,12 @@ class TimedPasteboard final : public Pasteboard {
   void readText(TextHandler done) override { inner_.readText(std::move(done)); }
   void readImage(ImageHandler done) override {
     asked = Clock::now();
-    inner_.readImage(std::move(done));
+    inner_.readImage([this, done = std::move(done)](std::optional<PasteboardImage> image) {
+      answered = Clock::now();
+      done(std::move(image));
+    });
   }
-  Clock::time_point asked;
+  Clock::time_point asked, answered;
 
  private:
   Pasteboard& inner_;
@@ -139,6 +142,7 @@ class TimedPasteboard final : public Pasteboard {
 struct IntakeRun {
   double copyToStoredMs = -1;
   double askedToStoredMs = -1;
+  double readMs = -1;  // read asked -> the image's bytes are here
   double storeMs = 0;
   double longestStallMs = 0;
 };
@@ -163,6 +167,7 @@ IntakeRun intakeToNote(Pasteboard& general, SessionStore& store, const std::stri
     run.storeMs = msBetween(start, end);
     run.copyToStoredMs = msBetween(copied, end);
     run.askedToStoredMs = msBetween(pasteboard.asked, end);
+    run.readMs = msBetween(pasteboard.asked, pasteboard.answered);
     stored = true;
   };
   intake.start();
@@ -188,11 +193,12 @@ void photo(Pasteboard& general, SessionStore& store, const fs::path& folder, int
   std::printf("4000x3000 photo-like PNG (%.1f MB), median of %d\n", double(bytes.size()) / 1e6,
               runs);
 
-  std::vector<double> copyToStored, askedToStored, storing, stalls, pixbuf;
+  std::vector<double> copyToStored, askedToStored, reading, storing, stalls, pixbuf;
   for (int i = 0; i < runs; ++i) {
     const auto run = intakeToNote(general, store, path, 60);
     copyToStored.push_back(run.copyToStoredMs);
     askedToStored.push_back(run.askedToStoredMs);
+    reading.push_back(run.readMs);
     storing.push_back(run.storeMs);
     stalls.push_back(run.longestStallMs);
     // Alternated with the intake, so both see the same machine load.
@@ -205,8 +211,10 @@ void photo(Pasteboard& general, SessionStore& store, const fs::path& folder, int
       median(copyToStored), median(askedToStored));
   std::printf("  gdk-pixbuf decode + scale: %.0f ms; ratio without the poll wait %.2f\n", reference,
               median(askedToStored) / reference);
-  std::printf("  storing on the main thread %.0f ms; longest main-loop stall %.1f ms\n",
-              median(storing), median(stalls));
+  std::printf(
+      "  of which: reading the clipboard %.0f ms, storing on the main thread %.0f ms; "
+      "longest main-loop stall %.1f ms\n",
+      median(reading), median(storing), median(stalls));
 
   // The worker's stages on their own.
   std::vector<double> decode, reencode, thumb;
@@ -226,9 +234,9 @@ void large(Pasteboard& general, SessionStore& store, const fs::path& folder) {
   std::printf("5700x5700 noise PNG (%.1f MB)\n", double(fs::file_size(path)) / 1e6);
   const auto run = intakeToNote(general, store, path, 180);
   std::printf(
-      "  copy -> stored note %.0f ms (storing %.0f ms on the main thread); longest "
-      "main-loop stall %.1f ms\n",
-      run.copyToStoredMs, run.storeMs, run.longestStallMs);
+      "  copy -> stored note %.0f ms (reading the clipboard %.0f ms, storing %.0f ms on the "
+      "main thread); longest main-loop stall %.1f ms\n",
+      run.copyToStoredMs, run.readMs, run.storeMs, run.longestStallMs);
 }
 
 }  // namespace
