@@ -141,6 +141,17 @@ GObjectPtr<AtspiAccessible> queryFocusedElement(int processId) {
   return {};
 }
 
+// libatspi joins the accessibility bus once per process, and its answer to the first try is
+// final: after a failure it only says "already done", and any call then aborts the process.
+// So the first answer is kept and asked for every time.
+bool joinedAccessibilityBus() {
+  static const bool joined = [] {
+    const int status = atspi_init();  // 1: joined earlier in this process
+    return status == 0 || status == 1;
+  }();
+  return joined;
+}
+
 }  // namespace
 
 struct Accessibility::Impl {
@@ -186,8 +197,7 @@ struct Accessibility::Impl {
     if (focusListener) {
       return true;
     }
-    int status = atspi_init();  // 1: this process had already joined
-    if (status != 0 && status != 1) {
+    if (!joinedAccessibilityBus()) {
       return false;
     }
     atspi_set_timeout(kTimeoutMs, -1);

@@ -4,8 +4,10 @@
 // other client's copy. Our own claims are counted at once when we make them; the owner change
 // they cause arrives later from the server and is then not counted a second time.
 //
-// Reads use GTK's asynchronous requests only, so a slow or dead clipboard owner never blocks
-// the main loop.
+// Nothing ever waits on the main loop: text and the list of offered types come through GTK's
+// asynchronous requests; image contents, which may run to a hundred megabytes, are read on a
+// worker thread over an X connection of its own (GTK would gather and copy them on the main
+// loop), and stop as soon as they pass the largest image we take.
 
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
@@ -15,6 +17,8 @@
 #include "GObjectPtr.h"
 #include "Pasteboard.h"
 #include "PasteboardContents.h"
+#include "SelectionTransfer.h"
+#include "SerialQueue.h"
 #include "Thumbnail.h"
 
 namespace brindlet {
@@ -25,6 +29,7 @@ enum TargetInfo : guint { kTextInfo = 1, kPngInfo, kTiffInfo, kUriInfo };
 class GeneralPasteboard final : public Pasteboard {
  public:
   GeneralPasteboard() : state_(std::make_shared<State>()) {
+    displayName_ = gdk_display_get_name(gdk_display_get_default());
     state_->clipboard =
         gtk_clipboard_get_for_display(gdk_display_get_default(), GDK_SELECTION_CLIPBOARD);
     state_->ownerChange = SignalConnection(
@@ -81,7 +86,7 @@ class GeneralPasteboard final : public Pasteboard {
   }
 
   void readImage(ImageHandler done) override {
-    auto* request = new ImageRequest{state_, std::move(done), {}};
+    auto* request = new ImageRequest{state_, std::move(done), this};
     gtk_clipboard_request_targets(state_->clipboard, onTargets, request);
   }
 
@@ -107,7 +112,7 @@ class GeneralPasteboard final : public Pasteboard {
   struct ImageRequest {
     std::weak_ptr<State> state;
     ImageHandler done;
-    std::string type;
+    GeneralPasteboard* pasteboard;  // valid while `state` is
   };
 
   void claim() {
@@ -194,7 +199,7 @@ class GeneralPasteboard final : public Pasteboard {
     request->done(text ? std::optional<std::string>(text) : std::nullopt);
   }
 
-  static void onTargets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer user) {
+  static void onTargets(GtkClipboard*, GdkAtom* atoms, gint count, gpointer user) {
     std::unique_ptr<ImageRequest> request(static_cast<ImageRequest*>(user));
     if (request->state.expired()) {
       return;
@@ -209,26 +214,33 @@ class GeneralPasteboard final : public Pasteboard {
       request->done(std::nullopt);
       return;
     }
-    request->type = *type;
-    GdkAtom target = gdk_atom_intern(type->c_str(), FALSE);
-    gtk_clipboard_request_contents(clipboard, target, onContents, request.release());
+    request->pasteboard->readContents(*type, std::move(request->done));
   }
 
-  static void onContents(GtkClipboard*, GtkSelectionData* data, gpointer user) {
-    std::unique_ptr<ImageRequest> request(static_cast<ImageRequest*>(user));
-    if (request->state.expired()) {
-      return;
-    }
-    gint length = data ? gtk_selection_data_get_length(data) : -1;
-    if (length <= 0) {
-      request->done(std::nullopt);
-      return;
-    }
-    const guchar* bytes = gtk_selection_data_get_data(data);
-    request->done(PasteboardImage{request->type, std::vector<std::uint8_t>(bytes, bytes + length)});
+  void readContents(const std::string& type, ImageHandler done) {
+    SelectionRequest selection{
+        displayName_, "CLIPBOARD",
+        type,         kMaxPasteboardImageBytes,
+        10,           [queue = &reader_] { return queue->isShuttingDown(); }};
+    using Bytes = std::optional<std::vector<std::uint8_t>>;
+    reader_.async<Bytes>(
+        [selection = std::move(selection)] { return readSelection(selection); },
+        [state = std::weak_ptr<State>(state_), type, done = std::move(done)](Bytes bytes) {
+          if (state.expired()) {
+            return;
+          }
+          if (!bytes || bytes->empty()) {
+            done(std::nullopt);
+            return;
+          }
+          done(PasteboardImage{type, std::move(*bytes)});
+        });
   }
 
   std::shared_ptr<State> state_;
+  std::string displayName_;
+  // Last: destroyed first, so no read is running once the rest goes.
+  SerialQueue reader_{"app.brindlet.clipboard-read"};
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ImagePixbuf.h"
 #include "PngEncoder.h"
 #include "StoreError.h"
+#include "StripedPngEncoder.h"
 #include "Thumbnail.h"
 
 namespace brindlet {
@@ -211,8 +212,9 @@ std::optional<ImageBytes> Image::pngData() const {
   int channels = gdk_pixbuf_get_n_channels(pixbuf);
   if (gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
       gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB && (channels == 3 || channels == 4)) {
-    return encodePng(PixelRows{gdk_pixbuf_read_pixels(pixbuf), width(), height(),
-                               gdk_pixbuf_get_rowstride(pixbuf), channels});
+    // Large images (a copied photo at full size) use every core.
+    return encodePngInStripes(PixelRows{gdk_pixbuf_read_pixels(pixbuf), width(), height(),
+                                        gdk_pixbuf_get_rowstride(pixbuf), channels});
   }
   return save(pixbuf, "png", "compression", "1");
 }

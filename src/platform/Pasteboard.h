@@ -17,6 +17,9 @@
 
 namespace brindlet {
 
+// The largest image any reader takes from a pasteboard (100 MiB, taken at exactly this size).
+constexpr std::size_t kMaxPasteboardImageBytes = 104'857'600;
+
 struct PasteboardImage {
   std::string type;  // the MIME type it was read as ("image/png", "image/tiff", ...)
   std::vector<std::uint8_t> bytes;
@@ -43,7 +46,8 @@ class Pasteboard {
 
   virtual void readText(TextHandler done) = 0;
   // The first image form on offer: PNG, then TIFF, then any other format gdk-pixbuf reads.
-  // Nothing when there is no image.
+  // Nothing when there is no image, or when it is larger than kMaxPasteboardImageBytes (the
+  // desktop's clipboard stops reading there).
   virtual void readImage(ImageHandler done) = 0;
 };
 

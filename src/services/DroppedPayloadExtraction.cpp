@@ -9,26 +9,29 @@
 #include "DropRules.h"
 #include "DroppedFile.h"
 #include "GLibHolders.h"
-#include "PngReencoding.h"
+#include "Image.h"
 #include "TextRules.h"
-#include "Thumbnail.h"
 
 namespace brindlet {
 namespace {
 
-// Every image decode of a drop goes through here.
+// Every image decode of a drop goes through here: one decode gives the PNG and the thumbnail.
 std::optional<DroppedImage> decodeImage(std::string_view bytes) {
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                      bytes.size());
-  auto reencoded = reencodeAsPNG(data);
-  if (!reencoded) {
+  const auto decoded = data.empty() ? std::nullopt : Image::decode(data);
+  if (!decoded) {
+    return std::nullopt;
+  }
+  const auto png = decoded->pngData();
+  if (!png) {
     return std::nullopt;
   }
   DroppedImage image;
-  image.pngData = std::move(reencoded->png);
-  image.width = reencoded->width;
-  image.height = reencoded->height;
-  image.thumbnail = encodeThumbnailDataURI(data, drop::kThumbnailEdge);
+  image.pngData.assign(png->begin(), png->end());
+  image.width = decoded->width();
+  image.height = decoded->height();
+  image.thumbnail = decoded->thumbnailDataURI(drop::kThumbnailEdge);
   return image;
 }
 

@@ -169,6 +169,36 @@ TEST_F(PasteboardTest, AFileURLIsOfferedAsAUriListAndNeverAsAnImage) {
   EXPECT_FALSE(readImage(*smoke));
 }
 
+// Large contents come in pieces (INCR); past the largest image we take, the read stops.
+TEST_F(PasteboardTest, LargeImagesArriveWholeUpToTheLimitAndNothingBeyondIt) {
+  auto pasteboard = makeGeneralPasteboard();
+  struct Case {
+    std::size_t size;
+    bool read;
+  };
+  for (const Case& c : {Case{20'000'000, true}, Case{kMaxPasteboardImageBytes, true},
+                        Case{kMaxPasteboardImageBytes + 1, false}}) {
+    SCOPED_TRACE(c.size);
+    Bytes bytes(c.size);
+    for (std::size_t i = 0; i < bytes.size(); i += 4093) {
+      bytes[i] = std::uint8_t(i / 4093);  // so a piece out of place shows
+    }
+    auto owner = offer(*pasteboard, bytes, "image/png");
+    bool answered = false;
+    std::optional<PasteboardImage> image;
+    pasteboard->readImage([&](std::optional<PasteboardImage> result) {
+      answered = true;
+      image = std::move(result);
+    });
+    ASSERT_TRUE(testing::runUntil([&] { return answered; }, 60));
+    ASSERT_EQ(image.has_value(), c.read);
+    if (image) {
+      EXPECT_EQ(image->type, "image/png");
+      EXPECT_TRUE(image->bytes == bytes);
+    }
+  }
+}
+
 TEST_F(PasteboardTest, NamedPasteboardKeepsToItselfAndCountsLikeTheGeneralOne) {
   auto general = makeGeneralPasteboard();
   auto smoke = makeNamedPasteboard(kSmokePasteboardName);

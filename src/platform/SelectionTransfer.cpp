@@ -1,0 +1,231 @@
+#include "SelectionTransfer.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace brindlet {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct FreeReply {
+  void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+struct Disconnect {
+  void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+using ConnectionPtr = std::unique_ptr<xcb_connection_t, Disconnect>;
+
+// A property is read in requests of this many 32-bit units (4 MiB).
+constexpr std::uint32_t kPieceUnits = 1u << 20;
+constexpr int kPollSliceMs = 100;
+
+class Transfer {
+ public:
+  Transfer(const SelectionRequest& request, xcb_connection_t* connection, int screenNumber)
+      : request_(request), connection_(connection), screenNumber_(screenNumber) {}
+
+  std::optional<std::vector<std::uint8_t>> run() {
+    if (!createWindow()) {
+      return std::nullopt;
+    }
+    const std::string names[] = {request_.selection, request_.target, "BRINDLET_SELECTION", "INCR"};
+    xcb_atom_t atoms[4] = {};
+    if (!intern(names, atoms)) {
+      return std::nullopt;
+    }
+    const auto [selection, target, property, incr] = atoms;
+    property_ = property;
+    xcb_convert_selection(connection_, window_, selection, target, property, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+
+    if (!waitForNotify()) {
+      return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    xcb_atom_t type = XCB_NONE;
+    std::uint32_t firstValue = 0;
+    if (!appendProperty(bytes, &type, &firstValue)) {
+      return std::nullopt;
+    }
+    if (type != incr) {
+      return bytes;
+    }
+    // INCR: the value was a lower bound of the size; deleting the property (done above) asks
+    // for the first piece. A zero-length piece ends the transfer.
+    bytes.clear();
+    bytes.reserve(std::min<std::size_t>(firstValue, request_.maxBytes));
+    while (true) {
+      if (!waitForNewValue()) {
+        return std::nullopt;
+      }
+      const std::size_t before = bytes.size();
+      if (!appendProperty(bytes, nullptr, nullptr)) {
+        return std::nullopt;
+      }
+      if (bytes.size() == before) {
+        return bytes;
+      }
+    }
+  }
+
+  ~Transfer() {
+    if (window_ != XCB_NONE) {
+      xcb_destroy_window(connection_, window_);
+      xcb_flush(connection_);
+    }
+  }
+
+ private:
+  bool createWindow() {
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber_ && screens.rem > 0; ++i) {
+      xcb_screen_next(&screens);
+    }
+    if (screens.rem == 0) {
+      return false;
+    }
+    window_ = xcb_generate_id(connection_);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screens.data->root, -1, -1, 1, 1,
+                      0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    return true;
+  }
+
+  bool intern(const std::string (&names)[4], xcb_atom_t (&atoms)[4]) {
+    xcb_intern_atom_cookie_t cookies[4];
+    for (int i = 0; i < 4; ++i) {
+      cookies[i] =
+          xcb_intern_atom(connection_, 0, std::uint16_t(names[i].size()), names[i].c_str());
+    }
+    bool all = true;
+    for (int i = 0; i < 4; ++i) {
+      Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookies[i], nullptr));
+      all = all && reply;
+      atoms[i] = reply ? reply->atom : XCB_NONE;
+    }
+    return all;
+  }
+
+  // The next event; nothing when the connection fails, the read is cancelled or the owner has
+  // been silent for idleSeconds.
+  Reply<xcb_generic_event_t> nextEvent() {
+    while (true) {
+      if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        return Reply<xcb_generic_event_t>(event);
+      }
+      if (xcb_connection_has_error(connection_) || (request_.cancelled && request_.cancelled())) {
+        return nullptr;
+      }
+      const auto left = deadline_ - Clock::now();
+      if (left <= Clock::duration::zero()) {
+        return nullptr;
+      }
+      const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+      pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+      poll(&descriptor, 1, int(std::clamp<long long>(leftMs, 1, kPollSliceMs)));
+    }
+  }
+
+  void restartIdleClock() {
+    deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(request_.idleSeconds));
+  }
+
+  bool waitForNotify() {
+    restartIdleClock();
+    while (auto event = nextEvent()) {
+      if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY) {
+        continue;
+      }
+      const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+      if (notify->requestor == window_) {
+        // No property: no owner, or the owner refused the target.
+        return notify->property != XCB_NONE;
+      }
+    }
+    return false;
+  }
+
+  bool waitForNewValue() {
+    restartIdleClock();
+    while (auto event = nextEvent()) {
+      if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) {
+        continue;
+      }
+      const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+      if (change->window == window_ && change->atom == property_ &&
+          change->state == XCB_PROPERTY_NEW_VALUE) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Appends the property's whole value, then deletes it (which, during INCR, asks the owner
+  // for the next piece). False on failure or when the total would pass maxBytes.
+  bool appendProperty(std::vector<std::uint8_t>& into, xcb_atom_t* type,
+                      std::uint32_t* firstValue) {
+    std::uint32_t offset = 0;
+    while (true) {
+      auto cookie = xcb_get_property(connection_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY,
+                                     offset, kPieceUnits);
+      Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, nullptr));
+      if (!reply) {
+        return false;
+      }
+      const auto length = std::size_t(xcb_get_property_value_length(reply.get()));
+      const auto* value = static_cast<const std::uint8_t*>(xcb_get_property_value(reply.get()));
+      if (offset == 0) {
+        if (type != nullptr) {
+          *type = reply->type;
+        }
+        if (firstValue != nullptr && length >= 4) {
+          std::memcpy(firstValue, value, 4);
+        }
+      }
+      if (into.size() + length > request_.maxBytes) {
+        return false;
+      }
+      into.insert(into.end(), value, value + length);
+      if (reply->bytes_after == 0) {
+        break;
+      }
+      offset += std::uint32_t(length / 4);
+    }
+    xcb_delete_property(connection_, window_, property_);
+    xcb_flush(connection_);
+    return true;
+  }
+
+  const SelectionRequest& request_;
+  xcb_connection_t* connection_;
+  const int screenNumber_;
+  xcb_window_t window_ = XCB_NONE;
+  xcb_atom_t property_ = XCB_NONE;
+  Clock::time_point deadline_;
+};
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> readSelection(const SelectionRequest& request) {
+  int screenNumber = 0;
+  ConnectionPtr connection(xcb_connect(
+      request.displayName.empty() ? nullptr : request.displayName.c_str(), &screenNumber));
+  if (!connection || xcb_connection_has_error(connection.get())) {
+    return std::nullopt;
+  }
+  return Transfer(request, connection.get(), screenNumber).run();
+}
+
+}  // namespace brindlet

@@ -1,0 +1,32 @@
+#pragma once
+
+// Platform-internal: one target of an X selection read on an X connection of its own, for a
+// worker thread. Large contents come in pieces (the INCR protocol); each piece is appended as
+// it arrives, so no thread ever copies the whole transfer in one go. The connection is XCB,
+// which keeps no process-wide error handler: nothing here touches GDK's Xlib state.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brindlet {
+
+struct SelectionRequest {
+  std::string displayName;  // as GDK's display names it
+  std::string selection;    // "CLIPBOARD"
+  std::string target;       // "image/png", ...
+  // Contents longer than this are abandoned as soon as the transfer passes it.
+  std::size_t maxBytes = 0;
+  // The owner may stay silent this long between two pieces before the read gives up.
+  double idleSeconds = 10;
+  // Asked between waits; true ends the read early with nothing.
+  std::function<bool()> cancelled;
+};
+
+// Blocks until the owner has sent everything. Nothing when there is no owner, it refuses the
+// target, goes silent, or sends more than maxBytes.
+std::optional<std::vector<std::uint8_t>> readSelection(const SelectionRequest& request);
+
+}  // namespace brindlet

@@ -1,0 +1,99 @@
+// A whole drop from the desktop, end to end: another X client (tests/dragsource) starts a real
+// drag under XTest's pointer, the pointer reaches the top edge, pointer tracking arms the drop
+// target over the fan of a delegate running in this process outside testing mode (only there is
+// the global monitor installed), the release drops the file and it becomes a note.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "Application.h"
+#include "Bridge.h"
+#include "DelegateTestHome.h"
+#include "DispatchTestDelegate.h"
+#include "Drops.h"
+#include "Fan.h"
+#include "GuiTestSupport.h"
+#include "HelperClient.h"
+#include "SessionStore.h"
+#include "Stores.h"
+#include "TemporaryFolder.h"
+
+#ifdef BRINDLET_DRAG_SOURCE
+
+namespace brindlet {
+namespace {
+
+using testing::runUntil;
+using testing::spin;
+
+TEST(PointerDropTest, AFileDraggedToTheTopEdgeArmsTheFanAndIsStoredAsANote) {
+  (void)testing::kDelegateTestHome;
+  testing::TemporaryFolder folder{"brindlet-pointer-drop"};
+  const auto file = folder.path() / "harbour.png";
+  {
+    const std::string png = testing::pngBytes(48, 32);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(png.data(), 1, png.size(), out);
+    std::fclose(out);
+  }
+
+  Application application;
+  AppDelegate delegate(
+      application, {"brindlet", "--ui-root", std::string(BRINDLET_RESOURCES_DIR) + "/NativeUI"});
+  delegate.applicationDidFinishLaunching();
+  ASSERT_FALSE(delegate.isTesting());
+  ASSERT_NE(delegate.fan().view(), nullptr);
+  ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 20));
+  SessionStore& store = *delegate.stores().notes();
+  store.clear();
+  spin(0.3);
+
+  testing::HelperClient source(
+      {BRINDLET_DRAG_SOURCE, "--at", "100,400", "--uri", testing::fileURI(file)});
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(source.waitForLine("ready").c_str(), "ready %d %d %d %d", &x, &y, &width,
+                        &height),
+            4);
+  testing::XTestPointer pointer;
+  pointer.moveTo(x + width / 2, y + height / 2);
+  spin(0.3);
+  // The source starts its drag on the press. The first motion after the drag pasteboard changed
+  // is the one that must find the pointer at the top edge, so the pointer jumps there.
+  pointer.button(true);
+  spin(0.3);
+  EXPECT_FALSE(delegate.drops().armed());
+  pointer.moveTo(640, 2);
+  ASSERT_TRUE(runUntil([&] { return delegate.drops().armed(); }, 3))
+      << "the drag at the top edge did not arm the drop target";
+  // The source looks for the window under the pointer on its next motion.
+  pointer.glideTo(660, 3);
+  ASSERT_TRUE(runUntil([&] { return delegate.drops().hovering(); }, 3))
+      << "the drag never entered the drop view";
+  EXPECT_TRUE(delegate.fan().expanded()) << "hovering reveals the fan";
+  pointer.button(false);
+  EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
+
+  ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 5)) << "nothing was stored";
+  ASSERT_EQ(store.items().size(), 1u);
+  const auto& note = store.items().front();
+  EXPECT_EQ(note.kind(), "image");
+  EXPECT_EQ(note.title, "harbour.png");
+  EXPECT_EQ(note.fileURL.filename(), "harbour.png");
+  EXPECT_EQ(note.width, 48);
+  EXPECT_TRUE(delegate.previews().cached(note.fileURL).has_value());
+  EXPECT_FALSE(delegate.drops().armed());
+
+  delegate.applicationWillTerminate();
+}
+
+}  // namespace
+}  // namespace brindlet
+
+#endif
