@@ -1,10 +1,9 @@
 // What floating notes cost: the total PSS of the application and its web processes with the fan
 // alone and with eight floats open (also by process and kind: anonymous, shared memory and
 // files, the last moving with whatever else on the machine maps the same libraries), and one
-// state push with eight image floats open (native
-// time of state(false), the bytes the floats' pages receive, and how many full previews were
-// computed), first and repeated. Runs a delegate in this process in testing mode; needs a
-// display.
+// state push with eight image floats open (native time of state(false), the bytes the floats'
+// pages receive, and how many full previews were computed), first and repeated. Runs a delegate
+// in this process in testing mode; needs a display.
 //
 //   float_bench <NativeUI folder>
 
