@@ -1,8 +1,9 @@
 // What floating notes cost: the total PSS of the application and its web processes with the fan
-// alone and with eight floats open, and one state push with eight image floats open (native
-// time of state(false), the bytes the floats' pages receive, and how many full previews were
-// computed), first and repeated. Runs a delegate in this process in testing mode; needs a
-// display.
+// alone and with eight floats open (also by process and kind: anonymous, shared memory and
+// files, the last moving with whatever else on the machine maps the same libraries), and one
+// state push with eight image floats open (native time of state(false), the bytes the floats'
+// pages receive, and how many full previews were computed), first and repeated. Runs a delegate
+// in this process in testing mode; needs a display.
 //
 //   float_bench <NativeUI folder>
 
@@ -106,6 +107,21 @@ long totalPssKiB() {
   return total;
 }
 
+// Each process's PSS by kind. The files' share depends on what else on the machine maps the
+// same libraries; the anonymous and shared-memory shares are what this program itself holds.
+long printProcesses() {
+  long held = 0;
+  for (pid_t pid : brindlet::bench::processTree(getpid())) {
+    if (auto figures = brindlet::bench::memoryOf(pid)) {
+      std::printf("    %-16s PSS %8ld KiB (anonymous %ld, shared memory %ld, files %ld)\n",
+                  brindlet::bench::commandName(pid).c_str(), figures->pssKiB, figures->pssAnonKiB,
+                  figures->pssShmemKiB, figures->pssFileKiB);
+      held += figures->pssAnonKiB + figures->pssShmemKiB;
+    }
+  }
+  return held;
+}
+
 int processCount() {
   return static_cast<int>(brindlet::bench::processTree(getpid()).size());
 }
@@ -202,6 +218,8 @@ int main(int argc, char** argv) {
     settle(5);
     const long fanAlone = totalPssKiB();
     const int fanProcesses = processCount();
+    std::printf("Fan alone, by process:\n");
+    const long fanAloneHeld = printProcesses();
     for (const auto& id : ids) {
       delegate.floats().openFloat(id);
     }
@@ -212,10 +230,16 @@ int main(int argc, char** argv) {
     previewsArrived(delegate, ids);
     settle(5);
     const long withFloats = totalPssKiB();
+    std::printf("Fan and 8 image floats, by process:\n");
+    const long withFloatsHeld = printProcesses();
     std::printf("Total PSS (application and its web processes):\n");
     std::printf("  fan alone:                %8ld KiB (%d processes)\n", fanAlone, fanProcesses);
     std::printf("  fan and 8 image floats:   %8ld KiB (%d processes), +%ld KiB per float\n\n",
                 withFloats, processCount(), (withFloats - fanAlone) / 8);
+    std::printf("Anonymous and shared memory only (PSS):\n");
+    std::printf("  fan alone:                %8ld KiB\n", fanAloneHeld);
+    std::printf("  fan and 8 image floats:   %8ld KiB, +%ld KiB for 8 floats\n\n", withFloatsHeld,
+                withFloatsHeld - fanAloneHeld);
 
     std::printf("state(focus: false) with 8 image floats (1600x1000 PNGs) open:\n");
     store.clear();  // a note leaving drops its kept preview; the same files come back changed

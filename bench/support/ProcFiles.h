@@ -20,6 +20,10 @@ namespace brindlet::bench {
 struct MemoryFigures {
   long rssKiB = 0;
   long pssKiB = 0;
+  // The PSS by kind. The files' share moves with whatever else maps the same libraries.
+  long pssAnonKiB = 0;
+  long pssShmemKiB = 0;
+  long pssFileKiB = 0;
 };
 
 // One thread's counters: voluntary + nonvoluntary context switches and time on a CPU.
@@ -106,6 +110,12 @@ inline std::optional<MemoryFigures> memoryOf(pid_t pid) {
       figures.rssKiB = value;
     } else if (key == "Pss:") {
       figures.pssKiB = value;
+    } else if (key == "Pss_Anon:") {
+      figures.pssAnonKiB = value;
+    } else if (key == "Pss_Shmem:") {
+      figures.pssShmemKiB = value;
+    } else if (key == "Pss_File:") {
+      figures.pssFileKiB = value;
     }
   }
   return figures;

@@ -72,6 +72,26 @@
       }
     });
 
+    // The full picture decodes to its whole size however small the window: it replaces the
+    // thumbnail only once the window shows more pixels than the thumbnail has.
+    let fullSrc = null;
+    function showFullWhenLarger() {
+      const image = body.querySelector('img');
+      if (!image || fullSrc === null || (!image.dataset.full && !image.complete)) {
+        return;
+      }
+      const scale = window.devicePixelRatio || 1;
+      if (image.dataset.full || !image.naturalWidth ||
+          (image.clientWidth * scale > image.naturalWidth &&
+           image.clientHeight * scale > image.naturalHeight)) {
+        image.dataset.full = 'true';
+        if (image.getAttribute('src') !== fullSrc) {
+          image.src = fullSrc;
+        }
+      }
+    }
+    window.addEventListener('resize', showFullWhenLarger);
+
     function show(item) {
       title.textContent = item.title || '';
       recognize.hidden = item.kind !== 'image';
@@ -84,13 +104,17 @@
         let image = body.querySelector('img');
         if (!image || shownId !== item.id) {
           body.replaceChildren();
+          fullSrc = null;
           image = document.createElement('img');
           image.draggable = false;
           image.alt = item.title || '';
+          image.addEventListener('load', showFullWhenLarger);
+          image.addEventListener('error', showFullWhenLarger);
           body.append(image);
         }
-        // The full picture, once it came, stays until the note changes.
-        if (typeof item.preview === 'string' && !image.dataset.full) {
+        // The full picture, once shown, stays until the note changes.
+        if (typeof item.preview === 'string' && !image.dataset.full &&
+            image.getAttribute('src') !== item.preview) {
           image.src = item.preview;
         }
       } else {
@@ -120,10 +144,9 @@
         }
         show(message.item);
       } else if (message.type === 'previewImage' && message.id === id) {
-        const image = body.querySelector('img');
-        if (image && typeof message.src === 'string') {
-          image.dataset.full = 'true';
-          image.src = message.src;
+        if (typeof message.src === 'string') {
+          fullSrc = message.src;
+          showFullWhenLarger();
         }
       } else if (message.type === 'ocrResult' && message.id === id) {
         const failed = typeof message.error === 'string';

@@ -141,7 +141,8 @@ struct WebView::Impl {
   }
 };
 
-WebView::WebView(const WebView* related) : impl_(std::make_unique<Impl>()) {
+WebView::WebView(const WebView* related, Compositing compositing)
+    : impl_(std::make_unique<Impl>()) {
   impl_->contentManager =
       GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   WebKitUserContentManager* manager = impl_->contentManager.get();
@@ -163,13 +164,19 @@ WebView::WebView(const WebView* related) : impl_(std::make_unique<Impl>()) {
   impl_->handlerRegistered = webkit_user_content_manager_register_script_message_handler_in_world(
       manager, kBridgeHandlerName, kBridgeWorldName);
 
+  auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+  if (compositing == Compositing::off) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   GtkWidget* widget = nullptr;
   if (related) {
-    widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager,
-                                     "related-view", related->impl_->view(), nullptr));
-  } else {
     widget =
-        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, "settings",
+                                settings.get(), "related-view", related->impl_->view(), nullptr));
+  } else {
+    widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager,
+                                     "settings", settings.get(), nullptr));
   }
   impl_->widget = GObjectPtr<GtkWidget>::sink(widget);
 

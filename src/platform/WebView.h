@@ -28,8 +28,13 @@ class WebView {
   using SnapshotResult =
       std::function<void(std::optional<std::vector<std::uint8_t>> png, const std::string& error)>;
 
+  // How the page is drawn. Accelerated compositing gives the page its own GL context and layer
+  // buffers in the web process; a small page without animations draws as well without them.
+  enum class Compositing { accelerated, off };
+
   // `related` (optional) shares its web process with the new view.
-  explicit WebView(const WebView* related = nullptr);
+  explicit WebView(const WebView* related = nullptr,
+                   Compositing compositing = Compositing::accelerated);
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
   ~WebView();

@@ -10,7 +10,11 @@ namespace brindlet {
 Bridge::Bridge(const Presentation& presentation) : presentation_(presentation) {}
 
 std::unique_ptr<WebView> Bridge::makeWebView(const std::string& mode, const WebView* related) {
-  auto view = std::make_unique<WebView>(related);
+  // Up to eight floats share one web process: composited, each would keep a GL context and
+  // its layers' buffers there, tens of megabytes for a still picture.
+  const auto compositing =
+      mode == "float" ? WebView::Compositing::off : WebView::Compositing::accelerated;
+  auto view = std::make_unique<WebView>(related, compositing);
   WebView* raw = view.get();
   // The views' owners outlive their callbacks, and the bridge outlives the views.
   view->setOnMessage([this, raw](const nlohmann::json& body, bool mainFrame) {

@@ -131,6 +131,42 @@ TEST_F(FloatsTest, ImageFloatsAreSizedByThePicture) {
   }
 }
 
+// The full picture decodes to its whole size: the page keeps the thumbnail until the window
+// shows more pixels than the thumbnail has.
+TEST_F(FloatsTest, FullPictureReplacesTheThumbnailOnceTheWindowOutgrowsIt) {
+  const auto id =
+      harness.store().addPNG(pngBytes(1600, 1000), "Picture", "0", 1600, 1000, std::nullopt).id;
+  WebView& view = openFloat(id);
+  harness.record(view);
+  harness.delegate().statePush().state(false);
+  ASSERT_TRUE(harness.waitForReceived(view, "previewImage"));
+  const std::string shows = R"JS((() => {
+    const image = document.querySelector('.native-float-body img');
+    const last = (type) => window.__received.filter((m) => m.type === type).pop();
+    if (!image) return 'nothing';
+    if (image.getAttribute('src') === last('previewImage').src) return 'full';
+    if (image.getAttribute('src') === last('floatNote').item.preview) return 'thumbnail';
+    return 'other';
+  })())JS";
+  spin(0.3);
+  EXPECT_EQ(harness.evaluate(view, shows), "thumbnail");  // 400 x 226 shown, 560 x 350 kept
+
+  // Five steps give about 617 x 394: more than the thumbnail both ways.
+  for (int step = 0; step < 4; ++step) {
+    harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", 1}});
+  }
+  spin(0.3);
+  EXPECT_EQ(harness.evaluate(view, shows), "thumbnail");
+  harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", 1}});
+  EXPECT_TRUE(runUntil([&] { return harness.evaluate(view, shows) == "full"; }, 5));
+
+  // It stays through later pushes and a shrink.
+  harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", -1}});
+  harness.delegate().statePush().state(false);
+  spin(0.5);
+  EXPECT_EQ(harness.evaluate(view, shows), "full");
+}
+
 TEST_F(FloatsTest, UnknownNoteIsReportedAndOpensNothing) {
   harness.post(harness.fan(), {{"type", "float"}, {"id", "nothing-here"}});
   EXPECT_TRUE(floats().openIDs().empty());
