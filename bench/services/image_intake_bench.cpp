@@ -178,6 +178,7 @@ class TimedPasteboard final : public Pasteboard {
   void clearContents() override { inner_.clearContents(); }
   void writeText(const std::string& text) override { inner_.writeText(text); }
   void writePNG(std::vector<std::uint8_t> png) override { inner_.writePNG(std::move(png)); }
+  void writeFileURL(const std::string& path) override { inner_.writeFileURL(path); }
   long changeCount() const override { return inner_.changeCount(); }
   void readText(TextHandler done) override { inner_.readText(std::move(done)); }
   void readImage(ImageHandler done) override {

@@ -20,7 +20,7 @@
 namespace brindlet {
 namespace {
 
-enum TargetInfo : guint { kTextInfo = 1, kPngInfo, kTiffInfo };
+enum TargetInfo : guint { kTextInfo = 1, kPngInfo, kTiffInfo, kUriInfo };
 
 class GeneralPasteboard final : public Pasteboard {
  public:
@@ -57,6 +57,19 @@ class GeneralPasteboard final : public Pasteboard {
     state_->contents.png = std::move(png);
     state_->contents.tiff.reset();
     state_->contents.tiffFailed = false;
+    claim();
+  }
+
+  void writeFileURL(const std::string& path) override {
+    GError* error = nullptr;
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
+    if (uri == nullptr) {
+      // Only a relative path gets here: an offer no reader could use.
+      g_clear_error(&error);
+      return;
+    }
+    state_->contents.fileURIs.emplace_back(uri);
+    g_free(uri);
     claim();
   }
 
@@ -110,6 +123,9 @@ class GeneralPasteboard final : public Pasteboard {
         gtk_target_list_add(list, gdk_atom_intern_static_string(kTiffType), 0, kTiffInfo);
       }
     }
+    if (!state.contents.fileURIs.empty()) {
+      gtk_target_list_add_uri_targets(list, kUriInfo);
+    }
     gint count = 0;
     GtkTargetEntry* table = gtk_target_table_new_from_list(list, &count);
     gtk_target_list_unref(list);
@@ -141,6 +157,13 @@ class GeneralPasteboard final : public Pasteboard {
       if (const auto* tiff = contents.tiffForm()) {
         setBytes(*tiff);
       }
+    } else if (info == kUriInfo && !contents.fileURIs.empty()) {
+      std::vector<gchar*> uris;
+      for (auto& uri : contents.fileURIs) {
+        uris.push_back(uri.data());
+      }
+      uris.push_back(nullptr);
+      gtk_selection_data_set_uris(data, uris.data());
     }
   }
 

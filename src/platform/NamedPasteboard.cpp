@@ -1,6 +1,8 @@
 // A pasteboard private to this process (the testing mode's stand-in for the clipboard). Same
 // counting as the general one; reads answer on a later main-loop turn, like GTK's requests.
 
+#include <glib.h>
+
 #include <memory>
 
 #include "MainThreadPost.h"
@@ -30,6 +32,16 @@ class NamedPasteboard final : public Pasteboard {
     state_->contents.png = std::move(png);
     state_->contents.tiff.reset();
     state_->contents.tiffFailed = false;
+    ++state_->count;
+  }
+
+  void writeFileURL(const std::string& path) override {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (uri == nullptr) {
+      return;
+    }
+    state_->contents.fileURIs.emplace_back(uri);
+    g_free(uri);
     ++state_->count;
   }
 

@@ -35,6 +35,9 @@ class Pasteboard {
   virtual void writeText(const std::string& text) = 0;
   // Offered as PNG, and as TIFF made from the PNG when a reader asks for that.
   virtual void writePNG(std::vector<std::uint8_t> png) = 0;
+  // A file's URL, as a file manager's copy offers it (text/uri-list): a reference, never an
+  // image.
+  virtual void writeFileURL(const std::string& path) = 0;
 
   virtual long changeCount() const = 0;
 

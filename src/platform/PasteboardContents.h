@@ -19,6 +19,8 @@ struct PasteboardContents {
   // Made from png on first request (a decode and an encode: only when someone asks for it).
   std::optional<std::vector<std::uint8_t>> tiff;
   bool tiffFailed = false;
+  // "file://" URIs of copied files.
+  std::vector<std::string> fileURIs;
 
   // Nothing when the PNG cannot be decoded or the TIFF encoding fails.
   const std::vector<std::uint8_t>* tiffForm();

@@ -74,6 +74,8 @@ class AppDelegate {
   const std::vector<std::string>& words() const { return words_; }
   bool isTesting() const { return testing_; }
   ActivationPolicy activationPolicy() const { return activationPolicy_; }
+  // Testing mode's data folder, removed at shut-down.
+  const std::optional<std::filesystem::path>& testingDataRoot() const { return testingDataRoot_; }
 
   // The concerns.
   Bridge& bridge() { return bridge_; }

@@ -88,6 +88,15 @@ void ClipboardNotes::noteOwnWrite() {
   }
 }
 
+ClipboardIntake& ClipboardNotes::installClipboardIntake(std::unique_ptr<ClipboardIntake> intake) {
+  intake_ = std::move(intake);
+  return *intake_;
+}
+
+void ClipboardNotes::removeClipboardIntake() {
+  intake_.reset();
+}
+
 void ClipboardNotes::writeText(const std::string& text) {
   Pasteboard& board = pasteboard();
   board.clearContents();

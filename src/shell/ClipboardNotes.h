@@ -37,6 +37,13 @@ class ClipboardNotes {
   // Our own text on the pasteboard (a collected selection, a copied text).
   void writeText(const std::string& text);
 
+  // An intake of someone else's (the clipboard self-check) in place of ours, which is dropped:
+  // our own writes then synchronise that one. Removing it leaves none; the next configuration
+  // makes a new one of ours.
+  ClipboardIntake& installClipboardIntake(std::unique_ptr<ClipboardIntake> intake);
+  void removeClipboardIntake();
+  const ClipboardIntake* clipboardIntake() const { return intake_.get(); }
+
  private:
   X11Desktop& desktop_;
   Fan& fan_;

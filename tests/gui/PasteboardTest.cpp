@@ -142,6 +142,33 @@ TEST_F(PasteboardTest, ReadsTheImageFormsOtherClientsOffer) {
   EXPECT_FALSE(readImage(*pasteboard));
 }
 
+TEST_F(PasteboardTest, AFileURLIsOfferedAsAUriListAndNeverAsAnImage) {
+  const auto file = folder.path() / "saved image.png";
+  auto general = makeGeneralPasteboard();
+  general->writePNG(testing::encodedPicture(8, 8, "png"));
+  long count = general->changeCount();
+  general->clearContents();
+  general->writeFileURL(file.string());
+  EXPECT_EQ(general->changeCount(), count + 2);
+  auto targets = offeredTargets();
+  EXPECT_TRUE(contains(targets, "text/uri-list"));
+  for (const auto& target : targets) {
+    EXPECT_EQ(target.rfind("image/", 0), std::string::npos) << target;
+  }
+  auto uris = testing::readClipboard("text/uri-list", folder.path());
+  ASSERT_TRUE(uris);
+  EXPECT_EQ(testing::asText(*uris),
+            "file://" + (folder.path() / "saved%20image.png").string() + "\r\n");
+  EXPECT_FALSE(readImage(*general));
+
+  auto smoke = makeNamedPasteboard(kSmokePasteboardName);
+  smoke->writePNG(testing::encodedPicture(8, 8, "png"));
+  smoke->clearContents();
+  smoke->writeFileURL(file.string());
+  EXPECT_EQ(smoke->changeCount(), 3);
+  EXPECT_FALSE(readImage(*smoke));
+}
+
 TEST_F(PasteboardTest, NamedPasteboardKeepsToItselfAndCountsLikeTheGeneralOne) {
   auto general = makeGeneralPasteboard();
   auto smoke = makeNamedPasteboard(kSmokePasteboardName);
