@@ -1,5 +1,5 @@
-// Starts the page's mode: the fan for "rail", the settings for "preferences", the popup for
-// "tray"; the float mode still shows a plain log of what the native side sends.
+// Starts the page's mode: the fan for "rail" (no query), the settings for "preferences", the
+// popup for "tray", one floating note for "float".
 (function () {
   'use strict';
 
@@ -7,32 +7,14 @@
   root.dataset.mode = Brindlet.mode;
   document.body.dataset.mode = Brindlet.mode;
 
-  if (Brindlet.mode === 'rail') {
-    BrindletFan.start(root);
-  } else if (Brindlet.mode === 'preferences') {
-    BrindletSettings.start(root);
-  } else if (Brindlet.mode === 'tray') {
-    BrindletTray.start(root);
-  } else if (Brindlet.mode === 'float') {
-    BrindletFloat.start(root);
-  } else {
-    const log = document.createElement('ul');
-    log.className = 'native-log';
-    root.append(log);
-    const kLogLimit = 20;
-
-    Brindlet.onMessage(function (message) {
-      if (message.type === 'state') {
-        document.body.dataset.appearance = message.appearance;
-        document.documentElement.lang = message.locale;
-      }
-      const entry = document.createElement('li');
-      entry.textContent = message.type + (message.type === 'error' ? ': ' + message.message : '');
-      log.prepend(entry);
-      while (log.children.length > kLogLimit) {
-        log.lastChild.remove();
-      }
-    });
+  const modes = {
+    rail: BrindletFan,
+    preferences: BrindletSettings,
+    tray: BrindletTray,
+    float: BrindletFloat,
+  };
+  if (Object.prototype.hasOwnProperty.call(modes, Brindlet.mode)) {
+    modes[Brindlet.mode].start(root);
   }
 
   // Every load announces itself; nothing arrives before this.

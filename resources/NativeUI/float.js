@@ -45,8 +45,20 @@
       post({ type: 'setFloatOpacity', opacity: Number(opacity.value) / 100 });
     });
 
+    // Only a picture has text to recognize.
+    const recognize = button('Recognize text', 'T', function () {
+      recognized.hidden = true;
+      post({ type: 'ocr' });
+    });
+    recognize.hidden = true;
+    const recognized = document.createElement('div');
+    recognized.className = 'native-float-ocr';
+    recognized.hidden = true;
+    frame.append(recognized);
+
     bar.append(
       title,
+      recognize,
       button('Smaller', '−', function () { post({ type: 'resizeFloat', delta: -1 }); }),
       button('Larger', '+', function () { post({ type: 'resizeFloat', delta: 1 }); }),
       opacity,
@@ -62,6 +74,12 @@
 
     function show(item) {
       title.textContent = item.title || '';
+      recognize.hidden = item.kind !== 'image';
+      recognize.setAttribute('aria-label', BrindletTexts.word('recognize'));
+      recognize.title = BrindletTexts.word('recognize');
+      if (shownId !== item.id) {
+        recognized.hidden = true;
+      }
       if (item.kind === 'image') {
         let image = body.querySelector('img');
         if (!image || shownId !== item.id) {
@@ -95,6 +113,7 @@
         id = message.item.id;
         document.body.dataset.appearance = message.appearance;
         document.documentElement.lang = message.locale;
+        BrindletTexts.setLocale(message.locale);
         document.body.classList.toggle('reduced-motion', message.reducedMotion === true);
         if (typeof message.opacity === 'number' && document.activeElement !== opacity) {
           opacity.value = String(Math.round(message.opacity * 100));
@@ -106,6 +125,11 @@
           image.dataset.full = 'true';
           image.src = message.src;
         }
+      } else if (message.type === 'ocrResult' && message.id === id) {
+        const failed = typeof message.error === 'string';
+        recognized.classList.toggle('is-error', failed);
+        recognized.textContent = failed ? message.error : String(message.text || '');
+        recognized.hidden = false;
       }
     });
   }

@@ -3,8 +3,15 @@
 (function () {
   'use strict';
 
-  const kLocales = ['en', 'zh-Hans', 'zh-Hant', 'ja', 'ko', 'es'];
+  const kLocales = [
+    ['en', 'English'], ['zh-Hans', '简体中文'], ['zh-Hant', '繁體中文'],
+    ['ja', '日本語'], ['ko', '한국어'], ['es', 'Español'],
+  ];
+  const kAppearances = [['paper', 'Paper'], ['graphite', 'Graphite'], ['glass', 'Glass']];
   const kModifierKeys = ['Control', 'Alt', 'Shift', 'Meta'];
+  // The window never gets shorter or taller than this for its page.
+  const kMinHeight = 350;
+  const kMaxHeight = 860;
 
   function el(tag, props, children) {
     const node = document.createElement(tag);
@@ -24,22 +31,37 @@
       (shortcut.shift ? '⇧' : '') + (shortcut.meta ? '⌘' : '') + key;
   }
 
+  function section(title, rows) {
+    return el('section', { className: 'native-section' },
+      [el('h2', { className: 'native-section-title', textContent: title })].concat(rows));
+  }
+
+  function labelled(label, control) {
+    return el('div', { className: 'native-row' },
+      [el('span', { className: 'native-row-label', textContent: label }), control]);
+  }
+
   function start(root) {
     let prefs = null;
     let changes = [];
     let pinned = false;
+    let appearance = 'glass';
     let locale = 'en';
     let recording = null;  // "text" or "open" while a row records
     let pendingDown = null;
+    let updateText = '';
 
+    // The two controls sit in the window's hole near the top-left corner; the rest of the
+    // band drags the window.
     const header = el('header', { className: 'native-settings-header' }, [
       el('button', { className: 'native-close', textContent: '×', title: 'Close',
         onclick: () => Brindlet.post({ type: 'close' }) }),
       el('button', { className: 'native-minimize', textContent: '–', title: 'Minimize',
         onclick: () => Brindlet.post({ type: 'minimizePreferences' }) }),
+      el('span', { className: 'native-settings-title', textContent: 'Settings' }),
     ]);
     header.addEventListener('mousedown', (event) => {
-      if (event.target === header) {
+      if (event.button === 0 && !event.target.closest('button')) {
         Brindlet.post({ type: 'moveWindow' });
       }
     });
@@ -48,8 +70,8 @@
       const button = el('button', { className: 'native-switch', onclick: onToggle });
       button.setAttribute('role', 'switch');
       button.setAttribute('aria-checked', 'false');
-      return { row: el('div', { className: 'native-row' }, [el('span', { textContent: label }), button]),
-        button: button };
+      button.setAttribute('aria-label', label);
+      return { row: labelled(label, button), button: button };
     }
 
     function save(value, editing) {
@@ -60,65 +82,93 @@
       Brindlet.post(message);
     }
 
-    const collect = switchRow('Automatically collect clipboard images', () => {
+    function flip(field) {
       if (prefs) {
-        save(Object.assign({}, prefs, { collectImages: !prefs.collectImages }));
+        save(Object.assign({}, prefs, { [field]: !prefs[field] }));
       }
-    });
-    const pin = switchRow('Pin notes', () => Brindlet.post({ type: pinned ? 'unpin' : 'pin' }));
-    const login = switchRow('Launch at login', () => {
-      if (prefs) {
-        save(Object.assign({}, prefs, { launchAtLogin: !prefs.launchAtLogin }));
-      }
-    });
-    const dock = switchRow('Show in taskbar', () => {
-      if (prefs) {
-        save(Object.assign({}, prefs, { showInDock: !prefs.showInDock }));
-      }
-    });
-
-    const swatches = el('div', { className: 'native-row' },
-      ['paper', 'graphite', 'glass'].map((name) => {
-        const swatch = el('button', { className: 'native-swatch', textContent: name,
-          onclick: () => Brindlet.post({ type: 'setAppearance', appearance: name }) });
-        swatch.dataset.swatch = name;
-        return swatch;
-      }));
-
-    const language = el('select', {}, kLocales.map((code) => el('option', { value: code, textContent: code })));
-    language.addEventListener('change', () => Brindlet.post({ type: 'setLocale', locale: language.value }));
-
-    const shortcutRows = {};
-    const shortcuts = el('div', { className: 'native-shortcuts' });
-    for (const [target, label] of [['text', 'Collect selected text'], ['open', 'Open notes']]) {
-      const button = el('button', { className: 'native-shortcut', onclick: () => {
-        recording = target;
-        render();
-        Brindlet.post({ type: 'beginShortcutRecording' });
-      } });
-      button.setAttribute('aria-pressed', 'false');
-      const hints = el('div', { className: 'native-shortcut-hints' });
-      const row = el('div', { className: 'native-row' }, [button, el('span', { textContent: label }), hints]);
-      row.dataset.shortcutRow = target;
-      shortcutRows[target] = { button: button, hints: hints };
-      shortcuts.append(row);
     }
 
+    const collect = switchRow('Collect copied images', () => flip('collectImages'));
+    const pin = switchRow('Pin notes open', () => Brindlet.post({ type: pinned ? 'unpin' : 'pin' }));
+    const login = switchRow('Open at login', () => flip('launchAtLogin'));
+    const dock = switchRow('Show in taskbar', () => flip('showInDock'));
+
+    const swatches = kAppearances.map(([name, label]) => {
+      const swatch = el('button', { className: 'native-swatch',
+        onclick: () => Brindlet.post({ type: 'setAppearance', value: name }) },
+      [el('span', { className: 'native-swatch-chip' }), el('span', { textContent: label })]);
+      swatch.dataset.swatch = name;
+      return swatch;
+    });
+
+    const language = el('select', { className: 'native-select' },
+      kLocales.map(([code, name]) => el('option', { value: code, textContent: name })));
+    language.setAttribute('aria-label', 'Language');
+    language.addEventListener('change', () => Brindlet.post({ type: 'setLocale', value: language.value }));
+
+    const shortcutRows = {};
+    const shortcutList = [['text', 'Collect selected text'], ['open', 'Show notes']].map(
+      ([target, label]) => {
+        const button = el('button', { className: 'native-shortcut', onclick: () => toggleRecording(target) });
+        button.setAttribute('aria-pressed', 'false');
+        const warnings = el('span', { className: 'native-shortcut-warnings' });
+        const hints = el('div', { className: 'native-shortcut-hints' });
+        const row = el('div', { className: 'native-shortcut-row' }, [
+          el('div', { className: 'native-row' }, [
+            el('span', { className: 'native-row-label', textContent: label }), warnings, button]),
+          hints,
+        ]);
+        row.dataset.shortcutRow = target;
+        shortcutRows[target] = { button: button, warnings: warnings, hints: hints };
+        return row;
+      });
+
+    const updateStatus = el('span', { className: 'native-row-label native-update-status' });
     const update = el('div', { className: 'native-row' }, [
-      el('button', { textContent: 'Check for updates',
+      updateStatus,
+      el('button', { className: 'native-button', textContent: 'Check for updates',
         onclick: () => Brindlet.post({ type: 'checkUpdates' }) }),
     ]);
     update.dataset.updateRow = '';
 
-    const body = el('div', { className: 'native-settings-body' },
-      [collect.row, pin.row, login.row, dock.row, swatches, language, shortcuts, update]);
+    const body = el('div', { className: 'native-settings-body' }, [
+      section('General', [collect.row, pin.row, login.row, dock.row]),
+      section('Appearance', [el('div', { className: 'native-swatches' }, swatches)]),
+      section('Language', [labelled('Language', language)]),
+      section('Shortcuts', shortcutList),
+      section('Updates', [update]),
+    ]);
     root.append(header, body);
 
-    function hintText(change) {
-      const taken = display(change.requested);
-      const instead = display(change.replacement);
-      return locale === 'zh-Hans' ? taken + ' 被占用，已修改为 ' + instead
-        : taken + ' is taken; using ' + instead;
+    // Clicking the row that records ends the recording; the other row takes over.
+    function toggleRecording(target) {
+      if (recording === target) {
+        stopRecording(true);
+        return;
+      }
+      recording = target;
+      pendingDown = null;
+      render();
+      Brindlet.post({ type: 'beginShortcutRecording' });
+    }
+
+    function stopRecording(tellNative) {
+      recording = null;
+      pendingDown = null;
+      if (tellNative) {
+        Brindlet.post({ type: 'endShortcutRecording' });
+      }
+      render();
+    }
+
+    function hint(change, row) {
+      const text = BrindletTexts.word('shortcutTaken',
+        { taken: display(change.requested), instead: display(change.replacement) });
+      return el('p', { className: 'native-shortcut-hint' }, [
+        el('span', { textContent: text }),
+        el('button', { className: 'native-link', textContent: BrindletTexts.word('edit'),
+          onclick: () => { if (recording !== row) { toggleRecording(row); } } }),
+      ]);
     }
 
     function render() {
@@ -128,36 +178,43 @@
         dock.button.setAttribute('aria-checked', String(!!prefs.showInDock));
       }
       pin.button.setAttribute('aria-checked', String(pinned));
+      for (const swatch of swatches) {
+        swatch.setAttribute('aria-pressed', String(swatch.dataset.swatch === appearance));
+      }
       for (const target of ['text', 'open']) {
         const row = shortcutRows[target];
-        row.button.textContent = recording === target ? '…'
+        row.button.textContent = recording === target ? 'Press keys…'
           : display(prefs && prefs[target + 'Shortcut']);
         row.button.setAttribute('aria-pressed', String(recording === target));
-        row.hints.replaceChildren();
-        for (const change of changes.filter((c) => c.target === target)) {
-          row.hints.append(
-            el('span', { className: 'native-shortcut-warning', textContent: '!' }),
-            el('span', { className: 'native-shortcut-hint' }, [
-              document.createTextNode(hintText(change) + ' '),
-              el('button', { textContent: 'Edit', onclick: () => row.button.click() }),
-            ]));
-        }
+        const mine = changes.filter((change) => change && change.target === target);
+        row.warnings.replaceChildren(...mine.map(() =>
+          el('span', { className: 'native-shortcut-warning', textContent: '!', title: 'In use' })));
+        row.hints.replaceChildren(...mine.map((change) => hint(change, target)));
       }
+      updateStatus.textContent = updateText;
       reportHeight();
     }
 
+    // The window takes the page's full height, within what the native side accepts.
+    let reported = 0;
     function reportHeight() {
-      const height = Math.min(860, Math.max(350, Math.ceil(header.offsetHeight + body.scrollHeight + 24)));
-      Brindlet.post({ type: 'resizePreferences', height: height });
+      const height = Math.min(kMaxHeight, Math.max(kMinHeight,
+        Math.ceil(header.offsetHeight + body.scrollHeight)));
+      if (height !== reported) {
+        reported = height;
+        Brindlet.post({ type: 'resizePreferences', height: height });
+      }
     }
 
-    // A recording commits on the key-up of a non-modifier key.
+    // A recording commits on the key-up of the last key pressed that is not a modifier.
     function onKey(key) {
       if (!recording || !prefs) {
         return;
       }
       if (key.down) {
-        if (!kModifierKeys.includes(key.key)) {
+        if (key.code === 'Escape') {
+          stopRecording(true);
+        } else if (!kModifierKeys.includes(key.key) && key.code && key.code !== 'Unknown') {
           pendingDown = key;
         }
         return;
@@ -167,8 +224,8 @@
       }
       const down = pendingDown;
       const target = recording;
-      pendingDown = null;
       recording = null;
+      pendingDown = null;
       const value = Object.assign({}, prefs);
       value[target + 'Shortcut'] = { key: down.code, control: !!down.control, alt: !!down.alt,
         shift: !!down.shift, meta: !!down.meta };
@@ -182,6 +239,19 @@
     window.addEventListener('keyup', (event) => onKey({ down: false, code: event.code,
       key: event.key }));
 
+    function describeUpdate(value) {
+      if (!value) {
+        return '';
+      }
+      if (value.status === 'available') {
+        return 'New version ' + (value.latestVersion || '') + ' available';
+      }
+      if (value.status === 'upToDate') {
+        return 'Up to date (' + (value.currentVersion || '') + ')';
+      }
+      return String(value.message || value.status || '');
+    }
+
     Brindlet.onMessage((message) => {
       switch (message.type) {
         case 'preferences':
@@ -190,7 +260,9 @@
           break;
         case 'state':
           pinned = !!message.pinned;
+          appearance = message.appearance;
           locale = message.locale || 'en';
+          BrindletTexts.setLocale(locale);
           document.body.dataset.appearance = message.appearance;
           document.documentElement.lang = locale;
           language.value = locale;
@@ -203,12 +275,16 @@
           recording = null;
           pendingDown = null;
           break;
+        case 'updateStatus':
+          updateText = describeUpdate(message.value);
+          break;
         default:
           return;
       }
       render();
     });
     render();
+    window.addEventListener('resize', reportHeight);
   }
 
   window.BrindletSettings = { start: start };

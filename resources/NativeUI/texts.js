@@ -7,26 +7,32 @@
     'en': {
       quickNote: 'Quick note', placeholder: 'Write a note…', add: 'Add',
       remove: 'Remove', close: 'Close', empty: 'No notes yet',
+      shortcutTaken: '{taken} is in use, changed to {instead}', edit: 'Edit', recognize: 'Recognize text',
     },
     'zh-Hans': {
       quickNote: '快速笔记', placeholder: '写点什么…', add: '添加',
       remove: '移除', close: '关闭', empty: '还没有笔记',
+      shortcutTaken: '{taken} 被占用，已修改为 {instead}', edit: '修改', recognize: '识别文字',
     },
     'zh-Hant': {
       quickNote: '快速筆記', placeholder: '寫點什麼…', add: '新增',
       remove: '移除', close: '關閉', empty: '還沒有筆記',
+      shortcutTaken: '{taken} 已被佔用，已改為 {instead}', edit: '修改', recognize: '辨識文字',
     },
     'ja': {
       quickNote: 'クイックメモ', placeholder: 'メモを入力…', add: '追加',
       remove: '削除', close: '閉じる', empty: 'メモはまだありません',
+      shortcutTaken: '{taken} は使用中のため {instead} に変更しました', edit: '編集', recognize: '文字を認識',
     },
     'ko': {
       quickNote: '빠른 메모', placeholder: '메모를 입력하세요…', add: '추가',
       remove: '제거', close: '닫기', empty: '아직 메모가 없습니다',
+      shortcutTaken: '{taken} 단축키가 사용 중이라 {instead}(으)로 변경했습니다', edit: '편집', recognize: '텍스트 인식',
     },
     'es': {
       quickNote: 'Nota rápida', placeholder: 'Escribe una nota…', add: 'Añadir',
       remove: 'Quitar', close: 'Cerrar', empty: 'Aún no hay notas',
+      shortcutTaken: '{taken} está en uso; se cambió a {instead}', edit: 'Editar', recognize: 'Reconocer texto',
     },
   };
 
@@ -46,8 +52,16 @@
     }
   }
 
+  // One word by name, with {placeholders} filled from `values`.
+  function word(name, values) {
+    return String(words[name]).replace(/\{(\w+)\}/g, function (whole, key) {
+      return values && key in values ? values[key] : whole;
+    });
+  }
+
   window.BrindletTexts = {
     setLocale: function (locale) { words = table[locale] || table.en; },
     apply: apply,
+    word: word,
   };
 })();

@@ -17,6 +17,7 @@
       const mark = document.createElement('span');
       mark.className = 'native-menu-mark';
       const text = document.createElement('span');
+      text.className = 'native-menu-label';
       text.textContent = label;
       button.append(mark, text);
       button.addEventListener('click', onClick);
@@ -25,7 +26,7 @@
     }
 
     const settings = row('menuitem', 'Settings…', () => Brindlet.post({ type: 'openPreferences' }));
-    const collect = row('menuitemcheckbox', 'Automatically collect clipboard images', () => {
+    const collect = row('menuitemcheckbox', 'Collect copied images', () => {
       if (prefs) {
         Brindlet.post({ type: 'savePreferences',
           value: Object.assign({}, prefs, { collectImages: !prefs.collectImages }) });

@@ -82,6 +82,15 @@ class DelegateHarness {
     return openPage(SenderRole::popup, "tray", Rect{500, 500, 232, 126});
   }
 
+  // Puts a page's panel on screen, for what needs it there (hit tests of the page).
+  void showPage(SenderRole role) {
+    for (auto& page : pages_) {
+      if (page.role == role) {
+        page.panel->orderFrontRegardless();
+      }
+    }
+  }
+
   // A page that has not posted "ready" yet.
   WebView& addPage(SenderRole role, const std::string& mode, Rect frame) {
     Page page{role, std::make_unique<NotePanel>(frame), delegate_.bridge().makeWebView(mode)};

@@ -402,6 +402,45 @@ TEST_F(NativeUiFanTest, NewCardsAnimateOnceUnlessMotionIsReduced) {
   }
 }
 
+// The probe of the end-to-end check: it watches the new card from its first frame for 2050 ms.
+TEST_F(NativeUiFanTest, AnArrivingCardStaysOpaqueAndDropsItsMarker) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    json options = {{"reducedMotion", reduced}};
+    json items = json::array({textNote("old", "kept")});
+    push(state(items, true, options));
+    const std::string id = reduced ? "arrivalR" : "arrivalM";
+    eval("window.arrivalProbe={id:'" + id +
+         R"(',starts:[],opacity:[],started:null,done:false,reduced:false};
+      window.arrivalListener=e=>{if(e.target===document.querySelector('[data-arm="'+arrivalProbe.id+'"] > div'))arrivalProbe.starts.push(e.animationName)};
+      document.addEventListener('animationstart',arrivalListener);
+      (function sample(){const card=document.querySelector('[data-arm="'+arrivalProbe.id+'"] > div');
+        if(!card){requestAnimationFrame(sample);return;}
+        const now=performance.now(),style=getComputedStyle(card);
+        if(arrivalProbe.started===null){arrivalProbe.started=now;arrivalProbe.reduced=style.animationName==='none';}
+        const elapsed=now-arrivalProbe.started;
+        if(elapsed>900)arrivalProbe.opacity.push(Number(style.opacity));
+        if(elapsed>=2050){arrivalProbe.done=true;arrivalProbe.freshExpired=style.getPropertyValue('--drop-distance').trim()!=='-64px';
+          document.removeEventListener('animationstart',arrivalListener);return;}
+        requestAnimationFrame(sample);})(); true)");
+    items.push_back(textNote(id, "new"));
+    push(state(items, true, options));
+    // Later pushes while it arrives do not start it again.
+    spin(0.2);
+    push(state(withoutContents(items), true, options));
+    ASSERT_TRUE(runUntil([&] { return eval("window.arrivalProbe.done") == true; }, 8));
+    json probe = eval(
+        "({starts:arrivalProbe.starts,samples:arrivalProbe.opacity.length,"
+        "minOpacity:Math.min(1,...arrivalProbe.opacity),reduced:arrivalProbe.reduced,"
+        "freshExpired:arrivalProbe.freshExpired===true})");
+    EXPECT_EQ(probe["reduced"], reduced) << probe;
+    EXPECT_EQ(probe["starts"].size(), reduced ? 0u : 1u) << probe;
+    EXPECT_GT(probe["samples"].get<int>(), 0) << probe;
+    EXPECT_GT(probe["minOpacity"].get<double>(), 0.99) << probe;
+    EXPECT_EQ(probe["freshExpired"], true) << probe;
+  }
+}
+
 TEST_F(NativeUiFanTest, KeysPreviewTheFrontCardAndCollectTheSelection) {
   view.callReceive(
       {{"type", "preferences"},

@@ -1,5 +1,6 @@
 // The stand-in settings page and status popup in the real settings window and popup of an
-// in-process delegate: recording a shortcut by pressing keys, and the popup's rows.
+// in-process delegate: every control reaches the native side, the conflict hints grow the
+// window, recording commits on the key release, and the popup's rows answer the pointer.
 
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
@@ -9,6 +10,12 @@
 #include "DispatchTestDelegate.h"
 #include "OtherKeyboardClient.h"
 #include "PreferencesStore.h"
+#include "Presentation.h"
+#include "SettingsWindow.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace brindlet {
 namespace {
@@ -32,6 +39,30 @@ class NativeUiSettingsTest : public ::testing::Test {
   void TearDown() override { harness.reset(); }
 
   AppPreferences stored() { return harness->delegate().stores().preferences()->value(); }
+
+  // The real settings window, open, in front and with its page ready.
+  WebView& openSettings() {
+    SettingsWindow& settings = harness->delegate().settings();
+    settings.openSettings("preferences");
+    EXPECT_TRUE(settings.view());
+    WebView& view = *settings.view();
+    EXPECT_TRUE(runUntil([&] { return harness->isReady(view) && settings.isKey(); }, 20));
+    spin(0.5);
+    return view;
+  }
+
+  // From now on the page's posts are recorded in window.__posted instead of reaching the
+  // native side.
+  void spyOnPosts(WebView& view) {
+    harness->evaluate(view,
+                      "(() => { window.__posted = [];"
+                      " Brindlet.post = (m) => { window.__posted.push(m); }; return true; })()");
+  }
+
+  Json click(WebView& view, const std::string& selector, int index = 0) {
+    return harness->evaluate(view, "document.querySelectorAll('" + selector + "')[" +
+                                       std::to_string(index) + "].click(); true");
+  }
 
   OtherKeyboardClient keyboard;
   std::unique_ptr<DelegateHarness> harness;
@@ -72,6 +103,231 @@ TEST_F(NativeUiSettingsTest, ThePopupsRowsSave) {
   const bool collecting = stored().collectImages;
   harness->evaluate(popup, "document.querySelectorAll('[role=menuitemcheckbox]')[0].click(); true");
   ASSERT_TRUE(runUntil([&] { return stored().collectImages != collecting; }, 5));
+}
+
+TEST_F(NativeUiSettingsTest, EveryControlReachesTheNativeSide) {
+  WebView& view = openSettings();
+  EXPECT_EQ(harness->evaluate(view,
+                              "document.querySelectorAll('[role=switch]').length===4 && "
+                              "document.querySelectorAll('[data-swatch]').length===3 && "
+                              "document.querySelectorAll('select option').length===6 && "
+                              "!!document.querySelector('[data-update-row]')"),
+            true);
+  EXPECT_NEAR(harness->delegate().settings().frame()->width, 420, 1);
+
+  Presentation& presentation = harness->delegate().presentation();
+  const Fan& fan = harness->delegate().fan();
+  const bool collecting = stored().collectImages;
+  const std::string chooseChinese =
+      "const select=document.querySelector('select');select.value='zh-Hans';"
+      "select.dispatchEvent(new Event('change',{bubbles:true})); true";
+  struct Case {
+    std::string what;
+    std::string script;
+    std::function<bool()> reached;
+  };
+  const std::vector<Case> cases = {
+      {"paper swatch", "document.querySelector('[data-swatch=paper]').click(); true",
+       [&] { return presentation.appearance() == "paper"; }},
+      {"graphite swatch", "document.querySelector('[data-swatch=graphite]').click(); true",
+       [&] { return presentation.appearance() == "graphite"; }},
+      {"glass swatch", "document.querySelector('[data-swatch=glass]').click(); true",
+       [&] { return presentation.appearance() == "glass"; }},
+      {"language", chooseChinese, [&] { return presentation.locale() == "zh-Hans"; }},
+      {"image collection switch", "document.querySelectorAll('[role=switch]')[0].click(); true",
+       [&] { return stored().collectImages != collecting; }},
+      {"pin switch", "document.querySelectorAll('[role=switch]')[1].click(); true",
+       [&] { return fan.pinned(); }},
+      {"pin switch again", "document.querySelectorAll('[role=switch]')[1].click(); true",
+       [&] { return !fan.pinned(); }},
+  };
+  for (const Case& c : cases) {
+    harness->evaluate(view, c.script);
+    EXPECT_TRUE(runUntil(c.reached, 3)) << c.what;
+  }
+
+  // The window controls sit in the hole near the top-left corner; the second minimizes.
+  EXPECT_EQ(harness->evaluate(view,
+                              "[...document.querySelectorAll('header button')].every(b => {"
+                              " const r = b.getBoundingClientRect();"
+                              " return r.left >= 6 && r.right <= 70 && r.top >= 6 && r.bottom <= "
+                              "30; })"),
+            true);
+  spyOnPosts(view);
+  click(view, "header button", 1);
+  EXPECT_EQ(harness->evaluate(view, "window.__posted.map(m => m.type)"),
+            Json({"minimizePreferences"}));
+}
+
+TEST_F(NativeUiSettingsTest, OccupiedShortcutsShowHintsAndTheWindowGrowsToShowThem) {
+  WebView& view = openSettings();
+  harness->evaluate(view,
+                    "const select=document.querySelector('select');select.value='zh-Hans';"
+                    "select.dispatchEvent(new Event('change',{bubbles:true})); true");
+  ASSERT_TRUE(
+      runUntil([&] { return harness->delegate().presentation().locale() == "zh-Hans"; }, 3));
+  spin(0.3);
+  const double before = harness->delegate().settings().frame()->height;
+
+  Json message = {{"type", "preferences"},
+                  {"value", stored().toJson()},
+                  {"platform", "macos"},
+                  {"version", "1.0.0"}};
+  const Json requested = {
+      {"key", "F7"}, {"control", true}, {"alt", true}, {"shift", true}, {"meta", true}};
+  message["shortcutChanges"] = Json::array();
+  for (const char* target : {"text", "open"}) {
+    Json replacement = requested;
+    replacement["key"] = target == std::string("text") ? "F8" : "F9";
+    message["shortcutChanges"].push_back(
+        {{"target", target}, {"requested", requested}, {"replacement", replacement}});
+  }
+  harness->delegate().bridge().send(message, &view);
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().settings().frame()->height > before; }, 3))
+      << "the window did not grow from " << before;
+
+  Json page = harness->evaluate(view, R"((() => {
+    const hints = [...document.querySelectorAll('.native-shortcut-hint')];
+    const b = [...document.querySelectorAll('.native-window button')].at(-1);
+    return {
+      warnings: document.querySelectorAll('.native-shortcut-warning').length,
+      explained: hints.filter(h => h.textContent.includes('被占用，已修改为')
+        && h.textContent.includes('F7') && h.textContent.includes(h.closest('[data-shortcut-row]')
+          .dataset.shortcutRow === 'text' ? 'F8' : 'F9') && !!h.querySelector('button')).length,
+      pressed: document.querySelectorAll('.native-shortcut[aria-pressed=true]').length,
+      lastBottom: Math.ceil(b.getBoundingClientRect().bottom),
+      innerHeight,
+      scrollable: document.querySelector('.native-window > div').scrollHeight > document.querySelector('.native-window > div').clientHeight,
+    };
+  })())");
+  EXPECT_EQ(page["warnings"], 2);
+  EXPECT_EQ(page["explained"], 2);
+  EXPECT_EQ(page["pressed"], 0);
+  EXPECT_GT(harness->delegate().settings().frame()->height, 442);
+  // The page's viewport follows the window a little later.
+  EXPECT_TRUE(runUntil(
+      [&] {
+        return harness->evaluate(view,
+                                 "Math.ceil([...document.querySelectorAll('.native-window "
+                                 "button')].at(-1).getBoundingClientRect().bottom) <= innerHeight "
+                                 "+ 1") == true;
+      },
+      3))
+      << page;
+
+  // Without changes the hints go again.
+  message["shortcutChanges"] = Json::array();
+  harness->delegate().bridge().send(message, &view);
+  spin(0.3);
+  EXPECT_EQ(harness->evaluate(view,
+                              "document.querySelectorAll('.native-shortcut-warning, "
+                              ".native-shortcut-hint').length"),
+            0);
+}
+
+TEST_F(NativeUiSettingsTest, RecordingCommitsThePressedCombinationOnItsRelease) {
+  WebView& view = openSettings();
+  struct Case {
+    std::string row;
+    std::string code;
+    std::function<Shortcut()> saved;
+  };
+  for (const Case& c : {Case{"text", "KeyY", [&] { return stored().textShortcut; }},
+                        Case{"open", "KeyO", [&] { return stored().openShortcut; }}}) {
+    SCOPED_TRACE(c.row);
+    harness->evaluate(
+        view, "document.querySelector('[data-shortcut-row=" + c.row + "] button').click(); true");
+    ASSERT_TRUE(
+        runUntil([&] { return harness->delegate().preferencesEditing().recordingShortcut(); }, 3));
+    EXPECT_EQ(harness->evaluate(
+                  view, "document.querySelectorAll('.native-shortcut[aria-pressed=true]').length"),
+              1);
+    const std::string keys = "{code:'" + c.code + "',key:'" + c.code.substr(3) +
+                             "',ctrlKey:true,altKey:true,shiftKey:true,bubbles:true}";
+    // The press alone commits nothing; the release does.
+    harness->evaluate(view, "dispatchEvent(new KeyboardEvent('keydown'," + keys + ")); true");
+    spin(0.2);
+    EXPECT_NE(c.saved(), (Shortcut{c.code, true, true, true, false}));
+    harness->evaluate(view, "dispatchEvent(new KeyboardEvent('keyup'," + keys + ")); true");
+    EXPECT_TRUE(runUntil(
+        [&] {
+          return c.saved() == Shortcut{c.code, true, true, true, false};
+        },
+        3));
+    EXPECT_TRUE(
+        runUntil([&] { return !harness->delegate().preferencesEditing().recordingShortcut(); }, 3));
+    EXPECT_EQ(harness->evaluate(
+                  view, "document.querySelectorAll('.native-shortcut[aria-pressed=true]').length"),
+              0);
+  }
+  // Both kept: the second recording saved the first row's new combination too.
+  EXPECT_EQ(stored().textShortcut, (Shortcut{"KeyY", true, true, true, false}));
+
+  // Escape ends a recording and changes nothing.
+  harness->evaluate(view,
+                    "document.querySelector('[data-shortcut-row=text] button').click(); true");
+  ASSERT_TRUE(
+      runUntil([&] { return harness->delegate().preferencesEditing().recordingShortcut(); }, 3));
+  harness->evaluate(view,
+                    "dispatchEvent(new KeyboardEvent('keydown',{code:'Escape',key:'Escape',"
+                    "bubbles:true})); true");
+  EXPECT_TRUE(
+      runUntil([&] { return !harness->delegate().preferencesEditing().recordingShortcut(); }, 3));
+  EXPECT_EQ(stored().textShortcut, (Shortcut{"KeyY", true, true, true, false}));
+}
+
+TEST_F(NativeUiSettingsTest, ThePopupHighlightsOnlyTheRowUnderThePointer) {
+  ASSERT_TRUE(harness->openPopupView());
+  harness->showPage(SenderRole::popup);
+  WebView& popup = harness->popup();
+  spin(0.35);
+  EXPECT_EQ(harness->evaluate(popup,
+                              "(()=>{const menu=document.querySelector('[role=menu]');"
+                              "return menu.getBoundingClientRect().width>200 && "
+                              "Number(getComputedStyle(menu).opacity)>.99})()"),
+            true);
+  Json rows = harness->evaluate(
+      popup,
+      "[...document.querySelectorAll('.native-menu button')].map(b => {"
+      " const r = b.getBoundingClientRect();"
+      " return {x: r.x + r.width / 2, y: r.y + r.height / 2, role: b.getAttribute('role'),"
+      " marked: !!b.firstElementChild}; })");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(
+      harness->evaluate(popup, "document.querySelectorAll('.native-menu [role^=menuitem]').length"),
+      4);
+
+  auto pointer = [&](const Json& x, const Json& y) {
+    harness->delegate().bridge().send({{"type", "pointer"}, {"x", x}, {"y", y}}, &popup);
+    spin(0.08);
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i]["marked"], true);
+    pointer(rows[i]["x"], rows[i]["y"]);
+    EXPECT_EQ(
+        harness->evaluate(
+            popup, "(()=>{const rows=document.querySelectorAll('.native-menu button'),row=rows[" +
+                       std::to_string(i) +
+                       "],style=getComputedStyle(row);return "
+                       "document.querySelectorAll('.native-menu .host-hover').length===1 && "
+                       "row.classList.contains('host-hover') && "
+                       "style.backgroundColor==='rgba(166, 240, 34, 0.14)' && "
+                       "style.color==='rgb(166, 240, 34)' && "
+                       "getComputedStyle(row.firstElementChild).color===style.color})()"),
+        true);
+  }
+  pointer(nullptr, nullptr);
+  EXPECT_EQ(
+      harness->evaluate(popup, "document.querySelectorAll('.native-menu .host-hover').length"), 0);
+
+  // What each row asks for, in order; the last one quits.
+  spyOnPosts(popup);
+  for (int i = 0; i < 4; ++i) {
+    click(popup, ".native-menu button", i);
+  }
+  EXPECT_EQ(harness->evaluate(popup, "window.__posted.map(m => m.type)"),
+            Json({"openPreferences", "savePreferences", "pin", "quit"}));
 }
 
 }  // namespace
