@@ -47,6 +47,10 @@ std::optional<Bitmap> windowPixels(unsigned long xid) {
   }
   const int width = gdk_window_get_width(window);
   const int height = gdk_window_get_height(window);
+  // Paint what is already queued (a symbol just replaced) before reading the pixels back.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_process_updates(window, TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
   gdk_display_sync(display);
   auto pixbuf =
       GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_get_from_window(window, 0, 0, width, height));

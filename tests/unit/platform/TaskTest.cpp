@@ -280,6 +280,11 @@ TEST(TaskTest, CallbackFailuresAndThrowingStartersReachTheAwaitingTask) {
         try {
           co_await CallbackAwaitable<void>([](auto done) { done(); });
           caught.push_back("void completed");
+          // A starter that owns what it needs, as a named awaitable (the documented form).
+          std::string owned = "owned text";
+          CallbackAwaitable<std::string> echo(
+              [owned](std::function<void(std::string)> done) { done(owned); });
+          caught.push_back(co_await echo);
           int v = valueOrThrow(co_await CallbackAwaitable<Failable<int>>(
               [](auto done) { done(std::make_exception_ptr(std::runtime_error("failed"))); }));
           caught.push_back(std::to_string(v));
@@ -289,7 +294,8 @@ TEST(TaskTest, CallbackFailuresAndThrowingStartersReachTheAwaitingTask) {
       }(caught),
       outcome.recorder());
   ASSERT_TRUE(spinUntil([&] { return outcome.finished; }));
-  EXPECT_EQ(caught, (std::vector<std::string>{"no start", "void completed", "failed"}));
+  EXPECT_EQ(caught,
+            (std::vector<std::string>{"no start", "void completed", "owned text", "failed"}));
 }
 
 }  // namespace
