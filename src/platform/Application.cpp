@@ -221,6 +221,13 @@ bool Application::setIcon(const std::string& pngPath) {
   return gtk_window_set_default_icon_from_file(pngPath.c_str(), nullptr);
 }
 
+bool Application::hasIcon() {
+  GList* icons = gtk_window_get_default_icon_list();
+  const bool any = icons != nullptr;
+  g_list_free(icons);
+  return any;
+}
+
 void Application::showAlert(const std::string& message) {
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                              GTK_BUTTONS_OK, "%s", message.c_str());

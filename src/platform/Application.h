@@ -46,6 +46,8 @@ class Application {
 
   // The default icon of every window, from a PNG file. False when it cannot be loaded.
   static bool setIcon(const std::string& pngPath);
+  // Whether every window has a default icon.
+  static bool hasIcon();
   // A modal error message (blocks until the user dismisses it).
   static void showAlert(const std::string& message);
 

@@ -4,6 +4,7 @@
 #include "CheckRun.h"
 #include "DockMenuCheck.h"
 #include "SelfCheckChoice.h"
+#include "SmokeScenario.h"
 #include "StatusIconCheck.h"
 
 namespace brindlet {
@@ -28,8 +29,11 @@ void SelfCheckLauncher::launch() {
       runCheck(delegate_, checkDockMenu(delegate_, choice.folder));
       return;
     case SelfCheckKind::endToEnd:
+      smokeStarted_ = true;
+      runCheck(delegate_, smoke(delegate_, choice.folder));
+      return;
     case SelfCheckKind::none:
-      // The end-to-end scenario is not part of this build: the run stays up in testing mode.
+      // A switch without a folder: the run stays up in testing mode.
       smokeStarted_ = true;
       return;
   }

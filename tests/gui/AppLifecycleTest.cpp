@@ -175,7 +175,8 @@ TEST(AppLifecycle, QuitBySignalRemovesTheSessionFolderAndTheTestingDataRoot) {
   for (int signalNumber : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signalNumber);
     ScratchFolder scratch;
-    AppProcess app(scratch.path(), {"--smoke-test", (scratch.path() / "out").string()});
+    // Testing mode without a folder: no self-check runs and ends the process first.
+    AppProcess app(scratch.path(), {"--smoke-test"});
     ASSERT_TRUE(runUntil(
         [&] {
           const auto roots = smokeRoots(app.tmp());

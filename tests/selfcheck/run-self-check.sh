@@ -10,7 +10,8 @@
 #       no report in the folder.
 # Optional environment: EXPECT_PNGS (number of PNG files in the folder), EXPECT_STDERR (text
 # standard error must hold), EXPECT_DIAGNOSTICS (a diagnostics file to check) with
-# EXPECT_VERSION.
+# EXPECT_VERSION, REPORT_NAME (the report's file name, "checks.txt" unless given),
+# EXPECT_PASS_LINES (a file: the "PASS: " lines standard output must hold, exactly and in order).
 set -euo pipefail
 
 expect=$1 detail=$2 app=$3 folder=$4 tray=$5
@@ -61,7 +62,7 @@ cat "$scratch/stdout"
 echo "--- Brindlet lines of standard error"
 grep "^Brindlet" "$scratch/stderr" || true
 
-report="$folder/checks.txt"
+report="$folder/${REPORT_NAME:-checks.txt}"
 if [[ "$expect" == "pass" ]]; then
   [[ "$status" == 0 ]] || problem "exit status $status"
   if [[ ! -f "$report" ]]; then
@@ -90,6 +91,10 @@ fi
 if [[ -n "${EXPECT_PNGS:-}" ]]; then
   pngs=$(find "$folder" -maxdepth 1 -name '*.png' | wc -l)
   [[ "$pngs" == "$EXPECT_PNGS" ]] || problem "$pngs snapshots instead of $EXPECT_PNGS"
+fi
+if [[ -n "${EXPECT_PASS_LINES:-}" ]]; then
+  diff <(grep '^PASS: ' "$scratch/stdout" || true) "$EXPECT_PASS_LINES" >&2 ||
+    problem "the pass lines on standard output differ from $EXPECT_PASS_LINES"
 fi
 if [[ -n "${EXPECT_STDERR:-}" ]]; then
   grep -qF -- "$EXPECT_STDERR" "$scratch/stderr" || problem "standard error lacks \"$EXPECT_STDERR\""

@@ -17,6 +17,7 @@
 #include "Pasteboard.h"
 #include "MaterialView.h"
 #include "NotePanel.h"
+#include "PanelMouse.h"
 #include "PanelWindowing.h"
 #include "PreferredLanguages.h"
 #include "ReducedMotion.h"

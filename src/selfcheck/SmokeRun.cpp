@@ -1,0 +1,51 @@
+#include "SmokeRun.h"
+
+#include <cstdio>
+
+#include "AppDelegate.h"
+#include "SystemError.h"
+
+namespace brindlet {
+
+void failScenario(const std::string& message) {
+  throw SystemError(kSmokeErrorDomain, 1, message);
+}
+
+void SmokeRun::check(bool condition, const std::string& message) {
+  if (!condition) {
+    failScenario(message);
+  }
+  append("PASS: " + message);
+}
+
+void SmokeRun::append(std::string passLine) {
+  std::printf("%s\n", passLine.c_str());
+  std::fflush(stdout);
+  passes_.append(std::move(passLine));
+}
+
+NotePanel& SmokeRun::panel() {
+  NotePanel* panel = app_.fan().panel();
+  if (panel == nullptr) {
+    failScenario("The note panel is missing");
+  }
+  return *panel;
+}
+
+WebView& SmokeRun::web() {
+  WebView* web = app_.fan().view();
+  if (web == nullptr) {
+    failScenario("The note view is missing");
+  }
+  return *web;
+}
+
+SessionStore& SmokeRun::store() {
+  SessionStore* store = app_.stores().notes();
+  if (store == nullptr) {
+    failScenario("The note store is missing");
+  }
+  return *store;
+}
+
+}  // namespace brindlet

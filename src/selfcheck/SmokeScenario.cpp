@@ -1,0 +1,55 @@
+#include "SmokeScenario.h"
+
+#include <algorithm>
+#include <array>
+
+#include "AppDelegate.h"
+#include "PassList.h"
+#include "SmokeFirstView.h"
+#include "SmokeRun.h"
+#include "SmokeStubs.h"
+
+namespace brindlet {
+namespace {
+
+constexpr std::array kStretches{
+    SmokeStretch{"first view, hover, copy and capacity", smokeFirstView},
+    SmokeStretch{"settings window, dismissal, pin and recording", nullptr},
+    SmokeStretch{"appearance, locale, conflicts, pin switch and selection", nullptr},
+    SmokeStretch{"status popup and peek", nullptr},
+    SmokeStretch{"preview, shortcut collect, edit and float", nullptr},
+    SmokeStretch{"recognition, composer and hot keys", nullptr},
+};
+
+// The report, then quit; with --keep-open the fan stays revealed and pinned instead.
+void finish(SmokeRun& run) {
+  writeReport(run.folder() / "macos-smoke.txt", run.passes());
+  AppDelegate& app = run.app();
+  const auto& words = app.words();
+  if (std::find(words.begin(), words.end(), "--keep-open") != words.end()) {
+    app.fan().reveal(false, false);
+    app.fan().pinNotes();
+    return;
+  }
+  app.terminate();
+}
+
+}  // namespace
+
+std::span<const SmokeStretch> smokeStretches() {
+  return kStretches;
+}
+
+Task<> smoke(AppDelegate& app, std::string folder) {
+  SmokeRun run(app, createOutputFolder(folder));
+  installDismissalStubs(app, StubPointer::keepOpen);
+  for (const SmokeStretch& stretch : smokeStretches()) {
+    if (stretch.run == nullptr) {
+      failScenario(std::string("Scenario stretch not built: ") + stretch.name);
+    }
+    co_await stretch.run(run);
+  }
+  finish(run);
+}
+
+}  // namespace brindlet

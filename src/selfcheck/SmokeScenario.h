@@ -1,0 +1,28 @@
+#pragma once
+
+// The end-to-end scenario: drives the running application as a user would, stretch after
+// stretch, checking after every action what the native side and the page show. A pass writes
+// "macos-smoke.txt" into the folder, then quits (or, with --keep-open, stays up with the fan
+// pinned open); the first failure ends the run through the failure path.
+
+#include <span>
+#include <string>
+
+#include "Task.h"
+
+namespace brindlet {
+
+class AppDelegate;
+class SmokeRun;
+
+// The stretches in the order they run. One not built yet ends the run, naming it.
+struct SmokeStretch {
+  const char* name;
+  Task<> (*run)(SmokeRun&);  // nullptr: not built yet
+};
+std::span<const SmokeStretch> smokeStretches();
+
+// The delegate must outlive the task.
+Task<> smoke(AppDelegate& app, std::string folder);
+
+}  // namespace brindlet
