@@ -50,6 +50,7 @@ PointerEntryStrips::~PointerEntryStrips() {
 void PointerEntryStrips::show(const std::vector<Rect>& zones) {
   Display* display = connection_->display();
   if (zones != zones_) {
+    hide();
     destroyWindows();
     zones_ = zones;
     for (const Rect& zone : zones_) {

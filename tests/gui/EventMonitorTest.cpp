@@ -275,6 +275,33 @@ TEST_F(EventMonitorTest, ZonesStayWatchedUnderWindowsRaisedLaterAndPassClicksOn)
   XSync(other.display, False);
 }
 
+// New zones while quiet (the monitors changed) replace the old ones at once.
+TEST_F(EventMonitorTest, NewZonesReplaceTheOldOnesWhileQuiet) {
+  std::vector<EventKind> seen;
+  auto monitor =
+      GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
+  ASSERT_TRUE(monitor);
+  const auto screen = Screens::main();
+  ASSERT_TRUE(screen);
+  XTestFakeMotionEvent(other.display, -1, 600, 400, CurrentTime);
+  XSync(other.display, False);
+  spin(0.1);
+  const Rect frame = screen->frame;
+  monitor->followMotionOnlyNear({Rect{frame.minX(), frame.maxY() - 8, frame.width / 2, 8}});
+  monitor->followMotionOnlyNear({Rect{frame.midX(), frame.maxY() - 8, frame.width / 2, 8}});
+  connection->sync();
+  spin(0.1);
+  seen.clear();
+
+  XTestFakeMotionEvent(other.display, -1, 100, 2, CurrentTime);  // the left half: no zone now
+  XSync(other.display, False);
+  spin(0.3);
+  EXPECT_TRUE(seen.empty());
+  XTestFakeMotionEvent(other.display, -1, int(frame.midX()) + 100, 2, CurrentTime);
+  XSync(other.display, False);
+  EXPECT_TRUE(runUntil([&] { return !seen.empty(); }));
+}
+
 TEST_F(EventMonitorTest, DragPasteboardCountsNewOwnersOfXdndSelection) {
   DragPasteboard drag(connection);
   connection->sync();
