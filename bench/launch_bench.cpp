@@ -1,10 +1,16 @@
 // Launches probe programs (bench/gui/brindlet_probe, bench/webkit/bare_webview_probe) and
-// prints what their launches cost: the time to the page's "ready", and, at rest, memory, CPU
-// time and context switches of the probe and of every process it started (WebKit's web and
-// network processes). Figures are printed, never judged.
+// prints what their launches cost: the time to the page's "ready"; at rest, memory, CPU time
+// and scheduler wake-ups of the probe and of every process it started (WebKit's web and
+// network processes); the same while the pointer moves. Figures are printed, never judged.
 //
 //   launch_bench startup <runs> <label>=<command> [<label>=<command> ...]
 //   launch_bench rest <settle seconds> <idle seconds> <label>=<command> [...]
+//   launch_bench motion <settle seconds> <seconds> <rate> <label>=<command> [...]
+//
+// Labels read "brindlet:<scene>" or "bare:<scene>"; each scene's two figures end up side by
+// side in the "TABLE|figure|Brindlet|bare" lines printed last (bench/run-benchmarks.sh
+// gathers them into one table). Like is compared with like: a hidden fan with a window never
+// shown, a shown fan with a shown window.
 //
 // A command is split like a shell would; "{home}" in it becomes the run's scratch folder. Each
 // run gets fresh XDG data, config, cache and state folders and TMPDIR under that folder, and
@@ -12,6 +18,8 @@
 // from the moment they see "ready". A probe prints "ready <ms since launch> <ms since process
 // start>" on standard output.
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <glib.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +41,7 @@
 #include <vector>
 
 #include "support/ProcFiles.h"
+#include "support/SchedulerWakeups.h"
 
 extern char** environ;
 
@@ -241,6 +251,51 @@ std::optional<std::pair<double, double>> launchOnce(const Probe& probe) {
   return ready;
 }
 
+// One line of the summary table: a figure, Brindlet's value and the bare window's.
+void tableRow(const std::string& figure, double brindlet, std::optional<double> bare) {
+  if (bare) {
+    std::printf("TABLE|%s|%.3f|%.3f\n", figure.c_str(), brindlet, *bare);
+  } else {
+    std::printf("TABLE|%s|%.3f|-\n", figure.c_str(), brindlet);
+  }
+}
+
+// Which program and which scene a probe's label names: "brindlet:<scene>" or "bare:<scene>".
+struct ProbeLabel {
+  bool brindlet = false;
+  std::string scene;
+};
+ProbeLabel splitLabel(const std::string& label) {
+  const auto colon = label.find(':');
+  return {label.starts_with("brindlet"),
+          colon == std::string::npos ? label : label.substr(colon + 1)};
+}
+
+// Pairs each scene's Brindlet figure with the bare window's, in the order first seen.
+class SceneTable {
+ public:
+  void add(const std::string& figure, const std::string& label, double value) {
+    const auto [brindlet, scene] = splitLabel(label);
+    const std::string name = figure + ", " + scene;
+    if (!rows_.contains(name)) {
+      order_.push_back(name);
+    }
+    (brindlet ? rows_[name].first : rows_[name].second) = value;
+  }
+  void print() const {
+    for (const auto& name : order_) {
+      const auto& [brindlet, bare] = rows_.at(name);
+      if (brindlet) {
+        tableRow(name, *brindlet, bare);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::string> order_;
+  std::map<std::string, std::pair<std::optional<double>, std::optional<double>>> rows_;
+};
+
 int runStartup(int runs, const std::vector<Probe>& probes) {
   std::map<std::string, std::vector<double>> sinceLaunch;
   std::map<std::string, std::vector<double>> sinceStart;
@@ -267,6 +322,7 @@ int runStartup(int runs, const std::vector<Probe>& probes) {
     }
   }
   std::printf("\nstart-up to \"ready\", %d runs each\n", runs);
+  SceneTable table;
   std::printf("%-24s %9s %9s %9s   %s\n", "", "median", "min", "max", "median by /proc start");
   for (const auto& probe : probes) {
     const auto& values = sinceLaunch[probe.label];
@@ -277,7 +333,9 @@ int runStartup(int runs, const std::vector<Probe>& probes) {
     std::printf("%-24s %6.1f ms %6.1f ms %6.1f ms   %.0f ms\n", probe.label.c_str(), median(values),
                 *std::ranges::min_element(values), *std::ranges::max_element(values),
                 median(sinceStart[probe.label]));
+    table.add("start-up to \"ready\" ms (median)", probe.label, median(values));
   }
+  table.print();
   return 0;
 }
 
@@ -347,43 +405,155 @@ class IdleMeter {
   int exitedThreads_ = 0;
 };
 
-void measureIdleCost(const std::vector<pid_t>& tree, double seconds) {
+// Moves the pointer through XTest as a user would (real motion, raw events included): a circle
+// of 150 pixels around the middle of the screen, `rate` times a second.
+class PointerMotion {
+ public:
+  PointerMotion(double rate, double seconds)
+      : thread_([rate, seconds] {
+          Display* display = XOpenDisplay(nullptr);
+          if (display == nullptr) {
+            return;
+          }
+          const int screen = DefaultScreen(display);
+          const double cx = DisplayWidth(display, screen) / 2.0;
+          const double cy = DisplayHeight(display, screen) / 2.0;
+          const auto start = std::chrono::steady_clock::now();
+          const auto step = std::chrono::duration<double>(1.0 / rate);
+          const int steps = static_cast<int>(rate * seconds);
+          for (int i = 0; i < steps; ++i) {
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(step * i));
+            const double angle = 2 * M_PI * i / rate;  // one turn a second
+            XTestFakeMotionEvent(display, -1, static_cast<int>(cx + 150 * std::cos(angle)),
+                                 static_cast<int>(cy + 150 * std::sin(angle)), CurrentTime);
+            XFlush(display);
+          }
+          XCloseDisplay(display);
+        }) {}
+  PointerMotion(const PointerMotion&) = delete;
+  PointerMotion& operator=(const PointerMotion&) = delete;
+  ~PointerMotion() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+struct Cost {
+  double cpuSeconds = 0;      // every process of the tree
+  double mainCpuSeconds = 0;  // the launched process alone
+  std::optional<double> wakeupsPerSecond;
+  std::optional<double> mainWakeupsPerSecond;
+};
+
+// CPU time (utime + stime, every process of the tree) and scheduler wake-ups over a period.
+// perf filters on thread ids, so the period is counted in slices of a few seconds, each with
+// the threads alive at its start: threads born later are missed only until the next slice.
+Cost measureCost(const std::vector<pid_t>& tree, double seconds, const char* what) {
+  constexpr double kSlice = 5;
   std::vector<IdleMeter> meters(tree.begin(), tree.end());
+  std::optional<std::vector<long>> counts(std::vector<long>(tree.size(), 0));
   const auto start = std::chrono::steady_clock::now();
-  const auto end = start + std::chrono::duration<double>(seconds);
-  for (auto next = start + std::chrono::seconds(1); next < end; next += std::chrono::seconds(1)) {
-    std::this_thread::sleep_until(next);
-    for (auto& meter : meters) {
-      meter.sample();
+  const auto end = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(seconds));
+  auto next = start;
+  for (double done = 0; done < seconds; done += kSlice) {
+    const double slice = std::min(kSlice, seconds - done);
+    std::vector<std::vector<pid_t>> threads;
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+      std::vector<pid_t> ids;
+      for (const auto& [tid, counters] : brindlet::bench::threadsOf(tree[i])) {
+        ids.push_back(tid);
+      }
+      threads.push_back(std::move(ids));
+    }
+    brindlet::bench::SchedulerWakeups wakeups(threads, slice);
+    const auto sliceEnd =
+        std::min(end, next + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(slice)));
+    for (next += std::chrono::seconds(1); next < sliceEnd; next += std::chrono::seconds(1)) {
+      std::this_thread::sleep_until(next);
+      for (auto& meter : meters) {
+        meter.sample();
+      }
+    }
+    next = sliceEnd;
+    const auto sliceCounts = wakeups.counts();
+    if (!sliceCounts) {
+      counts.reset();
+    } else if (counts) {
+      for (std::size_t i = 0; i < counts->size(); ++i) {
+        (*counts)[i] += (*sliceCounts)[i];
+      }
     }
   }
   std::this_thread::sleep_until(end);
   for (auto& meter : meters) {
     meter.sample();
   }
-  std::printf("  idle cost over %.0f s (CPU: utime+stime; schedstat: the threads' run time)\n",
-              seconds);
-  double cpu = 0;
-  double scheduled = 0;
-  long switches = 0;
-  for (const auto& meter : meters) {
+  std::printf(
+      "  %s over %.0f s. CPU: utime+stime; wake-ups: the kernel's sched_wakeup events of the "
+      "process's threads (perf)%s; switches: context switches, for reference\n",
+      what, seconds, counts ? "" : " UNAVAILABLE");
+  Cost cost;
+  long totalWakeups = 0;
+  for (std::size_t i = 0; i < meters.size(); ++i) {
+    const auto& meter = meters[i];
+    char woken[32] = "      -";
+    if (counts) {
+      std::snprintf(woken, sizeof woken, "%7.2f", static_cast<double>((*counts)[i]) / seconds);
+      totalWakeups += (*counts)[i];
+    }
     std::printf(
-        "    %-7d %-22s CPU %6.3f s (%.3f%%; schedstat %.4f s)  wake-ups %6.2f/s  "
-        "threads %d (%d ended)\n",
+        "    %-7d %-22s CPU %6.3f s (%.3f%%)  wake-ups %s/s  switches %7.2f/s  threads %d "
+        "(%d ended)\n",
         meter.pid(), brindlet::bench::commandName(meter.pid()).c_str(), meter.cpuSeconds(),
-        100 * meter.cpuSeconds() / seconds, meter.scheduledSeconds(),
-        static_cast<double>(meter.switches()) / seconds, meter.threads(), meter.exitedThreads());
-    cpu += meter.cpuSeconds();
-    scheduled += meter.scheduledSeconds();
-    switches += meter.switches();
+        100 * meter.cpuSeconds() / seconds, woken, static_cast<double>(meter.switches()) / seconds,
+        meter.threads(), meter.exitedThreads());
+    cost.cpuSeconds += meter.cpuSeconds();
   }
-  std::printf("    %-30s CPU %6.3f s (%.3f%%; schedstat %.4f s)  wake-ups %6.2f/s\n",
-              "all processes", cpu, 100 * cpu / seconds, scheduled,
-              static_cast<double>(switches) / seconds);
+  cost.mainCpuSeconds = meters.empty() ? 0 : meters.front().cpuSeconds();
+  if (counts && !counts->empty()) {
+    cost.wakeupsPerSecond = static_cast<double>(totalWakeups) / seconds;
+    cost.mainWakeupsPerSecond = static_cast<double>(counts->front()) / seconds;
+  }
+  std::printf("    %-30s CPU %6.3f s (%.3f%%)", "all processes", cost.cpuSeconds,
+              100 * cost.cpuSeconds / seconds);
+  if (cost.wakeupsPerSecond) {
+    std::printf("  wake-ups %.2f/s", *cost.wakeupsPerSecond);
+  }
+  std::printf("\n");
+  return cost;
 }
 
-int runRest(double settleSeconds, double idleSeconds, const std::vector<Probe>& probes) {
+double pssMiB(const std::vector<pid_t>& tree) {
+  long kib = 0;
+  for (pid_t pid : tree) {
+    if (auto memory = brindlet::bench::memoryOf(pid)) {
+      kib += memory->pssKiB;
+    }
+  }
+  return static_cast<double>(kib) / 1024;
+}
+
+void addCost(SceneTable& table, const std::string& prefix, const std::string& label,
+             const Cost& cost, double seconds) {
+  table.add(prefix + "CPU s in " + std::to_string(static_cast<int>(seconds)) + " s, all processes",
+            label, cost.cpuSeconds);
+  table.add(prefix + "CPU s in " + std::to_string(static_cast<int>(seconds)) + " s, main process",
+            label, cost.mainCpuSeconds);
+  if (cost.wakeupsPerSecond) {
+    table.add(prefix + "wake-ups/s, all processes", label, *cost.wakeupsPerSecond);
+    table.add(prefix + "wake-ups/s, main process", label, *cost.mainWakeupsPerSecond);
+  }
+}
+
+// At rest: memory after settling, then the cost of doing nothing. With a motion rate, the
+// pointer moves through XTest during the measured period instead.
+int runRest(double settleSeconds, double idleSeconds, const std::vector<Probe>& probes,
+            std::optional<double> motionRate) {
   int status = 0;
+  SceneTable table;
   for (const auto& probe : probes) {
     ScratchHome home;
     LaunchedProbe launched(probe, home);
@@ -395,14 +565,25 @@ int runRest(double settleSeconds, double idleSeconds, const std::vector<Probe>& 
     }
     std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
     const auto tree = brindlet::bench::processTree(launched.pid());
-    printMemory("memory after " + std::to_string(static_cast<int>(settleSeconds)) +
-                    " s at rest after \"ready\"",
-                tree);
-    measureIdleCost(tree, idleSeconds);
-    printMemory("memory after the idle period", brindlet::bench::processTree(launched.pid()));
+    if (!motionRate) {
+      printMemory("memory after " + std::to_string(static_cast<int>(settleSeconds)) +
+                      " s at rest after \"ready\"",
+                  tree);
+      table.add("at rest: PSS MiB, all processes", probe.label, pssMiB(tree));
+      const Cost cost = measureCost(tree, idleSeconds, "idle cost");
+      addCost(table, "at rest: ", probe.label, cost, idleSeconds);
+      printMemory("memory after the idle period", brindlet::bench::processTree(launched.pid()));
+    } else {
+      std::optional<PointerMotion> motion;
+      motion.emplace(*motionRate, idleSeconds);
+      const Cost cost = measureCost(tree, idleSeconds, "pointer moving mid-screen");
+      motion.reset();
+      addCost(table, "pointer in motion: ", probe.label, cost, idleSeconds);
+    }
     launched.stop();
     waitForTreeGone(tree, 5);
   }
+  table.print();
   return status;
 }
 
@@ -426,7 +607,8 @@ std::optional<Probe> parseProbe(const std::string& text) {
 int usage() {
   std::fprintf(stderr,
                "usage: launch_bench startup <runs> <label>=<command> ...\n"
-               "       launch_bench rest <settle s> <idle s> <label>=<command> ...\n");
+               "       launch_bench rest <settle s> <idle s> <label>=<command> ...\n"
+               "       launch_bench motion <settle s> <seconds> <rate> <label>=<command> ...\n");
   return 2;
 }
 
@@ -436,8 +618,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   const bool startup = !words.empty() && words[0] == "startup";
   const bool rest = !words.empty() && words[0] == "rest";
-  const std::size_t firstProbe = startup ? 2 : 3;
-  if ((!startup && !rest) || words.size() <= firstProbe) {
+  const bool motion = !words.empty() && words[0] == "motion";
+  const std::size_t firstProbe = startup ? 2 : motion ? 4 : 3;
+  if ((!startup && !rest && !motion) || words.size() <= firstProbe) {
     return usage();
   }
   std::vector<Probe> probes;
@@ -453,5 +636,6 @@ int main(int argc, char** argv) {
   if (startup) {
     return runStartup(std::stoi(words[1]), probes);
   }
-  return runRest(std::stod(words[1]), std::stod(words[2]), probes);
+  return runRest(std::stod(words[1]), std::stod(words[2]), probes,
+                 motion ? std::optional(std::stod(words[3])) : std::nullopt);
 }

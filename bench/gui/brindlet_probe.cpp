@@ -1,10 +1,11 @@
 // The application as its entry point starts it, plus one observer: the moment the fan's web
 // view enters the delegate's ready set, it prints the ready line of support/ReadyClock.h.
 //
-//   brindlet_probe [--exit-at-ready] <the application's own command-line words>
+//   brindlet_probe [--exit-at-ready] [--pin-at-ready] <the application's own command-line words>
 //
 // With --exit-at-ready it quits right after (through the normal shut-down); otherwise it runs
-// until SIGTERM or SIGINT, like the application.
+// until SIGTERM or SIGINT, like the application. With --pin-at-ready the fan opens pinned at
+// "ready" and stays shown, for comparisons with a shown window.
 
 #include <webkit2/webkit2.h>
 
@@ -24,6 +25,7 @@ struct ReadyObserver {
   brindlet::Application* application = nullptr;
   brindlet::AppDelegate* delegate = nullptr;
   bool exitAtReady = false;
+  bool pinAtReady = false;
   bool reported = false;
   brindlet::ScheduledWork quit;
   gulong handler = 0;
@@ -37,6 +39,9 @@ struct ReadyObserver {
       return;
     }
     self->reported = true;
+    if (self->pinAtReady) {
+      self->delegate->fan().pinNotes();
+    }
     brindlet::bench::printReady();
     if (self->exitAtReady) {
       self->quit = brindlet::MainQueue::async([self] { self->application->terminate(); });
@@ -66,9 +71,14 @@ struct ReadyObserver {
 int main(int argc, char** argv) {
   ReadyObserver observer;
   int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--exit-at-ready") == 0) {
-    observer.exitAtReady = true;
-    first = 2;
+  for (; first < argc; ++first) {
+    if (std::strcmp(argv[first], "--exit-at-ready") == 0) {
+      observer.exitAtReady = true;
+    } else if (std::strcmp(argv[first], "--pin-at-ready") == 0) {
+      observer.pinAtReady = true;
+    } else {
+      break;
+    }
   }
   std::vector<std::string> words{argv[0]};
   words.insert(words.end(), argv + first, argv + argc);

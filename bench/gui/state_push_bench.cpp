@@ -278,10 +278,20 @@ int main(int argc, char** argv) {
       bench.fill(0, false);
       report("30 text notes (120 B to 3 KB each)", bench.measure(repeats, false));
       bench.fill(10, true);
-      report("20 text + 10 image notes (1600x1000), thumbnails cached",
-             bench.measure(repeats, false));
+      const auto cached = bench.measure(repeats, false);
+      report("20 text + 10 image notes (1600x1000), thumbnails cached", cached);
+      const auto cold = bench.measure(repeats, true);
       report("20 text + 10 image notes (1600x1000), thumbnail cache empty before each first push",
-             bench.measure(repeats, true));
+             cold);
+      // The push runs on the main loop from start to end: its native time is the stall.
+      std::printf(
+          "TABLE|first push, 10 new 1600x1000 images, thumbnails cached on arrival: main-loop "
+          "stall, ms|%.3f|-\n",
+          median(cached.firstMicros) / 1000);
+      std::printf(
+          "TABLE|first push, 10 new 1600x1000 images, no thumbnail cached: main-loop stall, "
+          "ms|%.3f|-\n",
+          median(cold.firstMicros) / 1000);
     }
     delegate.applicationWillTerminate();
   }

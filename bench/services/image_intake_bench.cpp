@@ -100,6 +100,9 @@ void thumbnails(const std::filesystem::path& folder, int runs) {
     std::printf("  %dx%d PNG (%.1f MB): thumbnail %.1f ms, gdk-pixbuf %.1f ms, ratio %.2f\n", width,
                 height, double(std::filesystem::file_size(path)) / 1e6, ours, pixbuf,
                 ours / pixbuf);
+    std::printf(
+        "TABLE|thumbnail of a %dx%d PNG, ms (baseline: gdk-pixbuf decode + scale)|%.3f|%.3f\n",
+        width, height, ours, pixbuf);
   }
 }
 
@@ -247,6 +250,7 @@ void intake(const std::filesystem::path& folder, int runs) {
       "  4000x3000 PNG (%.1f MB): payload with thumbnail after %.0f ms (median; includes up to "
       "500 ms of polling), gdk-pixbuf decode + scale %.0f ms, longest main-loop stall %.1f ms\n",
       double(std::filesystem::file_size(photo)) / 1e6, median(delivered), pixbuf, median(stalls));
+  std::printf("TABLE|copied 4000x3000 PNG: longest main-loop stall, ms|%.3f|-\n", median(stalls));
 
   auto big = (folder / "noise-big.png").string();
   writePicture(big, 5700, 5700, true, "1");

@@ -99,7 +99,12 @@ int main(int argc, char** argv) {
   webkit_user_content_manager_register_script_message_handler(manager.get(), "brindlet");
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 900, 180);
+  // As large as the fan: the screen's width, 360 high.
+  GdkRectangle monitor{0, 0, 900, 360};
+  if (GdkMonitor* first = gdk_display_get_monitor(gdk_display_get_default(), 0)) {
+    gdk_monitor_get_geometry(first, &monitor);
+  }
+  gtk_window_set_default_size(GTK_WINDOW(window), monitor.width, 360);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(manager.get());
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri.get());

@@ -10,7 +10,9 @@
 
 #include "MainQueue.h"
 #include "NotePanelInternals.h"
+#include "PointerEntryStrips.h"
 #include "PrivateXConnection.h"
+#include "Screens.h"
 
 namespace brindlet {
 
@@ -105,7 +107,11 @@ struct GlobalEventMonitor::Impl {
   std::shared_ptr<PrivateXConnection> connection;
   EventMask mask = 0;
   Handler handler;
-  PrivateXConnection::Selection selection;
+  PrivateXConnection::Selection buttons;
+  PrivateXConnection::Selection motion;
+  bool allMotion = false;
+  std::unique_ptr<PointerEntryStrips> strips;
+  ScreenChangeSubscription screenChanges;
   PrivateXConnection::Subscription subscription;
   // Left (bit 0) and right (bit 1) as of the event being handled. Followed through the raw
   // button events rather than asked from the server, which would answer for a later moment
@@ -120,6 +126,33 @@ struct GlobalEventMonitor::Impl {
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
   ~Impl() { *alive = false; }
+
+  void followAllMotion() {
+    if (allMotion) {
+      return;
+    }
+    allMotion = true;
+    strips->hide();
+    motion = connection->selectRawMotionEvents();
+  }
+
+  void followMotionOnlyNear(const std::vector<Rect>& zones) {
+    if (held != 0 || zones.empty()) {
+      return;
+    }
+    allMotion = false;
+    motion.reset();
+    strips->show(zones);
+  }
+
+  // The pointer came near: from here on every motion counts, this entry first.
+  void pointerEntered() {
+    followAllMotion();
+    heldMotion = eventKindForRawPointer(RawPointerEvent::motion, 0, held);
+    if (!pendingMotion.isPending()) {
+      deliverMotion();  // may destroy this monitor: nothing after it
+    }
+  }
 
   void track(int button, bool down) {
     unsigned bit = button == 1 ? 1u : button == 3 ? 2u : 0u;
@@ -163,6 +196,9 @@ struct GlobalEventMonitor::Impl {
         }
         auto* raw = static_cast<XIRawEvent*>(event.xcookie.data);
         bool press = event.xcookie.evtype == XI_RawButtonPress;
+        if (press) {
+          followAllMotion();  // drags need every motion
+        }
         track(raw->detail, press);
         kind = eventKindForRawPointer(
             press ? RawPointerEvent::buttonPress : RawPointerEvent::buttonRelease, raw->detail, 0);
@@ -198,7 +234,11 @@ std::unique_ptr<GlobalEventMonitor> GlobalEventMonitor::install(
   impl->handler = std::move(handler);
   Impl* raw = impl.get();
   impl->subscription = impl->connection->subscribe([raw](XEvent& event) { raw->onEvent(event); });
-  impl->selection = impl->connection->selectRawPointerEvents();
+  impl->strips =
+      std::make_unique<PointerEntryStrips>(impl->connection, [raw] { raw->pointerEntered(); });
+  impl->screenChanges = Screens::observeChanges([raw] { raw->followAllMotion(); });
+  impl->buttons = impl->connection->selectRawButtonEvents();
+  impl->followAllMotion();
   impl->held = buttonsHeld(impl->connection->display(), impl->connection->rootWindow());
   return std::unique_ptr<GlobalEventMonitor>(new GlobalEventMonitor(std::move(impl)));
 }
@@ -206,6 +246,18 @@ std::unique_ptr<GlobalEventMonitor> GlobalEventMonitor::install(
 GlobalEventMonitor::GlobalEventMonitor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 GlobalEventMonitor::~GlobalEventMonitor() = default;
+
+void GlobalEventMonitor::followMotionOnlyNear(const std::vector<Rect>& zones) {
+  impl_->followMotionOnlyNear(zones);
+}
+
+void GlobalEventMonitor::followAllMotion() {
+  impl_->followAllMotion();
+}
+
+bool GlobalEventMonitor::followsAllMotion() const {
+  return impl_->allMotion;
+}
 
 // --- Local monitor ---
 

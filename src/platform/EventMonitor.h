@@ -11,6 +11,9 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
+
+#include "Geometry.h"
 
 namespace brindlet {
 
@@ -58,6 +61,15 @@ class GlobalEventMonitor {
   // events whose pointer lies over one of our own windows (the local monitor gets those).
   static std::unique_ptr<GlobalEventMonitor> install(std::shared_ptr<PrivateXConnection> connection,
                                                      EventMask mask, Handler handler);
+
+  // Every motion wakes the process. The owner may instead ask for motions only near where
+  // something can happen: the monitor then reports one mouseMoved when the pointer enters one
+  // of `zones` (global points) and follows every motion again from there. A button press, or
+  // a change of the monitors, also brings every motion back. Ignored while a button is held.
+  void followMotionOnlyNear(const std::vector<Rect>& zones);
+  void followAllMotion();
+  bool followsAllMotion() const;
+
   GlobalEventMonitor(const GlobalEventMonitor&) = delete;
   GlobalEventMonitor& operator=(const GlobalEventMonitor&) = delete;
   ~GlobalEventMonitor();

@@ -133,6 +133,36 @@ struct FileClose {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// A PNG file read whole: gdk-pixbuf's one-pass decoding of a file is about a quarter faster
+// than feeding its incremental loader. The header's size is checked first, so the budget
+// still holds before any pixels are allocated.
+std::optional<Image> loadPNGFile(const std::string& path, const PixelSize& size,
+                                 std::optional<int> maxEdge, ImageError* error) {
+  if (!withinBudget(size.width, size.height)) {
+    if (error) {
+      *error = ImageError::tooLarge;
+    }
+    return std::nullopt;
+  }
+  Pixbuf decoded = Pixbuf::adopt(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
+  Pixbuf image = decoded ? oriented(std::move(decoded), std::string()) : Pixbuf();
+  if (!image) {
+    if (error) {
+      *error = ImageError::unreadable;
+    }
+    return std::nullopt;
+  }
+  Image whole = ImagePixbufAccess::wrap(std::move(image));
+  if (!maxEdge) {
+    return whole;
+  }
+  auto fitted = whole.scaledToFit(*maxEdge);
+  if (!fitted && error) {
+    *error = ImageError::unreadable;
+  }
+  return fitted;
+}
+
 std::optional<Image> loadFile(const std::string& path, std::optional<int> maxEdge,
                               ImageError* error) {
   std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
@@ -142,6 +172,13 @@ std::optional<Image> loadFile(const std::string& path, std::optional<int> maxEdg
     }
     return std::nullopt;
   }
+  std::uint8_t header[24];
+  const std::size_t headerLength = std::fread(header, 1, sizeof header, file.get());
+  if (auto size = pngSize(std::span<const std::uint8_t>(header, headerLength))) {
+    file.reset();
+    return loadPNGFile(path, *size, maxEdge, error);
+  }
+  std::rewind(file.get());
   auto read = [&](std::uint8_t* into, std::size_t capacity) -> std::ptrdiff_t {
     std::size_t length = std::fread(into, 1, capacity, file.get());
     return length == 0 && std::ferror(file.get()) ? -1 : std::ptrdiff_t(length);

@@ -31,7 +31,9 @@ struct PrivateXConnection::Subscription::Hub {
 
 namespace {
 
-constexpr int kRawPointerKind = 0;
+constexpr int kRawButtonKind = 0;
+constexpr int kRawMotionKind = 1;
+constexpr int kFirstOwnerKind = 2;
 
 Bool swallowError(Display*, XErrorEvent*, xError*) {
   return False;
@@ -158,7 +160,7 @@ PrivateXConnection::PrivateXConnection(Display* display)
     : display_(display),
       root_(DefaultRootWindow(display)),
       hub_(std::make_shared<Subscription::Hub>()),
-      holders_(1, 0) {
+      holders_(kFirstOwnerKind, 0) {
   int event = 0;
   int error = 0;
   int opcode = 0;
@@ -229,14 +231,24 @@ void PrivateXConnection::sync() {
   dispatchPending();
 }
 
-PrivateXConnection::Selection PrivateXConnection::selectRawPointerEvents() {
+PrivateXConnection::Selection PrivateXConnection::selectRawButtonEvents() {
   if (xinputOpcode_ < 0) {
     return {};
   }
-  if (holders_[kRawPointerKind]++ == 0) {
-    applySelection(kRawPointerKind);
+  if (holders_[kRawButtonKind]++ == 0) {
+    applySelection(kRawButtonKind);
   }
-  return Selection(weak_from_this(), kRawPointerKind);
+  return Selection(weak_from_this(), kRawButtonKind);
+}
+
+PrivateXConnection::Selection PrivateXConnection::selectRawMotionEvents() {
+  if (xinputOpcode_ < 0) {
+    return {};
+  }
+  if (holders_[kRawMotionKind]++ == 0) {
+    applySelection(kRawMotionKind);
+  }
+  return Selection(weak_from_this(), kRawMotionKind);
 }
 
 PrivateXConnection::Selection PrivateXConnection::selectSelectionOwnerChanges(
@@ -245,7 +257,7 @@ PrivateXConnection::Selection PrivateXConnection::selectSelectionOwnerChanges(
     return {};
   }
   auto found = std::find(ownerAtoms_.begin(), ownerAtoms_.end(), selectionAtom);
-  int kind = 1 + int(found - ownerAtoms_.begin());
+  int kind = kFirstOwnerKind + int(found - ownerAtoms_.begin());
   if (found == ownerAtoms_.end()) {
     ownerAtoms_.push_back(selectionAtom);
     holders_.push_back(0);
@@ -267,12 +279,15 @@ void PrivateXConnection::release(int kind) {
 
 void PrivateXConnection::applySelection(int kind) {
   bool on = holders_[kind] > 0;
-  if (kind == kRawPointerKind) {
+  if (kind < kFirstOwnerKind) {
+    // One mask for the root carries both raw kinds.
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    if (on) {
-      XISetMask(bits, XI_RawMotion);
+    if (holders_[kRawButtonKind] > 0) {
       XISetMask(bits, XI_RawButtonPress);
       XISetMask(bits, XI_RawButtonRelease);
+    }
+    if (holders_[kRawMotionKind] > 0) {
+      XISetMask(bits, XI_RawMotion);
     }
     XIEventMask mask;
     mask.deviceid = XIAllMasterDevices;
@@ -280,7 +295,7 @@ void PrivateXConnection::applySelection(int kind) {
     mask.mask = bits;
     XISelectEvents(display_, root_, &mask, 1);
   } else {
-    XFixesSelectSelectionInput(display_, root_, ownerAtoms_[kind - 1],
+    XFixesSelectSelectionInput(display_, root_, ownerAtoms_[kind - kFirstOwnerKind],
                                on ? XFixesSetSelectionOwnerNotifyMask : 0);
   }
   XFlush(display_);

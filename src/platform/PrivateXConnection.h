@@ -76,9 +76,11 @@ class PrivateXConnection : public std::enable_shared_from_this<PrivateXConnectio
 
   [[nodiscard]] Subscription subscribe(EventHandler handler);
 
-  // XI_RawMotion, XI_RawButtonPress and XI_RawButtonRelease on the root window. Empty handle
-  // when XInput2 is missing.
-  [[nodiscard]] Selection selectRawPointerEvents();
+  // XI_RawButtonPress and XI_RawButtonRelease on the root window. Empty handle when XInput2 is
+  // missing.
+  [[nodiscard]] Selection selectRawButtonEvents();
+  // XI_RawMotion on the root window: every pointer motion wakes us, so held only while needed.
+  [[nodiscard]] Selection selectRawMotionEvents();
   // XFixes owner-change notices for one selection (an atom on this connection). Empty handle
   // when XFixes is missing.
   [[nodiscard]] Selection selectSelectionOwnerChanges(unsigned long selectionAtom);
@@ -99,7 +101,8 @@ class PrivateXConnection : public std::enable_shared_from_this<PrivateXConnectio
   int xinputOpcode_ = -1;
   int xfixesEventBase_ = -1;
   std::shared_ptr<Subscription::Hub> hub_;
-  // Holders per kind: [0] raw pointer events, then one per selection atom in ownerAtoms_.
+  // Holders per kind: [0] raw button events, [1] raw motion, then one per selection atom in
+  // ownerAtoms_.
   std::vector<int> holders_;
   std::vector<unsigned long> ownerAtoms_;
   Source* source_ = nullptr;

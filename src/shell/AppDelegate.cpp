@@ -105,6 +105,7 @@ void AppDelegate::wireConcerns() {
             floats_.windowMouseEvent(event);
           },
       .closeTray = [this] { tray_.closeTray(); },
+      .trayOpen = [this] { return tray_.isOpen(); },
       .updateTrayPointer = [this](Point point) { tray_.updateTrayPointer(point); },
       .dropArmed = [this] { return drops_.armed(); },
       .dropHovering = [this] { return drops_.hovering(); },

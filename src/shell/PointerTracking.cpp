@@ -3,6 +3,7 @@
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "DragPasteboard.h"
+#include "EdgeWatch.h"
 #include "Fan.h"
 #include "FanConversions.h"
 #include "FanGeometry.h"
@@ -93,9 +94,35 @@ bool PointerTracking::handleLocalEvent(const LocalEvent& event) {
   return false;
 }
 
-// Positions are read now, never taken from the event.
 void PointerTracking::pointerMoved(const LocalEvent& event) {
   lastMouse_ = event;
+  trackPointer();
+  followMotionAsNeeded();
+}
+
+bool PointerTracking::followsAllMotion() const {
+  return globalMonitor_ && globalMonitor_->followsAllMotion();
+}
+
+// Far from every top edge with the fan closed and nothing held, a motion changes nothing (edge
+// hover only cancels an arming that is not there): such motions need not wake us at all.
+void PointerTracking::followMotionAsNeeded() {
+  if (!globalMonitor_) {
+    return;
+  }
+  const bool edgeHoverOnly = !fan_.expanded() && !arming_ && !fan_.dragging() &&
+                             !neighbours_.dropArmed() && !neighbours_.trayOpen() &&
+                             desktop_.pressedMouseButtons() == 0;
+  const auto screens = desktop_.screens();
+  if (edgeHoverOnly && fan::farFromEdgeWatch(desktop_.mouseLocation(), screens)) {
+    globalMonitor_->followMotionOnlyNear(fan::edgeWatchZones(screens));
+  } else {
+    globalMonitor_->followAllMotion();
+  }
+}
+
+// Positions are read now, never taken from the event.
+void PointerTracking::trackPointer() {
   const Point location = desktop_.mouseLocation();
   neighbours_.updateTrayPointer(location);
   const unsigned buttons = desktop_.pressedMouseButtons();
@@ -184,6 +211,10 @@ void PointerTracking::hoverTimerFired(const Screen& screen) {
 void PointerTracking::stopArming() {
   hover_.cancel();
   arming_ = false;
+  // The fan opened (it follows the pointer) or closed (the next motion decides).
+  if (globalMonitor_) {
+    globalMonitor_->followAllMotion();
+  }
 }
 
 void PointerTracking::cancelArming() {

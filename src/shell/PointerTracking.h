@@ -32,6 +32,7 @@ class PointerTracking {
     // Mouse-downs and -ups in our own windows, for window drags and the popup.
     std::function<void(const LocalEvent&)> windowMouseEvent;
     std::function<void()> closeTray;
+    std::function<bool()> trayOpen;
     std::function<void(Point)> updateTrayPointer;
     std::function<bool()> dropArmed;
     std::function<bool()> dropHovering;
@@ -55,6 +56,9 @@ class PointerTracking {
   void startLocalObservation();
   void removeEventMonitors();
   bool hasGlobalMonitor() const { return globalMonitor_ != nullptr; }
+  // False while far-away motion is left unheard (fan closed, nothing held, pointer far from
+  // every top edge).
+  bool followsAllMotion() const;
 
   void handleGlobalEvent(EventKind kind);
   bool handleLocalEvent(const LocalEvent& event);  // true: swallowed
@@ -73,6 +77,8 @@ class PointerTracking {
   const std::optional<LocalEvent>& lastMouse() const { return lastMouse_; }
 
  private:
+  void trackPointer();
+  void followMotionAsNeeded();
   bool trackDropArming(Point location);  // true: armed, nothing more to do
   void trackEdgeHover(Point location);
   void startArming(const Screen& screen);

@@ -181,6 +181,127 @@ TEST_F(EventMonitorTest, GlobalMonitorStaysSilentOverOwnWindowsThatTakeTheMouse)
   EXPECT_TRUE(runUntil([&] { return !seen.empty(); }, 2));
 }
 
+// Asked to follow motion only near a strip along the top, the monitor hears nothing of motion
+// elsewhere; entering the strip is reported and brings every motion back, as does a press.
+TEST_F(EventMonitorTest, MotionFollowedOnlyNearZonesUntilThePointerEntersOneOrAButtonGoesDown) {
+  std::vector<EventKind> seen;
+  auto monitor =
+      GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
+  ASSERT_TRUE(monitor);
+  const auto screen = Screens::main();
+  ASSERT_TRUE(screen);
+  const Rect top{screen->frame.minX(), screen->frame.maxY() - 8, screen->frame.width, 8};
+  auto saw = [&](EventKind kind) {
+    return std::find(seen.begin(), seen.end(), kind) != seen.end();
+  };
+  auto quieten = [&] {
+    XTestFakeMotionEvent(other.display, -1, 600, 400, CurrentTime);
+    XSync(other.display, False);
+    spin(0.1);
+    monitor->followMotionOnlyNear({top});
+    connection->sync();
+    spin(0.1);
+    seen.clear();
+  };
+
+  quieten();
+  EXPECT_FALSE(monitor->followsAllMotion());
+  for (int step = 0; step < 10; ++step) {
+    XTestFakeRelativeMotionEvent(other.display, 5, 3, CurrentTime);
+  }
+  XSync(other.display, False);
+  spin(0.3);
+  EXPECT_TRUE(seen.empty()) << "motion far from the strip went unheard";
+
+  XTestFakeMotionEvent(other.display, -1, 600, 1, CurrentTime);
+  XSync(other.display, False);
+  EXPECT_TRUE(runUntil([&] { return saw(EventKind::mouseMoved); }));
+  EXPECT_TRUE(monitor->followsAllMotion());
+  seen.clear();
+  XTestFakeRelativeMotionEvent(other.display, 0, 300, CurrentTime);
+  XSync(other.display, False);
+  EXPECT_TRUE(runUntil([&] { return saw(EventKind::mouseMoved); })) << "and motion beyond it";
+
+  quieten();
+  XTestFakeButtonEvent(other.display, 1, True, CurrentTime);
+  XSync(other.display, False);
+  EXPECT_TRUE(runUntil([&] { return saw(EventKind::leftMouseDown); }));
+  EXPECT_TRUE(monitor->followsAllMotion());
+  monitor->followMotionOnlyNear({top});
+  EXPECT_TRUE(monitor->followsAllMotion()) << "not while a button is held";
+  XTestFakeRelativeMotionEvent(other.display, 4, 4, CurrentTime);
+  XSync(other.display, False);
+  EXPECT_TRUE(runUntil([&] { return saw(EventKind::leftMouseDragged); }));
+}
+
+// The strips take the pointer's entry even after another application raises a window over
+// them, and a click soon after the entry reaches that window, not them.
+TEST_F(EventMonitorTest, ZonesStayWatchedUnderWindowsRaisedLaterAndPassClicksOn) {
+  std::vector<EventKind> seen;
+  auto monitor =
+      GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
+  ASSERT_TRUE(monitor);
+  const auto screen = Screens::main();
+  ASSERT_TRUE(screen);
+  XTestFakeMotionEvent(other.display, -1, 600, 400, CurrentTime);
+  XSync(other.display, False);
+  spin(0.1);
+  monitor->followMotionOnlyNear(
+      {Rect{screen->frame.minX(), screen->frame.maxY() - 8, screen->frame.width, 8}});
+  connection->sync();
+
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.event_mask = ButtonPressMask;
+  const Window above =
+      XCreateWindow(other.display, other.root(), 0, 0, 800, 100, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+  XMapRaised(other.display, above);
+  XSync(other.display, False);
+  spin(0.3);
+  seen.clear();
+
+  XTestFakeMotionEvent(other.display, -1, 300, 2, CurrentTime);
+  XSync(other.display, False);
+  EXPECT_TRUE(runUntil([&] { return !seen.empty(); }));
+  spin(0.1);
+  XTestFakeButtonEvent(other.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(other.display, 1, False, CurrentTime);
+  XSync(other.display, False);
+  spin(0.1);
+  XEvent event;
+  EXPECT_TRUE(XCheckWindowEvent(other.display, above, ButtonPressMask, &event));
+  XDestroyWindow(other.display, above);
+  XSync(other.display, False);
+}
+
+// New zones while quiet (the monitors changed) replace the old ones at once.
+TEST_F(EventMonitorTest, NewZonesReplaceTheOldOnesWhileQuiet) {
+  std::vector<EventKind> seen;
+  auto monitor =
+      GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
+  ASSERT_TRUE(monitor);
+  const auto screen = Screens::main();
+  ASSERT_TRUE(screen);
+  XTestFakeMotionEvent(other.display, -1, 600, 400, CurrentTime);
+  XSync(other.display, False);
+  spin(0.1);
+  const Rect frame = screen->frame;
+  monitor->followMotionOnlyNear({Rect{frame.minX(), frame.maxY() - 8, frame.width / 2, 8}});
+  monitor->followMotionOnlyNear({Rect{frame.midX(), frame.maxY() - 8, frame.width / 2, 8}});
+  connection->sync();
+  spin(0.1);
+  seen.clear();
+
+  XTestFakeMotionEvent(other.display, -1, 100, 2, CurrentTime);  // the left half: no zone now
+  XSync(other.display, False);
+  spin(0.3);
+  EXPECT_TRUE(seen.empty());
+  XTestFakeMotionEvent(other.display, -1, int(frame.midX()) + 100, 2, CurrentTime);
+  XSync(other.display, False);
+  EXPECT_TRUE(runUntil([&] { return !seen.empty(); }));
+}
+
 TEST_F(EventMonitorTest, DragPasteboardCountsNewOwnersOfXdndSelection) {
   DragPasteboard drag(connection);
   connection->sync();

@@ -92,6 +92,19 @@ TEST(ImageDecodingTest, UnreadableInputSaysSo) {
   error = ImageError::tooLarge;
   EXPECT_FALSE(Image::decodeFile("/nonexistent/brindlet.png", &error));
   EXPECT_EQ(error, ImageError::unreadable);
+
+  // A PNG file cut short: its header reads fine, its pixels do not.
+  testing::TemporaryFolder folder("brindlet-truncated");
+  Bytes truncated = encodedPicture(400, 300, "png");
+  truncated.resize(truncated.size() / 2);
+  const auto path = (folder.path() / "truncated.png").string();
+  testing::writeFile(path, truncated);
+  for (auto maxEdge : {std::optional<int>(), std::optional<int>(kThumbnailMaxEdge)}) {
+    error = ImageError::tooLarge;
+    EXPECT_FALSE(maxEdge ? Image::decodeFileFitting(path, *maxEdge, &error)
+                         : Image::decodeFile(path, &error));
+    EXPECT_EQ(error, ImageError::unreadable);
+  }
 }
 
 TEST(ImageDecodingTest, FittedDecodingLandsOnTheThumbnailSize) {

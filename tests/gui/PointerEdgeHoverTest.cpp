@@ -59,6 +59,28 @@ TEST_F(PointerEdgeHoverTest, TouchingTheEdgeAndLeavingRevealsNothing) {
   EXPECT_FALSE(fan->fan().panel()->isVisible());
 }
 
+// Far from the edge with the fan closed, motion is left unheard; coming near is still seen at
+// once, and a held button brings every motion back.
+TEST_F(PointerEdgeHoverTest, MotionFarFromTheEdgeIsUnheardYetTheEdgeStillArms) {
+  desktop.moveTo(650, 610);
+  ASSERT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
+
+  desktop.moveTo(640, 0);
+  ASSERT_TRUE(runUntil([&] { return fan->pointer().arming(); }, 1));
+  EXPECT_TRUE(fan->pointer().followsAllMotion());
+  desktop.moveTo(640, 600);
+  ASSERT_TRUE(runUntil([&] { return !fan->pointer().arming(); }, 1));
+  desktop.moveTo(645, 605);
+  ASSERT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
+
+  desktop.press();
+  EXPECT_TRUE(runUntil([&] { return fan->pointer().followsAllMotion(); }, 1));
+  desktop.release();
+  desktop.moveTo(650, 610);
+  EXPECT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
+  EXPECT_FALSE(fan->fan().expanded());
+}
+
 // The frontmost application's window, as the window manager reports it, filling the screen.
 class FullScreenWindow {
  public:

@@ -1,8 +1,13 @@
-// Prints how long the note store takes to add notes; figures are printed, never asserted.
+// How long the note store takes per note file it writes: many additions in a row, each one a
+// file write (the store keeps only the newest notes, so most of them are also deleted again),
+// and one large image. Figures are printed, never asserted.
+// Usage: note_file_writes_bench [writes per figure, 1000]
 #include <glib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -40,7 +45,8 @@ double addOnePNG(const std::filesystem::path& root, std::size_t size) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int writes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
   gchar* made = g_dir_make_tmp("brindlet-bench-XXXXXX", nullptr);
   if (made == nullptr) {
     std::fprintf(stderr, "could not make a temporary folder\n");
@@ -51,15 +57,19 @@ int main() {
 
   int status = 0;
   try {
-    constexpr int kNotes = 10000;
-    const double small = addTextNotes(root, kNotes, 1024);
-    std::printf("add %d text notes of 1 KB:  %.3f s (%.1f us per note)\n", kNotes, small,
-                small / kNotes * 1e6);
-    const double large = addTextNotes(root, kNotes, 65536);
-    std::printf("add %d text notes of 64 KB: %.3f s (%.1f us per note)\n", kNotes, large,
-                large / kNotes * 1e6);
+    std::printf("%d note file writes in a row (the store keeps the newest %zu notes)\n", writes,
+                brindlet::SessionStore::capacity);
+    const double small = addTextNotes(root, writes, 1024);
+    std::printf("  1 KB text notes:  %.3f s (%.1f us per file write)\n", small,
+                small / writes * 1e6);
+    const double large = addTextNotes(root, writes, 65536);
+    std::printf("  64 KB text notes: %.3f s (%.1f us per file write)\n", large,
+                large / writes * 1e6);
     const double png = addOnePNG(root, 10 * 1024 * 1024);
-    std::printf("add one 10 MB PNG:               %.3f s\n", png);
+    std::printf("one 10 MB PNG note:  %.3f s\n", png);
+    std::printf("TABLE|note file write, 1 KB text, us|%.3f|-\n", small / writes * 1e6);
+    std::printf("TABLE|note file write, 64 KB text, us|%.3f|-\n", large / writes * 1e6);
+    std::printf("TABLE|note file write, 10 MB PNG, ms|%.3f|-\n", png * 1e3);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "benchmark failed: %s\n", error.what());
     status = 1;
