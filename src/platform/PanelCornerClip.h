@@ -1,0 +1,26 @@
+#pragma once
+
+// Cuts everything a panel draws, its web page included, to a rounded rectangle filling the
+// panel, for as long as the clip object lives.
+
+#include <memory>
+
+namespace brindlet {
+
+class NotePanel;
+
+class PanelCornerClip {
+ public:
+  PanelCornerClip(NotePanel& panel, double radius);
+  PanelCornerClip(const PanelCornerClip&) = delete;
+  PanelCornerClip& operator=(const PanelCornerClip&) = delete;
+  ~PanelCornerClip();
+
+  double radius() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace brindlet
