@@ -23,4 +23,8 @@ class PanelCornerClip {
   std::unique_ptr<Impl> impl_;
 };
 
+// What the window system shows of the panel: true when its bounding shape leaves out all four
+// corner pixels and keeps its centre and the middle of each edge. False without a mapped window.
+bool panelCornersCutAway(const NotePanel& panel);
+
 }  // namespace brindlet

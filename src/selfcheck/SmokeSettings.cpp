@@ -10,6 +10,7 @@
 #include "AppPreferences.h"
 #include "HotKeys.h"
 #include "NotePanel.h"
+#include "PanelCornerClip.h"
 #include "PanelWindowing.h"
 #include "PreferencesStore.h"
 #include "SmokeRun.h"
@@ -128,7 +129,8 @@ Task<WebView*> openAndCheckWindow(SmokeRun& run) {
             "Foreground Settings stays above the pinned note panel");
 
   run.check(app.settings().clipRadius() == kSettingsCornerRadius &&
-                app.settings().materialMaskRadius() == kSettingsCornerRadius,
+                app.settings().materialMaskRadius() == kSettingsCornerRadius &&
+                panelCornersCutAway(settingsPanel(app)),
             "Settings clips both web content and native material to the rounded window");
   co_return view;
 }
