@@ -305,6 +305,9 @@ double MaterialView::frameCenterRotation() const {
 double MaterialView::cornerRadius() const {
   return impl_->cornerRadius;
 }
+double MaterialView::maskRadius() const {
+  return impl_->mask.radius();
+}
 double MaterialView::alpha() const {
   return impl_->alpha;
 }

@@ -54,6 +54,8 @@ class MaterialView {
   Rect frame() const;
   double frameCenterRotation() const;
   double cornerRadius() const;
+  // The radius of the rounded mask the view is cut with.
+  double maskRadius() const;
   double alpha() const;
   // The rotated shape's bounding box, in the same coordinates as the frame.
   Rect boundingBox() const;

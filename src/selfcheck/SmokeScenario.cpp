@@ -7,6 +7,7 @@
 #include "PassList.h"
 #include "SmokeFirstView.h"
 #include "SmokeRun.h"
+#include "SmokeSettings.h"
 #include "SmokeStubs.h"
 
 namespace brindlet {
@@ -14,7 +15,7 @@ namespace {
 
 constexpr std::array kStretches{
     SmokeStretch{"first view, hover, copy and capacity", smokeFirstView},
-    SmokeStretch{"settings window, dismissal, pin and recording", nullptr},
+    SmokeStretch{"settings window, dismissal, pin and recording", smokeSettingsWindow},
     SmokeStretch{"appearance, locale, conflicts, pin switch and selection", nullptr},
     SmokeStretch{"status popup and peek", nullptr},
     SmokeStretch{"preview, shortcut collect, edit and float", nullptr},

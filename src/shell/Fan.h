@@ -51,6 +51,8 @@ class Fan {
   bool pinned() const { return pinned_; }
   // The flag alone, with no reveal or collapse (the status-icon self-check draws both symbols).
   void setPinned(bool pinned) { pinned_ = pinned; }
+  // Ends a peek at once (the self-checks start each dismissal from no peek).
+  void clearPeek() { peekUntil_ = -1e300; }
   bool previewing() const { return previewing_; }
   bool composing() const { return composing_; }
   bool dragging() const { return dragging_; }

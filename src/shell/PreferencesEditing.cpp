@@ -134,6 +134,10 @@ void PreferencesEditing::refreshShortcutAvailability() {
   sendPreferencesToAllViews();
 }
 
+void PreferencesEditing::dropHotKeys() {
+  hotKeys_.reset();
+}
+
 void PreferencesEditing::startHotKeys() {
   if (hotKeys_) {
     return;

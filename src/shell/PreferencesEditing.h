@@ -64,6 +64,8 @@ class PreferencesEditing {
   // to the text capture (id 3) or the fan.
   void startHotKeys();
   HotKeys* hotKeys() const { return hotKeys_.get(); }
+  // Releases the shortcut service, which unregisters its shortcuts.
+  void dropHotKeys();
   // Registers the stored shortcuts, with alternatives for taken ones; a replacement is saved
   // and opens the settings window, as does a failure.
   void resolveShortcutsAtStartup();
@@ -71,6 +73,7 @@ class PreferencesEditing {
   // The JSON form of each shortcut change ("target", "requested", "replacement").
   const nlohmann::json& shortcutChanges() const { return shortcutChangesJson_; }
   const std::vector<ShortcutChange>& shortcutChangeList() const { return shortcutChanges_; }
+  void clearShortcutChanges() { setShortcutChanges({}); }
 
   bool recordingShortcut() const { return recording_; }
   const ShortcutRecording& shortcutRecording() const { return recorder_; }

@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "Bridge.h"
+#include "MaterialView.h"
 #include "NotePanel.h"
+#include "PanelCornerClip.h"
 #include "PanelWindowing.h"
 #include "Presentation.h"
 #include "SettingsGeometry.h"
@@ -33,6 +35,9 @@ SettingsWindow::~SettingsWindow() {
 
 void SettingsWindow::close() {
   surface_.reset();
+  material_.reset();
+  materialLayer_.reset();
+  clip_.reset();
   watch_.reset();
   if (view_) {
     bridge_.detach(*view_);
@@ -48,6 +53,21 @@ std::optional<Rect> SettingsWindow::frame() const {
 
 WindowIdentity SettingsWindow::window() const {
   return panel_ ? windowIdentity(*panel_) : nullptr;
+}
+
+double SettingsWindow::clipRadius() const {
+  return clip_ ? clip_->radius() : 0;
+}
+
+double SettingsWindow::materialMaskRadius() const {
+  return material_ ? material_->maskRadius() : 0;
+}
+
+void SettingsWindow::fitMaterial() {
+  if (panel_ && material_) {
+    const Rect frame = panel_->frame();
+    material_->setFrame({0, 0, frame.width, frame.height});
+  }
 }
 
 bool SettingsWindow::isKey() const {
@@ -115,6 +135,10 @@ void SettingsWindow::build() {
   view_ = bridge_.makeWebView("preferences");
   bridge_.attach(*view_, SenderRole::settings);
   panel_->setContent(view_.get());
+  clip_ = std::make_unique<PanelCornerClip>(*panel_, settings::kCornerRadius);
+  materialLayer_ = std::make_unique<MaterialLayer>(*panel_);
+  material_ = std::make_unique<MaterialView>(*materialLayer_, settings::kCornerRadius);
+  fitMaterial();
   surface_ = std::make_unique<WindowDragSurface>(
       *panel_, WindowDragSurface::Handlers{
                    .zones = [](Size window) { return settings::dragZoneRects(window); },
@@ -173,6 +197,9 @@ void SettingsWindow::closeSettings() {
   }
   surface_.reset();
   watch_.reset();
+  material_.reset();
+  materialLayer_.reset();
+  clip_.reset();
   if (view_) {
     bridge_.detach(*view_);
     view_->unregisterMessageHandler();
@@ -212,6 +239,7 @@ void SettingsWindow::resizeSettings(double height) {
   const Rect current = panel_->frame();
   if (auto fitted = settings::frameForContentHeight(current, visibleFrameFor(current), height)) {
     panel_->setFrame(*fitted);
+    fitMaterial();
   }
 }
 

@@ -16,7 +16,10 @@
 namespace brindlet {
 
 class Bridge;
+class MaterialLayer;
+class MaterialView;
 class NotePanel;
+class PanelCornerClip;
 class PanelWindowWatch;
 class Presentation;
 class WebView;
@@ -54,6 +57,9 @@ class SettingsWindow {
   std::optional<Rect> frame() const;
   // The window, for events; null while there is none.
   WindowIdentity window() const;
+  // The radius its page is cut to, and that of the material under the page (0 without).
+  double clipRadius() const;
+  double materialMaskRadius() const;
   // Whether the window has the keyboard focus.
   bool isKey() const;
   // The window that had the focus when the settings opened.
@@ -81,6 +87,7 @@ class SettingsWindow {
   void dragMoved(Point pointer);
   void dragReleased();
   Rect visibleFrameFor(const Rect& frame) const;
+  void fitMaterial();
 
   Bridge& bridge_;
   Desktop& desktop_;
@@ -91,6 +98,9 @@ class SettingsWindow {
   std::unique_ptr<NotePanel> panel_;
   std::unique_ptr<WebView> view_;
   std::unique_ptr<WindowDragSurface> surface_;
+  std::unique_ptr<PanelCornerClip> clip_;
+  std::unique_ptr<MaterialLayer> materialLayer_;
+  std::unique_ptr<MaterialView> material_;
   std::unique_ptr<PanelWindowWatch> watch_;
   std::string mode_;
   std::optional<LocalEvent> mouseDown_;

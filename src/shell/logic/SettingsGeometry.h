@@ -11,6 +11,8 @@
 namespace brindlet::settings {
 
 inline constexpr double kWindowWidth = 420;
+// The window's page and its material are both cut to this radius.
+inline constexpr double kCornerRadius = 16;
 inline constexpr double kInitialHeight = 442;
 
 // A point of the window, x from its left edge and y from its top edge: true where the window

@@ -18,6 +18,7 @@
 #include "MaterialView.h"
 #include "NotePanel.h"
 #include "PanelMouse.h"
+#include "PanelCornerClip.h"
 #include "PanelWindowing.h"
 #include "PreferredLanguages.h"
 #include "ReducedMotion.h"
@@ -33,6 +34,7 @@
 #include "WindowDragSurface.h"
 #include "WindowFocus.h"
 #include "WindowSnapshot.h"
+#include "WindowStacking.h"
 #include "X11Desktop.h"
 
 struct GtkWidget;

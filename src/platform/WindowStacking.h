@@ -1,0 +1,14 @@
+#pragma once
+
+// Where two of our panels stand in the window manager's stacking order.
+
+namespace brindlet {
+
+class NotePanel;
+
+// True when both panels are mapped, `upper` is kept above other windows, and the window
+// manager stacks it over `lower` (_NET_CLIENT_LIST_STACKING, bottom to top). False without an
+// X display or a window manager that publishes the list.
+bool panelStacksAbove(const NotePanel& upper, const NotePanel& lower);
+
+}  // namespace brindlet

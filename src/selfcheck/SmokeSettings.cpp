@@ -1,0 +1,270 @@
+#include "SmokeSettings.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "AppDelegate.h"
+#include "AppPreferences.h"
+#include "HotKeys.h"
+#include "NotePanel.h"
+#include "PanelCornerClip.h"
+#include "PanelWindowing.h"
+#include "PreferencesStore.h"
+#include "SmokeRun.h"
+#include "SmokeStubs.h"
+#include "Snapshots.h"
+#include "SymbolicHotKeys.h"
+#include "WindowFocus.h"
+#include "WindowStacking.h"
+
+namespace brindlet {
+namespace {
+
+using Json = nlohmann::json;
+
+const char* const kCompactPageScript =
+    "document.querySelectorAll('[role=switch]').length===4 && "
+    "document.querySelectorAll('[data-swatch]').length===3 && "
+    "document.querySelectorAll('select option').length===6 && "
+    "!!document.querySelector('[data-update-row]')";
+const char* const kMinimizeScript = "document.querySelectorAll('header button')[1].click()";
+const char* const kOccupiedScript =
+    "document.querySelectorAll('.native-shortcut-warning').length===2 && "
+    "!document.querySelector('.native-shortcut[aria-pressed=true]')";
+const char* const kRecordTextScript =
+    "document.querySelector('[data-shortcut-row=text] button').click()";
+const char* const kRecordOpenScript =
+    "document.querySelector('[data-shortcut-row=open] button').click()";
+const char* const kTypeTextScript =
+    "dispatchEvent(new KeyboardEvent('keydown',{code:'KeyY',key:'Y',ctrlKey:true,altKey:true,"
+    "shiftKey:true,bubbles:true}));dispatchEvent(new KeyboardEvent('keyup',{code:'KeyY',key:'Y',"
+    "ctrlKey:true,altKey:true,shiftKey:true,bubbles:true}))";
+const char* const kTypeOpenScript =
+    "dispatchEvent(new KeyboardEvent('keydown',{code:'KeyO',key:'O',ctrlKey:true,altKey:true,"
+    "shiftKey:true,bubbles:true}));dispatchEvent(new KeyboardEvent('keyup',{code:'KeyO',key:'O',"
+    "ctrlKey:true,altKey:true,shiftKey:true,bubbles:true}))";
+const char* const kImageSwitchScript = "document.querySelector('[role=switch]').click()";
+
+// The settings window's corners: its page and its material are both cut to this radius.
+constexpr double kSettingsCornerRadius = 16;
+
+bool isTrue(const Json& value) {
+  return value.is_boolean() && value.get<bool>();
+}
+
+NotePanel& settingsPanel(AppDelegate& app) {
+  NotePanel* panel = app.settings().panel();
+  if (panel == nullptr) {
+    failScenario("The settings window is missing");
+  }
+  return *panel;
+}
+
+PreferencesStore& preferencesStore(AppDelegate& app) {
+  PreferencesStore* store = app.stores().preferences();
+  if (store == nullptr) {
+    failScenario("The preferences are missing");
+  }
+  return *store;
+}
+
+// Both combinations the scenario's own shortcut service takes away from the application.
+AppPreferences blockerPreferences() {
+  AppPreferences prefs;
+  prefs.collectImages = true;
+  prefs.textShortcut = Shortcut{"F7", true, true, true, true};
+  prefs.openShortcut = Shortcut{"F5", true, true, true, true};
+  prefs.launchAtLogin = false;
+  prefs.showInDock = true;
+  return prefs;
+}
+
+// Puts the application's shortcuts back as they were before the occupied-shortcut step, whether
+// the step passed or failed.
+class ShortcutRestore {
+ public:
+  ShortcutRestore(AppDelegate& app, AppPreferences previous)
+      : app_(app), previous_(std::move(previous)) {}
+  ShortcutRestore(const ShortcutRestore&) = delete;
+  ShortcutRestore& operator=(const ShortcutRestore&) = delete;
+  ~ShortcutRestore() {
+    app_.preferencesEditing().dropHotKeys();
+    try {
+      if (PreferencesStore* store = app_.stores().preferences()) {
+        store->save(previous_);
+      }
+    } catch (...) {
+      // The step's own outcome decides the run; a failed save leaves the file as it was.
+    }
+    app_.preferencesEditing().clearShortcutChanges();
+    app_.statePush().sendPreferences(app_.settings().view());
+  }
+
+ private:
+  AppDelegate& app_;
+  AppPreferences previous_;
+};
+
+bool restored(AppDelegate& app, const NotePanel& window) {
+  return !panelIsMiniaturized(window) && window.isVisible() && app.settings().isKey() &&
+         applicationHasFocus();
+}
+
+Task<WebView*> openAndCheckWindow(SmokeRun& run) {
+  AppDelegate& app = run.app();
+  app.settings().openSettings("preferences");
+  WebView* view = co_await waitForSettings(app);
+  co_await sleepFor(0.35);
+
+  const Json compact = co_await evaluateScript(*view, kCompactPageScript);
+  const auto frame = app.settings().frame();
+  run.check(isTrue(compact) && frame && frame->width == 420,
+            "Compact website settings expose four macOS switches, three appearances, six "
+            "languages and update check");
+
+  run.check(panelStacksAbove(settingsPanel(app), run.panel()),
+            "Foreground Settings stays above the pinned note panel");
+
+  run.check(app.settings().clipRadius() == kSettingsCornerRadius &&
+                app.settings().materialMaskRadius() == kSettingsCornerRadius &&
+                panelCornersCutAway(settingsPanel(app)),
+            "Settings clips both web content and native material to the rounded window");
+  co_return view;
+}
+
+Task<> minimizeAndRestore(SmokeRun& run, WebView& view, const NotePanel* underTest) {
+  AppDelegate& app = run.app();
+  co_await evaluateScript(view, kMinimizeScript);
+  co_await sleepFor(0.5);
+  run.check(app.settings().panel() == underTest && panelIsMiniaturized(*underTest),
+            "The settings minimize button minimizes its real AppKit window");
+
+  app.tray().closeTray();
+  app.settings().openSettings("preferences");
+  for (int test = 1; test < 30; ++test) {
+    if (app.settings().panel() == underTest && restored(app, *underTest)) {
+      break;
+    }
+    co_await sleepFor(0.1);
+  }
+  run.check(app.settings().panel() == underTest && restored(app, *underTest),
+            "Opening Settings from the status menu restores the same minimized window to the "
+            "foreground");
+}
+
+Task<> occupiedShortcuts(SmokeRun& run) {
+  AppDelegate& app = run.app();
+  PreferencesStore& store = preferencesStore(app);
+  const AppPreferences previous = store.value();
+  auto blocker = std::make_unique<HotKeys>();
+  const AppPreferences blocked = blockerPreferences();
+  blocker->apply(blocked);
+  store.save(blocked);
+  {
+    ShortcutRestore restore(app, previous);
+    app.preferencesEditing().startHotKeys();
+    app.menuActions().openPreferences();
+    co_await sleepFor(0.25);
+
+    WebView* view = app.settings().view();
+    if (view == nullptr) {
+      failScenario("The settings page is missing");
+    }
+    const Json warnings = co_await evaluateScript(*view, kOccupiedScript);
+    run.check(isTrue(warnings) && app.preferencesEditing().shortcutChangeList().size() == 2,
+              "Opening Settings detects and displays both occupied shortcuts before editing "
+              "either action");
+  }
+  blocker.reset();
+}
+
+Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
+  AppDelegate& app = run.app();
+  Fan& fan = app.fan();
+  installDismissalStubs(app, StubPointer::outside);
+  for (const char* mode : {"foreground", "background", "minimized"}) {
+    fan.setPinned(false);
+    fan.clearPeek();
+    const std::string name = mode;
+    if (name == "foreground") {
+      app.settings().presentSettings();
+      fan.reveal(false, false);
+    } else if (name == "background") {
+      fan.reveal(true, false);
+    } else {
+      if (app.settings().panel() != underTest) {
+        failScenario("The settings window was replaced before it could be minimized");
+      }
+      miniaturizePanel(settingsPanel(app));
+      fan.reveal(false, false);
+    }
+    fan.scheduleDismiss();
+    co_await sleepFor(0.75);
+    run.check(!fan.expanded() && app.settings().panel() == underTest,
+              "Unpinned notes dismiss with Settings " + name + " and leave Settings available");
+  }
+
+  app.settings().presentSettings();
+  fan.reveal(false, false);
+  fan.setPinned(true);
+  fan.scheduleDismiss();
+  co_await sleepFor(0.65);
+  run.check(fan.expanded() && fan.pinned(),
+            "Pinned notes remain visible when the pointer leaves with Settings open");
+
+  fan.setPinned(false);
+  installDismissalStubs(app, StubPointer::keepOpen);
+  fan.reveal(false, false);
+  app.statePush().state(false);
+}
+
+Task<> recording(SmokeRun& run, WebView& view) {
+  AppDelegate& app = run.app();
+  PreferencesEditing& editing = app.preferencesEditing();
+  PreferencesStore& store = preferencesStore(app);
+
+  co_await evaluateScript(view, kRecordTextScript);
+  co_await sleepFor(0.15);
+  run.check(editing.recordingShortcut(), "The text shortcut row starts native shortcut recording");
+  run.check(editing.shortcutRecording().active && symbolicHotKeyMode() == 0,
+            "Foreground recording leaves other applications and system hotkeys enabled");
+
+  co_await evaluateScript(view, kTypeTextScript);
+  co_await sleepFor(0.25);
+  run.check(!editing.recordingShortcut() &&
+                store.value().textShortcut == Shortcut{"KeyY", true, true, true, false},
+            "Recording a text shortcut persists the actual combination after key release");
+  run.check(!editing.shortcutRecording().active && symbolicHotKeyMode() == 0,
+            "Committing a shortcut ends recording while other applications hotkeys stay enabled");
+
+  co_await evaluateScript(view, kRecordOpenScript);
+  co_await sleepFor(0.1);
+  co_await evaluateScript(view, kTypeOpenScript);
+  co_await sleepFor(0.25);
+  run.check(store.value().openShortcut == Shortcut{"KeyO", true, true, true, false},
+            "The opening shortcut is editable and persisted independently of the text shortcut");
+}
+
+}  // namespace
+
+Task<> smokeSettingsWindow(SmokeRun& run) {
+  AppDelegate& app = run.app();
+  co_await openAndCheckWindow(run);
+  const NotePanel* underTest = &settingsPanel(app);
+  WebView* view = app.settings().view();
+  co_await minimizeAndRestore(run, *view, underTest);
+  co_await occupiedShortcuts(run);
+  co_await dismissal(run, underTest);
+
+  // The page may have been rebuilt meanwhile; the window under test must not have been.
+  view = co_await waitForSettings(app);
+  co_await recording(run, *view);
+
+  co_await evaluateScript(*view, kImageSwitchScript);
+  co_await sleepFor(0.25);
+}
+
+}  // namespace brindlet
