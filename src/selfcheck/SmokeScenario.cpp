@@ -5,6 +5,7 @@
 
 #include "AppDelegate.h"
 #include "PassList.h"
+#include "SmokeAppearance.h"
 #include "SmokeFirstView.h"
 #include "SmokeRun.h"
 #include "SmokeSettings.h"
@@ -16,7 +17,8 @@ namespace {
 constexpr std::array kStretches{
     SmokeStretch{"first view, hover, copy and capacity", smokeFirstView},
     SmokeStretch{"settings window, dismissal, pin and recording", smokeSettingsWindow},
-    SmokeStretch{"appearance, locale, conflicts, pin switch and selection", nullptr},
+    SmokeStretch{"appearance, locale, conflicts, pin switch and selection",
+                 smokeAppearanceAndLocale},
     SmokeStretch{"status popup and peek", nullptr},
     SmokeStretch{"preview, shortcut collect, edit and float", nullptr},
     SmokeStretch{"recognition, composer and hot keys", nullptr},

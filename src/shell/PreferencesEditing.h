@@ -74,6 +74,10 @@ class PreferencesEditing {
   const nlohmann::json& shortcutChanges() const { return shortcutChangesJson_; }
   const std::vector<ShortcutChange>& shortcutChangeList() const { return shortcutChanges_; }
   void clearShortcutChanges() { setShortcutChanges({}); }
+  // Replaces the list outright (the self-check simulates conflicts with it); sends nothing.
+  void replaceShortcutChanges(std::vector<ShortcutChange> changes) {
+    setShortcutChanges(std::move(changes));
+  }
 
   bool recordingShortcut() const { return recording_; }
   const ShortcutRecording& shortcutRecording() const { return recorder_; }

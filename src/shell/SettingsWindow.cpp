@@ -51,6 +51,10 @@ std::optional<Rect> SettingsWindow::frame() const {
   return panel_ ? std::optional<Rect>(panel_->frame()) : std::nullopt;
 }
 
+std::optional<Rect> SettingsWindow::screenVisibleFrame() const {
+  return panel_ ? std::optional<Rect>(visibleFrameFor(panel_->frame())) : std::nullopt;
+}
+
 WindowIdentity SettingsWindow::window() const {
   return panel_ ? windowIdentity(*panel_) : nullptr;
 }

@@ -55,6 +55,9 @@ class SettingsWindow {
   const std::string& mode() const { return mode_; }
   // The window's frame; nothing while there is none.
   std::optional<Rect> frame() const;
+  // The visible frame of the screen the window is on (the fan's screen when it is on none);
+  // nothing while there is no window.
+  std::optional<Rect> screenVisibleFrame() const;
   // The window, for events; null while there is none.
   WindowIdentity window() const;
   // The radius its page is cut to, and that of the material under the page (0 without).

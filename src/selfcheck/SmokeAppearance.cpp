@@ -1,0 +1,255 @@
+#include "SmokeAppearance.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "AppDelegate.h"
+#include "AppPreferences.h"
+#include "Pasteboard.h"
+#include "PreferencesStore.h"
+#include "SessionStore.h"
+#include "ShortcutChange.h"
+#include "SmokeRun.h"
+#include "Snapshots.h"
+#include "StatusIconRendering.h"
+#include "StatusItem.h"
+
+namespace brindlet {
+namespace {
+
+using Json = nlohmann::json;
+
+const char* const kPaperScript = "document.querySelector('[data-swatch=paper]').click()";
+const char* const kGraphiteScript = "document.querySelector('[data-swatch=graphite]').click()";
+const char* const kGlassAndLanguageScript =
+    "document.querySelector('[data-swatch=glass]').click();"
+    "const select=document.querySelector('select');select.value='zh-Hans';"
+    "select.dispatchEvent(new Event('change',{bubbles:true}))";
+const char* const kFrontBackgroundScript =
+    "getComputedStyle(document.querySelector('[data-focus=true]')).backgroundColor";
+const char* const kFrontColourScript =
+    "getComputedStyle(document.querySelector('[data-focus=true]')).color";
+const char* const kHintsScript =
+    "Array.from(document.querySelectorAll('.native-shortcut-hint')).filter(row=>"
+    "row.textContent.includes('被占用，已修改为')).length===2";
+const char* const kLayoutScript =
+    "(()=>{const b=Array.from(document.querySelectorAll('.native-window button')).at(-1),"
+    "body=document.querySelector('.native-window > div');"
+    "return {bottom:b?Math.ceil(b.getBoundingClientRect().bottom):0,innerHeight,"
+    "scrollable:!!body&&body.scrollHeight>body.clientHeight}})()";
+const char* const kPinSwitchScript = "document.querySelectorAll('[role=switch]')[1].click()";
+const char* const kSelection = "全选或者选中这段文字\nFull selected payload 📝";
+
+// The settings window opens at this height; growing means going past it.
+constexpr double kInitialSettingsHeight = 442;
+constexpr double kScreenCapMargin = 24;
+
+bool isTrue(const Json& value) {
+  return value.is_boolean() && value.get<bool>();
+}
+
+bool isText(const Json& value, const char* expected) {
+  return value.is_string() && value.get<std::string>() == expected;
+}
+
+double numberOr(const Json& object, const char* key, double fallback) {
+  const Json value = object.value(key, Json());
+  return value.is_number() ? value.get<double>() : fallback;
+}
+
+// A double as the pass lines show it: integral values keep one decimal place (560.0), others
+// their shortest exact form.
+std::string decimal(double value) {
+  if (std::isfinite(value) && value == std::trunc(value)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+  }
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
+WebView& settingsView(AppDelegate& app) {
+  WebView* view = app.settings().view();
+  if (view == nullptr) {
+    failScenario("The settings page is missing");
+  }
+  return *view;
+}
+
+PreferencesStore& preferencesStore(AppDelegate& app) {
+  PreferencesStore* store = app.stores().preferences();
+  if (store == nullptr) {
+    failScenario("The preferences are missing");
+  }
+  return *store;
+}
+
+const StatusItem& statusItem(AppDelegate& app) {
+  const StatusItem* status = app.tray().statusItem();
+  if (status == nullptr) {
+    failScenario("The menu-bar icon is missing");
+  }
+  return *status;
+}
+
+// A template symbol has one ink, which the tray shows untinted: every visible pixel is black.
+bool isUntintedTemplate(const Bitmap& image) {
+  if (image.width == 0) {
+    return false;
+  }
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const Bitmap::Colour colour = image.at(x, y);
+      if (colour.alpha > 0 && (colour.red != 0 || colour.green != 0 || colour.blue != 0)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+Task<std::optional<std::string>> readText(Pasteboard& board) {
+  CallbackAwaitable<std::optional<std::string>> reading(
+      [&board](std::function<void(std::optional<std::string>)> done) {
+        board.readText(std::move(done));
+      });
+  co_return co_await reading;
+}
+
+void imageSwitchSaved(SmokeRun& run) {
+  const PreferencesStore& store = preferencesStore(run.app());
+  bool saved = false;
+  if (!store.value().collectImages) {
+    const PreferencesStore reread(store.url(), true);
+    saved = reread.value() == store.value();
+  }
+  run.check(saved, "Website intake switch immediately updates and persists native preferences");
+}
+
+Task<> appearances(SmokeRun& run) {
+  AppDelegate& app = run.app();
+  co_await evaluateScript(settingsView(app), kPaperScript);
+  co_await sleepFor(0.5);
+  const Json background = co_await evaluateScript(run.web(), kFrontBackgroundScript);
+  run.check(app.presentation().appearance() == "paper" &&
+                isText(background, "rgb(255, 255, 255)") && app.surfaces().materialViewCount() == 0,
+            "White paper preset synchronizes settings and fan and disables native blur");
+  co_await snapshot(run.web(), run.folder() / "macos-notes-paper.png");
+
+  co_await evaluateScript(settingsView(app), kGraphiteScript);
+  co_await sleepFor(0.5);
+  const Json colour = co_await evaluateScript(run.web(), kFrontColourScript);
+  run.check(app.presentation().appearance() == "graphite" && isText(colour, "rgb(245, 244, 252)"),
+            "Graphite preset uses a dark navy material and light text");
+  co_await snapshot(run.web(), run.folder() / "macos-notes-graphite.png");
+
+  co_await evaluateScript(settingsView(app), kGlassAndLanguageScript);
+  co_await sleepFor(0.35);
+  run.check(app.presentation().locale() == "zh-Hans",
+            "Website language selector changes the native locale immediately");
+}
+
+Task<> conflicts(SmokeRun& run) {
+  AppDelegate& app = run.app();
+  const AppPreferences& current = preferencesStore(app).value();
+  app.preferencesEditing().replaceShortcutChanges({
+      ShortcutChange{ShortcutTarget::text, AppPreferences::defaultTextShortcut(),
+                     current.textShortcut},
+      ShortcutChange{ShortcutTarget::open, Shortcut::open(), current.openShortcut},
+  });
+  app.statePush().sendPreferences(&settingsView(app));
+  co_await sleepFor(0.25);
+
+  run.check(isTrue(co_await evaluateScript(settingsView(app), kHintsScript)),
+            "Both shortcut rows show the occupied combination, actual replacement and a way to "
+            "edit it");
+
+  const Json layout = co_await evaluateScript(settingsView(app), kLayoutScript);
+  if (!layout.is_object()) {
+    failScenario("The settings layout is not an object: " + layout.dump());
+  }
+  const double bottom = numberOr(layout, "bottom", 9999);
+  const double innerHeight = numberOr(layout, "innerHeight", 0);
+  const Json scrollableValue = layout.value("scrollable", Json());
+  const bool scrollable = scrollableValue.is_boolean() && scrollableValue.get<bool>();
+  const auto visible = app.settings().screenVisibleFrame();
+  const auto frame = app.settings().frame();
+  if (!visible || !frame) {
+    failScenario("The settings window is missing");
+  }
+  const double cap = visible->height - kScreenCapMargin;
+  const bool lastControlShown = innerHeight + 1 >= bottom;
+  const bool cappedAndScrolling = frame->height >= cap - 2 && scrollable;
+  run.check(frame->height > kInitialSettingsHeight && (lastControlShown || cappedAndScrolling),
+            "Settings grows to fit conflict explanations without hiding the last control; "
+            "frameHeight=" +
+                decimal(app.settings().frame()->height) + ", lastBottom=" + decimal(bottom) +
+                ", innerHeight=" + decimal(innerHeight) + ", screenCap=" + decimal(cap));
+  co_await snapshot(settingsView(app), run.folder() / "macos-shortcut-conflicts.png");
+
+  app.preferencesEditing().savePreferences(preferencesStore(app).value(), ShortcutTarget::text);
+  const auto& changes = app.preferencesEditing().shortcutChangeList();
+  run.check(changes.size() == 1 && changes.front().target == ShortcutTarget::open,
+            "A deliberate shortcut change clears only that action's conflict explanation");
+}
+
+Task<> pinSwitch(SmokeRun& run) {
+  AppDelegate& app = run.app();
+  Fan& fan = app.fan();
+  co_await evaluateScript(settingsView(app), kPinSwitchScript);
+  co_await sleepFor(0.15);
+  run.check(fan.pinned() && fan.expanded(), "Settings pin switch opens and pins the fan");
+
+  const StatusItem& status = statusItem(app);
+  const auto image = statusItemImage(status);
+  const int size = statusItemIconSize(status);
+  run.check(status.symbolPinned() == true && image && isUntintedTemplate(*image) &&
+                image->width == size && image->height == size,
+            "Pinning adds the bottom-right 3 px dot to the same system-tinted template without "
+            "adding a hit target");
+  snapshotStatus(app, run.folder(), "macos-status-pinned.png");
+
+  co_await evaluateScript(settingsView(app), kPinSwitchScript);
+  co_await sleepFor(0.15);
+  run.check(!fan.pinned() && statusItem(app).symbolPinned() == false,
+            "Unpinning immediately removes the menu-bar dot");
+
+  co_await evaluateScript(settingsView(app), kPinSwitchScript);
+  co_await sleepFor(0.15);
+}
+
+Task<> selectionWhilePinned(SmokeRun& run) {
+  AppDelegate& app = run.app();
+  app.textCollection().pinSelection(kSelection);
+  const auto copied = co_await readText(app.clipboard().pasteboard());
+  const auto& items = run.store().items();
+  const std::optional<std::string> last = items.empty() ? std::nullopt : items.back().text;
+  run.check(app.fan().pinned() && copied == last,
+            "New selected text keeps the pinned fan open and copies the full payload");
+  co_await snapshot(settingsView(app), run.folder() / "macos-settings.png");
+}
+
+}  // namespace
+
+Task<> smokeAppearanceAndLocale(SmokeRun& run) {
+  AppDelegate& app = run.app();
+  imageSwitchSaved(run);
+  co_await appearances(run);
+  co_await conflicts(run);
+  co_await pinSwitch(run);
+  co_await selectionWhilePinned(run);
+
+  app.settings().closeSettings();
+  run.check(app.fan().pinned(), "Closing settings preserves the user's pinned state");
+  app.tray().setupMenu();
+  co_await sleepFor(0.25);
+}
+
+}  // namespace brindlet
