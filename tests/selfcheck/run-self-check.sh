@@ -93,7 +93,10 @@ if [[ -n "${EXPECT_PNGS:-}" ]]; then
   [[ "$pngs" == "$EXPECT_PNGS" ]] || problem "$pngs snapshots instead of $EXPECT_PNGS"
 fi
 if [[ -n "${EXPECT_PASS_LINES:-}" ]]; then
-  diff <(grep '^PASS: ' "$scratch/stdout" || true) "$EXPECT_PASS_LINES" >&2 ||
+  # Measured figures after "; " (window sizes, which follow the fonts) are not compared.
+  without_figures() { sed -E 's/; [A-Za-z]+=[^;]*$/; (figures)/'; }
+  diff <(grep '^PASS: ' "$scratch/stdout" | without_figures || true) \
+    <(without_figures <"$EXPECT_PASS_LINES") >&2 ||
     problem "the pass lines on standard output differ from $EXPECT_PASS_LINES"
 fi
 if [[ -n "${EXPECT_STDERR:-}" ]]; then
