@@ -26,6 +26,7 @@
 #include "GObjectPtr.h"
 #include "MainQueue.h"
 #include "SessionStore.h"
+#include "support/MainLoopWaits.h"
 #include "support/ProcFiles.h"
 #include "support/ScreenshotImage.h"
 
@@ -37,34 +38,9 @@ using brindlet::WebView;
 using brindlet::bench::screenshotPNG;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
-
-template <typename Predicate>
-bool waitFor(Predicate done, double seconds) {
-  bool timedOut = false;
-  auto deadline = brindlet::MainQueue::asyncAfter(seconds, [&timedOut] { timedOut = true; });
-  while (!done() && !timedOut) {
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  return done();
-}
-
-void settle(double seconds) {
-  waitFor([] { return false; }, seconds);
-}
-
-std::optional<Json> evaluate(WebView& view, const std::string& script) {
-  struct Answer {
-    bool done = false;
-    std::optional<Json> value;
-  };
-  auto answer = std::make_shared<Answer>();
-  view.evaluateScript(script, [answer](std::optional<Json> value, const std::string&) {
-    answer->value = std::move(value);
-    answer->done = true;
-  });
-  waitFor([&] { return answer->done; }, 10);
-  return answer->value;
-}
+using brindlet::bench::evaluate;
+using brindlet::bench::settle;
+using brindlet::bench::waitFor;
 
 // Counts the UTF-8 bytes of every message text the page parses.
 constexpr const char* kRecordBytes = R"JS((() => {

@@ -34,40 +34,16 @@
 #include "SessionStore.h"
 #include "Stores.h"
 #include "WebView.h"
+#include "support/MainLoopWaits.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using brindlet::WebView;
 using Json = nlohmann::json;
-
-template <typename Predicate>
-bool waitFor(Predicate done, double seconds) {
-  bool timedOut = false;
-  auto deadline = brindlet::MainQueue::asyncAfter(seconds, [&timedOut] { timedOut = true; });
-  while (!done() && !timedOut) {
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  return done();
-}
-
-void spin(double seconds) {
-  waitFor([] { return false; }, seconds);
-}
-
-std::optional<Json> evaluate(WebView& view, const std::string& script) {
-  struct Answer {
-    bool done = false;
-    std::optional<Json> value;
-  };
-  auto answer = std::make_shared<Answer>();
-  view.evaluateScript(script, [answer](std::optional<Json> value, const std::string&) {
-    answer->value = std::move(value);
-    answer->done = true;
-  });
-  waitFor([&] { return answer->done; }, 10);
-  return answer->value;
-}
+using brindlet::bench::evaluate;
+using brindlet::bench::settle;
+using brindlet::bench::waitFor;
 
 // Every `state` the page receives: when (ms since the epoch) and the ids of its notes.
 constexpr const char* kStampStates = R"JS((() => {
@@ -176,7 +152,7 @@ Figures measure(brindlet::AppDelegate& delegate, Keyboard& keyboard, int presses
     keyboard.key(XK_Control_L, true);
     keyboard.key(XK_Alt_L, true);
     keyboard.sync();
-    spin(0.03);
+    settle(0.03);
     // A quick chord, as typed: T down and up, then the modifiers.
     const double pressedAt = double(g_get_real_time()) / 1000.0;
     keyboard.key(XK_t, true);
@@ -217,7 +193,7 @@ Figures measure(brindlet::AppDelegate& delegate, Keyboard& keyboard, int presses
     } else {
       ++figures.missed;
     }
-    spin(0.4);
+    settle(0.4);
   }
   return figures;
 }
@@ -278,7 +254,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the fan's page never posted \"ready\"\n");
       status = 1;
     } else {
-      spin(0.5);
+      settle(0.5);
       std::printf("Text shortcut press -> the page receives `state` with the new note\n");
       brindlet::FrontmostApplication frontmost;
       for (bool accessible : {true, false}) {
@@ -289,7 +265,7 @@ int main(int argc, char** argv) {
           status = 1;
           break;
         }
-        spin(0.8);
+        settle(0.8);
         report(accessible ? "accessibility (focused element's selection)"
                           : "PRIMARY fallback (no accessibility in the client)",
                measure(delegate, keyboard, presses));

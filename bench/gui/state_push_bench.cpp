@@ -25,6 +25,7 @@
 #include "MainQueue.h"
 #include "SessionStore.h"
 #include "Thumbnail.h"
+#include "support/MainLoopWaits.h"
 #include "support/ScreenshotImage.h"
 
 namespace {
@@ -35,34 +36,11 @@ using brindlet::WebView;
 using brindlet::bench::screenshotPNG;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
+using brindlet::bench::evaluate;
+using brindlet::bench::settle;
+using brindlet::bench::waitFor;
 
 constexpr int kNotes = static_cast<int>(brindlet::SessionStore::capacity);
-
-// Iterates the main loop until `done` holds or `seconds` pass; returns done().
-template <typename Predicate>
-bool waitFor(Predicate done, double seconds) {
-  bool timedOut = false;
-  auto deadline = brindlet::MainQueue::asyncAfter(seconds, [&timedOut] { timedOut = true; });
-  while (!done() && !timedOut) {
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  return done();
-}
-
-// A script's JSON value, or nothing after 10 s.
-std::optional<Json> evaluate(WebView& view, const std::string& script) {
-  struct Answer {
-    bool done = false;
-    std::optional<Json> value;
-  };
-  auto answer = std::make_shared<Answer>();
-  view.evaluateScript(script, [answer](std::optional<Json> value, const std::string&) {
-    answer->value = std::move(value);
-    answer->done = true;
-  });
-  waitFor([&] { return answer->done; }, 10);
-  return answer->value;
-}
 
 // Counts the UTF-8 bytes of every "state" text the bridge hands to JSON.parse: exactly the
 // serialised message the native side sent.

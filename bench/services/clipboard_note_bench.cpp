@@ -29,8 +29,11 @@
 #include "SessionStore.h"
 #include "Thumbnail.h"
 #include "support/PhotoImage.h"
+#include "support/TimedPasteboard.h"
 
 namespace {
+
+using brindlet::bench::TimedPasteboard;
 
 using namespace brindlet;
 namespace fs = std::filesystem;
@@ -115,29 +118,6 @@ class StallMeter {
   guint source_ = 0;
   Clock::time_point last_ = Clock::now();
   double longest_ = 0;
-};
-
-// Forwards to the clipboard and notes when the intake asks for the image.
-class TimedPasteboard final : public Pasteboard {
- public:
-  explicit TimedPasteboard(Pasteboard& inner) : inner_(inner) {}
-  void clearContents() override { inner_.clearContents(); }
-  void writeText(const std::string& text) override { inner_.writeText(text); }
-  void writePNG(std::vector<std::uint8_t> png) override { inner_.writePNG(std::move(png)); }
-  void writeFileURL(const std::string& path) override { inner_.writeFileURL(path); }
-  long changeCount() const override { return inner_.changeCount(); }
-  void readText(TextHandler done) override { inner_.readText(std::move(done)); }
-  void readImage(ImageHandler done) override {
-    asked = Clock::now();
-    inner_.readImage([this, done = std::move(done)](std::optional<PasteboardImage> image) {
-      answered = Clock::now();
-      done(std::move(image));
-    });
-  }
-  Clock::time_point asked, answered;
-
- private:
-  Pasteboard& inner_;
 };
 
 struct IntakeRun {

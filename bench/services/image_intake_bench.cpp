@@ -21,8 +21,11 @@
 #include "ClipboardIntake.h"
 #include "Pasteboard.h"
 #include "Thumbnail.h"
+#include "support/TimedPasteboard.h"
 
 namespace {
+
+using brindlet::bench::TimedPasteboard;
 
 using namespace brindlet;
 using Clock = std::chrono::steady_clock;
@@ -172,29 +175,6 @@ class StallMeter {
   Clock::time_point last_ = start_;
   double longest_ = 0;
   std::vector<std::pair<double, double>> gaps_;
-};
-
-// Forwards to a pasteboard and notes when image reads are answered.
-class TimedPasteboard final : public Pasteboard {
- public:
-  explicit TimedPasteboard(Pasteboard& inner) : inner_(inner) {}
-  void clearContents() override { inner_.clearContents(); }
-  void writeText(const std::string& text) override { inner_.writeText(text); }
-  void writePNG(std::vector<std::uint8_t> png) override { inner_.writePNG(std::move(png)); }
-  void writeFileURL(const std::string& path) override { inner_.writeFileURL(path); }
-  long changeCount() const override { return inner_.changeCount(); }
-  void readText(TextHandler done) override { inner_.readText(std::move(done)); }
-  void readImage(ImageHandler done) override {
-    asked = Clock::now();
-    inner_.readImage([this, done = std::move(done)](std::optional<PasteboardImage> image) {
-      answered = Clock::now();
-      done(std::move(image));
-    });
-  }
-  Clock::time_point asked, answered;
-
- private:
-  Pasteboard& inner_;
 };
 
 struct IntakeRun {
