@@ -28,11 +28,16 @@
 #include "Pasteboard.h"
 #include "SessionStore.h"
 #include "Thumbnail.h"
+#include "support/ClipboardBench.h"
 #include "support/PhotoImage.h"
 #include "support/TimedPasteboard.h"
 
 namespace {
 
+using brindlet::bench::ClipboardOwner;
+using brindlet::bench::pixbufDecodeAndScale;
+using brindlet::bench::runUntil;
+using brindlet::bench::StallMeter;
 using brindlet::bench::TimedPasteboard;
 
 using namespace brindlet;
@@ -54,71 +59,6 @@ double timed(Work work) {
   work();
   return msBetween(start, Clock::now());
 }
-
-void pixbufDecodeAndScale(const std::string& path) {
-  GdkPixbuf* full = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-  const auto size =
-      thumbnailSize(gdk_pixbuf_get_width(full), gdk_pixbuf_get_height(full), kThumbnailMaxEdge);
-  GdkPixbuf* scaled = gdk_pixbuf_scale_simple(full, size->width, size->height, GDK_INTERP_BILINEAR);
-  g_object_unref(scaled);
-  g_object_unref(full);
-}
-
-bool runUntil(const std::function<bool()>& done, double seconds) {
-  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-  guint wake = g_timeout_add(
-      50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  while (!done() && Clock::now() < deadline) {
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  g_source_remove(wake);
-  return done();
-}
-
-// xclip owning the clipboard with one file under one type, until the holder goes.
-class Owner {
- public:
-  Owner(const std::string& path, const std::string& type) {
-    const char* argv[] = {"xclip",      "-quiet", "-selection", "clipboard", "-t",
-                          type.c_str(), "-i",     path.c_str(), nullptr};
-    auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                             G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
-    g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, flags, nullptr, nullptr, &pid_,
-                  nullptr);
-  }
-  Owner(const Owner&) = delete;
-  Owner& operator=(const Owner&) = delete;
-  ~Owner() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  GPid pid_ = 0;
-};
-
-class StallMeter {
- public:
-  StallMeter() { source_ = g_timeout_add(1, tick, this); }
-  StallMeter(const StallMeter&) = delete;
-  StallMeter& operator=(const StallMeter&) = delete;
-  ~StallMeter() { g_source_remove(source_); }
-  double longestMs() const { return longest_; }
-
- private:
-  static gboolean tick(gpointer data) {
-    auto* meter = static_cast<StallMeter*>(data);
-    const auto now = Clock::now();
-    meter->longest_ = std::max(meter->longest_, msBetween(meter->last_, now));
-    meter->last_ = now;
-    return G_SOURCE_CONTINUE;
-  }
-  guint source_ = 0;
-  Clock::time_point last_ = Clock::now();
-  double longest_ = 0;
-};
 
 struct IntakeRun {
   double copyToStoredMs = -1;
@@ -154,7 +94,7 @@ IntakeRun intakeToNote(Pasteboard& general, SessionStore& store, const std::stri
   intake.start();
   StallMeter meter;
   copied = Clock::now();
-  Owner owner(path, "image/png");
+  ClipboardOwner owner(path, "image/png");
   runUntil([&] { return stored; }, timeout);
   // The gap that the handler itself caused ends at the timer's next turn.
   runUntil([] { return false; }, 0.05);
