@@ -7,6 +7,7 @@
 #include "PassList.h"
 #include "SmokeAppearance.h"
 #include "SmokeFirstView.h"
+#include "SmokePopup.h"
 #include "SmokeRun.h"
 #include "SmokeSettings.h"
 #include "SmokeStubs.h"
@@ -19,7 +20,7 @@ constexpr std::array kStretches{
     SmokeStretch{"settings window, dismissal, pin and recording", smokeSettingsWindow},
     SmokeStretch{"appearance, locale, conflicts, pin switch and selection",
                  smokeAppearanceAndLocale},
-    SmokeStretch{"status popup and peek", nullptr},
+    SmokeStretch{"status popup and peek", smokeStatusPopupAndPeek},
     SmokeStretch{"preview, shortcut collect, edit and float", nullptr},
     SmokeStretch{"recognition, composer and hot keys", nullptr},
 };
