@@ -8,6 +8,7 @@
 #include "SmokeAppearance.h"
 #include "SmokeFirstView.h"
 #include "SmokePopup.h"
+#include "SmokePreview.h"
 #include "SmokeRun.h"
 #include "SmokeSettings.h"
 #include "SmokeStubs.h"
@@ -21,7 +22,7 @@ constexpr std::array kStretches{
     SmokeStretch{"appearance, locale, conflicts, pin switch and selection",
                  smokeAppearanceAndLocale},
     SmokeStretch{"status popup and peek", smokeStatusPopupAndPeek},
-    SmokeStretch{"preview, shortcut collect, edit and float", nullptr},
+    SmokeStretch{"preview, shortcut collect, edit and float", smokePreviewCollectEditAndFloat},
     SmokeStretch{"recognition, composer and hot keys", nullptr},
 };
 
