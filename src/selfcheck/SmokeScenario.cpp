@@ -9,6 +9,7 @@
 #include "SmokeFirstView.h"
 #include "SmokePopup.h"
 #include "SmokePreview.h"
+#include "SmokeRecognition.h"
 #include "SmokeRun.h"
 #include "SmokeSettings.h"
 #include "SmokeStubs.h"
@@ -23,7 +24,7 @@ constexpr std::array kStretches{
                  smokeAppearanceAndLocale},
     SmokeStretch{"status popup and peek", smokeStatusPopupAndPeek},
     SmokeStretch{"preview, shortcut collect, edit and float", smokePreviewCollectEditAndFloat},
-    SmokeStretch{"recognition, composer and hot keys", nullptr},
+    SmokeStretch{"recognition, composer and hot keys", smokeRecognitionComposerAndHotKeys},
 };
 
 // The report, then quit; with --keep-open the fan stays revealed and pinned instead.

@@ -11,7 +11,8 @@
 # Optional environment: EXPECT_PNGS (number of PNG files in the folder), EXPECT_STDERR (text
 # standard error must hold), EXPECT_DIAGNOSTICS (a diagnostics file to check) with
 # EXPECT_VERSION, REPORT_NAME (the report's file name, "checks.txt" unless given),
-# EXPECT_PASS_LINES (a file: the "PASS: " lines standard output must hold, exactly and in order).
+# EXPECT_PASS_LINES (a file: the "PASS: " lines standard output must hold, exactly and in order),
+# NO_COUNT_LINE (a passing run prints no count line).
 set -euo pipefail
 
 expect=$1 detail=$2 app=$3 folder=$4 tray=$5
@@ -75,7 +76,11 @@ if [[ "$expect" == "pass" ]]; then
     [[ "$(tail -c 1 "$report" | od -An -c | tr -d ' ')" == '\n' ]] ||
       problem "the report does not end with a line feed"
   fi
-  grep -qE "checks passed: ${detail}\$" "$scratch/stdout" || problem "no count line of $detail"
+  if [[ -n "${NO_COUNT_LINE:-}" ]]; then
+    ! grep -q "checks passed: " "$scratch/stdout" || problem "a count line"
+  else
+    grep -qE "checks passed: ${detail}\$" "$scratch/stdout" || problem "no count line of $detail"
+  fi
   if grep -q "^FAIL" "$scratch/stdout" "$scratch/stderr" "$report" 2>/dev/null; then
     problem "a FAIL line"
   fi
