@@ -58,17 +58,29 @@ bool sendPanelMouseEvent(NotePanel& panel, const WebView& content, PanelMouseEve
   int targetY = 0;
   gdk_window_get_origin(target, &targetX, &targetY);
 
-  const bool down = type == PanelMouseEvent::leftMouseDown;
-  GdkEvent* event = gdk_event_new(down ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE);
-  event->button.window = GDK_WINDOW(g_object_ref(target));
-  event->button.send_event = TRUE;
-  event->button.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
-  event->button.x = rootX + x - targetX;
-  event->button.y = rootY + y - targetY;
-  event->button.x_root = rootX + x;
-  event->button.y_root = rootY + y;
-  event->button.button = 1;
-  event->button.state = down ? 0 : GDK_BUTTON1_MASK;
+  GdkEvent* event = nullptr;
+  if (type == PanelMouseEvent::mouseMoved) {
+    event = gdk_event_new(GDK_MOTION_NOTIFY);
+    event->motion.window = GDK_WINDOW(g_object_ref(target));
+    event->motion.send_event = TRUE;
+    event->motion.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+    event->motion.x = rootX + x - targetX;
+    event->motion.y = rootY + y - targetY;
+    event->motion.x_root = rootX + x;
+    event->motion.y_root = rootY + y;
+  } else {
+    const bool down = type == PanelMouseEvent::leftMouseDown;
+    event = gdk_event_new(down ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE);
+    event->button.window = GDK_WINDOW(g_object_ref(target));
+    event->button.send_event = TRUE;
+    event->button.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+    event->button.x = rootX + x - targetX;
+    event->button.y = rootY + y - targetY;
+    event->button.x_root = rootX + x;
+    event->button.y_root = rootY + y;
+    event->button.button = 1;
+    event->button.state = down ? 0 : GDK_BUTTON1_MASK;
+  }
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target));
   gdk_event_set_device(event, gdk_seat_get_pointer(seat));
   gtk_main_do_event(event);

@@ -11,7 +11,7 @@ namespace brindlet {
 class NotePanel;
 class WebView;
 
-enum class PanelMouseEvent { leftMouseDown, leftMouseUp };
+enum class PanelMouseEvent { leftMouseDown, leftMouseUp, mouseMoved };
 
 // The view inside the panel hears pointer motion (motion and crossing events).
 bool panelAcceptsMouseMoved(const NotePanel& panel, const WebView& content);

@@ -241,6 +241,14 @@ void WebView::setOnPointerMoved(std::function<void(std::optional<Point>)> handle
   impl_->onPointerMoved = std::move(handler);
 }
 
+bool WebView::hasPointerMovedHandler() const {
+  return static_cast<bool>(impl_->onPointerMoved);
+}
+
+void WebView::reportPointer(std::optional<Point> pagePoint) {
+  impl_->reportPointer(pagePoint);
+}
+
 void WebView::setNavigationPredicate(NavigationPredicate allow) {
   impl_->allowNavigation = std::move(allow);
 }

@@ -48,6 +48,9 @@ class WebView {
   // Pointer moves over the view, in page coordinates (points from its top-left corner), and
   // nullopt when the pointer leaves it. Also while another application has the focus.
   void setOnPointerMoved(std::function<void(std::optional<Point> pagePoint)> handler);
+  bool hasPointerMovedHandler() const;
+  // Tells the pointer handler, as the view does itself (nullopt: the pointer left the view).
+  void reportPointer(std::optional<Point> pagePoint);
   // Asked for every navigation; false cancels it. Without a predicate nothing is allowed.
   void setNavigationPredicate(NavigationPredicate allow);
 

@@ -7,6 +7,9 @@
 #include "PassList.h"
 #include "SmokeAppearance.h"
 #include "SmokeFirstView.h"
+#include "SmokePopup.h"
+#include "SmokePreview.h"
+#include "SmokeRecognition.h"
 #include "SmokeRun.h"
 #include "SmokeSettings.h"
 #include "SmokeStubs.h"
@@ -19,9 +22,9 @@ constexpr std::array kStretches{
     SmokeStretch{"settings window, dismissal, pin and recording", smokeSettingsWindow},
     SmokeStretch{"appearance, locale, conflicts, pin switch and selection",
                  smokeAppearanceAndLocale},
-    SmokeStretch{"status popup and peek", nullptr},
-    SmokeStretch{"preview, shortcut collect, edit and float", nullptr},
-    SmokeStretch{"recognition, composer and hot keys", nullptr},
+    SmokeStretch{"status popup and peek", smokeStatusPopupAndPeek},
+    SmokeStretch{"preview, shortcut collect, edit and float", smokePreviewCollectEditAndFloat},
+    SmokeStretch{"recognition, composer and hot keys", smokeRecognitionComposerAndHotKeys},
 };
 
 // The report, then quit; with --keep-open the fan stays revealed and pinned instead.

@@ -64,6 +64,10 @@ void Fan::sizePanel() {
   panel_->setFrame(fan::panelFrame(screen->frame, screen->visibleFrame, previewing_));
 }
 
+double Fan::peekRemaining() const {
+  return peekUntil_ - desktop_.now();
+}
+
 void Fan::reveal(bool focus, bool peek) {
   if (!panel_) {
     return;

@@ -53,6 +53,8 @@ class Fan {
   void setPinned(bool pinned) { pinned_ = pinned; }
   // Ends a peek at once (the self-checks start each dismissal from no peek).
   void clearPeek() { peekUntil_ = -1e300; }
+  // Seconds until the arrival peek ends (negative once it has).
+  double peekRemaining() const;
   bool previewing() const { return previewing_; }
   bool composing() const { return composing_; }
   bool dragging() const { return dragging_; }

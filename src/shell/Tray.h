@@ -40,6 +40,7 @@ class Tray {
 
   bool isOpen() const { return panel_ != nullptr; }
   WebView* view() const { return view_.get(); }
+  NotePanel* panel() const { return panel_.get(); }
   // The popup's frame while it is open.
   std::optional<Rect> popupFrame() const;
   // Null before the first setupMenu().

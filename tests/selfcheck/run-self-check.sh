@@ -11,7 +11,9 @@
 # Optional environment: EXPECT_PNGS (number of PNG files in the folder), EXPECT_STDERR (text
 # standard error must hold), EXPECT_DIAGNOSTICS (a diagnostics file to check) with
 # EXPECT_VERSION, REPORT_NAME (the report's file name, "checks.txt" unless given),
-# EXPECT_PASS_LINES (a file: the "PASS: " lines standard output must hold, exactly and in order).
+# EXPECT_PASS_LINES (a file: the "PASS: " lines standard output must hold, exactly and in order),
+# NO_COUNT_LINE (a passing run prints no count line), KEEP_OPEN (the application must still run
+# after writing its report; it is then ended).
 set -euo pipefail
 
 expect=$1 detail=$2 app=$3 folder=$4 tray=$5
@@ -56,7 +58,28 @@ if [[ "$tray" != "-" ]]; then
 fi
 
 status=0
-timeout 90 "$app" "$@" >"$scratch/stdout" 2>"$scratch/stderr" || status=$?
+if [[ -n "${KEEP_OPEN:-}" ]]; then
+  # The run must stay up once its report is written: it still runs a second later, then is
+  # ended here and counts as exit status 0.
+  "$app" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
+  app_pid=$!
+  report="$folder/${REPORT_NAME:-checks.txt}"
+  for _ in $(seq 1 900); do
+    [[ -f "$report" ]] && break
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 1
+  if kill -0 "$app_pid" 2>/dev/null; then
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+  else
+    wait "$app_pid" || status=$?
+    problem "the application did not stay open (exit status $status)"
+  fi
+else
+  timeout 90 "$app" "$@" >"$scratch/stdout" 2>"$scratch/stderr" || status=$?
+fi
 echo "--- standard output"
 cat "$scratch/stdout"
 echo "--- Brindlet lines of standard error"
@@ -75,7 +98,11 @@ if [[ "$expect" == "pass" ]]; then
     [[ "$(tail -c 1 "$report" | od -An -c | tr -d ' ')" == '\n' ]] ||
       problem "the report does not end with a line feed"
   fi
-  grep -qE "checks passed: ${detail}\$" "$scratch/stdout" || problem "no count line of $detail"
+  if [[ -n "${NO_COUNT_LINE:-}" ]]; then
+    ! grep -q "checks passed: " "$scratch/stdout" || problem "a count line"
+  else
+    grep -qE "checks passed: ${detail}\$" "$scratch/stdout" || problem "no count line of $detail"
+  fi
   if grep -q "^FAIL" "$scratch/stdout" "$scratch/stderr" "$report" 2>/dev/null; then
     problem "a FAIL line"
   fi

@@ -1,0 +1,221 @@
+#include "SmokePreview.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "AppDelegate.h"
+#include "FileContents.h"
+#include "FloatSession.h"
+#include "NotePanel.h"
+#include "Pasteboard.h"
+#include "PreferencesStore.h"
+#include "SessionStore.h"
+#include "SmokeRun.h"
+#include "Snapshots.h"
+#include "StatePush.h"
+#include "SystemError.h"
+
+namespace brindlet {
+namespace {
+
+using Json = nlohmann::json;
+
+const char* const kSpaceScript =
+    "document.querySelector('[data-focus=true]').dispatchEvent(new "
+    "KeyboardEvent('keydown',{key:' ',code:'Space',bubbles:true}))";
+const char* const kPreviewScript =
+    "!!document.querySelector('[data-native-region=__preview]') && "
+    "document.querySelector('[data-native-region=__preview]').textContent.includes('Selected "
+    "payload')";
+const char* const kEscapeScript =
+    "dispatchEvent(new KeyboardEvent('keydown',{key:'Escape',bubbles:true}))";
+const char* const kSelectScript =
+    "const r=document.createRange();r.selectNodeContents(document.querySelector('[data-focus=true] "
+    "[data-note-text]'));const "
+    "selection=getSelection();selection.removeAllRanges();selection.addRange(r)";
+const char* const kSelectedTextScript = "getSelection().toString().trim()";
+const char* const kChipScript = "!!document.querySelector('.native-selection')";
+const char* const kScratchText = "Quick scratch thought\nLine 2";
+const char* const kEditedText = "Edited scratch thought";
+
+// The fan's height without the reading surface.
+constexpr double kFanHeight = 360;
+
+bool isTrue(const Json& value) {
+  return value.is_boolean() && value.get<bool>();
+}
+
+std::string word(bool value) {
+  return value ? "true" : "false";
+}
+
+// Characters as code points: UTF-8 bytes that do not continue a sequence.
+std::size_t characterCount(const std::string& text) {
+  std::size_t count = 0;
+  for (const char byte : text) {
+    count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return count;
+}
+
+PreferencesStore& preferencesStore(AppDelegate& app) {
+  PreferencesStore* store = app.stores().preferences();
+  if (store == nullptr) {
+    failScenario("The preferences are missing");
+  }
+  return *store;
+}
+
+Task<std::optional<std::string>> readText(Pasteboard& board) {
+  CallbackAwaitable<std::optional<std::string>> reading(
+      [&board](std::function<void(std::optional<std::string>)> done) {
+        board.readText(std::move(done));
+      });
+  co_return co_await reading;
+}
+
+std::string shortcutScript(const Shortcut& shortcut) {
+  return "dispatchEvent(new KeyboardEvent('keydown',{code:'" + shortcut.key + "',key:'" +
+         shortcut.key + "',ctrlKey:" + word(shortcut.control) + ",altKey:" + word(shortcut.alt) +
+         ",shiftKey:" + word(shortcut.shift) + ",metaKey:" + word(shortcut.meta) +
+         ",bubbles:true}))";
+}
+
+std::string armScript(const std::string& id) {
+  return "!!document.querySelector('[data-arm=\"" + id + "\"]')";
+}
+
+std::string editedArmScript(const std::string& id) {
+  return "document.querySelector('[data-arm=\"" + id +
+         "\"]')?.textContent?.includes('Edited scratch thought')===true";
+}
+
+Task<> preview(SmokeRun& run) {
+  Fan& fan = run.app().fan();
+  WebView& web = run.web();
+  co_await evaluateScript(web, kSpaceScript);
+  co_await sleepFor(0.35);
+  const Json shown = co_await evaluateScript(web, kPreviewScript);
+  run.check(
+      fan.previewing() && !fan.pinned() && run.panel().frame().height > kFanHeight && isTrue(shown),
+      "Space opens the full note in a larger native reading surface without pinning");
+  co_await snapshot(web, run.folder() / "macos-note-preview.png");
+
+  co_await evaluateScript(web, kEscapeScript);
+  co_await sleepFor(0.25);
+  run.check(!fan.previewing() && fan.expanded() && !fan.pinned() &&
+                run.panel().frame().height == kFanHeight,
+            "Escape closes only the reading surface and restores the unpinned fan");
+}
+
+struct Collected {
+  bool newItem = false;
+  bool textMatches = false;
+  bool clipboardMatches = false;
+};
+
+Task<Collected> collected(SmokeRun& run, const std::optional<std::string>& lastIdBefore,
+                          const std::string& selected) {
+  Collected state;
+  const auto& items = run.store().items();
+  if (!items.empty()) {
+    state.newItem = !lastIdBefore || items.back().id != *lastIdBefore;
+    state.textMatches = items.back().text && *items.back().text == selected;
+  }
+  const auto board = co_await readText(run.app().clipboard().pasteboard());
+  state.clipboardMatches = board && *board == selected;
+  co_return state;
+}
+
+Task<> selectAndCollect(SmokeRun& run) {
+  AppDelegate& app = run.app();
+  WebView& web = run.web();
+  co_await evaluateScript(web, kSelectScript);
+  co_await sleepFor(0.1);
+  const Json selection = co_await evaluateScript(web, kSelectedTextScript);
+  const std::string selected = selection.is_string() ? selection.get<std::string>() : "";
+  run.check(!selected.empty(),
+            "Selected note text remains available while the pointer is inside the fan");
+  const Json chip = co_await evaluateScript(web, kChipScript);
+  run.check(chip.is_boolean() && !chip.get<bool>(),
+            "Selecting note text does not show a blocking floating chip");
+
+  const auto& items = run.store().items();
+  const std::optional<std::string> lastIdBefore =
+      items.empty() ? std::nullopt : std::optional<std::string>(items.back().id);
+  co_await evaluateScript(web, shortcutScript(preferencesStore(app).value().textShortcut));
+  Collected state;
+  for (int attempt = 1;; ++attempt) {
+    state = co_await collected(run, lastIdBefore, selected);
+    if ((state.newItem && state.textMatches && state.clipboardMatches && !app.fan().pinned()) ||
+        attempt == 40) {
+      break;
+    }
+    co_await sleepFor(0.05);
+  }
+  state = co_await collected(run, lastIdBefore, selected);
+  const bool pinned = app.fan().pinned();
+  run.check(state.newItem && state.textMatches && state.clipboardMatches && !pinned,
+            "Collecting selected note text creates a note and preserves its full payload, "
+            "clipboard and unpinned state; selected characters=" +
+                std::to_string(characterCount(selected)) + ", new item=" + word(state.newItem) +
+                ", clipboard matches=" + word(state.clipboardMatches) + ", pinned=" + word(pinned));
+}
+
+Task<> scratchNote(SmokeRun& run) {
+  AppDelegate& app = run.app();
+  SessionStore& store = run.store();
+  WebView& web = run.web();
+  const std::size_t countBefore = store.items().size();
+  const InboxItem scratch = store.addText(kScratchText, "other-display");
+  app.statePush().state(false);
+  co_await sleepFor(0.15);
+  const bool shown = isTrue(co_await evaluateScript(web, armScript(scratch.id)));
+  run.check(shown && scratch.fileURL.filename().string().starts_with("Quick scratch thought"),
+            "Notes are shared across displays and exported with human-readable filenames; count=" +
+                std::to_string(countBefore) + "->" + std::to_string(store.items().size()));
+
+  store.updateText(scratch.id, kEditedText);
+  app.bridge().forgetSentItem(scratch.id);
+  app.statePush().state(false);
+  co_await sleepFor(0.15);
+  bool edited = isTrue(co_await evaluateScript(web, editedArmScript(scratch.id)));
+  if (edited) {
+    const auto contents = readFileContents(scratch.fileURL);
+    if (!contents) {
+      failScenario("The scratch note's file cannot be read: " + scratch.fileURL.string());
+    }
+    edited = *contents == kEditedText;
+  }
+  run.check(edited, "Editing a text note updates both the rendered card and exported file");
+
+  app.floats().openFloat(scratch.id);
+  co_await sleepFor(0.3);
+  const FloatSession* session = app.floats().session(scratch.id);
+  run.check(session != nullptr && session->panel && session->panel->isVisible(),
+            "A note can tear off into an independent floating sticky window");
+  app.floats().closeFloat(scratch.id);
+  run.check(app.floats().session(scratch.id) == nullptr,
+            "Closing a floating window cleans it up without removing the session note");
+}
+
+}  // namespace
+
+Task<> smokePreviewCollectEditAndFloat(SmokeRun& run) {
+  AppDelegate& app = run.app();
+  co_await preview(run);
+  co_await selectAndCollect(run);
+
+  app.fan().toggleRailFromShortcut();
+  run.check(!app.fan().expanded(),
+            "Pressing the open shortcut while expanded on the same screen collapses the fan");
+  app.fan().toggleRailFromShortcut();
+  run.check(app.fan().expanded(), "Pressing the open shortcut while collapsed reveals the fan");
+
+  co_await scratchNote(run);
+}
+
+}  // namespace brindlet
