@@ -11,6 +11,7 @@
     menu.className = 'native-menu';
     menu.setAttribute('role', 'menu');
 
+    // label: the name of the row's word in the page's texts.
     function row(role, label, onClick) {
       const button = document.createElement('button');
       button.setAttribute('role', role);
@@ -18,26 +19,27 @@
       mark.className = 'native-menu-mark';
       const text = document.createElement('span');
       text.className = 'native-menu-label';
-      text.textContent = label;
+      text.dataset.text = label;
       button.append(mark, text);
       button.addEventListener('click', onClick);
       menu.append(button);
       return button;
     }
 
-    const settings = row('menuitem', 'Settings…', () => Brindlet.post({ type: 'openPreferences' }));
-    const collect = row('menuitemcheckbox', 'Collect copied images', () => {
+    const settings = row('menuitem', 'settings', () => Brindlet.post({ type: 'openPreferences' }));
+    const collect = row('menuitemcheckbox', 'collectImages', () => {
       if (prefs) {
         Brindlet.post({ type: 'savePreferences',
           value: Object.assign({}, prefs, { collectImages: !prefs.collectImages }) });
       }
     });
-    const pin = row('menuitemcheckbox', 'Pin notes', () => Brindlet.post({ type: pinned ? 'unpin' : 'pin' }));
-    row('menuitem', 'Quit Brindlet', () => Brindlet.post({ type: 'quit' }));
+    const pin = row('menuitemcheckbox', 'pinNotes', () => Brindlet.post({ type: pinned ? 'unpin' : 'pin' }));
+    row('menuitem', 'quit', () => Brindlet.post({ type: 'quit' }));
     root.append(menu);
     void settings;
 
     function render() {
+      BrindletTexts.apply(menu);
       collect.setAttribute('aria-checked', String(!!(prefs && prefs.collectImages)));
       collect.firstChild.textContent = prefs && prefs.collectImages ? '✓' : '';
       pin.setAttribute('aria-checked', String(pinned));
@@ -58,6 +60,7 @@
       } else if (message.type === 'state') {
         pinned = !!message.pinned;
         document.body.dataset.appearance = message.appearance;
+        BrindletTexts.setLocale(message.locale);
       } else if (message.type === 'pointer') {
         hover(typeof message.x === 'number' && typeof message.y === 'number' ? message : null);
         return;
