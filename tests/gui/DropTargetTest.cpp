@@ -25,10 +25,6 @@
 #include "TemporaryFolder.h"
 #include "WebView.h"
 
-// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 #ifdef BRINDLET_DRAG_SOURCE
 
 namespace brindlet {
@@ -64,45 +60,7 @@ class DragSource : public testing::HelperClient {
   }
 };
 
-// Synthetic pointer input through XTest on a connection of the test's own.
-class FakePointer {
- public:
-  FakePointer() : display_(XOpenDisplay(nullptr)) {}
-  FakePointer(const FakePointer&) = delete;
-  FakePointer& operator=(const FakePointer&) = delete;
-  ~FakePointer() {
-    if (display_ != nullptr) {
-      XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-      XCloseDisplay(display_);
-    }
-  }
-
-  void moveTo(int x, int y) {
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XFlush(display_);
-    x_ = x;
-    y_ = y;
-  }
-  // Moves in small steps, letting both clients see each one.
-  void glideTo(int x, int y) {
-    constexpr int kSteps = 12;
-    int fromX = x_;
-    int fromY = y_;
-    for (int step = 1; step <= kSteps; ++step) {
-      moveTo(fromX + (x - fromX) * step / kSteps, fromY + (y - fromY) * step / kSteps);
-      spin(0.03);
-    }
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
-    XFlush(display_);
-  }
-
- private:
-  Display* display_;
-  int x_ = 0;
-  int y_ = 0;
-};
+using FakePointer = brindlet::testing::XTestPointer;
 
 void writeFile(const std::filesystem::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
