@@ -25,9 +25,7 @@ using testing::runCommand;
 using testing::runUntil;
 using testing::spin;
 
-const std::filesystem::path kPageRoot =
-    std::filesystem::path(BRINDLET_FIXTURES_DIR).parent_path().parent_path() / "resources" /
-    "NativeUI";
+const std::filesystem::path kPageRoot = std::filesystem::path(BRINDLET_RESOURCES_DIR) / "NativeUI";
 
 constexpr double kScreenHeight = 800;
 constexpr double kFanWidth = 900;

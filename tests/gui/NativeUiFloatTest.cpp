@@ -20,9 +20,7 @@ using testing::fileURI;
 using testing::runUntil;
 using testing::spin;
 
-const std::filesystem::path kPageRoot =
-    std::filesystem::path(BRINDLET_FIXTURES_DIR).parent_path().parent_path() / "resources" /
-    "NativeUI";
+const std::filesystem::path kPageRoot = std::filesystem::path(BRINDLET_RESOURCES_DIR) / "NativeUI";
 
 // A 1 x 1 PNG.
 const std::string kPixel =
