@@ -7,9 +7,11 @@ start_xvfb() {
   cookie=$(mcookie)
   # The server loads every cookie in the file; the client entry is added once the number is known.
   touch "$auth"
+  # Made before the server starts, so the loop below never reads a file not yet opened.
+  : >"$workdir/display"
   xauth -q -f "$auth" add :0 . "$cookie"
   Xvfb -displayfd 3 -auth "$auth" -nolisten tcp -screen 0 "$geometry" +extension Composite \
-    3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
+    3>>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
   helpers+=($!)
   for _ in $(seq 1 100); do
     number=$(tr -dc '0-9' <"$workdir/display")
