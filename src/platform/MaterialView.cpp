@@ -63,10 +63,13 @@ struct MaterialLayer::Impl {
   int placedHeight = -1;
   ScheduledWork pendingUpdate;
 
-  // Height of the content the frames are measured in.
+  // Height of the content the frames are measured in: the panel's content, never the layer's
+  // own allocation, which a view overhanging the panel stretches (and the next placement would
+  // follow, step by step).
   double contentHeight() const {
-    if (gtk_widget_get_realized(fixed.get())) {
-      int height = gtk_widget_get_allocated_height(fixed.get());
+    GtkWidget* content = gtk_widget_get_parent(fixed.get());
+    if (content && gtk_widget_get_realized(content)) {
+      int height = gtk_widget_get_allocated_height(content);
       if (height > 1) {
         return height;
       }

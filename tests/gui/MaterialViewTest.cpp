@@ -157,6 +157,19 @@ TEST_F(MaterialViewTest, PaintsTheRotatedShapeCounterClockwise) {
   EXPECT_LT(alphaAt(cx, cy), light);
 }
 
+// A view as large as its panel (the settings window, the popup, a floating note) overhangs the
+// layer by its antialiasing pixel; it must stay where it is put, top and bottom covered.
+TEST_F(MaterialViewTest, AViewFillingThePanelStaysInPlace) {
+  MaterialView whole(*layer, 12);
+  whole.setFrame({0, 0, 480, kPanelHeight});
+  const int bottom = int(kPanelHeight) - 3;
+  ASSERT_GT(alphaAt(240, bottom), 60);
+  spin(1.5);
+  EXPECT_GT(alphaAt(240, 2), 60) << "the top edge drifted down";
+  EXPECT_GT(alphaAt(240, bottom), 60);
+  EXPECT_GT(alphaAt(2, int(kPanelHeight) / 2), 60);
+}
+
 TEST(MaterialGeometryTest, RotatedBoundingBoxKeepsTheCentre) {
   const Rect frame{10, 20, 100, 40};
   EXPECT_EQ(rotatedBoundingBox(frame, 0), frame);
