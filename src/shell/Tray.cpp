@@ -4,7 +4,9 @@
 #include "BridgeMessages.h"
 #include "FanConversions.h"
 #include "FanGeometry.h"
+#include "MaterialView.h"
 #include "NotePanel.h"
+#include "PanelCornerClip.h"
 #include "Presentation.h"
 #include "StatusItem.h"
 #include "TrayGeometry.h"
@@ -20,6 +22,7 @@ Tray::~Tray() {
 }
 
 void Tray::close() {
+  dropMaterial();
   if (view_) {
     bridge_.detach(*view_);
   }
@@ -30,6 +33,30 @@ void Tray::close() {
 
 std::optional<Rect> Tray::popupFrame() const {
   return panel_ ? std::optional<Rect>(panel_->frame()) : std::nullopt;
+}
+
+double Tray::clipRadius() const {
+  return clip_ ? clip_->radius() : 0;
+}
+
+double Tray::materialMaskRadius() const {
+  return material_ ? material_->maskRadius() : 0;
+}
+
+// The page is transparent: the popover material under it is what its rows are read against.
+void Tray::layMaterial() {
+  const Rect frame = panel_->frame();
+  clip_ = std::make_unique<PanelCornerClip>(*panel_, tray::kCornerRadius);
+  materialLayer_ = std::make_unique<MaterialLayer>(*panel_);
+  material_ = std::make_unique<MaterialView>(*materialLayer_, tray::kCornerRadius);
+  material_->setAppearance(MaterialAppearance::aqua);
+  material_->setFrame({0, 0, frame.width, frame.height});
+}
+
+void Tray::dropMaterial() {
+  material_.reset();
+  materialLayer_.reset();
+  clip_.reset();
 }
 
 void Tray::setupMenu() {
@@ -95,6 +122,7 @@ void Tray::toggleTray() {
     }
   });
   panel_->setContent(view_.get());
+  layMaterial();
   panel_->orderFrontRegardless();
 }
 
@@ -108,6 +136,7 @@ void Tray::closeTray() {
     view_.reset();
     return;
   }
+  dropMaterial();
   panel_->orderOut();
   std::shared_ptr<NotePanel> panel(std::move(panel_));
   std::shared_ptr<WebView> view(std::move(view_));

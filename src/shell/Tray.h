@@ -14,7 +14,10 @@
 namespace brindlet {
 
 class Bridge;
+class MaterialLayer;
+class MaterialView;
 class NotePanel;
+class PanelCornerClip;
 class Presentation;
 class StatusItem;
 class WebView;
@@ -43,6 +46,9 @@ class Tray {
   NotePanel* panel() const { return panel_.get(); }
   // The popup's frame while it is open.
   std::optional<Rect> popupFrame() const;
+  // The radius the popup's page is cut to, and that of the material under it (0 while closed).
+  double clipRadius() const;
+  double materialMaskRadius() const;
   // Null before the first setupMenu().
   const StatusItem* statusItem() const { return statusItem_.get(); }
 
@@ -59,6 +65,8 @@ class Tray {
 
  private:
   Rect visibleFrameFor(const Rect& icon) const;
+  void layMaterial();
+  void dropMaterial();
 
   Bridge& bridge_;
   const Presentation& presentation_;
@@ -67,6 +75,9 @@ class Tray {
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<NotePanel> panel_;
   std::unique_ptr<WebView> view_;
+  std::unique_ptr<PanelCornerClip> clip_;
+  std::unique_ptr<MaterialLayer> materialLayer_;
+  std::unique_ptr<MaterialView> material_;
   // A closed popup goes once the event that closed it is over (it may be its own page's).
   ScheduledWork retiring_;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <gdk/gdk.h>
+#include <gdk/gdkx.h>
 #include <gio/gio.h>
 
 #include <cmath>
@@ -11,11 +12,13 @@
 #include "ChildProcess.h"
 #include "DispatchTestDelegate.h"
 #include "FrontmostApplication.h"
+#include "NotePanelInternals.h"
 #include "OtherKeyboardClient.h"
 #include "PreferencesStore.h"
 #include "Screens.h"
 #include "StatusItemInternals.h"
 #include "TrayGeometry.h"
+#include "WindowPixels.h"
 
 namespace brindlet {
 namespace {
@@ -61,7 +64,9 @@ class TrayTest : public ::testing::Test {
     ASSERT_TRUE(pointer.display());
   }
 
-  void startTrayHost() { trayHost = std::make_unique<ChildProcess>(std::vector{BRINDLET_TRAY_HOST}); }
+  void startTrayHost() {
+    trayHost = std::make_unique<ChildProcess>(std::vector{BRINDLET_TRAY_HOST});
+  }
   void startDelegate() {
     harness = std::make_unique<DelegateHarness>();
     ASSERT_TRUE(harness->startFan());
@@ -132,6 +137,24 @@ TEST_F(TrayTest, AClickOpensThePopupUnderTheIconAndASecondClickClosesIt) {
   EXPECT_TRUE(runUntil([&] { return hovered() == 0; }, 2));
   clickIcon();
   EXPECT_FALSE(tray().isOpen());
+}
+
+// The popup's page is transparent: the material under it must be there, and stay there while
+// the page paints.
+TEST_F(TrayTest, ThePopupShowsItsRowsOnAnOpaqueRoundedMaterial) {
+  startTrayHost();
+  startDelegate();
+  ASSERT_TRUE(embedded());
+  tray().toggleTray();
+  ASSERT_TRUE(tray().isOpen());
+  ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
+  spin(2);
+  GdkWindow* window = gtk_widget_get_window(panelWindow(*tray().panel()));
+  const auto grey = testing::meanGreyOfWindow(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window));
+  ASSERT_TRUE(grey);
+  EXPECT_GE(*grey, 0.3);
+  EXPECT_EQ(tray().clipRadius(), 12);
+  EXPECT_EQ(tray().materialMaskRadius(), 12);
 }
 
 TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndLeavesTheFocusAlone) {

@@ -8,6 +8,8 @@
 namespace brindlet::tray {
 
 inline constexpr Size kPopupSize{232, 126};
+// The popup's corners and the mask of the material under its page.
+inline constexpr double kCornerRadius = 12;
 
 Rect popupFrame(const Rect& icon, const Rect& visibleFrame);
 
