@@ -70,9 +70,9 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 namespace {
 
-// GtkStatusIcon offers no accessibility calls; its icon is a widget of its own (the plug the
-// tray embeds), reached through the X window the status icon reports.
-AtkObject* trayIconAccessible(GtkStatusIcon* icon) {
+// GtkStatusIcon hides its icon's widget (the plug the tray embeds); it is reached through the
+// X window the status icon reports.
+GtkWidget* trayIconWidget(GtkStatusIcon* icon) {
   const guint32 xid = gtk_status_icon_get_x11_window_id(icon);
   GdkDisplay* display = gdk_display_get_default();
   if (xid == 0 || display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
@@ -83,8 +83,13 @@ AtkObject* trayIconAccessible(GtkStatusIcon* icon) {
   if (window != nullptr) {
     gdk_window_get_user_data(window, &widget);
   }
-  return widget != nullptr && GTK_IS_WIDGET(widget) ? gtk_widget_get_accessible(GTK_WIDGET(widget))
-                                                    : nullptr;
+  return widget != nullptr && GTK_IS_WIDGET(widget) ? GTK_WIDGET(widget) : nullptr;
+}
+
+// GtkStatusIcon offers no accessibility calls: the icon's widget has them.
+AtkObject* trayIconAccessible(GtkStatusIcon* icon) {
+  GtkWidget* widget = trayIconWidget(icon);
+  return widget != nullptr ? gtk_widget_get_accessible(widget) : nullptr;
 }
 
 }  // namespace
@@ -113,6 +118,17 @@ struct StatusItem::Impl {
     }
   }
   static void popupMenu(GtkStatusIcon*, guint, guint, gpointer data) { activated(nullptr, data); }
+  // The button acts on release, as a menu-bar button does; its press must not activate it too.
+  static gboolean pressed(GtkStatusIcon*, GdkEventButton* event, gpointer) {
+    return event->button == GDK_BUTTON_PRIMARY || event->button == GDK_BUTTON_SECONDARY;
+  }
+  static gboolean released(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+    if (event->button != GDK_BUTTON_PRIMARY && event->button != GDK_BUTTON_SECONDARY) {
+      return FALSE;
+    }
+    activated(nullptr, data);
+    return TRUE;
+  }
   static gboolean sizeChanged(GtkStatusIcon*, gint, gpointer data) {
     static_cast<Impl*>(data)->redraw();
     return TRUE;
@@ -123,6 +139,9 @@ StatusItem::StatusItem() : impl_(std::make_unique<Impl>()) {
   impl_->icon = GObjectPtr<GtkStatusIcon>::adopt(gtk_status_icon_new());
   g_signal_connect(impl_->icon.get(), "activate", G_CALLBACK(Impl::activated), impl_.get());
   g_signal_connect(impl_->icon.get(), "popup-menu", G_CALLBACK(Impl::popupMenu), impl_.get());
+  g_signal_connect(impl_->icon.get(), "button-press-event", G_CALLBACK(Impl::pressed), impl_.get());
+  g_signal_connect(impl_->icon.get(), "button-release-event", G_CALLBACK(Impl::released),
+                   impl_.get());
   g_signal_connect(impl_->icon.get(), "size-changed", G_CALLBACK(Impl::sizeChanged), impl_.get());
 }
 
@@ -184,6 +203,10 @@ std::optional<Rect> StatusItem::frame() const {
   }
   return Screens::rootCoordinates().fromRoot(
       Rect{double(area.x), double(area.y), double(area.width), double(area.height)});
+}
+
+WindowIdentity StatusItem::window() const {
+  return trayIconWidget(impl_->icon.get());
 }
 
 std::optional<bool> StatusItem::symbolPinned() const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "EventMonitor.h"
 #include "Geometry.h"
 
 namespace brindlet {
@@ -29,7 +30,7 @@ class StatusItem {
   // Redraws the symbol at the tray's icon size when the pinned state, the alpha or the size
   // changed.
   void setSymbol(bool pinned, double alpha);
-  // Left and right clicks.
+  // Left and right clicks, on the button's release (and the keyboard's activation).
   void setOnClick(std::function<void()> handler);
 
   bool isVisible() const;
@@ -38,6 +39,8 @@ class StatusItem {
   bool isEmbedded() const;
   // The icon's rectangle in the global space, once embedded.
   std::optional<Rect> frame() const;
+  // The icon's window, for events; null while it has none.
+  WindowIdentity window() const;
   std::optional<bool> symbolPinned() const;
   double alpha() const;
 

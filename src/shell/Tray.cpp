@@ -156,10 +156,17 @@ void Tray::updateTrayPointer(Point point) {
                view_.get());
 }
 
+// A press on the icon is left to the icon, whose release toggles the popup: closing it here
+// would have that release open a new one.
 void Tray::windowMouseEvent(const LocalEvent& event) {
-  if (event.kind == EventKind::leftMouseDown && panel_ && event.window != windowIdentity(*panel_)) {
-    closeTray();
+  if (event.kind != EventKind::leftMouseDown || !panel_ ||
+      event.window == windowIdentity(*panel_)) {
+    return;
   }
+  if (statusItem_ && event.window != nullptr && event.window == statusItem_->window()) {
+    return;
+  }
+  closeTray();
 }
 
 }  // namespace brindlet

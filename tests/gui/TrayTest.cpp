@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "DispatchTestDelegate.h"
+#include "FanDelegateFixture.h"
 #include "FrontmostApplication.h"
 #include "NotePanelInternals.h"
 #include "OtherKeyboardClient.h"
@@ -81,10 +82,19 @@ class TrayTest : public ::testing::Test {
   }
   Rect visibleFrame() { return Screens::main()->visibleFrame; }
 
-  void clickIcon() {
-    const Rect root = Screens::rootCoordinates().toRoot(*tray().statusItem()->frame());
+  void clickIcon() { clickIcon(tray()); }
+  void clickIcon(Tray& tray) {
+    pressOnIcon(tray);
+    release();
+  }
+  void pressOnIcon(Tray& tray) {
+    const Rect root = Screens::rootCoordinates().toRoot(*tray.statusItem()->frame());
     XTestFakeMotionEvent(pointer.display(), -1, int(root.midX()), int(root.midY()), 0);
     XTestFakeButtonEvent(pointer.display(), 1, True, 0);
+    XSync(pointer.display(), False);
+    spin(0.3);
+  }
+  void release() {
     XTestFakeButtonEvent(pointer.display(), 1, False, 0);
     XSync(pointer.display(), False);
     spin(0.3);
@@ -137,6 +147,38 @@ TEST_F(TrayTest, AClickOpensThePopupUnderTheIconAndASecondClickClosesIt) {
   EXPECT_TRUE(runUntil([&] { return hovered() == 0; }, 2));
   clickIcon();
   EXPECT_FALSE(tray().isOpen());
+}
+
+// As a person meets it: both event monitors installed. The icon acts on the button's release,
+// and the press of a second click must not close the popup only for the release to reopen it.
+TEST_F(TrayTest, WithTheEventMonitorsASecondClickOnTheIconClosesThePopupForGood) {
+  startTrayHost();
+  testing::FanDelegate app(testing::FanDelegate::Mode::desktop);
+  ASSERT_TRUE(app->pointer().hasGlobalMonitor());
+  Tray& tray = app->tray();
+  ASSERT_TRUE(runUntil([&] { return tray.statusItem() && tray.statusItem()->frame(); }, 10));
+  spin(0.3);
+
+  pressOnIcon(tray);
+  EXPECT_FALSE(tray.isOpen()) << "the press opened it";
+  release();
+  ASSERT_TRUE(tray.isOpen());
+  const NotePanel* first = tray.panel();
+
+  pressOnIcon(tray);
+  EXPECT_EQ(tray.panel(), first) << "the press closed it";
+  release();
+  EXPECT_FALSE(tray.isOpen());
+  spin(0.5);
+  EXPECT_FALSE(tray.isOpen());
+
+  // A press anywhere else still closes it.
+  clickIcon(tray);
+  ASSERT_TRUE(tray.isOpen());
+  XTestFakeMotionEvent(pointer.display(), -1, 20, 400, 0);
+  XTestFakeButtonEvent(pointer.display(), 1, True, 0);
+  release();
+  EXPECT_FALSE(tray.isOpen());
 }
 
 // The popup's page is transparent: the material under it must be there, and stay there while
