@@ -181,6 +181,33 @@ TEST_F(TrayTest, WithTheEventMonitorsASecondClickOnTheIconClosesThePopupForGood)
   EXPECT_FALSE(tray.isOpen());
 }
 
+// A tray at the bottom of the screen: the popup opens above the icon, wholly on the screen, so
+// the second click lands on the icon again (not on the popup's last row, "Quit Brindlet").
+TEST_F(TrayTest, WithTheTrayAtTheBottomThePopupOpensAboveTheIconAndASecondClickClosesIt) {
+  startTrayHost();
+  testing::FanDelegate app(testing::FanDelegate::Mode::desktop);
+  Tray& tray = app->tray();
+  ASSERT_TRUE(runUntil([&] { return tray.statusItem() && tray.statusItem()->frame(); }, 10));
+  const Rect screen = Screens::main()->frame;
+  runCommand("xdotool search --name '^Tray$' windowmove 900 " +
+             std::to_string(int(screen.height) - 32));
+  ASSERT_TRUE(runUntil([&] { return tray.statusItem()->frame()->minY() < 40; }, 5))
+      << tray.statusItem()->frame()->minY();
+  spin(0.3);
+  const Rect icon = *tray.statusItem()->frame();
+
+  clickIcon(tray);
+  ASSERT_TRUE(tray.isOpen());
+  const Rect popup = *tray.popupFrame();
+  EXPECT_GE(popup.minY(), icon.maxY());
+  EXPECT_TRUE(popup.minX() >= screen.minX() && popup.maxX() <= screen.maxX() &&
+              popup.minY() >= screen.minY() && popup.maxY() <= screen.maxY());
+  clickIcon(tray);
+  EXPECT_FALSE(tray.isOpen());
+  spin(0.5);
+  EXPECT_FALSE(tray.isOpen());
+}
+
 // The popup's page is transparent: the material under it must be there, and stay there while
 // the page paints.
 TEST_F(TrayTest, ThePopupShowsItsRowsOnAnOpaqueRoundedMaterial) {
