@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "GObjectPtr.h"
-#include "PngEncoder.h"
 #include "StatusItemInternals.h"
+#include "TrayAppearance.h"
 
 namespace brindlet {
 namespace {
@@ -69,8 +69,8 @@ std::optional<Bitmap> iconPixels(GtkStatusIcon* icon) {
   return windowPixels(gtk_status_icon_get_x11_window_id(icon));
 }
 
-// A filled rounded square in the middle of the cell, in black at the alpha.
-GObjectPtr<GdkPixbuf> drawSquare(int size, double alpha) {
+// A filled rounded square in the middle of the cell, in the ink at the alpha.
+GObjectPtr<GdkPixbuf> drawSquare(int size, double alpha, Ink ink) {
   auto surface =
       CairoSurfacePtr::adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
   auto cr = CairoPtr::adopt(cairo_create(surface.get()));
@@ -83,26 +83,13 @@ GObjectPtr<GdkPixbuf> drawSquare(int size, double alpha) {
   cairo_arc(cr.get(), origin + radius, origin + side - radius, radius, G_PI / 2, G_PI);
   cairo_arc(cr.get(), origin + radius, origin + radius, radius, G_PI, 3 * G_PI / 2);
   cairo_close_path(cr.get());
-  cairo_set_source_rgba(cr.get(), 0, 0, 0, alpha);
+  cairo_set_source_rgba(cr.get(), ink.red, ink.green, ink.blue, alpha);
   cairo_fill(cr.get());
   cairo_surface_flush(surface.get());
   return GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_get_from_surface(surface.get(), 0, 0, size, size));
 }
 
 }  // namespace
-
-Bitmap::Colour Bitmap::at(int x, int y) const {
-  const std::size_t index = (static_cast<std::size_t>(y) * width + x) * 4;
-  return Colour{rgba[index] / 255.0, rgba[index + 1] / 255.0, rgba[index + 2] / 255.0,
-                rgba[index + 3] / 255.0};
-}
-
-std::optional<ImageBytes> Bitmap::png() const {
-  if (width <= 0 || height <= 0) {
-    return std::nullopt;
-  }
-  return encodePng(PixelRows{rgba.data(), width, height, width * 4, 4});
-}
 
 std::optional<Bitmap> renderStatusItem(const StatusItem& item) {
   return iconPixels(statusItemIcon(item));
@@ -121,17 +108,17 @@ int statusItemIconSize(const StatusItem& item) {
 }
 
 Bitmap menuBarSymbol(int size, bool pinned) {
-  auto pixbuf = drawStatusSymbol(size, pinned, 1.0);
-  return pixbuf ? toBitmap(pixbuf.get()) : Bitmap{};
+  return drawStatusSymbol(size, pinned, 1.0, currentTemplateInk());
 }
 
 struct ReferenceStatusItem::Impl {
   GObjectPtr<GtkStatusIcon> icon;
   double alpha = 1;
+  Ink ink = currentTemplateInk();
 
   void redraw() {
     const int size = std::max(16, gtk_status_icon_get_size(icon.get()));
-    auto pixbuf = drawSquare(size, alpha);
+    auto pixbuf = drawSquare(size, alpha, ink);
     gtk_status_icon_set_from_pixbuf(icon.get(), pixbuf.get());
   }
   static gboolean sizeChanged(GtkStatusIcon*, gint, gpointer data) {
@@ -154,8 +141,10 @@ ReferenceStatusItem::~ReferenceStatusItem() {
 }
 
 void ReferenceStatusItem::setAlpha(double alpha) {
-  if (impl_->alpha != alpha) {
+  const Ink ink = currentTemplateInk();
+  if (impl_->alpha != alpha || impl_->ink != ink) {
     impl_->alpha = alpha;
+    impl_->ink = ink;
     impl_->redraw();
   }
 }

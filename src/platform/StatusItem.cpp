@@ -3,65 +3,30 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include <cmath>
+#include <algorithm>
 
 #include "GObjectPtr.h"
 #include "Screens.h"
 #include "StatusItemInternals.h"
+#include "StatusSymbol.h"
+#include "TrayAppearance.h"
 
 namespace brindlet {
 namespace {
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
-void oval(cairo_t* cr, double x, double y, double w, double h) {
-  cairo_save(cr);
-  cairo_translate(cr, x + w / 2, y + h / 2);
-  cairo_scale(cr, w / 2, h / 2);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
-}
-
-// The symbol: a bar with a disc over a rounded frame, and a dot at the lower right when
-// pinned. Drawn in y-down coordinates for a w × h icon.
-GObjectPtr<GdkPixbuf> drawSymbol(int size, bool pinned, double alpha) {
-  const double w = size;
-  const double h = size;
-  auto surface =
-      CairoSurfacePtr::adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
-  auto cr = CairoPtr::adopt(cairo_create(surface.get()));
-  // Drawn opaque, then laid down at the alpha, so overlapping shapes stay even.
-  cairo_push_group(cr.get());
-  cairo_set_source_rgb(cr.get(), 0, 0, 0);
-  cairo_save(cr.get());
-  // Symbols are drawn for a 17 × 15 box; larger tray icons scale it up.
-  const double scale = std::max(1.0, std::min(w / 18, h / 16));
-  cairo_translate(cr.get(), (w - 17 * scale) * 0.5, (h - 15 * scale) * 0.5);
-  cairo_scale(cr.get(), scale * 17.0 / 18.0, scale * 15.0 / 16.0);
-  roundedRect(cr.get(), 1, 1.2, 16, 1.4, 0.7);
-  cairo_fill(cr.get());
-  roundedRect(cr.get(), 4, 4, 10, 8.5, 2);
-  cairo_set_line_width(cr.get(), 1.5);
-  cairo_stroke(cr.get());
-  oval(cr.get(), 7.4, 2.4, 3.2, 3.2);
-  cairo_fill(cr.get());
-  cairo_restore(cr.get());
-  if (pinned) {
-    // A 3-pixel dot in the lower right corner at every size: the marker stays a marker.
-    oval(cr.get(), w - 4, h - 3, 3, 3);
-    cairo_fill(cr.get());
+GObjectPtr<GdkPixbuf> toPixbuf(const Bitmap& bitmap) {
+  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(
+      gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bitmap.width, bitmap.height));
+  if (!pixbuf) {
+    return pixbuf;
   }
-  cairo_pop_group_to_source(cr.get());
-  cairo_paint_with_alpha(cr.get(), alpha);
-  cairo_surface_flush(surface.get());
-  return GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_get_from_surface(surface.get(), 0, 0, size, size));
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+  for (int y = 0; y < bitmap.height; ++y) {
+    std::copy_n(bitmap.rgba.data() + std::size_t(y) * bitmap.width * 4, bitmap.width * 4,
+                pixels + std::ptrdiff_t(y) * stride);
+  }
+  return pixbuf;
 }
 
 }  // namespace
@@ -99,16 +64,27 @@ struct StatusItem::Impl {
   std::function<void()> onClick;
   std::optional<bool> pinned;
   double alpha = 1;
+  Ink ink = currentTemplateInk();
   int drawnSize = 0;
+  // The tray tints the symbol: its colours and the theme are followed as they change.
+  TrayAppearanceWatch appearance{[this] { inkChanged(); }};
 
   void redraw() {
     const int size = std::max(16, gtk_status_icon_get_size(icon.get()));
     if (!pinned) {
       return;
     }
-    auto pixbuf = drawSymbol(size, *pinned, alpha);
+    auto pixbuf = toPixbuf(drawStatusSymbol(size, *pinned, alpha, ink));
     gtk_status_icon_set_from_pixbuf(icon.get(), pixbuf.get());
     drawnSize = size;
+  }
+
+  void inkChanged() {
+    const Ink now = currentTemplateInk();
+    if (now != ink) {
+      ink = now;
+      redraw();
+    }
   }
 
   static void activated(GtkStatusIcon*, gpointer data) {
@@ -133,6 +109,12 @@ struct StatusItem::Impl {
     static_cast<Impl*>(data)->redraw();
     return TRUE;
   }
+  // Docked in a new tray: its colours count from now on.
+  static void embeddedChanged(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    self->appearance.followTray();
+    self->inkChanged();
+  }
 };
 
 StatusItem::StatusItem() : impl_(std::make_unique<Impl>()) {
@@ -143,6 +125,8 @@ StatusItem::StatusItem() : impl_(std::make_unique<Impl>()) {
   g_signal_connect(impl_->icon.get(), "button-release-event", G_CALLBACK(Impl::released),
                    impl_.get());
   g_signal_connect(impl_->icon.get(), "size-changed", G_CALLBACK(Impl::sizeChanged), impl_.get());
+  g_signal_connect(impl_->icon.get(), "notify::embedded", G_CALLBACK(Impl::embeddedChanged),
+                   impl_.get());
 }
 
 StatusItem::~StatusItem() {
@@ -209,6 +193,10 @@ WindowIdentity StatusItem::window() const {
   return trayIconWidget(impl_->icon.get());
 }
 
+Ink StatusItem::ink() const {
+  return impl_->ink;
+}
+
 std::optional<bool> StatusItem::symbolPinned() const {
   return impl_->pinned;
 }
@@ -224,10 +212,6 @@ class StatusItemAccess {
 
 GtkStatusIcon* statusItemIcon(const StatusItem& item) {
   return StatusItemAccess::icon(item);
-}
-
-GObjectPtr<GdkPixbuf> drawStatusSymbol(int size, bool pinned, double alpha) {
-  return drawSymbol(size, pinned, alpha);
 }
 
 GdkPixbuf* statusItemPixbuf(const StatusItem& item) {

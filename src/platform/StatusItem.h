@@ -11,6 +11,7 @@
 
 #include "EventMonitor.h"
 #include "Geometry.h"
+#include "StatusSymbol.h"
 
 namespace brindlet {
 
@@ -28,7 +29,7 @@ class StatusItem {
   // icon has no value of its own).
   void setAccessibleValue(const std::string& value);
   // Redraws the symbol at the tray's icon size when the pinned state, the alpha or the size
-  // changed.
+  // changed. Its ink follows the tray by itself.
   void setSymbol(bool pinned, double alpha);
   // Left and right clicks, on the button's release (and the keyboard's activation).
   void setOnClick(std::function<void()> handler);
@@ -42,6 +43,8 @@ class StatusItem {
   // The icon's window, for events; null while it has none.
   WindowIdentity window() const;
   std::optional<bool> symbolPinned() const;
+  // The ink the symbol is drawn in.
+  Ink ink() const;
   double alpha() const;
 
  private:

@@ -18,6 +18,8 @@
 #include "Snapshots.h"
 #include "StatusIconRendering.h"
 #include "StatusItem.h"
+#include "SymbolPixels.h"
+#include "TrayAppearance.h"
 
 namespace brindlet {
 namespace {
@@ -97,22 +99,6 @@ const StatusItem& statusItem(AppDelegate& app) {
     failScenario("The menu-bar icon is missing");
   }
   return *status;
-}
-
-// A template symbol has one ink, which the tray shows untinted: every visible pixel is black.
-bool isUntintedTemplate(const Bitmap& image) {
-  if (image.width == 0) {
-    return false;
-  }
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const Bitmap::Colour colour = image.at(x, y);
-      if (colour.alpha > 0 && (colour.red != 0 || colour.green != 0 || colour.blue != 0)) {
-        return false;
-      }
-    }
-  }
-  return true;
 }
 
 Task<std::optional<std::string>> readText(Pasteboard& board) {
@@ -210,8 +196,9 @@ Task<> pinSwitch(SmokeRun& run) {
   const StatusItem& status = statusItem(app);
   const auto image = statusItemImage(status);
   const int size = statusItemIconSize(status);
-  run.check(status.symbolPinned() == true && image && isUntintedTemplate(*image) &&
-                image->width == size && image->height == size,
+  run.check(status.symbolPinned() == true && image &&
+                carriesOnlyInk(*image, currentTemplateInk()) && image->width == size &&
+                image->height == size,
             "Pinning adds the bottom-right 3 px dot to the same system-tinted template without "
             "adding a hit target");
   snapshotStatus(app, run.folder(), "macos-status-pinned.png");

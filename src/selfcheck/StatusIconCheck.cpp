@@ -12,6 +12,8 @@
 #include "StatusIconRendering.h"
 #include "StatusItem.h"
 #include "StoreError.h"
+#include "SymbolPixels.h"
+#include "TrayAppearance.h"
 
 namespace brindlet {
 namespace {
@@ -31,35 +33,23 @@ std::string renderingName(const Appearance& appearance, bool collect, bool pinne
          (pinned ? "-pinned" : "-unpinned") + ".png";
 }
 
-// The largest mean of red, green and blue among the pixels that are nearly opaque.
-double brightestInk(const Bitmap& bitmap) {
-  double brightest = 0;
-  for (int y = 0; y < bitmap.height; ++y) {
-    for (int x = 0; x < bitmap.width; ++x) {
-      const Bitmap::Colour colour = bitmap.at(x, y);
-      if (colour.alpha > 0.9) {
-        brightest = std::max(brightest, (colour.red + colour.green + colour.blue) / 3);
-      }
-    }
-  }
-  return brightest;
+// Dimming as the tray shows it: the ink's contrast with the cell, at full strength or at 0.45.
+bool dimmedAsCollectionSays(const Bitmap& cell, const Ink& ink, bool collect) {
+  const Bitmap::Colour background = cellBackground(cell);
+  const double full = std::abs(luminance(ink) - luminance(background));
+  const double shown = std::abs(measureInk(cell, background).contrast);
+  return std::abs(shown - (collect ? 1.0 : 0.45) * full) <= 0.06;
 }
 
-// A template symbol has one ink, which the tray shows as it is: every visible pixel is black
-// and only its alpha varies.
-bool isUntintedTemplate(const std::optional<Bitmap>& image) {
-  if (!image || image->width == 0) {
-    return false;
-  }
-  for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width; ++x) {
-      const Bitmap::Colour colour = image->at(x, y);
-      if (colour.alpha > 0 && (colour.red != 0 || colour.green != 0 || colour.blue != 0)) {
-        return false;
-      }
-    }
-  }
-  return true;
+// Ink stands out from our cell as much as from the reference icon's, and the light way round:
+// dark ink on a light cell, light ink on a dark one.
+bool inkMatchesReference(const Bitmap& cell, const Bitmap& reference, bool dark) {
+  const Bitmap::Colour background = cellBackground(cell);
+  const InkMeasure ours = measureInk(cell, background);
+  const InkMeasure standard = measureInk(reference, cellBackground(reference));
+  const bool darkCell = luminance(background) < 0.5;
+  return ours.inkPixels >= 4 && std::abs(ours.contrast - standard.contrast) < 0.08 &&
+         darkCell == dark && (ours.contrast > 0) == dark;
 }
 
 // Pixels that the pinned symbol makes more opaque all lie in the marker area at the bottom
@@ -89,6 +79,28 @@ Task<> waitForEmbedding(const ReferenceStatusItem& reference) {
   }
 }
 
+bool lightInk(const Ink& ink) {
+  return luminance(ink) > 0.5;
+}
+
+// The dark menu bar: our appearance and the tray's. The tray answers by publishing a foreground
+// for its new cells; wait for that answer (a tray that cannot switch gives none), then for our
+// symbol to be drawn in the ink it asks for.
+Task<> takeAppearance(bool dark, const StatusItem& button) {
+  setPrefersDarkAppearance(dark);
+  requestTrayAppearance(dark);
+  for (int tries = 0; tries < 60; ++tries) {
+    const auto foreground = trayForeground();
+    if (!foreground || lightInk(*foreground) == dark) {
+      break;
+    }
+    co_await sleepFor(0.05);
+  }
+  for (int tries = 0; tries < 40 && button.ink() != currentTemplateInk(); ++tries) {
+    co_await sleepFor(0.05);
+  }
+}
+
 }  // namespace
 
 void checkStatusIcon(AppDelegate& app) {
@@ -112,12 +124,13 @@ Task<> statusIconCheck(AppDelegate& app, std::string path) {
   const auto general = makeGeneralPasteboard();
   const long generalCount = general->changeCount();
   const bool savedDark = prefersDarkAppearance();
+  const auto savedForeground = trayForeground();
 
   ReferenceStatusItem reference;
   co_await waitForEmbedding(reference);
 
   for (const Appearance& appearance : {Appearance{"light", false}, Appearance{"dark", true}}) {
-    setPrefersDarkAppearance(appearance.dark);
+    co_await takeAppearance(appearance.dark, button);
     for (bool collect : {true, false}) {
       for (bool pinned : {false, true}) {
         AppPreferences value = store->value();
@@ -136,12 +149,15 @@ Task<> statusIconCheck(AppDelegate& app, std::string path) {
         const std::string label = stateLabel(appearance, collect, pinned);
         const auto image = statusItemImage(button);
         const int size = statusItemIconSize(button);
-        passes.check(isUntintedTemplate(image), label + ": AppKit owns symbol and dot tint");
+        const Ink ink = currentTemplateInk();
+        // The tray tints the template: symbol and dot carry its ink and nothing of ours.
+        passes.check(image && carriesOnlyInk(*image, ink),
+                     label + ": AppKit owns symbol and dot tint");
         passes.check(image && image->width == size && image->height == size,
                      label + ": the 17 by 15 pt symbol is not shrunk by the full-button mask");
-        passes.check(button.isVisible() && button.alpha() == (collect ? 1.0 : 0.45),
+        passes.check(button.isVisible() && dimmedAsCollectionSays(*rendered, ink, collect),
                      label + ": collection dims without disabling menu actions");
-        passes.check(std::abs(brightestInk(*rendered) - brightestInk(*referenceRendered)) < 0.08,
+        passes.check(inkMatchesReference(*rendered, *referenceRendered, appearance.dark),
                      label + ": rendered symbol matches a standard untinted status item");
         const auto png = rendered->png();
         if (!png) {
@@ -160,6 +176,9 @@ Task<> statusIconCheck(AppDelegate& app, std::string path) {
                "Status appearance checks leave the user's clipboard unchanged");
 
   setPrefersDarkAppearance(savedDark);
+  if (savedForeground) {
+    requestTrayAppearance(lightInk(*savedForeground));
+  }
   app.fan().setPinned(false);
   store->save(savedPreferences);
   app.tray().updateStatusIndicator();

@@ -12,6 +12,7 @@
 #include "PreferencesStore.h"
 #include "StatusIconRendering.h"
 #include "StatusItem.h"
+#include "TrayAppearance.h"
 
 #ifdef BRINDLET_TRAY_HOST
 
@@ -46,8 +47,14 @@ TEST(StatusIconRenderingTest, TheRenderedCellFollowsThePinDotAndTheDimming) {
   }
   ASSERT_GE(barY, 0);
 
+  // The tray host's light cells ask for a dark ink.
+  const auto foreground = trayForeground();
+  ASSERT_TRUE(foreground);
+  const double ink = (foreground->red + foreground->green + foreground->blue) / 3;
+  ASSERT_LT(ink, 0.3);
+
   // Redraws the symbol for a state, then waits for the cell to show what is expected of it.
-  const auto shows = [&](bool pinned, bool collect, bool dot, bool black) {
+  const auto shows = [&](bool pinned, bool collect, bool dot, bool full) {
     auto preferences = delegate.stores().preferences()->value();
     preferences.collectImages = collect;
     delegate.stores().preferences()->save(preferences);
@@ -62,15 +69,61 @@ TEST(StatusIconRenderingTest, TheRenderedCellFollowsThePinDotAndTheDimming) {
           const double background = brightness(*cell, 0, 0);
           const double dotShade = brightness(*cell, dotX, dotY);
           const double barShade = brightness(*cell, barX, barY);
-          return (dot ? dotShade < 0.3 : std::abs(dotShade - background) < 0.02) &&
-                 (black ? barShade < 0.1 : barShade > 0.4 && barShade < background - 0.2);
+          const double dimmed = 0.45 * ink + 0.55 * background;
+          return (dot ? dotShade < background - 0.4 : std::abs(dotShade - background) < 0.02) &&
+                 std::abs(barShade - (full ? ink : dimmed)) < 0.05;
         },
         5);
   };
-  EXPECT_TRUE(shows(true, true, true, true)) << "pinned: the dot and a black symbol";
+  EXPECT_TRUE(shows(true, true, true, true)) << "pinned: the dot and the symbol in the tray's ink";
   EXPECT_TRUE(shows(false, true, false, true)) << "unpinned: the dot has gone";
-  EXPECT_TRUE(shows(false, false, false, false)) << "collection off: a grey symbol";
-  EXPECT_TRUE(shows(true, true, true, true)) << "and back to black with the dot";
+  EXPECT_TRUE(shows(false, false, false, false)) << "collection off: 0.45 of the ink";
+  EXPECT_TRUE(shows(true, true, true, true)) << "and back to full ink with the dot";
+}
+
+// The symbol is a template: the tray tints it. A tray that turns dark publishes a light
+// foreground, and the symbol follows at once, so it never vanishes on a dark panel.
+TEST(StatusIconRenderingTest, TheSymbolTakesTheTraysForegroundAndFollowsItToADarkTray) {
+  testing::ChildProcess trayHost({BRINDLET_TRAY_HOST});
+  testing::DelegateHarness harness;
+  ASSERT_TRUE(harness.startFan());
+  const StatusItem& icon = *harness.delegate().tray().statusItem();
+  ASSERT_TRUE(runUntil([&] { return icon.frame().has_value(); }, 10)) << "never embedded";
+  ASSERT_TRUE(runUntil([&] { return trayForeground().has_value(); }, 5));
+  const Ink light = *trayForeground();
+  EXPECT_EQ(icon.ink(), light);
+
+  // The bar across the top, where the symbol's ink is darkest or lightest.
+  const auto inkAndCell = [&]() -> std::pair<double, double> {
+    const auto cell = renderStatusItem(icon);
+    if (!cell) {
+      return {-1, -1};
+    }
+    double darkest = 1;
+    double lightest = 0;
+    for (int y = 0; y < cell->height; ++y) {
+      for (int x = 0; x < cell->width; ++x) {
+        darkest = std::min(darkest, brightness(*cell, x, y));
+        lightest = std::max(lightest, brightness(*cell, x, y));
+      }
+    }
+    const double background = brightness(*cell, 0, 0);
+    return {background < 0.5 ? lightest : darkest, background};
+  };
+  auto [ink, cell] = inkAndCell();
+  EXPECT_GT(cell, 0.9);
+  EXPECT_LT(ink, 0.3);
+
+  ASSERT_TRUE(requestTrayAppearance(true));
+  ASSERT_TRUE(runUntil([&] { return icon.ink() != light; }, 5)) << "the symbol kept its ink";
+  EXPECT_EQ(icon.ink(), trayForeground());
+  ASSERT_TRUE(runUntil(
+      [&] {
+        std::tie(ink, cell) = inkAndCell();
+        return cell < 0.3 && ink > 0.8;
+      },
+      5))
+      << "ink " << ink << " on a cell of " << cell;
 }
 
 }  // namespace

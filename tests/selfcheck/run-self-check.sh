@@ -13,7 +13,8 @@
 # EXPECT_VERSION, REPORT_NAME (the report's file name, "checks.txt" unless given),
 # EXPECT_PASS_LINES (a file: the "PASS: " lines standard output must hold, exactly and in order),
 # NO_COUNT_LINE (a passing run prints no count line), KEEP_OPEN (the application must still run
-# after writing its report; it is then ended).
+# after writing its report; it is then ended), TRAY_ARGS (arguments for the tray host),
+# APP_PRELOAD (a library loaded into the application only, to break something on purpose).
 set -euo pipefail
 
 expect=$1 detail=$2 app=$3 folder=$4 tray=$5
@@ -45,7 +46,8 @@ mkdir -p "$scratch/data" "$scratch/config" "$scratch/tmp"
 export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" TMPDIR="$scratch/tmp"
 
 if [[ "$tray" != "-" ]]; then
-  "$tray" >"$scratch/tray.log" 2>&1 &
+  # shellcheck disable=SC2086 # several words on purpose
+  "$tray" ${TRAY_ARGS:-} >"$scratch/tray.log" 2>&1 &
   tray_pid=$!
   for _ in $(seq 1 100); do
     grep -q "tray host ready" "$scratch/tray.log" && break
@@ -61,7 +63,7 @@ status=0
 if [[ -n "${KEEP_OPEN:-}" ]]; then
   # The run must stay up once its report is written: it still runs a second later, then is
   # ended here and counts as exit status 0.
-  "$app" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
+  LD_PRELOAD="${APP_PRELOAD:-}" "$app" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
   app_pid=$!
   report="$folder/${REPORT_NAME:-checks.txt}"
   for _ in $(seq 1 900); do
@@ -78,7 +80,8 @@ if [[ -n "${KEEP_OPEN:-}" ]]; then
     problem "the application did not stay open (exit status $status)"
   fi
 else
-  timeout 90 "$app" "$@" >"$scratch/stdout" 2>"$scratch/stderr" || status=$?
+  LD_PRELOAD="${APP_PRELOAD:-}" timeout 90 "$app" "$@" >"$scratch/stdout" \
+    2>"$scratch/stderr" || status=$?
 fi
 echo "--- standard output"
 cat "$scratch/stdout"
