@@ -192,6 +192,7 @@ void AppDelegate::wireConcerns() {
       .holdFan =
           [this] {
             fan_.cancelDismiss();
+            pointer_.cancelHoverTimer();
             fan_.chooseScreenIfHidden();
           },
       .scheduleDismiss = [this] { fan_.scheduleDismiss(); },

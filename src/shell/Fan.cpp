@@ -5,6 +5,7 @@
 #include "FanConversions.h"
 #include "FanGeometry.h"
 #include "NotePanel.h"
+#include "PanelWindowing.h"
 #include "PointerDecisions.h"
 #include "Version.h"
 #include "WebView.h"
@@ -33,9 +34,24 @@ void Fan::buildPanel(std::unique_ptr<WebView> view) {
   panel_->setTitle("Kestrap");
   view_ = std::move(view);
   panel_->setContent(view_.get());
+  focusWatch_ = std::make_unique<PanelWindowWatch>(
+      *panel_, PanelWindowWatch::Handlers{.focusChanged =
+                                              [this](bool focused) {
+                                                if (!focused) {
+                                                  panelResignedKey();
+                                                }
+                                              },
+                                          .deminiaturized = nullptr});
+}
+
+// The fan keeps the keyboard only while it has it; without it, it may close.
+void Fan::panelResignedKey() {
+  panel_->setKeyboardAccess(false);
+  scheduleDismiss();
 }
 
 void Fan::close() {
+  focusWatch_.reset();
   if (panel_) {
     panel_->close();
   }
@@ -236,6 +252,7 @@ void Fan::setDismissalProbes(std::function<Point()> pointer, std::function<unsig
 }
 
 void Fan::stop() {
+  focusWatch_.reset();
   dismiss_.cancel();
   hideWork_.cancel();
 }

@@ -16,6 +16,7 @@
 namespace brindlet {
 
 class NotePanel;
+class PanelWindowWatch;
 class WebView;
 
 class Fan {
@@ -96,12 +97,15 @@ class Fan {
  private:
   void hideAfterCollapse();
   void takeCurrentScreenAtPointer();
+  // The panel lost the keyboard focus (another window took it).
+  void panelResignedKey();
 
   Desktop& desktop_;
   const bool testing_;
   Neighbours neighbours_;
   std::unique_ptr<NotePanel> panel_;
   std::unique_ptr<WebView> view_;
+  std::unique_ptr<PanelWindowWatch> focusWatch_;
   bool previewing_ = false;
   bool composing_ = false;
   bool expanded_ = false;

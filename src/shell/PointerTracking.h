@@ -69,6 +69,9 @@ class PointerTracking {
   // The fan opened or closed: edge hover has nothing left to do.
   void stopArming();
   void cancelArming();
+  // A pending edge hover reveals nothing (the settings window opens over the fan); arming
+  // itself ends with the next motion away from the edge.
+  void cancelHoverTimer() { hover_.cancel(); }
   // The page hears that the pointer left, once.
   void pointerLeftFan();
   void updatePointerHitTest(Point point);
