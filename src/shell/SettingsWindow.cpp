@@ -213,6 +213,7 @@ void SettingsWindow::closeSettings() {
   std::shared_ptr<WebView> view(std::move(view_));
   retiring_ = MainQueue::async([view] {});
   mode_.clear();
+  moveDrag_.cancel();
   mouseDown_.reset();
   dragAnchor_.reset();
   dragOrigin_.reset();
@@ -225,9 +226,31 @@ void SettingsWindow::closeSettings() {
 }
 
 void SettingsWindow::moveSettingsWindow() {
-  if (panel_ && mouseDown_) {
-    beginPanelMoveDrag(*panel_, *mouseDown_);
+  if (!panel_ || !mouseDown_ || (desktop_.pressedMouseButtons() & kLeftMouseButton) == 0) {
+    return;
   }
+  const Point before = panel_->frame().origin();
+  if (beginPanelMoveDrag(*panel_, *mouseDown_) && testing_) {
+    followMoveDrag(before);
+  }
+}
+
+// The window manager holds the pointer until the button goes up, and its last moves reach us
+// after that: the move has ended once the button is up and the window stands still.
+void SettingsWindow::followMoveDrag(Point before) {
+  constexpr double kInterval = 0.05;
+  moveDrag_ = MainQueue::asyncAfter(kInterval, [this, before, seen = panel_->frame().origin()] {
+    if (!panel_) {
+      return;
+    }
+    const Point now = panel_->frame().origin();
+    if ((desktop_.pressedMouseButtons() & kLeftMouseButton) != 0 || now != seen) {
+      followMoveDrag(before);
+      return;
+    }
+    std::cout << "CHECK: settings drag " << pointText(before) << " -> " << pointText(now)
+              << std::endl;
+  });
 }
 
 void SettingsWindow::minimizePreferences() {

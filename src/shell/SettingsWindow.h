@@ -73,7 +73,8 @@ class SettingsWindow {
   // Whether the window shows in the taskbar (the activation policy).
   void setShowsInTaskbar(bool shows);
   void closeSettings();
-  // "moveWindow": the window manager moves the window from the recorded mouse-down.
+  // "moveWindow": while the left button is still down, the window manager moves the window
+  // from the recorded mouse-down. In testing mode both origins are printed once the move ends.
   void moveSettingsWindow();
   void minimizePreferences();
   void resizeSettings(double height);
@@ -89,6 +90,9 @@ class SettingsWindow {
   void dragPressed(Point pointer);
   void dragMoved(Point pointer);
   void dragReleased();
+  // Waits for the window manager's move to end (the button up, the window still), then prints
+  // both origins.
+  void followMoveDrag(Point before);
   Rect visibleFrameFor(const Rect& frame) const;
   void fitMaterial();
 
@@ -111,6 +115,8 @@ class SettingsWindow {
   // A drag by the edges: the pointer and the window origin at the press.
   std::optional<Point> dragAnchor_;
   std::optional<Point> dragOrigin_;
+  // The window manager's move in progress, followed in testing mode.
+  ScheduledWork moveDrag_;
   // A closed page goes once the event that closed it is over (it may be its own "close").
   ScheduledWork retiring_;
 };

@@ -9,6 +9,7 @@
 #include <gio/gio.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "ChildProcess.h"
 #include "DispatchTestDelegate.h"
@@ -191,6 +192,55 @@ TEST_F(SettingsWindowTest, ClickingThePagesHoleReachesThePage) {
   }
   EXPECT_EQ(harness->evaluate(view, "window.__downs"), 2);
   EXPECT_EQ(*settings().frame(), before);
+}
+
+// The page's own drag handle: "moveWindow" hands the window to the window manager while the
+// button is held, and in testing mode reports both origins once the move has ended.
+TEST_F(SettingsWindowTest, APageDragMovesTheWindowAndReportsBothOrigins) {
+  ASSERT_TRUE(open());
+  const Rect before = *settings().frame();
+  ::testing::internal::CaptureStdout();
+  // The page's header in the hole of the top band: its mouse-down posts "moveWindow".
+  const Point start = rootPointOf(66, 18);
+  pointerTo(start);
+  button(true);
+  pointerTo({start.x + 30, start.y + 20});
+  pointerTo({start.x + 60, start.y + 40});
+  button(false);
+  const bool moved = runUntil(
+      [&] {
+        const Rect now = *settings().frame();
+        return std::abs(now.x - before.x - 60) < 2 && std::abs(now.y - (before.y - 40)) < 2;
+      },
+      5);
+  spin(0.5);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(moved) << settings().frame()->x << ", " << settings().frame()->y;
+  const Rect after = *settings().frame();
+  std::ostringstream line;
+  line << "CHECK: settings drag {" << before.x << ", " << before.y << "} -> {" << after.x << ", "
+       << after.y << "}\n";
+  EXPECT_NE(printed.find(line.str()), std::string::npos) << printed;
+}
+
+// A "moveWindow" that comes after the button went up (its mouse-up not handled yet) must not
+// start a move: the window manager would have the window follow the pointer until a click.
+TEST_F(SettingsWindowTest, MoveWindowWithoutTheLeftButtonHeldLeavesTheWindowAlone) {
+  ASSERT_TRUE(open());
+  const Rect before = *settings().frame();
+  ::testing::internal::CaptureStdout();
+  pointerTo(rootPointOf(200, 200));
+  button(true);
+  XTestFakeButtonEvent(keyboard.display(), 1, False, 0);
+  XSync(keyboard.display(), False);
+  settings().moveSettingsWindow();
+  pointerTo(rootPointOf(280, 280));
+  spin(0.5);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(*settings().frame(), before);
+  EXPECT_EQ(printed.find("CHECK: settings drag"), std::string::npos) << printed;
+  button(true);  // ends a move the window manager may have started
+  button(false);
 }
 
 TEST_F(SettingsWindowTest, AnotherApplicationBecomingActiveCancelsRecording) {
