@@ -13,6 +13,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <vector>
 
 #include "GObjectPtr.h"
 #include "Pasteboard.h"
@@ -80,6 +81,14 @@ class GeneralPasteboard final : public Pasteboard {
 
   long changeCount() const override { return state_->count; }
 
+  // GTK's standard mechanism: the CLIPBOARD_MANAGER selection's SAVE_TARGETS, for the targets
+  // marked storable at the last claim.
+  void handOffToClipboardManager() override {
+    if (state_->owned) {
+      gtk_clipboard_store(state_->clipboard);
+    }
+  }
+
   void readText(TextHandler done) override {
     auto* request = new TextRequest{state_, std::move(done)};
     gtk_clipboard_request_text(state_->clipboard, onText, request);
@@ -140,12 +149,27 @@ class GeneralPasteboard final : public Pasteboard {
     gboolean claimed = gtk_clipboard_set_with_data(state.clipboard, table ? table : &none,
                                                    guint(count), onGet, onClear, &state);
     state.claiming = false;
-    gtk_target_table_free(table, count);
     state.owned = claimed;
+    if (claimed) {
+      markStorable(table, count);
+    }
+    gtk_target_table_free(table, count);
     if (claimed) {
       ++state.count;
       ++state.pendingOwnClaims;
     }
+  }
+
+  // Everything on offer is kept by a clipboard manager at quit, except the TIFF form: it is
+  // made only when asked for, and the PNG holds the same picture.
+  void markStorable(const GtkTargetEntry* table, gint count) {
+    std::vector<GtkTargetEntry> storable;
+    for (gint i = 0; table != nullptr && i < count; ++i) {
+      if (table[i].info != kTiffInfo) {
+        storable.push_back(table[i]);
+      }
+    }
+    gtk_clipboard_set_can_store(state_->clipboard, storable.data(), gint(storable.size()));
   }
 
   static void onGet(GtkClipboard*, GtkSelectionData* data, guint info, gpointer user) {

@@ -44,6 +44,11 @@ class Pasteboard {
 
   virtual long changeCount() const = 0;
 
+  // Hands what we wrote to the desktop's clipboard manager, so it stays on the clipboard after
+  // we quit (as the platform's pasteboard keeps it). Waits for the manager to take it (a few
+  // seconds at most); nothing without a manager, or when the contents are no longer ours.
+  virtual void handOffToClipboardManager() {}
+
   virtual void readText(TextHandler done) = 0;
   // The first image form on offer: PNG, then TIFF, then any other format gdk-pixbuf reads.
   // Nothing when there is no image, or when it is larger than kMaxPasteboardImageBytes (the

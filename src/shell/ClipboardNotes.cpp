@@ -88,6 +88,12 @@ void ClipboardNotes::noteOwnWrite() {
   }
 }
 
+void ClipboardNotes::handOffToClipboardManager() {
+  if (pasteboard_) {
+    pasteboard_->handOffToClipboardManager();
+  }
+}
+
 ClipboardIntake& ClipboardNotes::installClipboardIntake(std::unique_ptr<ClipboardIntake> intake) {
   intake_ = std::move(intake);
   return *intake_;

@@ -36,6 +36,8 @@ class ClipboardNotes {
   void noteOwnWrite();
   // Our own text on the pasteboard (a collected selection, a copied text).
   void writeText(const std::string& text);
+  // At quit: what we copied stays on the clipboard where a clipboard manager runs.
+  void handOffToClipboardManager();
 
   // An intake of someone else's (the clipboard self-check) in place of ours, which is dropped:
   // our own writes then synchronise that one. Removing it leaves none; the next configuration

@@ -22,6 +22,8 @@ void AppDelegate::applicationWillTerminate() {
   floats_.closeAllFloats();
   pointer_.removeEventMonitors();
   bridge_.unregisterMessageHandlers();
+  // Once nothing else runs: the hand-off waits on the main loop for the clipboard manager.
+  clipboard_.handOffToClipboardManager();
   if (stores_.notes() != nullptr) {
     stores_.notes()->cleanup();
   }
