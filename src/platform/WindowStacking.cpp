@@ -65,4 +65,12 @@ bool panelStacksAbove(const NotePanel& upper, const NotePanel& lower) {
   return upperAt && lowerAt && *upperAt > *lowerAt;
 }
 
+void stackPanelAbove(NotePanel& upper, const NotePanel& lower) {
+  GdkWindow* upperWindow = mappedWindowOf(upper);
+  GdkWindow* lowerWindow = mappedWindowOf(lower);
+  if (upperWindow && lowerWindow) {
+    gdk_window_restack(upperWindow, lowerWindow, TRUE);
+  }
+}
+
 }  // namespace brindlet

@@ -11,4 +11,8 @@ class NotePanel;
 // X display or a window manager that publishes the list.
 bool panelStacksAbove(const NotePanel& upper, const NotePanel& lower);
 
+// Asks the window manager to stack `upper` right over `lower`, without raising it further or
+// moving the focus. Nothing unless both are mapped.
+void stackPanelAbove(NotePanel& upper, const NotePanel& lower);
+
 }  // namespace brindlet

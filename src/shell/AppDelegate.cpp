@@ -92,6 +92,7 @@ void AppDelegate::wireConcerns() {
       .state = state,
       .setupMenu = [this] { tray_.setupMenu(); },
       .reducedMotion = [] { return reducedMotion(); },
+      .raisedWithoutFocus = [this] { settings_.stayAbove(*fan_.panel()); },
   });
   pointer_.setNeighbours({
       .recordShortcutEvent =

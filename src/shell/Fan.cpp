@@ -103,6 +103,9 @@ void Fan::reveal(bool focus, bool peek) {
   }
   sizePanel();
   panel_->orderFrontRegardless();
+  if (!focus) {
+    neighbours_.raisedWithoutFocus();
+  }
   neighbours_.state(focus);
   if (focus) {
     // Read before we take the focus, so the settings window can hand it back later.
@@ -238,6 +241,7 @@ void Fan::showForArming(const Screen& screen, bool takesMouse) {
   sizePanel();
   panel_->setIgnoresMouseEvents(!takesMouse);
   panel_->orderFrontRegardless();
+  neighbours_.raisedWithoutFocus();
 }
 
 void Fan::hideUnlessExpanded() {

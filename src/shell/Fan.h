@@ -35,6 +35,8 @@ class Fan {
     std::function<void(bool focus)> state;  // the state push
     std::function<void()> setupMenu;        // menus follow the fan outside testing mode
     std::function<bool()> reducedMotion;
+    // The panel came to the front without the focus: a window of ours that has it stays above.
+    std::function<void()> raisedWithoutFocus;
   };
 
   Fan(Desktop& desktop, bool testing);

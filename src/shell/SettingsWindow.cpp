@@ -13,6 +13,7 @@
 #include "WebView.h"
 #include "WindowDragSurface.h"
 #include "WindowFocus.h"
+#include "WindowStacking.h"
 
 namespace brindlet {
 namespace {
@@ -190,6 +191,12 @@ void SettingsWindow::focusChanged(bool focused) {
 
 void SettingsWindow::applicationResignedActive() {
   focusChanged(false);
+}
+
+void SettingsWindow::stayAbove(const NotePanel& fan) {
+  if (panel_ && isKey()) {
+    stackPanelAbove(*panel_, fan);
+  }
 }
 
 void SettingsWindow::closeSettings() {

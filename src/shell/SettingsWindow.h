@@ -82,6 +82,9 @@ class SettingsWindow {
   void windowMouseEvent(const LocalEvent& event);
   // Another application became active: the window drops to the normal level.
   void applicationResignedActive();
+  // While it has the focus the window stands one level above the fan: the fan coming to the
+  // front does not cover it.
+  void stayAbove(const NotePanel& fan);
   void close();
 
  private:

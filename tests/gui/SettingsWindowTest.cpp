@@ -14,8 +14,10 @@
 #include "ChildProcess.h"
 #include "DispatchTestDelegate.h"
 #include "FrontmostApplication.h"
+#include "NotePanel.h"
 #include "OtherKeyboardClient.h"
 #include "Screens.h"
+#include "WindowStacking.h"
 
 namespace brindlet {
 namespace {
@@ -192,6 +194,18 @@ TEST_F(SettingsWindowTest, ClickingThePagesHoleReachesThePage) {
   }
   EXPECT_EQ(harness->evaluate(view, "window.__downs"), 2);
   EXPECT_EQ(*settings().frame(), before);
+}
+
+// A note arriving while the settings window has the focus peeks the fan: the window stays above
+// it, as it stands one level above the fan while it has the focus.
+TEST_F(SettingsWindowTest, TheFocusedWindowStaysAboveTheFanWhenANotePeeks) {
+  ASSERT_TRUE(open());
+  Fan& fan = harness->delegate().fan();
+  ASSERT_TRUE(runUntil([&] { return panelStacksAbove(*settings().panel(), *fan.panel()); }, 5));
+  fan.reveal(false, true);
+  spin(0.5);
+  EXPECT_TRUE(panelStacksAbove(*settings().panel(), *fan.panel()));
+  EXPECT_TRUE(settings().isKey());
 }
 
 // The page's own drag handle: "moveWindow" hands the window to the window manager while the
