@@ -1,0 +1,282 @@
+// Brindlet as a person meets it: the real binary started with no arguments (outside testing
+// mode, both event monitors installed) on a display with a window manager, a compositor and a
+// tray, driven only by the pointer. What counts is what the X server shows of its windows.
+
+// gtest first: Xlib defines None as a macro.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppProcess.h"
+#include "ChildProcess.h"
+#include "DispatchTestDelegate.h"
+#include "GuiTestSupport.h"
+#include "TemporaryFolder.h"
+#include "WindowPixels.h"
+
+#if defined(BRINDLET_APP_BINARY) && defined(BRINDLET_TRAY_HOST)
+
+namespace brindlet {
+namespace {
+
+using testing::AppProcess;
+using testing::ChildProcess;
+using testing::runUntil;
+using testing::spin;
+
+struct Placed {
+  Window window = 0;
+  int x = 0;  // root coordinates of the top-left corner
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Our own connection to the display, as any other client has.
+class Screen {
+ public:
+  Screen() = default;
+  ~Screen() {
+    if (display_ != nullptr) {
+      XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+      XCloseDisplay(display_);
+    }
+  }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  Display* display() const { return display_; }
+  int width() const { return DisplayWidth(display_, DefaultScreen(display_)); }
+  int height() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+
+  // The first viewable window with that title, or of the application with that size.
+  std::optional<Placed> find(const std::string& title, int width = 0, int height = 0) {
+    std::optional<Placed> found;
+    visit(DefaultRootWindow(display_), [&](Window window) {
+      if (found) {
+        return;
+      }
+      const auto placed = placedIfViewable(window);
+      if (!placed) {
+        return;
+      }
+      if (!title.empty()
+              ? titleOf(window) == title
+              : isBrindlet(window) && placed->width == width && placed->height == height) {
+        found = placed;
+      }
+    });
+    return found;
+  }
+
+  // Every viewable window of the application with that size (a closed popup must not linger).
+  int count(int width, int height) {
+    int windows = 0;
+    visit(DefaultRootWindow(display_), [&](Window window) {
+      const auto placed = placedIfViewable(window);
+      if (placed && isBrindlet(window) && placed->width == width && placed->height == height) {
+        ++windows;
+      }
+    });
+    return windows;
+  }
+
+  void moveTo(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+  }
+
+  // Client windows bottom to top, as the window manager stacks them.
+  std::vector<Window> stacking() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<Window> order;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
+                           XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False), 0, 4096,
+                           False, XA_WINDOW, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr && format == 32) {
+      const auto* windows = reinterpret_cast<const long*>(data);
+      order.assign(windows, windows + count);
+    }
+    if (data != nullptr) {
+      XFree(data);
+    }
+    return order;
+  }
+
+  void clickAt(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    spin(0.1);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+    spin(0.4);
+  }
+
+  std::optional<double> meanGrey(const Placed& placed) {
+    return testing::meanGreyOfWindow(display_, placed.window);
+  }
+
+ private:
+  template <typename Visit>
+  void visit(Window window, Visit&& each) {
+    each(window);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) {
+      return;
+    }
+    const std::vector<Window> list(children, children + count);
+    if (children != nullptr) {
+      XFree(children);
+    }
+    for (Window child : list) {
+      visit(child, each);
+    }
+  }
+
+  std::optional<Placed> placedIfViewable(Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes) ||
+        attributes.map_state != IsViewable) {
+      return std::nullopt;
+    }
+    Placed placed{window, 0, 0, attributes.width, attributes.height};
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &placed.x, &placed.y,
+                          &child);
+    return placed;
+  }
+
+  bool isBrindlet(Window window) {
+    XClassHint hint{};
+    if (!XGetClassHint(display_, window, &hint)) {
+      return false;
+    }
+    const bool ours = hint.res_name != nullptr && std::string(hint.res_name) == "brindlet";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return ours;
+  }
+
+  std::string titleOf(Window window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window, &name) && name != nullptr) {
+      title = name;
+      XFree(name);
+    }
+    return title;
+  }
+
+  Display* display_ = XOpenDisplay(nullptr);
+};
+
+constexpr int kPopupWidth = 232;
+constexpr int kPopupHeight = 126;
+
+class RealDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(screen.display(), nullptr);
+    screen.moveTo(screen.width() / 2, screen.height() / 2);  // away from every edge
+    app = std::make_unique<AppProcess>(scratch.path(), std::vector<std::string>{});
+    ASSERT_TRUE(runUntil([&] { return icon().has_value() || app->exited(); }, 20))
+        << app->standardError();
+    ASSERT_FALSE(app->exited()) << app->standardError();
+    spin(3);  // the pages load
+  }
+
+  // The status icon in the tray: its window bears the icon's title.
+  std::optional<Placed> icon() { return screen.find("Orvenna Kestrap"); }
+  std::optional<Placed> popup() { return screen.find("", kPopupWidth, kPopupHeight); }
+  void clickIcon() {
+    const auto placed = icon();
+    ASSERT_TRUE(placed);
+    screen.clickAt(placed->x + placed->width / 2, placed->y + placed->height / 2);
+  }
+
+  Screen screen;
+  ChildProcess tray{{BRINDLET_TRAY_HOST}};
+  testing::TemporaryFolder scratch{"brindlet-real-desktop"};
+  std::unique_ptr<AppProcess> app;
+};
+
+TEST_F(RealDesktopTest, TheIconOpensAnOpaquePopupAndASecondClickClosesIt) {
+  clickIcon();
+  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 5)) << "no popup";
+  spin(10);
+  const auto grey = screen.meanGrey(*popup());
+  ASSERT_TRUE(grey);
+  EXPECT_GE(*grey, 0.3) << "the popup's rows are left on a see-through window";
+
+  clickIcon();
+  spin(1);
+  EXPECT_EQ(screen.count(kPopupWidth, kPopupHeight), 0) << "the second click left a popup open";
+  EXPECT_FALSE(app->exited());
+}
+
+TEST_F(RealDesktopTest, WithTheTrayAtTheBottomThePopupOpensAboveTheIconAndClosesAgain) {
+  ASSERT_TRUE(testing::runCommand("xdotool search --name '^Tray$' windowmove 900 " +
+                                  std::to_string(screen.height() - 32)));
+  ASSERT_TRUE(
+      runUntil([&] { return icon() && icon()->y + icon()->height > screen.height() - 8; }, 5));
+  spin(0.5);
+  const Placed at = *icon();
+  clickIcon();
+  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 5)) << "no popup";
+  const Placed opened = *popup();
+  EXPECT_LE(opened.y + opened.height, at.y) << "the popup is not above the icon";
+  EXPECT_TRUE(opened.x >= 0 && opened.y >= 0 && opened.x + opened.width <= screen.width() &&
+              opened.y + opened.height <= screen.height());
+
+  clickIcon();
+  spin(1);
+  EXPECT_EQ(screen.count(kPopupWidth, kPopupHeight), 0);
+  EXPECT_FALSE(app->exited()) << "the second click quit Brindlet";
+}
+
+TEST_F(RealDesktopTest, TheSettingsWindowKeepsItsMaterialAndStaysAboveAPeekingFan) {
+  // A copied image arrives as a note: the fan peeks for four seconds.
+  testing::TemporaryFolder images("brindlet-real-desktop-image");
+  const auto png = images.path() / "copied.png";
+  std::ofstream(png, std::ios::binary) << testing::pngBytes(120, 80, 0xff6347ff);
+  ChildProcess copier(
+      {"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", png.c_str()});
+  ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 5)) << "no peek";
+
+  AppProcess opener(scratch.path() / "opener", {"--action", "settings"});
+  ASSERT_TRUE(runUntil([&] { return screen.find("Settings").has_value(); }, 10));
+  spin(0.5);
+  const auto fan = screen.find("Kestrap");
+  ASSERT_TRUE(fan) << "the peek ended before the settings window opened";
+  const auto order = screen.stacking();
+  const auto at = [&](Window window) { return std::find(order.begin(), order.end(), window); };
+  EXPECT_LT(at(fan->window), at(screen.find("Settings")->window)) << "the fan covers it";
+
+  spin(10);
+  const auto grey = screen.meanGrey(*screen.find("Settings"));
+  ASSERT_TRUE(grey);
+  EXPECT_GE(*grey, 0.3) << "the page's text is left on a see-through window";
+}
+
+}  // namespace
+}  // namespace brindlet
+
+#endif
