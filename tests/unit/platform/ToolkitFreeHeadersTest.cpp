@@ -27,6 +27,7 @@
 #include "SleepObserver.h"
 #include "StatusIconRendering.h"
 #include "StatusItem.h"
+#include "StatusNotifierItem.h"
 #include "Task.h"
 #include "TextImage.h"
 #include "Thumbnail.h"
