@@ -115,4 +115,26 @@ class SessionBusClient {
   std::vector<std::unique_ptr<int>> counts_;
 };
 
+// The items the StatusNotifierWatcher lists, each as "bus name/object path".
+inline std::vector<std::string> registeredStatusNotifierItems(SessionBusClient& bus) {
+  std::vector<std::string> items;
+  auto reply = bus.call(
+      "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties",
+      "Get",
+      g_variant_new("(ss)", "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"));
+  if (!reply) {
+    return items;
+  }
+  GVariant* value = nullptr;
+  g_variant_get(reply.get(), "(v)", &value);
+  GVariantIter iter;
+  g_variant_iter_init(&iter, value);
+  const gchar* item = nullptr;
+  while (g_variant_iter_next(&iter, "&s", &item)) {
+    items.emplace_back(item);
+  }
+  g_variant_unref(value);
+  return items;
+}
+
 }  // namespace brindlet::testing

@@ -5,7 +5,6 @@
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
@@ -16,16 +15,14 @@
 
 #include "ChildProcess.h"
 #include "DispatchTestDelegate.h"
-#include "OtherKeyboardClient.h"
 #include "PreferencesStore.h"
 #include "Screens.h"
 #include "SessionBusClient.h"
 #include "StatusItemInternals.h"
 #include "StatusNotifierItem.h"
-#include "TemporaryFolder.h"
 #include "TrayGeometry.h"
 
-#if defined(BRINDLET_SNI_TRAY) && defined(BRINDLET_TRAY_HOST) && defined(BRINDLET_APP_BINARY)
+#if defined(BRINDLET_SNI_TRAY) && defined(BRINDLET_TRAY_HOST)
 
 namespace brindlet {
 namespace {
@@ -33,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildProcess;
 using testing::DelegateHarness;
-using testing::OtherKeyboardClient;
 using testing::runUntil;
 using testing::SessionBusClient;
 using testing::spin;
@@ -41,26 +37,6 @@ using testing::spin;
 constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kItemPath = "/StatusNotifierItem";
-
-// The items the watcher lists, each as "bus name/object path".
-std::vector<std::string> registeredItems(SessionBusClient& bus) {
-  std::vector<std::string> items;
-  auto reply = bus.call(kWatcher, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties",
-                        "Get", g_variant_new("(ss)", kWatcher, "RegisteredStatusNotifierItems"));
-  if (!reply) {
-    return items;
-  }
-  GVariant* value = nullptr;
-  g_variant_get(reply.get(), "(v)", &value);
-  GVariantIter iter;
-  g_variant_iter_init(&iter, value);
-  const gchar* item = nullptr;
-  while (g_variant_iter_next(&iter, "&s", &item)) {
-    items.emplace_back(item);
-  }
-  g_variant_unref(value);
-  return items;
-}
 
 // ARGB32 bytes in network order, as an item publishes them.
 std::string argbOf(GdkPixbuf* pixbuf) {
@@ -141,10 +117,11 @@ class StatusNotifierTest : public ::testing::Test {
 
   // Waits until the watcher lists exactly one item, and remembers its bus name.
   ::testing::AssertionResult registered() {
-    if (!runUntil([&] { return registeredItems(bus).size() == 1; }, 10)) {
-      return ::testing::AssertionFailure() << registeredItems(bus).size() << " items registered";
+    if (!runUntil([&] { return registeredStatusNotifierItems(bus).size() == 1; }, 10)) {
+      return ::testing::AssertionFailure()
+             << registeredStatusNotifierItems(bus).size() << " items registered";
     }
-    const std::string key = registeredItems(bus).front();
+    const std::string key = registeredStatusNotifierItems(bus).front();
     service = key.substr(0, key.find('/'));
     if (key.substr(service.size()) != kItemPath) {
       return ::testing::AssertionFailure() << "registered as " << key;
@@ -181,7 +158,7 @@ TEST_F(StatusNotifierTest, RegistersWithTheWatcherInsteadOfDockingAndPublishesTh
   EXPECT_TRUE(item().isVisible());
   spin(1);
   EXPECT_FALSE(xembedShown());
-  EXPECT_EQ(registeredItems(bus).size(), 1u);
+  EXPECT_EQ(registeredStatusNotifierItems(bus).size(), 1u);
 
   auto properties = itemProperties();
   EXPECT_EQ(stringOf(properties["Id"]), "brindlet");
@@ -368,169 +345,6 @@ TEST(StatusNotifierIconsTest, EveryStateHasASymbolicIconThatTakesThePanelsColour
     EXPECT_TRUE(dimmed.onlyPanelColour);
     EXPECT_NEAR(dimmed.maxAlpha, 0.45 * 255, 3) << pin;
   }
-}
-
-// The real program outside testing mode, with its event monitors, as a person starts it.
-class StatusNotifierAppTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
-    ASSERT_TRUE(x.display());
-  }
-  ~StatusNotifierAppTest() override {
-    if (app_) {
-      g_subprocess_force_exit(app_.get());
-      g_subprocess_wait(app_.get(), nullptr, nullptr);
-    }
-  }
-
-  void launch() {
-    auto launcher = GObjectPtr<GSubprocessLauncher>::adopt(
-        g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE));
-    for (const char* folder : {"data", "config", "tmp"}) {
-      fs::create_directories(home.path() / folder);
-    }
-    g_subprocess_launcher_setenv(launcher.get(), "XDG_DATA_HOME", (home.path() / "data").c_str(),
-                                 TRUE);
-    g_subprocess_launcher_setenv(launcher.get(), "XDG_CONFIG_HOME",
-                                 (home.path() / "config").c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher.get(), "TMPDIR", (home.path() / "tmp").c_str(), TRUE);
-    const char* argv[] = {BRINDLET_APP_BINARY, nullptr};
-    app_ =
-        GObjectPtr<GSubprocess>::adopt(g_subprocess_launcher_spawnv(launcher.get(), argv, nullptr));
-    ASSERT_TRUE(app_);
-    g_subprocess_wait_async(app_.get(), nullptr, nullptr, nullptr);
-  }
-  bool running() { return app_ && g_subprocess_get_identifier(app_.get()) != nullptr; }
-  int pid() { return std::stoi(g_subprocess_get_identifier(app_.get())); }
-
-  std::optional<long> cardinal(Window window, const char* property) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom atom = XInternAtom(x.display(), property, False);
-    std::optional<long> value;
-    if (XGetWindowProperty(x.display(), window, atom, 0, 2, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr) {
-      if (count > 0 && format == 32) {
-        value = reinterpret_cast<long*>(data)[0];
-      }
-      XFree(data);
-    } else if (data != nullptr) {
-      XFree(data);
-    }
-    return value;
-  }
-  // Every window under `top`, depth first.
-  void collect(Window top, std::vector<Window>& found) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x.display(), top, &root, &parent, &children, &count)) {
-      return;
-    }
-    for (unsigned i = 0; i < count; ++i) {
-      found.push_back(children[i]);
-      collect(children[i], found);
-    }
-    if (children != nullptr) {
-      XFree(children);
-    }
-  }
-  std::vector<Window> windows() {
-    std::vector<Window> found;
-    collect(x.root(), found);
-    return found;
-  }
-  bool viewable(Window window, int width = 0, int height = 0) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(x.display(), window, &attributes) &&
-           attributes.map_state == IsViewable &&
-           (width == 0 || (attributes.width == width && attributes.height == height));
-  }
-  // Icons the XEmbed tray shows: its mapped embedded windows.
-  int dockedIcons() {
-    int docked = 0;
-    for (const Window window : windows()) {
-      docked += cardinal(window, "_XEMBED_INFO") && viewable(window) ? 1 : 0;
-    }
-    return docked;
-  }
-  std::optional<Window> windowOf(int processId, int width, int height) {
-    for (const Window window : windows()) {
-      if (cardinal(window, "_NET_WM_PID") == processId && viewable(window, width, height)) {
-        return window;
-      }
-    }
-    return std::nullopt;
-  }
-  bool popupShown() {
-    return windowOf(pid(), int(tray::kPopupSize.width), int(tray::kPopupSize.height)).has_value();
-  }
-  // The middle of the SNI tray's window, in root coordinates.
-  std::optional<Point> sniTrayCentre() {
-    for (const Window window : windows()) {
-      if (cardinal(window, "_NET_WM_PID") == sniTray->pid() && viewable(window)) {
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(x.display(), window, &attributes);
-        Window child = 0;
-        int rootX = 0;
-        int rootY = 0;
-        XTranslateCoordinates(x.display(), window, x.root(), 0, 0, &rootX, &rootY, &child);
-        return Point{rootX + 16.0, rootY + attributes.height / 2.0};
-      }
-    }
-    return std::nullopt;
-  }
-  void click(Point at) {
-    XTestFakeMotionEvent(x.display(), -1, int(at.x), int(at.y), 0);
-    XSync(x.display(), False);
-    spin(0.1);
-    XTestFakeButtonEvent(x.display(), 1, True, 0);
-    XSync(x.display(), False);
-    spin(0.1);
-    XTestFakeButtonEvent(x.display(), 1, False, 0);
-    XSync(x.display(), False);
-  }
-
-  OtherKeyboardClient x;
-  SessionBusClient bus;
-  testing::TemporaryFolder home{"brindlet-sni-app"};
-  std::unique_ptr<ChildProcess> trayHost;
-  std::unique_ptr<ChildProcess> sniTray;
-  GObjectPtr<GSubprocess> app_;
-};
-
-TEST_F(StatusNotifierAppTest, AClickOnTheItemOpensThePopupAndASecondClickClosesIt) {
-  trayHost = std::make_unique<ChildProcess>(std::vector{BRINDLET_TRAY_HOST});
-  sniTray = std::make_unique<ChildProcess>(std::vector{BRINDLET_SNI_TRAY});
-  ASSERT_TRUE(runUntil([&] { return bus.nameHasOwner(kWatcher); }, 10));
-  launch();
-  ASSERT_TRUE(runUntil([&] { return registeredItems(bus).size() == 1; }, 10));
-  // No XEmbed icon docks beside it, not even for a moment.
-  EXPECT_TRUE(runUntil([&] { return dockedIcons() > 0; }, 1.5) == false);
-
-  std::optional<Point> icon;
-  ASSERT_TRUE(runUntil([&] { return (icon = sniTrayCentre()).has_value(); }, 5));
-  spin(1);  // the page of the fan settles
-  click(*icon);
-  ASSERT_TRUE(runUntil([&] { return popupShown(); }, 10)) << "the first click opened nothing";
-  spin(1);
-  click(*icon);
-  EXPECT_TRUE(runUntil([&] { return !popupShown(); }, 5)) << "the second click left it open";
-  // Nor does anything bring it back.
-  EXPECT_FALSE(runUntil([&] { return popupShown(); }, 1.5));
-  EXPECT_TRUE(running());
-
-  // A third click opens it again.
-  click(*icon);
-  EXPECT_TRUE(runUntil([&] { return popupShown(); }, 10));
 }
 
 }  // namespace
