@@ -8,6 +8,7 @@
 #include "GObjectPtr.h"
 #include "Screens.h"
 #include "StatusItemInternals.h"
+#include "StatusNotifierItem.h"
 #include "StatusSymbol.h"
 #include "TrayAppearance.h"
 
@@ -68,6 +69,26 @@ struct StatusItem::Impl {
   int drawnSize = 0;
   // The tray tints the symbol: its colours and the theme are followed as they change.
   TrayAppearanceWatch appearance{[this] { inkChanged(); }};
+  bool visible = false;
+  // The same item for panels that speak StatusNotifierItem; the tray icon shows only while no
+  // watcher has it (or is about to).
+  std::unique_ptr<StatusNotifierItem> notifier;
+  std::optional<Rect> activationFrame;
+
+  void showOneItem() {
+    notifier->setShown(visible);
+    const bool notifierShows = notifier->isRegistered() || notifier->isUndecided();
+    gtk_status_icon_set_visible(icon.get(), visible && !notifierShows);
+  }
+  // A host's point stands for the icon: an icon-sized square around it, in the global space.
+  void notifierActivated(int x, int y) {
+    constexpr double kSide = 24;
+    activationFrame =
+        Screens::rootCoordinates().fromRoot(Rect{x - kSide / 2, y - kSide / 2, kSide, kSide});
+    if (onClick) {
+      onClick();
+    }
+  }
 
   void redraw() {
     const int size = std::max(16, gtk_status_icon_get_size(icon.get()));
@@ -77,6 +98,9 @@ struct StatusItem::Impl {
     auto pixbuf = toPixbuf(drawStatusSymbol(size, *pinned, alpha, ink));
     gtk_status_icon_set_from_pixbuf(icon.get(), pixbuf.get());
     drawnSize = size;
+    if (notifier) {
+      notifier->setSymbol(*pinned, alpha, ink);
+    }
   }
 
   void inkChanged() {
@@ -118,7 +142,10 @@ struct StatusItem::Impl {
 };
 
 StatusItem::StatusItem() : impl_(std::make_unique<Impl>()) {
-  impl_->icon = GObjectPtr<GtkStatusIcon>::adopt(gtk_status_icon_new());
+  // Hidden from the start: a watcher on the bus may show the item instead, and an icon shown
+  // even for a moment docks in the tray.
+  impl_->icon = GObjectPtr<GtkStatusIcon>::adopt(
+      GTK_STATUS_ICON(g_object_new(GTK_TYPE_STATUS_ICON, "visible", FALSE, nullptr)));
   g_signal_connect(impl_->icon.get(), "activate", G_CALLBACK(Impl::activated), impl_.get());
   g_signal_connect(impl_->icon.get(), "popup-menu", G_CALLBACK(Impl::popupMenu), impl_.get());
   g_signal_connect(impl_->icon.get(), "button-press-event", G_CALLBACK(Impl::pressed), impl_.get());
@@ -127,19 +154,27 @@ StatusItem::StatusItem() : impl_(std::make_unique<Impl>()) {
   g_signal_connect(impl_->icon.get(), "size-changed", G_CALLBACK(Impl::sizeChanged), impl_.get());
   g_signal_connect(impl_->icon.get(), "notify::embedded", G_CALLBACK(Impl::embeddedChanged),
                    impl_.get());
+  Impl* impl = impl_.get();
+  impl_->notifier = std::make_unique<StatusNotifierItem>(StatusNotifierItem::Callbacks{
+      .onActivate = [impl](int x, int y) { impl->notifierActivated(x, y); },
+      .onRegistrationChanged = [impl] { impl->showOneItem(); },
+  });
 }
 
 StatusItem::~StatusItem() {
+  impl_->notifier.reset();
   g_signal_handlers_disconnect_by_data(impl_->icon.get(), impl_.get());
   gtk_status_icon_set_visible(impl_->icon.get(), FALSE);
 }
 
 void StatusItem::setVisible(bool visible) {
-  gtk_status_icon_set_visible(impl_->icon.get(), visible);
+  impl_->visible = visible;
+  impl_->showOneItem();
 }
 
 void StatusItem::setToolTip(const std::string& text) {
   gtk_status_icon_set_tooltip_text(impl_->icon.get(), text.c_str());
+  impl_->notifier->setTitle(text);
 }
 
 void StatusItem::setAccessibleName(const std::string& name) {
@@ -168,7 +203,7 @@ void StatusItem::setOnClick(std::function<void()> handler) {
 }
 
 bool StatusItem::isVisible() const {
-  return gtk_status_icon_get_visible(impl_->icon.get());
+  return impl_->visible;
 }
 
 bool StatusItem::hasImage() const {
@@ -176,10 +211,14 @@ bool StatusItem::hasImage() const {
 }
 
 bool StatusItem::isEmbedded() const {
-  return gtk_status_icon_is_embedded(impl_->icon.get());
+  return impl_->notifier->isRegistered() || (gtk_status_icon_get_visible(impl_->icon.get()) &&
+                                             gtk_status_icon_is_embedded(impl_->icon.get()));
 }
 
 std::optional<Rect> StatusItem::frame() const {
+  if (impl_->notifier->isRegistered()) {
+    return impl_->activationFrame;
+  }
   GdkRectangle area{};
   if (!isEmbedded() || !gtk_status_icon_get_geometry(impl_->icon.get(), nullptr, &area, nullptr) ||
       area.width <= 1) {

@@ -2,7 +2,8 @@
 
 // The application's icon in the system tray (XEmbed): the drawn symbol, its alpha, tool tip and
 // accessible name, the clicks, and where the icon is on the screen. Embeds whenever a tray is
-// there, also one that appears later.
+// there, also one that appears later. While a StatusNotifierWatcher is on the session bus the
+// same item is a StatusNotifierItem instead (never both at once).
 
 #include <functional>
 #include <memory>
@@ -37,8 +38,10 @@ class StatusItem {
   bool isVisible() const;
   // Whether a symbol has been drawn.
   bool hasImage() const;
+  // Whether a tray shows it: embedded, or registered with a watcher.
   bool isEmbedded() const;
-  // The icon's rectangle in the global space, once embedded.
+  // The icon's rectangle in the global space, once embedded. As a StatusNotifierItem: a square
+  // around the point of the host's last activation.
   std::optional<Rect> frame() const;
   // The icon's window, for events; null while it has none.
   WindowIdentity window() const;

@@ -105,7 +105,7 @@ void AppDelegate::wireConcerns() {
             tray_.windowMouseEvent(event);
             floats_.windowMouseEvent(event);
           },
-      .closeTray = [this] { tray_.closeTray(); },
+      .closeTray = [this] { tray_.closeTrayOnOutsidePress(); },
       .trayOpen = [this] { return tray_.isOpen(); },
       .updateTrayPointer = [this](Point point) { tray_.updateTrayPointer(point); },
       .dropArmed = [this] { return drops_.armed(); },

@@ -1,5 +1,7 @@
 #include "Tray.h"
 
+#include <utility>
+
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "FanConversions.h"
@@ -13,6 +15,12 @@
 #include "WebView.h"
 
 namespace brindlet {
+namespace {
+
+// A click this soon after the press that closed the popup is that press's own click.
+constexpr double kSamePressSeconds = 1.0;
+
+}  // namespace
 
 Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop)
     : bridge_(bridge), presentation_(presentation), desktop_(desktop) {}
@@ -62,7 +70,7 @@ void Tray::dropMaterial() {
 void Tray::setupMenu() {
   if (!statusItem_) {
     statusItem_ = std::make_unique<StatusItem>();
-    statusItem_->setOnClick([this] { toggleTray(); });
+    statusItem_->setOnClick([this] { statusItemClicked(); });
   }
   statusItem_->setVisible(true);
   statusItem_->setToolTip("Orvenna · Kestrap");
@@ -144,6 +152,19 @@ void Tray::closeTray() {
     panel->setContent(nullptr);
     panel->close();
   });
+}
+
+void Tray::closeTrayOnOutsidePress() {
+  closedByPressAt_ = panel_ ? std::optional<double>(desktop_.now()) : std::nullopt;
+  closeTray();
+}
+
+void Tray::statusItemClicked() {
+  const auto closedAt = std::exchange(closedByPressAt_, std::nullopt);
+  if (!panel_ && closedAt && desktop_.now() - *closedAt < kSamePressSeconds) {
+    return;
+  }
+  toggleTray();
 }
 
 void Tray::updateTrayPointer(Point point) {

@@ -54,6 +54,9 @@ class Tray {
 
   void toggleTray();
   void closeTray();
+  // A mouse-down outside our windows closes the popup. When it fell on our item in another
+  // program's panel, the item's click comes after it and leaves the popup closed.
+  void closeTrayOnOutsidePress();
   void updateStatusIndicator();
   void setupMenu();
   // The popup learns where the pointer is over it (null when outside). Not throttled: the
@@ -67,6 +70,7 @@ class Tray {
   Rect visibleFrameFor(const Rect& icon) const;
   void layMaterial();
   void dropMaterial();
+  void statusItemClicked();
 
   Bridge& bridge_;
   const Presentation& presentation_;
@@ -80,6 +84,8 @@ class Tray {
   std::unique_ptr<MaterialView> material_;
   // A closed popup goes once the event that closed it is over (it may be its own page's).
   ScheduledWork retiring_;
+  // When an outside mouse-down last closed the popup; cleared by the next press or click.
+  std::optional<double> closedByPressAt_;
 };
 
 }  // namespace brindlet

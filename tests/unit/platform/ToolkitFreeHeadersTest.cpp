@@ -28,6 +28,7 @@
 #include "SleepObserver.h"
 #include "StatusIconRendering.h"
 #include "StatusItem.h"
+#include "StatusNotifierItem.h"
 #include "StatusSymbol.h"
 #include "Task.h"
 #include "TextImage.h"

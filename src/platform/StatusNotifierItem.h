@@ -1,0 +1,55 @@
+#pragma once
+
+// The status item as a StatusNotifierItem on the session bus, for panels that show those instead
+// of XEmbed icons (KDE Plasma, GNOME with its AppIndicator extension and others). It registers
+// with the StatusNotifierWatcher whenever one is on the bus, also one that appears or restarts
+// later, and says when a watcher has it and when it lost it.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace brindlet {
+
+struct Ink;
+
+class StatusNotifierItem {
+ public:
+  struct Callbacks {
+    // Activate or ContextMenu from the host: a point of the root window, in pixels from its
+    // top-left corner.
+    std::function<void(int x, int y)> onActivate;
+    // isRegistered() or isUndecided() changed.
+    std::function<void()> onRegistrationChanged;
+  };
+
+  explicit StatusNotifierItem(Callbacks callbacks);
+  StatusNotifierItem(const StatusNotifierItem&) = delete;
+  StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
+  ~StatusNotifierItem();
+
+  // Title and tool tip.
+  void setTitle(const std::string& title);
+  // Active while the item should show, Passive otherwise.
+  void setShown(bool shown);
+  // The symbol's state and the ink its pixmaps are drawn in: a new icon name and new pixmaps
+  // (and NewIcon) when it changed.
+  void setSymbol(bool pinned, double alpha, Ink ink);
+
+  // Whether a watcher has the item.
+  bool isRegistered() const;
+  // Whether it still waits to learn if a watcher takes it: before the first answer from the bus,
+  // and while a registration is on its way.
+  bool isUndecided() const;
+  // The icon name for the current state, as published.
+  std::string iconName() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The symbolic icon name for a state (installed under the icon theme path).
+std::string statusNotifierIconName(bool pinned, bool dimmed);
+
+}  // namespace brindlet
