@@ -13,6 +13,8 @@ namespace brindlet::UpdateChecker {
 namespace {
 
 constexpr std::string_view repositoryName = "Brindlet";
+// The release document is a few kilobytes; a longer answer is not it.
+constexpr std::size_t kMaxReleaseDocumentBytes = 1024 * 1024;
 
 std::string repositoryPath() {
   return std::string("/") + BRINDLET_REPOSITORY_OWNER + "/" + std::string(repositoryName);
@@ -82,7 +84,8 @@ void checkAgainst(const std::string& endpointURL, double deadline,
   HttpRequest request{
       endpointURL,
       {{"User-Agent", "Brindlet/" + currentVersion}, {"Accept", "application/vnd.github+json"}},
-      deadline};
+      deadline,
+      kMaxReleaseDocumentBytes};
   fetchHttp(request, [currentVersion, completion = std::move(completion)](HttpResponse response) {
     completion(outcomeFor(currentVersion, response));
   });

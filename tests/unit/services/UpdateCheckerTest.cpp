@@ -107,6 +107,11 @@ TEST(UpdateCheckerTest, EachResponseGivesItsOutcome) {
   };
   const std::string releasePage = repositoryPage() + "/releases/tag/v1.2.0";
   const std::string fallback = UpdateChecker::fallbackReleasePage();
+  // A release document padded to `bytes` with white space.
+  const auto padded = [](std::size_t bytes) {
+    std::string body = R"({"tag_name":"v1.2.0"})";
+    return body + std::string(bytes - body.size(), ' ');
+  };
   const std::vector<Case> cases{
       {"newer",
        {200, R"({"tag_name":"v1.2.0","html_url":")" + releasePage + R"("})"},
@@ -123,6 +128,8 @@ TEST(UpdateCheckerTest, EachResponseGivesItsOutcome) {
       {"array", {200, R"([{"tag_name":"v9.0.0"}])"}, "error", std::nullopt, std::nullopt},
       {"numericTag", {200, R"({"tag_name":120})"}, "error", std::nullopt, std::nullopt},
       {"notJson", {200, "<html>"}, "error", std::nullopt, std::nullopt},
+      {"oneMebibyte", {200, padded(1024 * 1024)}, "available", "v1.2.0", fallback},
+      {"overOneMebibyte", {200, padded(1024 * 1024 + 1)}, "error", std::nullopt, std::nullopt},
       {"otherHost",
        {200, R"({"tag_name":"v1.2.0","html_url":"https://example.com/x"})"},
        "available",
