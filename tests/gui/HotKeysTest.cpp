@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FanDelegateFixture.h"
 #include "GuiTestSupport.h"
 #include "HotKeyKeys.h"
 #include "HotKeyRegistry.h"
@@ -461,6 +462,22 @@ TEST_F(HotKeysTest, AKeymapChangeMovesTheGrabToTheKeysNewKey) {
   const std::size_t before = pressed.size();
   other.typeKeycode(oldKeycode, ctrlCmd);
   EXPECT_TRUE(runUntil([&] { return pressed.size() > before; }, 5));
+}
+
+// Quitting releases the shortcuts before the session folder goes, not when the delegate is
+// destroyed after the loop: another program may take them at once.
+TEST(HotKeysAtQuit, QuittingReleasesEveryGrab) {
+  OtherKeyboardClient other;
+  ASSERT_TRUE(other.display());
+  testing::FanDelegate app(testing::FanDelegate::Mode::desktop);
+  const ModifierFlags ctrlAltFlags{true, true, false, false};
+  ASSERT_NE(app->preferencesEditing().hotKeys(), nullptr);
+  ASSERT_TRUE(other.isTaken(XK_t, ctrlAltFlags)) << "the text shortcut is held while running";
+
+  app->applicationWillTerminate();
+  EXPECT_EQ(app->preferencesEditing().hotKeys(), nullptr);
+  EXPECT_FALSE(other.isTaken(XK_t, ctrlAltFlags));
+  EXPECT_FALSE(other.isTaken(XK_space, ctrlAltFlags));
 }
 
 }  // namespace
