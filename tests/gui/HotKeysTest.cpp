@@ -464,6 +464,54 @@ TEST_F(HotKeysTest, AKeymapChangeMovesTheGrabToTheKeysNewKey) {
   EXPECT_TRUE(runUntil([&] { return pressed.size() > before; }, 5));
 }
 
+TEST_F(HotKeysTest, AShortcutLostToAnotherClientAfterALayoutChangeIsReportedOnce) {
+  Display* display = other.display();
+  const unsigned oldKeycode = XKeysymToKeycode(display, XK_F10);
+  const unsigned newKeycode = spareKeycode(display);
+  ASSERT_NE(oldKeycode, 0u);
+  ASSERT_NE(newKeycode, 0u);
+  int perKeycode = 0;
+  KeySym* saved = XGetKeyboardMapping(display, KeyCode(oldKeycode), 1, &perKeycode);
+  std::vector<KeySym> oldKeysyms(saved, saved + perKeycode);
+  XFree(saved);
+
+  HotKeys subject(registry);
+  std::vector<SystemError> reported;
+  subject.onUnavailable = [&reported](const SystemError& error) { reported.push_back(error); };
+  const Shortcut ctrlCmdF10{"F10", true, false, false, true};
+  subject.apply(prefs(ctrlCmdF10, withAllModifiers("F1")));
+  ASSERT_EQ(subject.registeredCount(), 2u);
+
+  // Another program holds Control+Super on the key F10 is about to move to.
+  XGrabKey(display, int(newKeycode), OtherKeyboardClient::modifierMask(flagsOf(ctrlCmdF10)),
+           other.root(), False, GrabModeAsync, GrabModeAsync);
+  XSync(display, False);
+  KeySym moved = XK_F10;
+  KeySym nothing = NoSymbol;
+  XChangeKeyboardMapping(display, int(newKeycode), 1, &moved, 1);
+  XChangeKeyboardMapping(display, int(oldKeycode), 1, &nothing, 1);
+  XSync(display, False);
+  ASSERT_TRUE(runUntil([&] { return gdkSeesKeysymOn(newKeycode, XK_F10); }, 5));
+  EXPECT_TRUE(runUntil([&] { return !reported.empty(); }, 5));
+  spin(0.3);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].domain(), "Brindlet.HotKey");
+  EXPECT_EQ(reported[0].code(), HotKeys::hotKeyExistsCode);
+  EXPECT_EQ(reported[0].description(), HotKeys::unavailable(ctrlCmdF10, -9878).description());
+  EXPECT_EQ(subject.registeredCount(), 1u) << "the lost shortcut is no longer registered";
+
+  // Put the layout back: nothing more is reported, and the lost shortcut stays unregistered.
+  XUngrabKey(display, int(newKeycode), OtherKeyboardClient::modifierMask(flagsOf(ctrlCmdF10)),
+             other.root());
+  XChangeKeyboardMapping(display, int(oldKeycode), perKeycode, oldKeysyms.data(), 1);
+  XChangeKeyboardMapping(display, int(newKeycode), 1, &nothing, 1);
+  XSync(display, False);
+  EXPECT_TRUE(runUntil([&] { return gdkSeesKeysymOn(oldKeycode, XK_F10); }, 5));
+  spin(0.3);
+  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_EQ(subject.registeredCount(), 1u);
+}
+
 // Quitting releases the shortcuts before the session folder goes, not when the delegate is
 // destroyed after the loop: another program may take them at once.
 TEST(HotKeysAtQuit, QuittingReleasesEveryGrab) {
