@@ -171,6 +171,21 @@ TEST(AppLifecycle, MissingInterfaceOutsideTestingModeShowsAnAlertThenQuits) {
   EXPECT_FALSE(fs::exists(app.data() / "Brindlet"));
 }
 
+TEST(AppLifecycle, ATerminationRequestEndsTheFatalAlertAndTheProcess) {
+  for (int signalNumber : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signalNumber);
+    ScratchFolder scratch;
+    AppProcess app(scratch.path(), {"--ui-root", (scratch.path() / "missing").string()});
+    ASSERT_TRUE(runUntil([&] { return !findAppWindow().empty() || app.exited(); }, 20));
+    ASSERT_FALSE(app.exited()) << app.standardError();
+
+    app.signal(signalNumber);
+    ASSERT_TRUE(app.waitForExit(10)) << "still waiting for the alert's OK";
+    EXPECT_EQ(app.exitStatus(), 0);
+    EXPECT_TRUE(findAppWindow().empty());
+  }
+}
+
 TEST(AppLifecycle, QuitBySignalRemovesTheSessionFolderAndTheTestingDataRoot) {
   for (int signalNumber : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signalNumber);
@@ -237,8 +252,8 @@ TEST(AppLifecycle, AnUpdateHandOffIsRestoredInOrderAndRemovedAfterACleanRun) {
       [&] {
         const auto sessions = children(dataRoot / "Sessions");
         extensions.clear();
-        for (const auto& note : sessions.empty() ? std::vector<fs::path>{}
-                                                 : children(sessions.front())) {
+        for (const auto& note :
+             sessions.empty() ? std::vector<fs::path>{} : children(sessions.front())) {
           extensions.insert(note.extension().string());
         }
         return extensions == std::set<std::string>{".txt", ".png"};
