@@ -4,8 +4,6 @@
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 
-#include <gdk/gdk.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,9 +71,6 @@ std::optional<int> hotKeyErrorOf(Call call) {
 class HotKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
     ASSERT_TRUE(other.display());
     registry = HotKeyRegistry::forDefaultDisplay();
     ASSERT_TRUE(registry);
