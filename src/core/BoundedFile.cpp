@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
@@ -91,11 +92,12 @@ BoundedFile readBoundedFile(const std::filesystem::path& path, std::size_t maxBy
   if (!S_ISREG(status.st_mode)) {
     return failed(BoundedFile::Failure::notRegularFile, "Not a regular file");
   }
-  // One byte more than allowed tells a file that grew since it was measured.
-  std::string contents(maxBytes + 1, '\0');
-  std::size_t filled = 0;
-  while (filled < contents.size()) {
-    const ssize_t got = ::read(fd.get(), contents.data() + filled, contents.size() - filled);
+  // Read to the end, not to the measured size: a file that grew since is noticed.
+  std::string contents;
+  contents.reserve(std::size_t(std::min<std::uintmax_t>(status.st_size, maxBytes)) + 1);
+  char chunk[64 * 1024];
+  while (true) {
+    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -105,13 +107,12 @@ BoundedFile readBoundedFile(const std::filesystem::path& path, std::size_t maxBy
     if (got == 0) {
       break;
     }
-    filled += std::size_t(got);
+    if (contents.size() + std::size_t(got) > maxBytes) {
+      return failed(BoundedFile::Failure::tooLarge,
+                    "Larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    contents.append(chunk, std::size_t(got));
   }
-  if (filled > maxBytes) {
-    return failed(BoundedFile::Failure::tooLarge,
-                  "Larger than " + std::to_string(maxBytes) + " bytes");
-  }
-  contents.resize(filled);
   return BoundedFile{std::move(contents), BoundedFile::Failure::none, {}};
 }
 
