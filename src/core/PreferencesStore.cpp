@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "DecodingError.h"
+#include "BoundedJson.h"
 #include "FileContents.h"
 #include "PrettyJson.h"
 #include "SystemError.h"
@@ -16,11 +16,10 @@
 namespace brindlet {
 namespace {
 
-AppPreferences decodeAndValidate(const std::string& text) {
-  const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-  if (document.is_discarded()) {
-    throw DecodingError::dataCorrupted("The preferences file is not valid JSON.");
-  }
+// A few hundred bytes when we write it; anything far larger is not ours.
+constexpr JsonLimits kPreferencesFileLimits{64 * 1024, 32};
+
+AppPreferences decodeAndValidate(const nlohmann::json& document) {
   AppPreferences prefs = AppPreferences::fromJson(document);
   prefs.validate();
   return prefs;
@@ -43,12 +42,12 @@ void createFolder(const std::filesystem::path& folder) {
 PreferencesStore::PreferencesStore(std::filesystem::path url, bool legacyCollection)
     : url_(std::move(url)) {
   value_.collectImages = legacyCollection;
-  const std::optional<std::string> text = readFileContents(url_);
-  if (!text) {
+  const JsonFile file = readBoundedJsonFile(url_, kPreferencesFileLimits);
+  if (!file.value) {
     return;
   }
   try {
-    value_ = decodeAndValidate(*text);
+    value_ = decodeAndValidate(*file.value);
   } catch (const std::exception&) {
     // A partly usable file gives nothing of its own; the broken file stays until the next save.
   }

@@ -11,7 +11,9 @@ namespace brindlet {
 class PreferencesStore {
  public:
   // Never fails: a missing, unreadable, undecodable or invalid file gives the default record
-  // with collectImages = legacyCollection. Nothing is written while loading.
+  // with collectImages = legacyCollection, and so does anything but a regular file (one
+  // symbolic link followed), a file over 64 KiB or JSON nested deeper than 32. Nothing is
+  // written while loading.
   PreferencesStore(std::filesystem::path url, bool legacyCollection);
 
   const AppPreferences& value() const { return value_; }

@@ -51,6 +51,8 @@ struct Application::Impl {
   bool held = false;
   std::vector<guint> signalSources;
   std::map<std::string, std::function<void()>> actions;
+  // The modal alert being shown, if any: a termination request ends it.
+  GtkDialog* alert = nullptr;
 
   void exportAction(const std::string& name) {
     if (!app || !g_action_name_is_valid(name.c_str())) {
@@ -119,6 +121,10 @@ struct Application::Impl {
       return;
     }
     runWillTerminate();
+    // The alert's own loop would keep the process waiting for OK after the shut-down steps.
+    if (alert != nullptr) {
+      gtk_dialog_response(alert, GTK_RESPONSE_DELETE_EVENT);
+    }
     if (held) {
       held = false;
       g_application_release(G_APPLICATION(app.get()));
@@ -232,7 +238,9 @@ void Application::showAlert(const std::string& message) {
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                              GTK_BUTTONS_OK, "%s", message.c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  impl_->alert = GTK_DIALOG(dialog);
   gtk_dialog_run(GTK_DIALOG(dialog));
+  impl_->alert = nullptr;
   gtk_widget_destroy(dialog);
 }
 

@@ -48,8 +48,9 @@ class Application {
   static bool setIcon(const std::string& pngPath);
   // Whether every window has a default icon.
   static bool hasIcon();
-  // A modal error message (blocks until the user dismisses it).
-  static void showAlert(const std::string& message);
+  // A modal error message: blocks until the user dismisses it, or until SIGINT or SIGTERM
+  // asks the application to end.
+  void showAlert(const std::string& message);
 
  private:
   struct Impl;

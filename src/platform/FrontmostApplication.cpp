@@ -2,6 +2,7 @@
 
 #include "FullScreen.h"
 #include "PrivateXConnection.h"
+#include "SelectionOwnership.h"
 
 namespace brindlet {
 
@@ -9,14 +10,31 @@ FrontmostApplication::FrontmostApplication() = default;
 
 FrontmostApplication::~FrontmostApplication() = default;
 
-std::optional<int> FrontmostApplication::processId() {
+bool FrontmostApplication::connect() {
   if (!connection_) {
     connection_ = PrivateXConnection::open();
-    if (!connection_) {
-      return std::nullopt;
-    }
+  }
+  return connection_ != nullptr;
+}
+
+std::optional<int> FrontmostApplication::processId() {
+  if (!connect()) {
+    return std::nullopt;
   }
   return frontmostProcessId(*connection_);
+}
+
+bool FrontmostApplication::ownsPrimarySelection() {
+  if (!connect()) {
+    return false;
+  }
+  if (!resourceIdMask_) {
+    resourceIdMask_ = resourceIdMask(*connection_);
+    if (!resourceIdMask_) {
+      return false;
+    }
+  }
+  return primaryOwnedByActiveClient(*connection_, *resourceIdMask_);
 }
 
 }  // namespace brindlet

@@ -45,6 +45,7 @@ struct Entry {
   unsigned modifiers = 0;  // X modifier mask without lock bits
   std::uint32_t id = 0;
   HotKeyRegistry::PressHandler onPress;
+  HotKeyRegistry::LostHandler onLost;
   std::vector<unsigned> keycodes;
   std::vector<Grab> grabs;
   // A press seen and its release not yet: further presses are auto-repeats.
@@ -159,11 +160,26 @@ struct HotKeyRegistry::Impl {
       ungrab(entry);
     }
     readNumLockMask();
-    for (auto& [key, entry] : entries) {
+    std::vector<std::pair<HotKeyRegistry::LostHandler, int>> lost;
+    for (auto it = entries.begin(); it != entries.end();) {
+      Entry& entry = it->second;
       entry.down = false;
       entry.keycodes = keycodesFor(entry.keysym);
-      // A key another client took meanwhile stays silent until it is registered again.
-      grab(entry);
+      // A keysym no key produces now waits, silent, for a layout that has it again.
+      const int status = grab(entry);
+      if (status == HotKeyRegistry::noErr) {
+        ++it;
+        continue;
+      }
+      // Another client holds the key it moved to: no longer ours.
+      lost.emplace_back(std::move(entry.onLost), status);
+      it = entries.erase(it);
+    }
+    // Last: a handler may register or unregister.
+    for (auto& [onLost, status] : lost) {
+      if (onLost) {
+        onLost(status);
+      }
     }
   }
 
@@ -290,12 +306,14 @@ HotKeyRegistry::~HotKeyRegistry() {
 }
 
 HotKeyRegistry::Result HotKeyRegistry::registerHotKey(unsigned keysym, ModifierFlags modifiers,
-                                                      std::uint32_t id, PressHandler onPress) {
+                                                      std::uint32_t id, PressHandler onPress,
+                                                      LostHandler onLost) {
   Entry entry;
   entry.keysym = keysym;
   entry.modifiers = xModifiersOf(modifiers);
   entry.id = id;
   entry.onPress = std::move(onPress);
+  entry.onLost = std::move(onLost);
   entry.keycodes = impl_->keycodesFor(keysym);
   if (entry.keycodes.empty()) {
     return Result{paramErr, {}};

@@ -25,6 +25,9 @@ class HotKeyRegistry : public std::enable_shared_from_this<HotKeyRegistry> {
   // Any other X error is reported as -(1000 + the X error code).
 
   using PressHandler = std::function<void(std::uint32_t id)>;
+  // A registration lost after a keyboard layout change (another client holds the key it moved
+  // to), with the status the new grab failed with. It is unregistered by then.
+  using LostHandler = std::function<void(int status)>;
 
   // One registered hot key. Destroying it (or reset()) releases the grabs; outliving the
   // registry is fine.
@@ -61,9 +64,9 @@ class HotKeyRegistry : public std::enable_shared_from_this<HotKeyRegistry> {
   ~HotKeyRegistry();
 
   // Grabs keysym + modifiers. Each press (not its auto-repeats) calls onPress with id on the
-  // main thread.
+  // main thread; onLost is called once if a layout change loses the grab.
   [[nodiscard]] Result registerHotKey(unsigned keysym, ModifierFlags modifiers, std::uint32_t id,
-                                      PressHandler onPress);
+                                      PressHandler onPress, LostHandler onLost = {});
 
   // How many hot keys are registered now (all holders together).
   std::size_t count() const;

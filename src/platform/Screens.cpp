@@ -133,12 +133,45 @@ struct ScreenChangeSubscription::Impl {
   std::function<void()> onChange;
   SignalConnection monitorsChanged;
   SignalConnection sizeChanged;
+  // GDK reads the work area afresh each time but says nothing when it changes: we watch the
+  // root window's _NET_WORKAREA ourselves.
+  GdkWindow* root = nullptr;  // owned by GDK for the display's life
+  Atom workArea = None;
 
-  static void notify(GdkScreen*, gpointer data) {
-    auto fn = static_cast<Impl*>(data)->onChange;  // the callback may end the subscription
+  ~Impl() {
+    if (root != nullptr) {
+      gdk_window_remove_filter(root, &Impl::rootFilter, this);
+    }
+  }
+
+  void call() {
+    auto fn = onChange;  // the callback may end the subscription
     if (fn) {
       fn();
     }
+  }
+
+  static void notify(GdkScreen*, gpointer data) { static_cast<Impl*>(data)->call(); }
+
+  static GdkFilterReturn rootFilter(GdkXEvent* native, GdkEvent*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    const auto* event = static_cast<const XEvent*>(static_cast<void*>(native));
+    if (event->type == PropertyNotify && event->xproperty.atom == self->workArea) {
+      self->call();
+    }
+    return GDK_FILTER_CONTINUE;
+  }
+
+  void followWorkArea(GdkScreen* screen) {
+    GdkDisplay* display = gdk_screen_get_display(screen);
+    if (!GDK_IS_X11_DISPLAY(display)) {
+      return;
+    }
+    root = gdk_screen_get_root_window(screen);
+    workArea = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WORKAREA");
+    gdk_window_set_events(root,
+                          GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
+    gdk_window_add_filter(root, &Impl::rootFilter, this);
   }
 };
 
@@ -155,6 +188,11 @@ ScreenChangeSubscription::ScreenChangeSubscription(std::function<void()> onChang
       screen, g_signal_connect(screen, "monitors-changed", G_CALLBACK(Impl::notify), impl_.get()));
   impl_->sizeChanged = SignalConnection(
       screen, g_signal_connect(screen, "size-changed", G_CALLBACK(Impl::notify), impl_.get()));
+  impl_->followWorkArea(screen);
+}
+
+bool ScreenChangeSubscription::watching() const {
+  return impl_ && impl_->monitorsChanged.connected();
 }
 
 ScreenChangeSubscription::ScreenChangeSubscription(ScreenChangeSubscription&&) noexcept = default;

@@ -21,6 +21,8 @@ class ScreenChangeSubscription {
   ScreenChangeSubscription(ScreenChangeSubscription&&) noexcept;
   ScreenChangeSubscription& operator=(ScreenChangeSubscription&&) noexcept;
   ~ScreenChangeSubscription();
+  // Installed on a display (false without one).
+  bool watching() const;
 
  private:
   struct Impl;
@@ -45,7 +47,8 @@ class Screens {
   static PointerState pointer();
   // Buttons held now: bit 0 left, bit 1 right, bit 2 middle.
   static unsigned pressedMouseButtons();
-  // Calls onChange (on the main thread) when monitors are added, removed or resized.
+  // Calls onChange (on the main thread) when monitors are added, removed or resized, and when
+  // the window manager changes the work area (_NET_WORKAREA: a panel reserved or freed space).
   [[nodiscard]] static ScreenChangeSubscription observeChanges(std::function<void()> onChange);
 };
 

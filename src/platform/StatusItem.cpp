@@ -178,8 +178,10 @@ void StatusItem::setToolTip(const std::string& text) {
 }
 
 void StatusItem::setAccessibleName(const std::string& name) {
+  // The title only: a name (its window class) can be set only by making the icon's window anew,
+  // which the tray then embeds again, and GTK's count of the old window's pending resizes thaws
+  // the new one once too often (a Gdk-CRITICAL). The icon keeps the application's class.
   gtk_status_icon_set_title(impl_->icon.get(), name.c_str());
-  gtk_status_icon_set_name(impl_->icon.get(), "Brindlet.MenuBar");
 }
 
 void StatusItem::setAccessibleValue(const std::string& value) {
@@ -259,6 +261,10 @@ GdkPixbuf* statusItemPixbuf(const StatusItem& item) {
 
 AtkObject* statusItemAccessible(const StatusItem& item) {
   return trayIconAccessible(StatusItemAccess::icon(item));
+}
+
+unsigned long statusItemWindow(const StatusItem& item) {
+  return gtk_status_icon_get_x11_window_id(StatusItemAccess::icon(item));
 }
 
 G_GNUC_END_IGNORE_DEPRECATIONS

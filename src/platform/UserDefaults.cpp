@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "BoundedJson.h"
 #include "FileContents.h"
 
 namespace brindlet {
@@ -17,15 +18,12 @@ std::filesystem::path UserDefaults::standardPath() {
 }
 
 nlohmann::json UserDefaults::load() const {
-  const auto contents = readFileContents(file_);
-  if (!contents) {
+  // Two short strings and a flag: anything far larger is not ours and counts as no defaults.
+  const JsonFile file = readBoundedJsonFile(file_, JsonLimits{64 * 1024, 32});
+  if (!file.value || !file.value->is_object()) {
     return nlohmann::json::object();
   }
-  auto parsed = nlohmann::json::parse(*contents, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    return nlohmann::json::object();
-  }
-  return parsed;
+  return *file.value;
 }
 
 std::optional<std::string> UserDefaults::string(const std::string& key) const {

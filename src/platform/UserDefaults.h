@@ -1,7 +1,7 @@
 #pragma once
 
 // A small key-value store in "$XDG_CONFIG_HOME/Brindlet/defaults.json". An unreadable or
-// malformed file reads as empty.
+// malformed file reads as empty, and so does one over 64 KiB or not a regular file.
 
 #include <filesystem>
 #include <optional>

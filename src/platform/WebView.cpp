@@ -271,9 +271,11 @@ void WebView::callReceive(const nlohmann::json& message) {
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert_value(&arguments, "message", g_variant_new_string(text.c_str()));
-  GVariant* argumentsVariant = g_variant_dict_end(&arguments);  // floating, taken by the call
+  // Ours to release: this WebKit takes a reference of its own but never sinks a floating one, so
+  // a floating argument (and the message text in it) would stay behind after every call.
+  const auto argumentsVariant = GVariantPtr::sink(g_variant_dict_end(&arguments));
   webkit_web_view_call_async_javascript_function(impl_->view(), kReceiveFunctionBody, -1,
-                                                 argumentsVariant, nullptr, nullptr,
+                                                 argumentsVariant.get(), nullptr, nullptr,
                                                  impl_->cancellable.get(), nullptr, nullptr);
 }
 

@@ -34,16 +34,35 @@ unsigned X11Desktop::pressedMouseButtons() {
   return sample().buttons;
 }
 
+// Our observers hear of changes through us, after the cache: an observer that GDK called
+// before us would read the old screens.
+void X11Desktop::followScreenChanges() {
+  if (screenChanges_.watching()) {
+    return;
+  }
+  // What was read while nothing watched may be stale (and without a display nothing can watch:
+  // then every read is fresh).
+  screens_.reset();
+  mainScreen_.reset();
+  screenChanges_ = Screens::observeChanges([this] {
+    screens_.reset();
+    mainScreen_.reset();
+    observers_.notify();
+  });
+}
+
 const std::vector<Screen>& X11Desktop::cachedScreens() {
+  followScreenChanges();
   if (!screens_) {
     screens_ = Screens::all();
     mainScreen_ = Screens::main();
-    screenChanges_ = Screens::observeChanges([this] {
-      screens_.reset();
-      mainScreen_.reset();
-    });
   }
   return *screens_;
+}
+
+Observation X11Desktop::observeScreenChanges(std::function<void()> onChange) {
+  followScreenChanges();
+  return observers_.add(std::move(onChange));
 }
 
 std::vector<Screen> X11Desktop::screens() {

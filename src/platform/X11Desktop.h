@@ -2,7 +2,8 @@
 
 // The desktop read from the X server: GDK's monitors and our private connection. One pointer
 // query serves everything asked in one turn of the main loop, and the screens are read again
-// only when the monitors change.
+// only when the monitors or a work area change; the cache is cleared before any observer hears
+// of the change.
 
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ class X11Desktop : public Desktop {
   std::optional<unsigned long> activeWindow() override;
   bool otherApplicationFillsScreen(const Rect& screenFrame) override;
   double now() override;
+  Observation observeScreenChanges(std::function<void()> onChange) override;
 
   // Opens our private connection; without one the frontmost window is never known.
   void openConnection();
@@ -43,6 +45,7 @@ class X11Desktop : public Desktop {
   };
   const PointerSample& sample();
   const std::vector<Screen>& cachedScreens();
+  void followScreenChanges();
 
   std::shared_ptr<PrivateXConnection> connection_;
   std::optional<PointerSample> sample_;
@@ -50,6 +53,7 @@ class X11Desktop : public Desktop {
   std::optional<std::vector<Screen>> screens_;
   std::optional<Screen> mainScreen_;
   ScreenChangeSubscription screenChanges_;
+  ScreenObservers observers_;
 };
 
 }  // namespace brindlet

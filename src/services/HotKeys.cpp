@@ -76,19 +76,29 @@ void HotKeys::registerShortcut(const Shortcut& shortcut, std::uint32_t id) {
   if (!registry_) {
     throw unavailable(shortcut, HotKeyRegistry::paramErr);
   }
-  // The handler lives in the registration, which this instance owns: it never outlives us.
-  auto result = registry_->registerHotKey(*keysym, modifiers, id, [this](std::uint32_t pressed) {
-    if (auto handler = action) {
-      handler(pressed);
-    }
-  });
+  // The handlers live in the registration, which this instance owns: they never outlive us.
+  auto result = registry_->registerHotKey(
+      *keysym, modifiers, id,
+      [this](std::uint32_t pressed) {
+        if (auto handler = action) {
+          handler(pressed);
+        }
+      },
+      [this, id, shortcut](int status) { lost(id, shortcut, status); });
   if (result.status != HotKeyRegistry::noErr) {
     throw unavailable(shortcut, result.status);
   }
   if (!result.registration) {
     throw unavailable(shortcut, 0);
   }
-  references_.push_back(std::move(result.registration));
+  references_.push_back(Reference{id, std::move(result.registration)});
+}
+
+void HotKeys::lost(std::uint32_t id, const Shortcut& shortcut, int status) {
+  std::erase_if(references_, [id](const Reference& reference) { return reference.id == id; });
+  if (auto report = onUnavailable) {
+    report(unavailable(shortcut, status));
+  }
 }
 
 void HotKeys::clear() {

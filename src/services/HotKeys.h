@@ -46,6 +46,9 @@ class HotKeys {
 
   // Called on the main thread with the id of the pressed hot key.
   std::function<void(std::uint32_t id)> action;
+  // Called once with the unavailable error of a shortcut lost after a keyboard layout change
+  // (another client holds the key it moved to); it is no longer registered by then.
+  std::function<void(const SystemError& error)> onUnavailable;
 
   // The preferences whose shortcuts are registered now: absent before the first success and
   // after a failed restore.
@@ -62,9 +65,15 @@ class HotKeys {
   void restore(const std::optional<AppPreferences>& previous);
   void resolveOne(AppPreferences& working, ShortcutTarget target,
                   std::vector<ShortcutChange>& changes);
+  void lost(std::uint32_t id, const Shortcut& shortcut, int status);
+
+  struct Reference {
+    std::uint32_t id;
+    HotKeyRegistry::Registration registration;
+  };
 
   std::shared_ptr<HotKeyRegistry> registry_;
-  std::vector<HotKeyRegistry::Registration> references_;
+  std::vector<Reference> references_;
   std::optional<AppPreferences> desired_;
 };
 

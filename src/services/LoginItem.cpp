@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <string_view>
 #include <system_error>
 
 #include "FileContents.h"
@@ -12,10 +13,27 @@ namespace {
 
 constexpr const char* group = "Desktop Entry";
 
+constexpr std::string_view deletedSuffix = " (deleted)";
+
 std::filesystem::path runningExecutable() {
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : path;
+  return error ? std::filesystem::path() : LoginItem::installedBinary(path);
+}
+
+// A key that is present and reads as false (a missing or unreadable one is not).
+bool switchedOff(GKeyFile* file, const char* key) {
+  GError* error = nullptr;
+  const gboolean value = g_key_file_get_boolean(file, group, key, &error);
+  if (error != nullptr) {
+    g_error_free(error);
+    return false;
+  }
+  return !value;
+}
+
+bool switchedOn(GKeyFile* file, const char* key) {
+  return g_key_file_get_boolean(file, group, key, nullptr);
 }
 
 // The binary as one argument of Exec: quoted, with the characters the desktop entry format
@@ -47,6 +65,22 @@ LoginItem::LoginItem(std::filesystem::path autostartDirectory, std::filesystem::
     : entry_(std::move(autostartDirectory) / "brindlet.desktop"),
       executable_(std::move(executable)) {}
 
+std::filesystem::path LoginItem::installedBinary(const std::filesystem::path& linkTarget) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(linkTarget, error)) {
+    return linkTarget;
+  }
+  // The package was upgraded while we run: the new binary sits where the old one was.
+  const std::string text = linkTarget.string();
+  if (text.ends_with(deletedSuffix)) {
+    const std::filesystem::path installed = text.substr(0, text.size() - deletedSuffix.size());
+    if (std::filesystem::is_regular_file(installed, error)) {
+      return installed;
+    }
+  }
+  return {};
+}
+
 LoginItem::Status LoginItem::status() const {
   if (executable_.empty() || !executable_.is_absolute()) {
     return Status::notFound;
@@ -56,12 +90,13 @@ LoginItem::Status LoginItem::status() const {
     return Status::notRegistered;
   }
   GKeyFile* file = g_key_file_new();
-  bool hidden = false;
+  bool off = false;
   if (g_key_file_load_from_file(file, entry_.c_str(), G_KEY_FILE_NONE, nullptr)) {
-    hidden = g_key_file_get_boolean(file, group, "Hidden", nullptr);
+    // Desktops switch an entry off with Hidden=true; GNOME's settings also with its own key.
+    off = switchedOn(file, "Hidden") || switchedOff(file, "X-GNOME-Autostart-enabled");
   }
   g_key_file_free(file);
-  return hidden ? Status::requiresApproval : Status::enabled;
+  return off ? Status::requiresApproval : Status::enabled;
 }
 
 void LoginItem::registerItem() const {

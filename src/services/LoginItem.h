@@ -13,10 +13,12 @@ namespace brindlet {
 class LoginItem {
  public:
   enum class Status {
-    notRegistered,     // no entry
-    enabled,           // an entry the desktop starts
-    requiresApproval,  // an entry the user switched off in the desktop's settings (Hidden=true)
-    notFound,          // the running binary cannot be named
+    notRegistered,  // no entry
+    enabled,        // an entry the desktop starts
+    // An entry the user switched off in the desktop's settings (Hidden=true, or GNOME's
+    // X-GNOME-Autostart-enabled=false).
+    requiresApproval,
+    notFound,  // the running binary cannot be named
   };
 
   // The current user's autostart folder and the running binary.
@@ -36,6 +38,10 @@ class LoginItem {
   std::optional<SystemError> apply(bool enabled) const;
 
   const std::filesystem::path& entryPath() const { return entry_; }
+
+  // The binary to start, from what /proc/self/exe names: a binary replaced while we run reads
+  // "<path> (deleted)", and the installed one is then at <path>. Empty when neither exists.
+  static std::filesystem::path installedBinary(const std::filesystem::path& linkTarget);
 
  private:
   std::filesystem::path entry_;

@@ -24,8 +24,9 @@ class SelectionSources {
   virtual FocusedSelection focusedSelection(int processId) = 0;
   // Shift, Control, Alt or Super held right now.
   virtual bool commandModifiersDown() = 0;
-  // The text the user has selected anywhere, delivered later on the main loop; an answer that
-  // arrives after this object is gone is dropped.
+  // The text the user has selected in the frontmost application (nothing when the selection
+  // belongs to another one), delivered later on the main loop; an answer that arrives after
+  // this object is gone is dropped.
   virtual void requestSelectedText(TextHandler done) = 0;
 };
 

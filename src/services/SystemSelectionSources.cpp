@@ -1,5 +1,6 @@
 #include "SystemSelectionSources.h"
 
+#include "MainQueue.h"
 #include "ModifierKeys.h"
 
 namespace brindlet {
@@ -21,6 +22,11 @@ bool SystemSelectionSources::commandModifiersDown() {
 }
 
 void SystemSelectionSources::requestSelectedText(TextHandler done) {
+  // A selection another application holds may be minutes old: not what the user means now.
+  if (!frontmost_.ownsPrimarySelection()) {
+    refusal_ = MainQueue::async([done = std::move(done)] { done(std::nullopt); });
+    return;
+  }
   primary_.requestText(std::move(done));
 }
 

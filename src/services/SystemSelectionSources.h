@@ -1,10 +1,11 @@
 #pragma once
 
 // The real desktop behind selected-text capture: the window manager's active window, AT-SPI2,
-// the live key map and the X PRIMARY selection.
+// the live key map and the X PRIMARY selection (only when the frontmost application holds it).
 
 #include "Accessibility.h"
 #include "FrontmostApplication.h"
+#include "MainQueue.h"
 #include "PrimarySelection.h"
 #include "SelectionSources.h"
 
@@ -22,6 +23,8 @@ class SystemSelectionSources : public SelectionSources {
   FrontmostApplication frontmost_;
   Accessibility accessibility_;
   PrimarySelection primary_;
+  // The answer "nothing" to a request for a selection another application holds.
+  ScheduledWork refusal_;
 };
 
 }  // namespace brindlet

@@ -13,6 +13,8 @@ namespace brindlet::UpdateChecker {
 namespace {
 
 constexpr std::string_view repositoryName = "Brindlet";
+// The release document is a few kilobytes; a longer answer is not it.
+constexpr std::size_t kMaxReleaseDocumentBytes = 1024 * 1024;
 
 std::string repositoryPath() {
   return std::string("/") + BRINDLET_REPOSITORY_OWNER + "/" + std::string(repositoryName);
@@ -82,7 +84,8 @@ void checkAgainst(const std::string& endpointURL, double deadline,
   HttpRequest request{
       endpointURL,
       {{"User-Agent", "Brindlet/" + currentVersion}, {"Accept", "application/vnd.github+json"}},
-      deadline};
+      deadline,
+      kMaxReleaseDocumentBytes};
   fetchHttp(request, [currentVersion, completion = std::move(completion)](HttpResponse response) {
     completion(outcomeFor(currentVersion, response));
   });
@@ -94,24 +97,30 @@ std::optional<std::string> isAllowedExternalURL(std::string_view text) {
   if (!link.starts_with("https:")) {
     return std::nullopt;
   }
-  GUri* parsed = g_uri_parse(link.c_str(), G_URI_FLAGS_NONE, nullptr);
+  // Browsers read a backslash as a slash, so "https://evil.example\@host/" would open
+  // evil.example while GLib sees user info and our host. No link of ours needs one.
+  if (link.find('\\') != std::string::npos) {
+    return std::nullopt;
+  }
+  // Encoded: escapes stay as written, so the text we hand on means what we checked.
+  GUri* parsed = g_uri_parse(link.c_str(), G_URI_FLAGS_ENCODED, nullptr);
   if (parsed == nullptr) {
     return std::nullopt;
   }
   const char* hostPart = g_uri_get_host(parsed);
   const std::string host = hostPart ? lowercase(hostPart) : "";
-  // Decoded, with "." and ".." segments already resolved as a browser resolves them, so
+  const bool hasUserInfo = g_uri_get_userinfo(parsed) != nullptr;
+  // "." and ".." segments already resolved as a browser resolves them, so
   // "/owner/Brindlet/../other" is judged as "/owner/other".
   const std::string path = g_uri_get_path(parsed);
+  GCharPtr serialized(g_uri_to_string(parsed));
   g_uri_unref(parsed);
-  if (host.empty()) {
+  if (host.empty() || hasUserInfo) {
     return std::nullopt;
   }
-  if (host == lowercase(BRINDLET_CODE_WEB_HOST) && isWithinRepository(path)) {
-    return link;
-  }
-  if (host == lowercase(BRINDLET_WEBSITE_HOST)) {
-    return link;
+  const bool repositoryPage = host == lowercase(BRINDLET_CODE_WEB_HOST) && isWithinRepository(path);
+  if (repositoryPage || host == lowercase(BRINDLET_WEBSITE_HOST)) {
+    return std::string(serialized.get());
   }
   return std::nullopt;
 }

@@ -253,12 +253,12 @@ void AppDelegate::restoreUpdateHandoff(const std::filesystem::path& appData,
 
 void AppDelegate::addObservers() {
   sleepObserver_ = SleepObserver::start([this] { fan_.willSleep(); });
-  screenChanges_ = Screens::observeChanges([this] { fan_.screenChanged(); });
+  fan_.followScreenChanges();
 }
 
 void AppDelegate::removeObservers() {
   sleepObserver_.reset();
-  screenChanges_ = ScreenChangeSubscription();
+  fan_.stopFollowingScreenChanges();
 }
 
 }  // namespace brindlet

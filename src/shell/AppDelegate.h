@@ -164,7 +164,6 @@ class AppDelegate {
   ScheduledWork dockVisibilityWork_;
   SelfCheckLauncher selfChecks_{*this};
   ScheduledWork watchdogWork_;
-  ScreenChangeSubscription screenChanges_;
   std::unique_ptr<SleepObserver> sleepObserver_;
 };
 

@@ -230,6 +230,10 @@ void Fan::screenChanged() {
   }
 }
 
+void Fan::followScreenChanges() {
+  screenChanges_ = desktop_.observeScreenChanges([this] { screenChanged(); });
+}
+
 // Also when pinned.
 void Fan::willSleep() {
   collapse();

@@ -82,6 +82,10 @@ class Fan {
   void pinNotes();
   void chooseScreenIfHidden();
   void screenChanged();
+  // screenChanged() on every change of the desktop's screens, from now on (the observer of
+  // start-up's last step), until stopFollowingScreenChanges().
+  void followScreenChanges();
+  void stopFollowingScreenChanges() { screenChanges_.reset(); }
   void willSleep();
 
   // Edge hover and drop arming show the panel on `screen` without opening the fan (taking the
@@ -120,6 +124,7 @@ class Fan {
   std::optional<unsigned long> previousApplication_;
   std::function<Point()> dismissalPointer_;
   std::function<unsigned()> dismissalButtons_;
+  Observation screenChanges_;
 };
 
 }  // namespace brindlet

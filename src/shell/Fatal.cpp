@@ -17,7 +17,7 @@ void AppDelegate::fatal(const std::exception& error) {
     // The self-checks read the exit status; nothing is cleaned up.
     std::_Exit(1);
   }
-  Application::showAlert(error.what());
+  application_.showAlert(error.what());
   application_.terminate();
 }
 

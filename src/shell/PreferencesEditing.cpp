@@ -7,6 +7,7 @@
 #include "PreferencesStore.h"
 #include "StatePush.h"
 #include "Stores.h"
+#include "SystemError.h"
 #include "WebView.h"
 
 namespace brindlet {
@@ -152,6 +153,8 @@ void PreferencesEditing::startHotKeys() {
       neighbours_.toggleRailFromShortcut();
     }
   };
+  // Shown as a refused registration is: the pages hear it, and keep it for when they load.
+  hotKeys_->onUnavailable = [this](const SystemError& error) { bridge_.error(error); };
 }
 
 void PreferencesEditing::resolveShortcutsAtStartup() {

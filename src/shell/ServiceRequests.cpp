@@ -19,15 +19,23 @@ ServiceRequests::ServiceRequests(Bridge& bridge, const Presentation& presentatio
 // The recognition's worker is joined before the bridge goes, so no completion outlives it.
 ServiceRequests::~ServiceRequests() = default;
 
+ServiceRequests::Asker ServiceRequests::askerOf(WebView& view) const {
+  return Asker{&view, bridge_.readiness(view.identity())};
+}
+
+// By the view's "ready", not its address: a view closed meanwhile and a new one made at the same
+// address, or the same view reloaded, is not the page that asked.
+bool ServiceRequests::stillAsking(const Asker& asker) const {
+  return asker.readiness != 0 && bridge_.readiness(asker.view) == asker.readiness;
+}
+
 void ServiceRequests::recognizeText(const InboxItem& item, WebView* sender) {
   if (!recognition_) {
     recognition_ = std::make_unique<TextRecognition>();
   }
-  const WebView::Identity identity = sender->identity();
   recognition_->recognize(
-      item.fileURL, [this, identity, sender, id = item.id](TextRecognition::Result result) {
-        // A view that closed or reloaded meanwhile hears nothing.
-        if (!bridge_.isReady(identity)) {
+      item.fileURL, [this, asker = askerOf(*sender), id = item.id](TextRecognition::Result result) {
+        if (!stillAsking(asker)) {
           return;
         }
         const auto reply = ocrReply(!result.succeeded(), result.text);
@@ -35,7 +43,7 @@ void ServiceRequests::recognizeText(const InboxItem& item, WebView* sender) {
         if (reply.error) {
           error = presentation_.label(reply.error->english, reply.error->chinese);
         }
-        bridge_.send(ocrResultMessage(id, reply.text, error), sender);
+        bridge_.send(ocrResultMessage(id, reply.text, error), asker.view);
       });
 }
 
@@ -46,19 +54,19 @@ void ServiceRequests::checkUpdates(WebView* sender) {
         sender);
     return;
   }
-  const WebView::Identity identity = sender->identity();
-  UpdateChecker::check(currentVersion(), [this, identity, sender](UpdateChecker::Outcome outcome) {
-    if (!bridge_.isReady(identity)) {
-      return;
-    }
-    UpdateStatus status{outcome.status, outcome.currentVersion, outcome.latestVersion,
-                        outcome.releaseUrl, outcome.message};
-    if (status.status == "error") {
-      status.message =
-          presentation_.label(texts::updateFailed.english, texts::updateFailed.chinese);
-    }
-    bridge_.send(updateStatusMessage(status), sender);
-  });
+  UpdateChecker::check(
+      currentVersion(), [this, asker = askerOf(*sender)](UpdateChecker::Outcome outcome) {
+        if (!stillAsking(asker)) {
+          return;
+        }
+        UpdateStatus status{outcome.status, outcome.currentVersion, outcome.latestVersion,
+                            outcome.releaseUrl, outcome.message};
+        if (status.status == "error") {
+          status.message =
+              presentation_.label(texts::updateFailed.english, texts::updateFailed.chinese);
+        }
+        bridge_.send(updateStatusMessage(status), asker.view);
+      });
 }
 
 void ServiceRequests::openExternalURL(const std::string& url) {

@@ -3,6 +3,7 @@
 // What the pages and preferences ask of the desktop services: text recognition, the update
 // check, outside links and the login item.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,7 @@ class ServiceRequests {
   ServiceRequests& operator=(const ServiceRequests&) = delete;
   ~ServiceRequests();
 
-  // The sender hears the outcome, when it is still ready by then.
+  // The sender hears the outcome, when it is still the page that asked (the same "ready").
   void recognizeText(const InboxItem& item, WebView* sender);
   // In testing mode the answer is fixed: the self-checks must not reach the network.
   void checkUpdates(WebView* sender);
@@ -33,6 +34,15 @@ class ServiceRequests {
   void applyLaunchAtLogin(bool enabled);
 
  private:
+  // A view that asked, and which of its "ready"s it had then. The view is only compared, never
+  // touched, until the readiness says it is the same page.
+  struct Asker {
+    WebView* view;
+    std::uint64_t readiness;
+  };
+  Asker askerOf(WebView& view) const;
+  bool stillAsking(const Asker& asker) const;
+
   Bridge& bridge_;
   const Presentation& presentation_;
   const bool testing_;

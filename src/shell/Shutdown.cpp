@@ -22,6 +22,8 @@ void AppDelegate::applicationWillTerminate() {
   floats_.closeAllFloats();
   pointer_.removeEventMonitors();
   bridge_.unregisterMessageHandlers();
+  // Releases every global shortcut and the hot-key action before the notes go.
+  preferencesEditing_.dropHotKeys();
   // Once nothing else runs: the hand-off waits on the main loop for the clipboard manager.
   clipboard_.handOffToClipboardManager();
   if (stores_.notes() != nullptr) {

@@ -106,6 +106,21 @@ TEST(AppLifecycle, MissingInterfaceOutsideTestingModeShowsAnAlertThenQuits) {
   EXPECT_FALSE(fs::exists(app.data() / "Brindlet"));
 }
 
+TEST(AppLifecycle, ATerminationRequestEndsTheFatalAlertAndTheProcess) {
+  for (int signalNumber : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signalNumber);
+    ScratchFolder scratch;
+    AppProcess app(scratch.path(), {"--ui-root", (scratch.path() / "missing").string()});
+    ASSERT_TRUE(runUntil([&] { return !findAppWindow().empty() || app.exited(); }, 20));
+    ASSERT_FALSE(app.exited()) << app.standardError();
+
+    app.signal(signalNumber);
+    ASSERT_TRUE(app.waitForExit(10)) << "still waiting for the alert's OK";
+    EXPECT_EQ(app.exitStatus(), 0);
+    EXPECT_TRUE(findAppWindow().empty());
+  }
+}
+
 TEST(AppLifecycle, QuitBySignalRemovesTheSessionFolderAndTheTestingDataRoot) {
   for (int signalNumber : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signalNumber);
@@ -154,41 +169,85 @@ TEST(AppLifecycle, OutsideTestingModeQuitDeletesOnlyTheSessionFolderAndASecondCo
   EXPECT_FALSE(fs::exists(dataRoot / "preferences.json"));
 }
 
-TEST(AppLifecycle, AnUpdateHandOffIsRestoredInOrderAndRemovedAfterACleanRun) {
-  ScratchFolder scratch;
-  const auto dataRoot = scratch.path() / "data" / "Brindlet";
-  const auto handoff = dataRoot / "UpdateHandoffs" / "0B6F4C2E-6A51-4D7B-9E43-2C5B8E1A7F90";
-  fs::create_directories(handoff);
-  std::ofstream(handoff / "manifest.json") << R"(["a.txt", "b.png"])";
-  std::ofstream(handoff / "a.txt") << "carried over";
-  {
-    std::ofstream png(handoff / "b.png", std::ios::binary);
-    png << testing::pngBytes(4, 3);
+// An interface page of our own for the hand-off runs: one that reports ready and then pins the
+// fan (so its panel shows: the readiness was handled before the pin), or one that never does.
+fs::path interfacePage(const fs::path& home, bool reportsReady) {
+  const auto root = home / (reportsReady ? "ready-ui" : "silent-ui");
+  fs::create_directories(root);
+  std::ofstream(root / "menus.json") << "{}";
+  std::ofstream page(root / "index.html");
+  page << "<!doctype html><title>fan</title>";
+  if (reportsReady) {
+    page << "<script>window.brindletReceive = () => {};"
+            "const post = (m) => window.webkit.messageHandlers.brindlet.postMessage(m);"
+            "post({type: 'ready'}); post({type: 'pin'});</script>";
+  }
+  return root;
+}
+
+class HandoffRun {
+ public:
+  HandoffRun(const fs::path& home, bool pageReportsReady)
+      : handoff_(home / "data" / "Brindlet" / "UpdateHandoffs" /
+                 "0B6F4C2E-6A51-4D7B-9E43-2C5B8E1A7F90") {
+    fs::create_directories(handoff_);
+    std::ofstream(handoff_ / "manifest.json") << R"(["a.txt", "b.png"])";
+    std::ofstream(handoff_ / "a.txt") << "carried over";
+    std::ofstream(handoff_ / "b.png", std::ios::binary) << testing::pngBytes(4, 3);
+    app_ = std::make_unique<AppProcess>(
+        home, std::vector<std::string>{"--restore-session", handoff_.string(), "--ui-root",
+                                       interfacePage(home, pageReportsReady).string()});
   }
 
-  AppProcess app(scratch.path(), {"--restore-session", handoff.string()});
-  std::set<std::string> extensions;
-  ASSERT_TRUE(runUntil(
-      [&] {
-        const auto sessions = children(dataRoot / "Sessions");
-        extensions.clear();
-        for (const auto& note :
-             sessions.empty() ? std::vector<fs::path>{} : children(sessions.front())) {
-          extensions.insert(note.extension().string());
-        }
-        return extensions == std::set<std::string>{".txt", ".png"};
-      },
-      20))
-      << app.standardError();
-  // Kept while the copy runs: an update that fails midway can still be restored again.
-  EXPECT_TRUE(fs::exists(handoff));
+  AppProcess& app() { return *app_; }
+  const fs::path& handoff() const { return handoff_; }
 
-  // Let the page report ready, so the run counts as clean.
-  testing::spin(4.0);
-  app.signal(SIGTERM);
-  ASSERT_TRUE(app.waitForExit(20));
-  EXPECT_EQ(app.exitStatus(), 0) << app.standardError();
-  EXPECT_FALSE(fs::exists(handoff));
+  // The notes of the hand-off are in this run's session folder.
+  bool restored() {
+    const auto sessions = children(app_->data() / "Brindlet" / "Sessions");
+    std::set<std::string> extensions;
+    for (const auto& note :
+         sessions.empty() ? std::vector<fs::path>{} : children(sessions.front())) {
+      extensions.insert(note.extension().string());
+    }
+    return extensions == std::set<std::string>{".txt", ".png"};
+  }
+
+ private:
+  fs::path handoff_;
+  std::unique_ptr<AppProcess> app_;
+};
+
+TEST(AppLifecycle, AnUpdateHandOffIsRestoredInOrderAndRemovedAfterACleanRun) {
+  ScratchFolder scratch;
+  HandoffRun run(scratch.path(), true);
+  ASSERT_TRUE(runUntil([&] { return run.restored(); }, 20)) << run.app().standardError();
+  // Kept while the copy runs: an update that fails midway can still be restored again.
+  EXPECT_TRUE(fs::exists(run.handoff()));
+
+  // The page reported ready: the run counts as clean.
+  ASSERT_TRUE(runUntil([&] { return !findAppWindow().empty(); }, 20))
+      << "the page never reported ready: " << run.app().standardError();
+  run.app().signal(SIGTERM);
+  ASSERT_TRUE(run.app().waitForExit(20));
+  EXPECT_EQ(run.app().exitStatus(), 0) << run.app().standardError();
+  EXPECT_FALSE(fs::exists(run.handoff()));
+}
+
+TEST(AppLifecycle, AHandOffIsKeptAfterARunWhoseFanNeverReportedReady) {
+  ScratchFolder scratch;
+  HandoffRun run(scratch.path(), false);
+  ASSERT_TRUE(runUntil([&] { return run.restored(); }, 20)) << run.app().standardError();
+  testing::spin(2.0);  // the page loads and stays silent
+  ASSERT_FALSE(run.app().exited()) << run.app().standardError();
+
+  run.app().signal(SIGTERM);
+  ASSERT_TRUE(run.app().waitForExit(20));
+  EXPECT_EQ(run.app().exitStatus(), 0) << run.app().standardError();
+  EXPECT_TRUE(fs::exists(run.handoff() / "manifest.json"));
+  EXPECT_TRUE(fs::exists(run.handoff() / "a.txt"));
+  // The session folder goes in any case.
+  EXPECT_TRUE(children(run.app().data() / "Brindlet" / "Sessions").empty());
 }
 
 TEST(AppLifecycle, ControlQInTheFocusedSettingsWindowQuitsThroughTheShutDownSteps) {

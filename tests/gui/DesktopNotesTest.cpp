@@ -87,6 +87,28 @@ TEST_F(DesktopNotesTest, RecognitionAnswersTheSenderAndSkipsTextNotes) {
   EXPECT_EQ(harness.receivedOfType(fan, "ocrResult").size(), 1u) << "a text note sends nothing";
 }
 
+TEST_F(DesktopNotesTest, ARecognitionAnswerReachesOnlyThePageThatAsked) {
+  auto& fan = harness.fan();
+  auto& bridge = harness.delegate().bridge();
+  const auto image =
+      harness.store().addPNG(testing::pngBytes(40, 20), "Gone", "main", 40, 20, std::nullopt);
+  std::filesystem::remove(image.fileURL);
+  harness.record(fan);
+  // Handed over directly, so nothing else runs between the steps.
+  const json ocr{{"type", "ocr"}, {"id", image.id}};
+  bridge.receiveMessage(fan, ocr, true);
+  // Before the answer, the view goes and a new page is ready at the same address.
+  bridge.detach(fan);
+  bridge.attach(fan, SenderRole::fan);
+  bridge.markReady(fan);
+  bridge.receiveMessage(fan, ocr, true);
+
+  // One worker answers in order: the second answer comes after the first.
+  ASSERT_TRUE(harness.waitForReceived(fan, "ocrResult", 60).has_value());
+  testing::spin(0.3);
+  EXPECT_EQ(harness.receivedOfType(fan, "ocrResult").size(), 1u);
+}
+
 TEST_F(DesktopNotesTest, AnImageCopiedElsewhereBecomesANoteButOurOwnCopiesDoNot) {
   auto& delegate = harness.delegate();
   auto& clipboard = delegate.clipboard();

@@ -50,9 +50,6 @@ struct OtherClient {
 class EventMonitorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
     connection = PrivateXConnection::open();
     ASSERT_TRUE(connection);
     ASSERT_TRUE(other.display);

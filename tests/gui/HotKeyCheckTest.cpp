@@ -5,8 +5,6 @@
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 
-#include <gdk/gdk.h>
-
 #include "HotKeyCheck.h"
 #include "HotKeyKeys.h"
 #include "HotKeyRegistry.h"
@@ -24,9 +22,6 @@ const ModifierFlags kAllModifiers{true, true, true, true};
 class HotKeyCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
     ASSERT_TRUE(other.display());
     registry = HotKeyRegistry::forDefaultDisplay();
     ASSERT_TRUE(registry);

@@ -4,12 +4,11 @@
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 
-#include <gdk/gdk.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "FanDelegateFixture.h"
 #include "GuiTestSupport.h"
 #include "HotKeyKeys.h"
 #include "HotKeyRegistry.h"
@@ -72,9 +71,6 @@ std::optional<int> hotKeyErrorOf(Call call) {
 class HotKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
     ASSERT_TRUE(other.display());
     registry = HotKeyRegistry::forDefaultDisplay();
     ASSERT_TRUE(registry);
@@ -461,6 +457,70 @@ TEST_F(HotKeysTest, AKeymapChangeMovesTheGrabToTheKeysNewKey) {
   const std::size_t before = pressed.size();
   other.typeKeycode(oldKeycode, ctrlCmd);
   EXPECT_TRUE(runUntil([&] { return pressed.size() > before; }, 5));
+}
+
+TEST_F(HotKeysTest, AShortcutLostToAnotherClientAfterALayoutChangeIsReportedOnce) {
+  Display* display = other.display();
+  const unsigned oldKeycode = XKeysymToKeycode(display, XK_F10);
+  const unsigned newKeycode = spareKeycode(display);
+  ASSERT_NE(oldKeycode, 0u);
+  ASSERT_NE(newKeycode, 0u);
+  int perKeycode = 0;
+  KeySym* saved = XGetKeyboardMapping(display, KeyCode(oldKeycode), 1, &perKeycode);
+  std::vector<KeySym> oldKeysyms(saved, saved + perKeycode);
+  XFree(saved);
+
+  HotKeys subject(registry);
+  std::vector<SystemError> reported;
+  subject.onUnavailable = [&reported](const SystemError& error) { reported.push_back(error); };
+  const Shortcut ctrlCmdF10{"F10", true, false, false, true};
+  subject.apply(prefs(ctrlCmdF10, withAllModifiers("F1")));
+  ASSERT_EQ(subject.registeredCount(), 2u);
+
+  // Another program holds Control+Super on the key F10 is about to move to.
+  XGrabKey(display, int(newKeycode), OtherKeyboardClient::modifierMask(flagsOf(ctrlCmdF10)),
+           other.root(), False, GrabModeAsync, GrabModeAsync);
+  XSync(display, False);
+  KeySym moved = XK_F10;
+  KeySym nothing = NoSymbol;
+  XChangeKeyboardMapping(display, int(newKeycode), 1, &moved, 1);
+  XChangeKeyboardMapping(display, int(oldKeycode), 1, &nothing, 1);
+  XSync(display, False);
+  ASSERT_TRUE(runUntil([&] { return gdkSeesKeysymOn(newKeycode, XK_F10); }, 5));
+  EXPECT_TRUE(runUntil([&] { return !reported.empty(); }, 5));
+  spin(0.3);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].domain(), "Brindlet.HotKey");
+  EXPECT_EQ(reported[0].code(), HotKeys::hotKeyExistsCode);
+  EXPECT_EQ(reported[0].description(), HotKeys::unavailable(ctrlCmdF10, -9878).description());
+  EXPECT_EQ(subject.registeredCount(), 1u) << "the lost shortcut is no longer registered";
+
+  // Put the layout back: nothing more is reported, and the lost shortcut stays unregistered.
+  XUngrabKey(display, int(newKeycode), OtherKeyboardClient::modifierMask(flagsOf(ctrlCmdF10)),
+             other.root());
+  XChangeKeyboardMapping(display, int(oldKeycode), perKeycode, oldKeysyms.data(), 1);
+  XChangeKeyboardMapping(display, int(newKeycode), 1, &nothing, 1);
+  XSync(display, False);
+  EXPECT_TRUE(runUntil([&] { return gdkSeesKeysymOn(oldKeycode, XK_F10); }, 5));
+  spin(0.3);
+  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_EQ(subject.registeredCount(), 1u);
+}
+
+// Quitting releases the shortcuts before the session folder goes, not when the delegate is
+// destroyed after the loop: another program may take them at once.
+TEST(HotKeysAtQuit, QuittingReleasesEveryGrab) {
+  OtherKeyboardClient other;
+  ASSERT_TRUE(other.display());
+  testing::FanDelegate app(testing::FanDelegate::Mode::desktop);
+  const ModifierFlags ctrlAltFlags{true, true, false, false};
+  ASSERT_NE(app->preferencesEditing().hotKeys(), nullptr);
+  ASSERT_TRUE(other.isTaken(XK_t, ctrlAltFlags)) << "the text shortcut is held while running";
+
+  app->applicationWillTerminate();
+  EXPECT_EQ(app->preferencesEditing().hotKeys(), nullptr);
+  EXPECT_FALSE(other.isTaken(XK_t, ctrlAltFlags));
+  EXPECT_FALSE(other.isTaken(XK_space, ctrlAltFlags));
 }
 
 }  // namespace

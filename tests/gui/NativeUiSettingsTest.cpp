@@ -5,8 +5,6 @@
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 
-#include <gdk/gdk.h>
-
 #include "DispatchTestDelegate.h"
 #include "OtherKeyboardClient.h"
 #include "PreferencesStore.h"
@@ -29,9 +27,6 @@ using Json = nlohmann::json;
 class NativeUiSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
     ASSERT_TRUE(keyboard.display());
     harness = std::make_unique<DelegateHarness>();
     ASSERT_TRUE(harness->startFan());

@@ -111,6 +111,11 @@ TEST_F(UserDefaultsTest, UnreadableOrMalformedFilesReadAsEmpty) {
     write(text);
     EXPECT_EQ(defaults.string("locale"), std::nullopt) << text;
   }
+  // Two short strings and a flag are ours: 64 KiB and 32 levels are plenty.
+  write(R"({"locale":"ja"})" + std::string(65536, ' '));
+  EXPECT_EQ(defaults.string("locale"), std::nullopt);
+  write(R"({"locale":"ja","x":)" + std::string(32, '[') + std::string(32, ']') + "}");
+  EXPECT_EQ(defaults.string("locale"), std::nullopt);
 }
 
 TEST_F(UserDefaultsTest, SetKeepsOtherKeysAndCreatesTheFolder) {

@@ -4,8 +4,6 @@
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 
-#include <gdk/gdk.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -37,9 +35,6 @@ std::string fileText(const std::filesystem::path& path) {
 class PreferencesEditingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
     g_setenv("LANGUAGE", "en_US", TRUE);
     ASSERT_TRUE(other.display());
     harness = std::make_unique<DelegateHarness>();

@@ -264,6 +264,23 @@ TEST_F(SelectedTextCaptureTest, FallbackEndsSilentlyWhenModifiersStayDownOrAnoth
   EXPECT_EQ(pinned, std::vector<std::string>{"second words"});
 }
 
+TEST_F(SelectedTextCaptureTest, ASelectionMadeInAnotherApplicationIsNotTaken) {
+  SelectionClient earlier(
+      {.text = "chosen minutes ago", .title = "Earlier client", .accessible = false});
+  waitUntilFrontmost(earlier);
+  SelectionClient front({.text = "nothing chosen here",
+                         .title = "Front client",
+                         .selected = false,
+                         .accessible = false});
+  waitUntilFrontmost(front);
+  // The earlier client still holds PRIMARY; the frontmost one has selected nothing.
+
+  capture->collectSelectedText();
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  EXPECT_TRUE(pinned.empty());
+  EXPECT_EQ(errors, std::vector<std::string>{"err.noTextCopied"});
+}
+
 TEST_F(SelectedTextCaptureTest, FrozenApplicationEndsInNoTextCopied) {
   SelectionClient client({.text = "never answered"});
   waitUntilFrontmost(client);

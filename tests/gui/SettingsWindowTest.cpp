@@ -5,7 +5,6 @@
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 
-#include <gdk/gdk.h>
 #include <gio/gio.h>
 
 #include <cmath>
@@ -37,9 +36,6 @@ class OtherApplication : public brindlet::testing::ChildProcess {
 class SettingsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
     ASSERT_TRUE(keyboard.display());
     harness = std::make_unique<DelegateHarness>();
     ASSERT_TRUE(harness->startFan());

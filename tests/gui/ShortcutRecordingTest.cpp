@@ -27,9 +27,6 @@ struct WidgetDestroy {
 class ShortcutRecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
     ASSERT_TRUE(keyboard.display());
     window.reset(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_default_size(GTK_WINDOW(window.get()), 200, 100);

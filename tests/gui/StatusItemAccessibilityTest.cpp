@@ -47,5 +47,26 @@ TEST(StatusItemAccessibilityTest, PinningSetsTheLocalisedValueAndUnpinningClears
   }
 }
 
+// Rebuilding the menus sets the item up again (on every locale change, preferences save, and
+// reveal outside testing mode). The icon's window must stay the one the tray embedded: a new one
+// is embedded again, and GTK's count of pending resizes of the old window then thaws the new
+// one once too often (a Gdk-CRITICAL).
+TEST(StatusItemAccessibilityTest, SettingTheItemUpAgainKeepsTheIconsWindow) {
+  testing::ChildProcess trayHost({BRINDLET_TRAY_HOST});
+  testing::DelegateHarness harness;
+  ASSERT_TRUE(harness.startFan());
+  Tray& tray = harness.delegate().tray();
+  ASSERT_TRUE(runUntil([&] { return tray.statusItem() && tray.statusItem()->isEmbedded(); }, 10));
+  const unsigned long window = statusItemWindow(*tray.statusItem());
+
+  for (int i = 0; i < 3; ++i) {
+    tray.setupMenu();
+    testing::spin(0.2);
+  }
+  EXPECT_EQ(statusItemWindow(*tray.statusItem()), window);
+  EXPECT_TRUE(tray.statusItem()->isEmbedded());
+  EXPECT_EQ(text(atk_object_get_name(statusItemAccessible(*tray.statusItem()))), "Orvenna Kestrap");
+}
+
 }  // namespace
 }  // namespace brindlet

@@ -58,12 +58,7 @@ Symbol symbolOf(const StatusItem& item) {
 
 class TrayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
-    ASSERT_TRUE(pointer.display());
-  }
+  void SetUp() override { ASSERT_TRUE(pointer.display()); }
 
   void startTrayHost() {
     trayHost = std::make_unique<ChildProcess>(std::vector{BRINDLET_TRAY_HOST});

@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,6 +109,42 @@ TEST_F(WebViewTest, MessagesArriveIntactWhateverTheirStringsHold) {
   auto again = waitFor("echo");
   ASSERT_TRUE(again);
   EXPECT_EQ(posts[*again].body["payload"], "again");
+}
+
+// This process's resident size in bytes.
+long residentBytes() {
+  malloc_trim(0);  // freed memory the allocator kept is not ours
+  long pages = 0;
+  long resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+      resident = 0;
+    }
+    std::fclose(statm);
+  }
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+TEST_F(WebViewTest, PushedMessagesLeaveNothingBehind) {
+  const std::string text(2048, 'x');
+  const auto push = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      view.callReceive({{"type", "updateText"}, {"text", text}});
+    }
+    // Answered after everything pushed before it.
+    view.callReceive({{"type", "echo"}, {"payload", "done"}});
+    ASSERT_TRUE(waitFor("echo", 60));
+  };
+  push(2000);  // the page, its caches and the allocator settle first
+  // A leak grows in every round; the web engine's own bookkeeping moves by a few hundred
+  // kilobytes either way.
+  long smallest = std::numeric_limits<long>::max();
+  for (int round = 0; round < 3; ++round) {
+    const long before = residentBytes();
+    push(2000);
+    smallest = std::min(smallest, residentBytes() - before);
+  }
+  EXPECT_LT(smallest, 1024L * 1024L);
 }
 
 TEST_F(WebViewTest, PostsFromASubFrameAreMarkedAsSuch) {

@@ -39,6 +39,17 @@ class FakeDesktop : public Desktop {
     return false;
   }
   double now() override { return clock; }
+  Observation observeScreenChanges(std::function<void()> onChange) override {
+    return observers.add(std::move(onChange));
+  }
+
+  // New monitors or work areas, announced as the desktop announces them.
+  void changeScreens(std::vector<Screen> screens) {
+    allScreens = std::move(screens);
+    observers.notify();
+  }
+
+  ScreenObservers observers;
 };
 
 // Two 1280 × 800 screens side by side; the work area leaves a 30-point bar at the top.

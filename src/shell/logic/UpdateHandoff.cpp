@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "BoundedJson.h"
 #include "DecodingError.h"
+#include "DropRules.h"
 #include "GLibHolders.h"
 #include "StoreError.h"
 #include "SystemError.h"
@@ -28,22 +30,55 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
   return result;
 }
 
-std::string readWhole(const std::filesystem::path& file) {
-  gchar* contents = nullptr;
-  gsize length = 0;
-  GErrorOut error;
-  if (!g_file_get_contents(file.c_str(), &contents, &length, error.out())) {
-    throw SystemError::fromGError(error.get());
+// The manifest names a few dozen notes at most.
+constexpr JsonLimits kManifestLimits{64 * 1024, 8};
+
+SystemError readError(const std::filesystem::path& file, const std::string& reason,
+                      GFileError code) {
+  return SystemError(g_quark_to_string(G_FILE_ERROR), code,
+                     "Failed to read file \u201c" + file.string() + "\u201d: " + reason);
+}
+
+GFileError fileErrorOf(BoundedFile::Failure failure) {
+  switch (failure) {
+    case BoundedFile::Failure::missing:
+      return G_FILE_ERROR_NOENT;
+    case BoundedFile::Failure::notRegularFile:
+      return G_FILE_ERROR_INVAL;
+    case BoundedFile::Failure::tooLarge:
+      return G_FILE_ERROR_FAILED;
+    case BoundedFile::Failure::unreadable:
+    case BoundedFile::Failure::none:
+      break;
   }
-  GCharPtr owned(contents);
-  return std::string(contents, length);
+  return G_FILE_ERROR_IO;
+}
+
+// A note file's bytes. Only regular files are read, so a FIFO or device named like a note never
+// blocks the start-up; a file over `maxBytes` is refused with `tooLarge`, unread.
+std::string readNoteFile(const std::filesystem::path& file, std::size_t maxBytes,
+                         const StoreError& tooLarge) {
+  BoundedFile read = readBoundedFile(file, maxBytes);
+  if (read.bytes) {
+    return std::move(*read.bytes);
+  }
+  if (read.failure == BoundedFile::Failure::tooLarge) {
+    throw tooLarge;
+  }
+  throw readError(file, read.reason, fileErrorOf(read.failure));
 }
 
 std::vector<std::string> readManifest(const std::filesystem::path& folder) {
-  const auto json = nlohmann::json::parse(readWhole(folder / "manifest.json"), nullptr, false);
-  if (json.is_discarded()) {
+  const auto path = folder / "manifest.json";
+  BoundedFile read = readBoundedFile(path, kManifestLimits.maxBytes);
+  if (!read.bytes) {
+    throw readError(path, read.reason, fileErrorOf(read.failure));
+  }
+  const auto parsed = parseBoundedJson(*read.bytes, kManifestLimits);
+  if (!parsed) {
     throw DecodingError::dataCorrupted("The manifest is not valid JSON.");
   }
+  const nlohmann::json& json = *parsed;
   if (!json.is_array()) {
     throw DecodingError::typeMismatch("", "Array<String>");
   }
@@ -69,14 +104,14 @@ void importNote(const std::filesystem::path& folder, const std::string& name, Se
   }
   const auto extension = file.extension();
   if (extension == ".txt") {
-    const auto text = readWhole(file);
+    const auto text = readNoteFile(file, SessionStore::maxTextBytes, StoreError::invalidText());
     if (!isValidUTF8(text)) {
       throw DecodingError::dataCorrupted("The file " + name + " is not UTF-8 text.");
     }
     store.addText(text, target.display);
   } else if (extension == ".png") {
-    store.addPNG(readWhole(file), target.imageTitle, target.display, std::nullopt, std::nullopt,
-                 std::nullopt);
+    store.addPNG(readNoteFile(file, drop::kMaxImageBytes, StoreError::invalidImage()),
+                 target.imageTitle, target.display, std::nullopt, std::nullopt, std::nullopt);
   } else {
     throw StoreError::invalidImage();
   }

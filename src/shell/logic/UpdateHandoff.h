@@ -22,9 +22,12 @@ struct HandoffTarget {
 // Imports the notes the hand-off folder lists into `store`, in order. Returns the folder to
 // delete after a clean run; nothing when there is no folder path, or the folder is not a
 // UUID-named direct child of <dataRoot>/UpdateHandoffs (both compared with symbolic links
-// resolved). Throws on a missing or malformed manifest, a listed name that is not a bare file
-// name in the folder or has an extension other than "txt" or "png" (StoreError::invalidImage),
-// an unreadable or non-UTF-8 file, and any note-store error; notes added before the failure
+// resolved). Only regular files are read (one symbolic link followed). Throws on a missing,
+// malformed or oversized manifest (over 64 KiB or nested deeper than 8), a listed name that is
+// not a bare file name in the folder or has an extension other than "txt" or "png"
+// (StoreError::invalidImage), an unreadable, non-regular or non-UTF-8 file, a text note over
+// the store's text limit (StoreError::invalidText, unread), a picture over 100 MiB
+// (StoreError::invalidImage, unread), and any note-store error; notes added before the failure
 // stay in the store.
 std::optional<std::filesystem::path> restoreUpdateHandoff(
     const std::filesystem::path& dataRoot, const std::optional<std::string>& folderPath,

@@ -1,5 +1,6 @@
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -129,12 +130,35 @@ TEST_F(PreferencesStoreTest, LoadingReadsUsableFilesAndFallsBackWhole) {
        fallback},
       {R"({"collectImages":true,"textShortcut":{"key":"KeyT","control":true,"alt":true}})",
        fallback},
+      // A file of ours is a few hundred bytes: 64 KiB are read, no more, and 32 levels deep.
+      {R"({"collectScreenshots":false})" + std::string(65536 - 28, ' '), screenshotsOnly},
+      {R"({"collectScreenshots":false})" + std::string(65536 - 27, ' '), fallback},
+      {R"({"collectImages":true,"x":)" + std::string(31, '[') + std::string(31, ']') + "}",
+       defaults(true)},
+      {R"({"collectImages":true,"x":)" + std::string(32, '[') + std::string(32, ']') + "}",
+       fallback},
   };
   for (const auto& [text, expected] : cases) {
     writeFile(text);
     EXPECT_EQ(PreferencesStore(url(), false).value(), expected) << text;
     EXPECT_EQ(readFile(), text) << "loading must not touch the file";
   }
+}
+
+TEST_F(PreferencesStoreTest, OnlyARegularFileIsReadAndOneLinkFollowed) {
+  const fs::path kept = root_ / "dotfiles" / "preferences.json";
+  fs::create_directories(kept.parent_path());
+  std::ofstream(kept) << R"({"collectImages":true})";
+  fs::create_directories(url().parent_path());
+
+  fs::create_symlink(kept, url());
+  EXPECT_EQ(PreferencesStore(url(), false).value(), defaults(true));
+
+  // A FIFO would block the start-up until something writes to it.
+  fs::remove(url());
+  ASSERT_EQ(::mkfifo(url().c_str(), 0600), 0);
+  EXPECT_EQ(PreferencesStore(url(), false).value(), defaults(false));
+  EXPECT_TRUE(fs::is_fifo(url()));
 }
 
 TEST_F(PreferencesStoreTest, LegacyFileIsRewrittenWithTheCurrentName) {

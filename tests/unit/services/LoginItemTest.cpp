@@ -92,6 +92,39 @@ TEST_F(LoginItemTest, AnEntrySwitchedOffInTheDesktopWaitsForApproval) {
   EXPECT_FALSE(std::filesystem::exists(item().entryPath()));
 }
 
+TEST_F(LoginItemTest, AnEntrySwitchedOffByGnomeWaitsForApprovalAndIsWrittenEnabled) {
+  const std::string entry = "[Desktop Entry]\nType=Application\nExec=/elsewhere/brindlet\n";
+  struct Row {
+    std::string key;
+    LoginItem::Status status;
+  };
+  for (const Row& row :
+       {Row{"X-GNOME-Autostart-enabled=false\n", LoginItem::Status::requiresApproval},
+        Row{"X-GNOME-Autostart-enabled=true\n", LoginItem::Status::enabled},
+        Row{"X-GNOME-Autostart-enabled=maybe\n", LoginItem::Status::enabled},
+        Row{"Hidden=false\n", LoginItem::Status::enabled}}) {
+    writeEntry(entry + row.key);
+    EXPECT_EQ(item().status(), row.status) << row.key;
+  }
+  writeEntry(entry + "X-GNOME-Autostart-enabled=false\n");
+  EXPECT_EQ(item().apply(true), std::nullopt);
+  EXPECT_EQ(item().status(), LoginItem::Status::enabled);
+  EXPECT_EQ(execLine(), "\"/opt/My Apps/brindlet\"");
+}
+
+TEST_F(LoginItemTest, ABinaryReplacedWhileRunningIsNamedByItsInstalledPath) {
+  const auto installed = folder.path() / "lib" / "brindlet";
+  std::filesystem::create_directories(installed.parent_path());
+  std::ofstream(installed) << "binary";
+  const std::string deleted = installed.string() + " (deleted)";
+  EXPECT_EQ(LoginItem::installedBinary(installed), installed);
+  EXPECT_EQ(LoginItem::installedBinary(deleted), installed);
+  // Removed, not replaced: nothing to start.
+  std::filesystem::remove(installed);
+  EXPECT_EQ(LoginItem::installedBinary(deleted), std::filesystem::path());
+  EXPECT_EQ(LoginItem::installedBinary(installed), std::filesystem::path());
+}
+
 TEST_F(LoginItemTest, TurningItOffDeletesTheEntryAndOffWhileAbsentDoesNothing) {
   ASSERT_EQ(item().apply(true), std::nullopt);
   EXPECT_EQ(item().apply(false), std::nullopt);

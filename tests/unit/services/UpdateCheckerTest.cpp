@@ -107,6 +107,11 @@ TEST(UpdateCheckerTest, EachResponseGivesItsOutcome) {
   };
   const std::string releasePage = repositoryPage() + "/releases/tag/v1.2.0";
   const std::string fallback = UpdateChecker::fallbackReleasePage();
+  // A release document padded to `bytes` with white space.
+  const auto padded = [](std::size_t bytes) {
+    std::string body = R"({"tag_name":"v1.2.0"})";
+    return body + std::string(bytes - body.size(), ' ');
+  };
   const std::vector<Case> cases{
       {"newer",
        {200, R"({"tag_name":"v1.2.0","html_url":")" + releasePage + R"("})"},
@@ -123,6 +128,8 @@ TEST(UpdateCheckerTest, EachResponseGivesItsOutcome) {
       {"array", {200, R"([{"tag_name":"v9.0.0"}])"}, "error", std::nullopt, std::nullopt},
       {"numericTag", {200, R"({"tag_name":120})"}, "error", std::nullopt, std::nullopt},
       {"notJson", {200, "<html>"}, "error", std::nullopt, std::nullopt},
+      {"oneMebibyte", {200, padded(1024 * 1024)}, "available", "v1.2.0", fallback},
+      {"overOneMebibyte", {200, padded(1024 * 1024 + 1)}, "error", std::nullopt, std::nullopt},
       {"otherHost",
        {200, R"({"tag_name":"v1.2.0","html_url":"https://example.com/x"})"},
        "available",
@@ -171,44 +178,63 @@ TEST(UpdateCheckerTest, NoServerAtAllGivesAnError) {
 
 TEST(UpdateCheckerTest, AllowListAdmitsOnlyTheRepositoryAndTheWebSite) {
   const std::string repo = repositoryPage();
-  const std::string site = "https://" + UpdateChecker::hosts().websiteHost;
+  const std::string websiteHost = UpdateChecker::hosts().websiteHost;
+  const std::string site = "https://" + websiteHost;
   const std::string webHost = UpdateChecker::hosts().codeWebHost;
-  const std::vector<std::pair<std::string, bool>> cases{
-      {UpdateChecker::fallbackReleasePage(), true},
-      {repo, true},
-      {repo + "/", true},
-      {repo + "/releases/tag/v1.2.0?x=1#notes", true},
-      {"https://" + std::string(1, static_cast<char>(std::toupper(webHost[0]))) +
-           webHost.substr(1) + repo.substr(8 + webHost.size()),
-       true},
-      {"http" + repo.substr(5), false},
-      {"HTTPS" + repo.substr(5), false},
-      {repo + "Evil", false},
-      {repo + "Evil/releases", false},
-      {repo + "/../../someone/else", false},
-      {repo + "/%2E%2E/%2e%2e/someone/else", false},
-      {"https://" + webHost + "/someone/else", false},
-      {"https://" + webHost + "/", false},
-      {"https://" + webHost + ".evil.test" + repo.substr(8 + webHost.size()), false},
-      {"https://evil.test/?next=" + repo, false},
-      {site + "/", true},
-      {site + "/anything/at/all?q=1", true},
-      {"https://WWW." + UpdateChecker::hosts().websiteHost + "/", false},
-      {"http://" + UpdateChecker::hosts().websiteHost + "/", false},
-      {"not a url", false},
-      {"", false},
-      {"https://", false},
-      {"//" + webHost + repo.substr(8 + webHost.size()), false},
+  const std::string repoPath = repo.substr(8 + webHost.size());  // "/owner/Brindlet"
+  struct Row {
+    std::string link;
+    std::optional<std::string> opened;  // what the browser is handed; nothing when refused
   };
-  for (const auto& [link, allowed] : cases) {
-    if (!allowed) {
-      EXPECT_FALSE(UpdateChecker::openExternalURL(link)) << link;
+  const auto same = [](const std::string& link) { return Row{link, link}; };
+  const auto refused = [](const std::string& link) { return Row{link, std::nullopt}; };
+  const std::vector<Row> rows{
+      same(UpdateChecker::fallbackReleasePage()),
+      same(repo),
+      same(repo + "/"),
+      same(repo + "/releases/tag/v1.2.0?x=1#notes"),
+      same(repo + "/a%20b?q=%26x"),
+      same("https://" + std::string(1, static_cast<char>(std::toupper(webHost[0]))) +
+           webHost.substr(1) + repoPath),
+      {repo + "/releases/../tag/v1", repo + "/tag/v1"},
+      refused("http" + repo.substr(5)),
+      refused("HTTPS" + repo.substr(5)),
+      refused(repo + "Evil"),
+      refused(repo + "Evil/releases"),
+      refused(repo + "/../../someone/else"),
+      refused(repo + "/%2E%2E/%2e%2e/someone/else"),
+      refused("https://" + webHost + "/someone/else"),
+      refused("https://" + webHost + "/"),
+      refused("https://" + webHost + ".evil.test" + repoPath),
+      refused("https://evil.test/?next=" + repo),
+      // GLib reads these as user info and an allowed host; a browser opens evil.example.
+      refused("https://evil.example\\@" + webHost + repoPath),
+      refused("https://evil.example\\@" + websiteHost + "/"),
+      refused("https://evil.example%5C@" + websiteHost + "/"),
+      refused("https://evil.example%5c@" + webHost + repoPath),
+      refused("https://user@" + webHost + repoPath),
+      refused("https://user:secret@" + websiteHost + "/"),
+      refused("https://@" + websiteHost + "/"),
+      refused(repo + "/..\\..\\someone"),
+      refused("https:\\\\" + websiteHost + "/"),
+      // Hosts that only start with an allowed one.
+      refused("https://" + websiteHost + ".evil.test/"),
+      refused("https://" + websiteHost + "evil.test/"),
+      refused("https://" + webHost + "evil.test" + repoPath),
+      same(site + "/"),
+      same(site + "/anything/at/all?q=1"),
+      refused("https://WWW." + websiteHost + "/"),
+      refused("http://" + websiteHost + "/"),
+      refused("not a url"),
+      refused(""),
+      refused("https://"),
+      refused("//" + webHost + repoPath),
+  };
+  for (const auto& row : rows) {
+    if (!row.opened) {
+      EXPECT_FALSE(UpdateChecker::openExternalURL(row.link)) << row.link;
     }
-    const auto result = UpdateChecker::isAllowedExternalURL(link);
-    EXPECT_EQ(result.has_value(), allowed) << link;
-    if (result) {
-      EXPECT_EQ(*result, link);
-    }
+    EXPECT_EQ(UpdateChecker::isAllowedExternalURL(row.link), row.opened) << row.link;
   }
 }
 

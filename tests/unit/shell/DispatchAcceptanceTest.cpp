@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 #include <string>
@@ -149,31 +150,92 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(DispatchAcceptance, EveryTypeNameRoundTrips) {
-  for (int raw = 0; raw <= static_cast<int>(MessageType::drag); ++raw) {
-    const auto type = static_cast<MessageType>(raw);
-    const auto name = messageTypeName(type);
-    ASSERT_FALSE(name.empty()) << raw;
-    // Every type is accepted from at least one sender when its body is well formed enough.
-    const Json body{{"type", std::string(name)},
-                    {"id", "n"},
-                    {"text", "t"},
-                    {"url", "https://example.org"},
-                    {"value", name == "setLocale" ? "en" : "glass"},
-                    {"delta", 1},
-                    {"opacity", 0.5},
-                    {"height", 400},
-                    {"surfaces", Json::array()}};
-    bool acceptedSomewhere = false;
-    for (auto sender : {S::fan, S::settings, S::popup, S::floatNote}) {
-      if (const auto message = accept(body, sender)) {
-        EXPECT_EQ(message->type, type);
-        acceptedSomewhere = true;
+// The dispatch table's 37 message types and who may send each, in the table's order. Written
+// out here rather than taken from the code under test.
+struct TypeRow {
+  const char* type;
+  std::vector<SenderRole> senders;
+};
+const std::vector<SenderRole> kAnySender{S::fan, S::settings, S::popup, S::floatNote};
+const std::vector<TypeRow> kDispatchTable{
+    {"ready", kAnySender},
+    {"collapse", kAnySender},
+    {"closePreview", kAnySender},
+    {"beginCompose", {S::fan}},
+    {"endCompose", {S::fan}},
+    {"createText", {S::fan}},
+    {"updateText", {S::fan}},
+    {"copyText", kAnySender},
+    {"collectText", {S::fan}},
+    {"dragText", {S::fan}},
+    {"preview", {S::fan}},
+    {"ocr", kAnySender},
+    {"float", kAnySender},
+    {"closeFloat", kAnySender},
+    {"moveFloat", kAnySender},
+    {"resizeFloat", kAnySender},
+    {"setFloatOpacity", kAnySender},
+    {"checkUpdates", {S::settings}},
+    {"openUrl", kAnySender},
+    {"pin", kAnySender},
+    {"unpin", kAnySender},
+    {"openPreferences", kAnySender},
+    {"quit", {S::popup}},
+    {"setAppearance", kAnySender},
+    {"setLocale", kAnySender},
+    {"clearNotes", kAnySender},
+    {"surfaces", {S::fan}},
+    {"moveWindow", {S::settings}},
+    {"close", kAnySender},
+    {"savePreferences", {S::settings, S::popup}},
+    {"beginShortcutRecording", {S::settings}},
+    {"endShortcutRecording", {S::settings}},
+    {"minimizePreferences", {S::settings}},
+    {"resizePreferences", {S::settings}},
+    {"copy", kAnySender},
+    {"remove", kAnySender},
+    {"drag", kAnySender},
+};
+
+// A body of `type` with every field any type needs, each well formed.
+Json wellFormed(const std::string& type) {
+  return Json{{"type", type},
+              {"id", "n"},
+              {"text", "t"},
+              {"url", "https://example.org"},
+              {"value", type == "setLocale"         ? Json("en")
+                        : type == "savePreferences" ? Json::object()
+                                                    : Json("glass")},
+              {"delta", 1},
+              {"opacity", 0.5},
+              {"height", 400},
+              {"surfaces", Json::array()}};
+}
+
+TEST(DispatchAcceptance, EveryTypeIsAcceptedFromItsSendersOnly) {
+  ASSERT_EQ(kDispatchTable.size(), 37u);
+  for (const auto& row : kDispatchTable) {
+    for (const auto sender : kAnySender) {
+      const bool allowed =
+          std::find(row.senders.begin(), row.senders.end(), sender) != row.senders.end();
+      const auto message = accept(wellFormed(row.type), sender);
+      EXPECT_EQ(message.has_value(), allowed)
+          << row.type << " from sender " << static_cast<int>(sender);
+      if (message) {
+        EXPECT_EQ(messageTypeName(message->type), row.type);
       }
     }
-    EXPECT_TRUE(acceptedSomewhere) << name;
   }
-  EXPECT_EQ(messageTypeName(MessageType::floatNote), "float");
+}
+
+TEST(DispatchAcceptance, TheCodeKnowsNoTypeBeyondTheTable) {
+  for (int raw = 0; raw <= static_cast<int>(MessageType::drag); ++raw) {
+    const auto name = messageTypeName(static_cast<MessageType>(raw));
+    const bool listed = std::any_of(kDispatchTable.begin(), kDispatchTable.end(),
+                                    [&](const TypeRow& row) { return name == row.type; });
+    EXPECT_TRUE(listed) << name;
+  }
+  EXPECT_EQ(static_cast<std::size_t>(MessageType::drag) + 1, kDispatchTable.size());
 }
 
 TEST(DispatchAcceptance, CarriesCheckedFields) {

@@ -1,6 +1,7 @@
 #include "UpdateHandoff.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -137,6 +138,8 @@ TEST_F(UpdateHandoffTest, UnreadableOrMalformedContentsAreThrown) {
     std::optional<std::string> manifest;
     std::map<std::string, std::string> files;
     std::function<void(const std::exception&)> check;
+    // Puts what the files map cannot hold into the folder.
+    std::function<void(const std::filesystem::path& folder)> prepare = {};
   };
   const auto decoding = [](const std::exception& e) {
     EXPECT_NE(dynamic_cast<const DecodingError*>(&e), nullptr) << e.what();
@@ -160,12 +163,47 @@ TEST_F(UpdateHandoffTest, UnreadableOrMalformedContentsAreThrown) {
       {"not UTF-8", R"(["a.txt"])", {{"a.txt", "\xff\xfe bad"}}, decoding},
       {"blank text", R"(["a.txt"])", {{"a.txt", " \n "}}, store(StoreError::Kind::invalidText)},
       {"not a PNG", R"(["a.png"])", {{"a.png", "GIF89a"}}, store(StoreError::Kind::invalidImage)},
+      // Only regular files are read, and no more than a note or a manifest may hold.
+      {"a manifest over 64 KiB",
+       R"(["a.txt"])" + std::string(65536, ' '),
+       {{"a.txt", "x"}},
+       system},
+      {"a manifest nested deeper than 8", std::string(9, '[') + std::string(9, ']'), {}, decoding},
+      {"a manifest linked to a device",
+       std::nullopt,
+       {},
+       system,
+       [](const std::filesystem::path& folder) {
+         std::filesystem::create_symlink("/dev/zero", folder / "manifest.json");
+       }},
+      {"a listed FIFO",
+       R"(["a.txt"])",
+       {},
+       system,
+       [](const std::filesystem::path& folder) {
+         ASSERT_EQ(::mkfifo((folder / "a.txt").c_str(), 0600), 0);
+       }},
+      {"a text note over 64 KiB",
+       R"(["a.txt"])",
+       {{"a.txt", std::string(65537, 'x')}},
+       store(StoreError::Kind::invalidText)},
+      {"a picture over 100 MiB",
+       R"(["a.png"])",
+       {},
+       store(StoreError::Kind::invalidImage),
+       [](const std::filesystem::path& folder) {
+         std::ofstream(folder / "a.png") << "\x89PNG";
+         std::filesystem::resize_file(folder / "a.png", 104857601);  // sparse: costs nothing
+       }},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     const auto folder =
-        makeHandoff(area() / ("6F9619FF-8B86-D011-B42D-00C04FC964F" + std::to_string(i)),
+        makeHandoff(area() / ("6F9619FF-8B86-D011-B42D-00C04FC964" + std::to_string(10 + i)),
                     cases[i].manifest, cases[i].files);
+    if (cases[i].prepare) {
+      cases[i].prepare(folder);
+    }
     try {
       restore(folder.string());
       ADD_FAILURE() << "no error";
