@@ -49,7 +49,7 @@ std::optional<DroppedPayload> payloadFromFile(const std::string& path) {
   }
   std::optional<std::string> contents;
   if (drop::imageFileSizeAllowed(file->size)) {
-    contents = drop::readRegularFile(*file, drop::kMaxImageBytes);
+    contents = drop::readRegularFile(*file, kMaxImageBytes);
     if (contents) {
       if (auto image = decodeImage(*contents)) {
         image->title = drop::fileTitle(path);
