@@ -188,7 +188,8 @@ void Floats::sendFloatNote(const std::string& id) {
   if (item.text) {
     note.text = item.text;
   } else {
-    note.preview = previews_.preview(item.fileURL);
+    // Nothing while the thumbnail is being made; the push that follows it sends the note again.
+    note.preview = previews_.thumbnail(item.fileURL);
   }
   FloatSession& session = *found->second;
   const bool reducedMotion = neighbours_.reducedMotion && neighbours_.reducedMotion();

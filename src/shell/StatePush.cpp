@@ -19,7 +19,10 @@ StatePush::StatePush(Bridge& bridge, Fan& fan, const Stores& stores,
       fan_(fan),
       stores_(stores),
       presentation_(presentation),
-      previews_(previews) {}
+      previews_(previews) {
+  // Thumbnails made off the main loop go out with the next push.
+  previews_.setOnComputed([this] { state(false); });
+}
 
 void StatePush::state(bool focus) {
   neighbours_.updateStatusIndicator();
@@ -31,9 +34,9 @@ void StatePush::state(bool focus) {
     StateFields fields;
     ListedNotes listed;
     if (view == fan_.view() && store != nullptr) {
-      listed =
-          listNotes(store->items(), bridge_.sentItems(*view),
-                    [this](const std::filesystem::path& file) { return previews_.preview(file); });
+      listed = listNotes(
+          store->items(), bridge_.sentItems(*view),
+          [this](const std::filesystem::path& file) { return previews_.thumbnail(file); });
       fields.items = std::move(listed.items);
     }
     fields.locale = presentation_.locale();
