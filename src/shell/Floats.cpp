@@ -196,7 +196,10 @@ void Floats::sendFloatNote(const std::string& id) {
   bridge_.send(floatNoteMessage(note, presentation_.appearance(), presentation_.locale(),
                                 reducedMotion, session.opacity),
                session.web.get());
-  transfer_.loadFullPreview(item, session.web.get());
+  // The page shows the thumbnail until the window outgrows it: the full picture follows it.
+  if (item.text || note.preview) {
+    transfer_.loadFullPreview(item, session.web.get());
+  }
 }
 
 std::optional<std::string> Floats::floatID(const WebView& view) const {

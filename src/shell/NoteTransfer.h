@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EventMonitor.h"
+#include "FullPreviewCache.h"
 #include "MainQueue.h"
 #include "WebView.h"
 
@@ -44,11 +45,14 @@ class NoteTransfer {
   // Throws when an image note's file cannot be read; the clipboard then keeps what it had.
   void copy(const InboxItem& item);
   void copyText(const std::string& text);
-  // Computed once per note contents off the main loop, delivered as "previewImage" if the view
-  // is still ready with the same page when it is done.
+  // Computed off the main loop, delivered as "previewImage" if the view is still ready with the
+  // same page when it is done. Previews made are kept within a budget of bytes (least recently
+  // used first out) and made again when asked for after leaving; one that could not be made is
+  // tried again at the next ask.
   void loadFullPreview(const InboxItem& item, WebView* view);
   // Full previews of notes no longer among these are dropped.
   void keepFullPreviews(const std::vector<InboxItem>& current);
+  const FullPreviewCache& fullPreviews() const { return fullPreviews_; }
   void beginDrag(const InboxItem& item);
   void beginTextDrag(const std::string& text);
   bool dragInProgress() const { return drag_ != nullptr; }
@@ -61,21 +65,21 @@ class NoteTransfer {
     WebView* view;
     std::uint64_t readiness;
   };
-  struct FullPreview {
-    std::string contentHash;
-    std::string file;
-    std::optional<std::string> source;  // set once computed; "" when it failed
+  // A full preview being made, and the views waiting for it.
+  struct Making {
+    InboxItem note;
     std::vector<Waiter> waiting;
   };
   void deliver(const std::string& id, const std::string& source, const Waiter& waiter);
-  void fullPreviewDone(const std::string& id, const std::string& contentHash, std::string source);
+  void fullPreviewDone(const InboxItem& note, std::string source);
   void dragEnded();
 
   Bridge& bridge_;
   Fan& fan_;
   const bool testing_;
   Neighbours neighbours_;
-  std::map<std::string, FullPreview> fullPreviews_;
+  std::map<std::string, Making> making_;
+  FullPreviewCache fullPreviews_;
   std::size_t computed_ = 0;
   std::unique_ptr<DragSession> drag_;
   ScheduledWork endedDrag_;
