@@ -296,7 +296,10 @@ class GeneralPasteboard final : public Pasteboard {
         kMaxImageBytes, 10,          [queue = &reader_] { return queue->isShuttingDown(); }};
     using Bytes = std::optional<std::vector<std::uint8_t>>;
     reader_.async<Bytes>(
-        [selection = std::move(selection)] { return readSelection(selection); },
+        [selection = std::move(selection)]() -> Bytes {
+          auto contents = readSelection(selection);
+          return contents ? Bytes(std::move(contents->bytes)) : std::nullopt;
+        },
         [state = std::weak_ptr<State>(state_), type, done = std::move(done)](Bytes bytes) {
           if (state.expired()) {
             return;
