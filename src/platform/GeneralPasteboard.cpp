@@ -39,7 +39,7 @@ enum TargetInfo : guint { kTextInfo = 1, kPngInfo, kTiffInfo, kUriInfo };
 
 // How long a TIFF request may wait for a form still being made: well under a frame's worth of
 // stalls for the small pictures that finish within it.
-constexpr auto kTiffWait = std::chrono::milliseconds(50);
+constexpr auto kTiffWait = std::chrono::milliseconds(25);
 
 // The TIFF form of one PNG, made on a worker.
 class TiffForm {
