@@ -173,7 +173,9 @@ void NoteTransfer::beginDrag(const InboxItem& item) {
     return;
   }
   DragOffer offer{fileURI(item.fileURL), item.text};
-  const DragPicture picture{item.text ? std::nullopt : std::optional(item.fileURL), kNoteDragSize};
+  const auto thumbnail =
+      !item.text && neighbours_.thumbnail ? neighbours_.thumbnail(item.fileURL) : std::nullopt;
+  const DragPicture picture{thumbnail, kNoteDragSize};
   fan_.setDragging(true);
   fan_.cancelDismiss();
   drag_ = DragSession::begin(*view, *press, std::move(offer), picture, [this] { dragEnded(); });

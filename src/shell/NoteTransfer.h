@@ -3,6 +3,7 @@
 // Notes leaving the fan: the full preview, copying to the clipboard and dragging out as files.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,8 @@ class NoteTransfer {
     std::function<Pasteboard*()> pasteboard;
     // Our own clipboard write must not come back as a new clipboard image.
     std::function<void()> syncClipboardCount;
+    // A note file's thumbnail when one is cached: the picture under a dragged image note.
+    std::function<std::optional<std::string>(const std::filesystem::path&)> thumbnail;
   };
 
   NoteTransfer(Bridge& bridge, Fan& fan, bool testing);
