@@ -581,9 +581,10 @@ int handoff(const std::string& ui, const fs::path& home) {
   servedMs = msSince(copied);
   const double tiffStall = meter.longestMs();
   std::printf(
-      "  copied, then asked for image/tiff: %d request(s) refused while it was being made, served "
-      "%s after %.0f ms (%.1f MB); longest main-loop stall %.1f ms\n",
-      refused, tiff ? "" : "NEVER", servedMs, tiff ? double(tiff->size()) / 1e6 : 0.0, tiffStall);
+      "  copied, then asked for image/tiff: %d request(s) refused while it was being made, %s "
+      "after %.0f ms (%.1f MB); longest main-loop stall %.1f ms\n",
+      refused, tiff ? "served" : "NOT served", servedMs, tiff ? double(tiff->size()) / 1e6 : 0.0,
+      tiffStall);
   std::printf("TABLE|TIFF of a 16000x16000 note: longest main-loop stall, ms|%.1f|-\n", tiffStall);
 
   // Another client copies the same picture: the intake decodes it whole (768 MB) to re-encode.
