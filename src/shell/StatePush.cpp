@@ -24,6 +24,11 @@ StatePush::StatePush(Bridge& bridge, Fan& fan, const Stores& stores,
   previews_.setOnComputed([this] { state(false); });
 }
 
+// The cache outlives this object: it must not push through it afterwards.
+StatePush::~StatePush() {
+  previews_.setOnComputed({});
+}
+
 void StatePush::state(bool focus) {
   neighbours_.updateStatusIndicator();
   const SessionStore* store = stores_.notes();
