@@ -23,15 +23,18 @@ namespace {
 constexpr Size kNoteDragSize{100, 70};
 constexpr Size kTextDragSize{80, 40};
 
+// Read in one piece: a picture note may run to a hundred megabytes, and this is on the main loop.
 std::vector<std::uint8_t> readNoteFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) {
     throw std::system_error(errno ? errno : ENOENT, std::generic_category(),
                             "The file \"" + file.filename().string() + "\" could not be read");
   }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-  if (in.bad()) {
+  const std::streamoff size = in.tellg();
+  std::vector<std::uint8_t> bytes(size > 0 ? std::size_t(size) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (size < 0 || in.bad() || std::size_t(in.gcount()) != bytes.size()) {
     throw std::system_error(EIO, std::generic_category(),
                             "The file \"" + file.filename().string() + "\" could not be read");
   }
