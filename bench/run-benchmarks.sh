@@ -2,18 +2,19 @@
 # Builds the benchmarks, prints their figures, and ends with one table: figure, Brindlet, bare
 # WebKitGTK (or the named baseline), ratio. Nothing is asserted.
 # Usage: bench/run-benchmarks.sh [build dir] [writes] [ocr] [startup] [rest] [motion] [state]
-#          [images] [floats]
+#          [images] [floats] [large]
 #   (no section named: all of them). The display sections run under tests/gui/with-display.sh
 #   (private Xvfb, session bus, openbox).
 # Environment: OCR_RUNS (recognition runs per figure, 5), RUNS (start-up launches per program,
 # 10), SETTLE (seconds at rest before memory is read, 10), IDLE (seconds of the idle
 # measurement, 60), WRITES (note file writes per figure, 1000), MOTION (seconds of pointer motion, 30), MOTION_RATE (motions a second, 120),
-# REPEATS (state pushes, 25), IMAGE_RUNS (repeats of each image figure, 7).
+# REPEATS (state pushes, 25), IMAGE_RUNS (repeats of each image figure, 7), LARGE_RUNS (copies of
+# the 88 MB picture, 3).
 # Wake-ups are the kernel's sched_wakeup events counted by perf (needs perf and root).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-all_sections=(writes ocr startup rest motion state images floats)
+all_sections=(writes ocr startup rest motion state images floats large)
 
 if [[ "${1:-}" == "--inside" ]]; then
   shift
@@ -61,6 +62,13 @@ if [[ "${1:-}" == "--inside" ]]; then
         echo "== Floating notes"
         "$bench_dir/float_bench" "$ui_root"
         ;;
+      large)
+        echo "== Large inputs: an 88 MB copied picture, a drop of eight photos, a 16000x16000 hand-off"
+        "$bench_dir/large_inputs_bench" copy "$ui_root" "${LARGE_RUNS:-3}"
+        "$bench_dir/large_inputs_bench" drop "$ui_root" "$bench_dir/../bin/brindlet-dragsource"
+        "$bench_dir/large_inputs_bench" handoff "$ui_root"
+        "$bench_dir/large_inputs_bench" ready "$ui_root" "$probe" "${RUNS:-10}"
+        ;;
     esac
     echo
   done
@@ -81,7 +89,7 @@ fi
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLET_WERROR=ON >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target note_file_writes_bench ocr_bench launch_bench \
   bare_webview_probe brindlet_probe state_push_bench bench_resources image_intake_bench \
-  float_bench >/dev/null
+  float_bench large_inputs_bench brindlet-dragsource >/dev/null
 
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   libx11-dev libxi-dev libxfixes-dev libxtst-dev libatspi2.0-dev
-  libxcb1-dev zlib1g-dev
+  libxcb1-dev zlib1g-dev libpng-dev
   # text recognition: the engine, its language models, and the command-line program the
   # benchmark compares against
   libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-spa tesseract-ocr-chi-sim

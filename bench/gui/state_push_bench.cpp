@@ -59,6 +59,26 @@ constexpr const char* kRecordStateBytes = R"JS((() => {
   return true;
 })())JS";
 
+// Collects the ids of notes whose thumbnail has reached the page.
+constexpr const char* kCountPreviews = R"JS((() => {
+  window.__previews = new Set();
+  if (!window.__countingPreviews) {
+    window.__countingPreviews = true;
+    const deliver = window.brindletReceive;
+    window.brindletReceive = (message) => {
+      if (message && message.type === 'state') {
+        for (const item of message.items || []) {
+          if (typeof item.preview === 'string' && item.preview.length > 0) {
+            window.__previews.add(item.id);
+          }
+        }
+      }
+      return deliver(message);
+    };
+  }
+  return true;
+})())JS";
+
 // A note text of about `size` bytes: prose with a few non-ASCII words and line breaks.
 std::string noteText(int index, std::size_t size) {
   static const std::vector<std::string> words{
@@ -156,6 +176,25 @@ class Bench {
       figures.repeatBytes = repeat->bytes;
     }
     return figures;
+  }
+
+  // With nothing cached, from a first push until the page has every thumbnail: made off the
+  // main loop and sent with the pushes that follow. Milliseconds, and the count that arrived.
+  std::pair<double, int> thumbnailsArrival(int images) {
+    delegate_.bridge().setSentItems(fan_, {});
+    delegate_.previews().clear();
+    evaluate(fan_, kCountPreviews);
+    const auto start = Clock::now();
+    delegate_.statePush().state(false);
+    int arrived = 0;
+    waitFor(
+        [&] {
+          auto count = evaluate(fan_, "window.__previews.size");
+          arrived = count ? count->get<int>() : 0;
+          return arrived >= images;
+        },
+        30);
+    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), arrived};
   }
 
  private:
@@ -261,6 +300,10 @@ int main(int argc, char** argv) {
       const auto cold = bench.measure(repeats, true);
       report("20 text + 10 image notes (1600x1000), thumbnail cache empty before each first push",
              cold);
+      const auto [arrivalMs, arrived] = bench.thumbnailsArrival(10);
+      std::printf(
+          "  thumbnails made off the main loop: all %d on the page %.0f ms after the first push\n",
+          arrived, arrivalMs);
       // The push runs on the main loop from start to end: its native time is the stall.
       std::printf(
           "TABLE|first push, 10 new 1600x1000 images, thumbnails cached on arrival: main-loop "

@@ -1,8 +1,8 @@
 // Copied image to stored note, as the shell takes it: xclip offers a PNG on the clipboard, the
-// intake polls, reads, decodes, re-encodes and thumbnails it, and the handler stores it in a
-// session store. Figures, side by side with gdk-pixbuf's own decode + scale of the same file:
-//   - copy -> stored note (includes the wait for the next 0.5 s poll) and read asked -> stored
-//     (excludes it);
+// intake hears of the owner change, reads, decodes, re-encodes and thumbnails it, and the
+// handler stores it in a session store. Figures, side by side with gdk-pixbuf's own decode +
+// scale of the same file:
+//   - copy -> stored note and read asked -> stored;
 //   - the worker's stages, timed one by one on the same file;
 //   - the longest main-loop stall (gaps of a 1 ms repeating timer) during a ~100 MB intake.
 // Needs a display and xclip: tests/gui/with-display.sh build/bench/clipboard_note_bench [runs]
@@ -126,12 +126,10 @@ void photo(Pasteboard& general, SessionStore& store, const fs::path& folder, int
     pixbuf.push_back(timed([&] { pixbufDecodeAndScale(path); }));
   }
   const double reference = median(pixbuf);
-  std::printf(
-      "  copy -> stored note: %.0f ms (with the poll wait), read asked -> stored %.0f ms "
-      "(without it)\n",
-      median(copyToStored), median(askedToStored));
-  std::printf("  gdk-pixbuf decode + scale: %.0f ms; ratio without the poll wait %.2f\n", reference,
-              median(askedToStored) / reference);
+  std::printf("  copy -> stored note: %.0f ms, read asked -> stored %.0f ms\n",
+              median(copyToStored), median(askedToStored));
+  std::printf("  gdk-pixbuf decode + scale: %.0f ms; ratio (read asked -> stored) %.2f\n",
+              reference, median(askedToStored) / reference);
   std::printf(
       "  of which: reading the clipboard %.0f ms, storing on the main thread %.0f ms; "
       "longest main-loop stall %.1f ms\n",

@@ -1,5 +1,6 @@
-// Prints how long a drop's payload extraction holds the main loop: decoding, PNG encoding and
-// thumbnails of dropped photos, which run during the drop. Figures are printed, never asserted.
+// Prints how long a drop's payload extraction takes on the drop's worker thread (decoding, PNG
+// encoding and thumbnails of dropped photos), which is how long the drag source waits to hear
+// that the drop is finished. Figures are printed, never asserted.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
@@ -54,7 +55,7 @@ int main() {
     auto start = Clock::now();
     auto payloads = brindlet::payloadsFromFileURIs(uris);
     std::chrono::duration<double> elapsed = Clock::now() - start;
-    std::printf("drop of %d JPEG %dx%d: %.3f s on the main loop (%zu payloads)\n", count, width,
+    std::printf("drop of %d JPEG %dx%d: %.3f s on the drop's worker (%zu payloads)\n", count, width,
                 height, elapsed.count(), payloads.size());
   }
   std::filesystem::remove_all(dir);

@@ -117,7 +117,7 @@ IntakeRun intakeOf(Pasteboard& general, const std::string& path) {
 
 void intake(const std::filesystem::path& folder, int runs) {
   auto pasteboard = makeGeneralPasteboard();
-  std::printf("Clipboard intake (xclip offers image/png; copy to onImage, 0.5 s polling)\n");
+  std::printf("Clipboard intake (xclip offers image/png; copy to onImage)\n");
 
   auto photo = (folder / "photo-4000.png").string();
   writePhotoPNG(photo, 4000, 3000, false, "6");
@@ -130,8 +130,8 @@ void intake(const std::filesystem::path& folder, int runs) {
   }
   double pixbuf = timeMedian(runs, [&] { pixbufDecodeAndScale(photo); });
   std::printf(
-      "  4000x3000 PNG (%.1f MB): payload with thumbnail after %.0f ms (median; includes up to "
-      "500 ms of polling), gdk-pixbuf decode + scale %.0f ms, longest main-loop stall %.1f ms\n",
+      "  4000x3000 PNG (%.1f MB): payload with thumbnail after %.0f ms (median), gdk-pixbuf "
+      "decode + scale %.0f ms, longest main-loop stall %.1f ms\n",
       double(std::filesystem::file_size(photo)) / 1e6, median(delivered), pixbuf, median(stalls));
   std::printf("TABLE|copied 4000x3000 PNG: longest main-loop stall, ms|%.3f|-\n", median(stalls));
 

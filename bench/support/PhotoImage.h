@@ -12,14 +12,14 @@
 namespace brindlet::bench {
 
 // A photo-like picture saved as PNG: smooth gradients with mild grain, or (noise) incompressible
-// random pixels, at the given zlib level ("0" to "9").
+// random pixels, at the given zlib level ("0" to "9"). Other seeds give other pictures.
 inline bool writePhotoPNG(const std::string& path, int width, int height, bool noise,
-                          const char* compression) {
+                          const char* compression, guint32 seed = 11) {
   auto pixbuf = brindlet::GObjectPtr<GdkPixbuf>::adopt(
       gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
   guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
   const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
-  GRand* rand = g_rand_new_with_seed(11);
+  GRand* rand = g_rand_new_with_seed(seed);
   for (int y = 0; y < height; ++y) {
     guchar* row = pixels + std::size_t(y) * std::size_t(stride);
     for (int x = 0; x < width; ++x) {

@@ -2,8 +2,11 @@
 
 #include <glib.h>
 
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+
 #include "GLibHolders.h"
-#include "SystemError.h"
+#include "PendingFile.h"
 
 namespace brindlet {
 
@@ -18,10 +21,18 @@ std::optional<std::string> readFileContents(const std::filesystem::path& path) {
 }
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, int mode) {
-  GErrorOut error;
-  if (!g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                                G_FILE_SET_CONTENTS_CONSISTENT, mode, error.out())) {
-    throw SystemError::fromGError(error.get());
+  // Replacing a file with contents is flushed first, so a crash leaves the old or the new
+  // contents and never an empty file; a new file needs no flush for that.
+  GStatBuf existing;
+  const bool replaces =
+      g_lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && existing.st_size > 0;
+  PendingFile file;
+  int failure = file.write(path.parent_path(), bytes, mode, replaces);
+  if (failure == 0) {
+    failure = file.commitAs(path);
+  }
+  if (failure != 0) {
+    throwWriteError(failure, path);
   }
 }
 

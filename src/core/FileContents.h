@@ -13,7 +13,7 @@ namespace brindlet {
 std::optional<std::string> readFileContents(const std::filesystem::path& path);
 
 // Writes a temporary file and renames it over `path`, so the target is never half-written.
-// `mode` is narrowed by the umask. Throws SystemError on failure.
+// `mode` is narrowed by the umask. Throws SystemError on failure, naming `path`.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, int mode);
 
 }  // namespace brindlet

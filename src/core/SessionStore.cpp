@@ -171,19 +171,53 @@ InboxItem SessionStore::addText(std::string_view text, const std::string& displa
   return item;
 }
 
+PreparedPNG SessionStore::preparePNG(const std::filesystem::path& directory,
+                                     std::string_view data) {
+  return prepare(directory, data, /*sync=*/true);
+}
+
+PreparedPNG SessionStore::prepare(const std::filesystem::path& directory, std::string_view data,
+                                  bool sync) {
+  PreparedPNG prepared;
+  prepared.folder_ = directory;
+  prepared.isPNG_ = data.starts_with(kPNGSignature);
+  if (prepared.isPNG_) {
+    prepared.contentHash_ = contentHash(data);
+    prepared.writeError_ = prepared.file_.write(directory, data, kFileMode, sync);
+  }
+  return prepared;
+}
+
 InboxItem SessionStore::addPNG(std::string_view data, const std::string& title,
                                const std::string& display, std::optional<int> width,
                                std::optional<int> height,
                                const std::optional<std::string>& fileStem) {
-  if (!data.starts_with(kPNGSignature)) {
+  // A new file needs no flush here: the note lives only as long as the session folder.
+  PreparedPNG prepared = prepare(directory_, data, /*sync=*/false);
+  return commitPNG(prepared, title, display, width, height, fileStem);
+}
+
+InboxItem SessionStore::commitPNG(PreparedPNG& prepared, const std::string& title,
+                                  const std::string& display, std::optional<int> width,
+                                  std::optional<int> height,
+                                  const std::optional<std::string>& fileStem) {
+  PendingFile file = std::move(prepared.file_);
+  if (!prepared.isPNG_) {
     throw StoreError::invalidImage();
+  }
+  if (prepared.folder_ != directory_) {
+    throw StoreError::invalidConfiguration("The picture was prepared for another session.");
   }
   const std::string defaultStem = "Brindlet-" + formatDateAndTime(now());
   const std::string stem =
       fileStem ? sanitizeFileStem(*fileStem, defaultStem, kImageStemLength) : defaultStem;
   const auto url = uniqueURL(stem, "png");
-  writeFileAtomically(url, data, kFileMode);
-  InboxItem item{newUUID(), title, std::nullopt, url, display, contentHash(data), width, height};
+  const int failure = prepared.writeError_ != 0 ? prepared.writeError_ : file.commitAs(url);
+  if (failure != 0) {
+    throwWriteError(failure, url);
+  }
+  InboxItem item{newUUID(), title, std::nullopt, url, display, prepared.contentHash_,
+                 width,     height};
   append(item);
   return item;
 }

@@ -10,8 +10,27 @@
 #include <vector>
 
 #include "InboxItem.h"
+#include "PendingFile.h"
 
 namespace brindlet {
+
+// An image note's file written and synced in the session folder ahead of time, off the main
+// thread, so that adding it is only a rename (SessionStore::commitPNG). Dropping it unused
+// deletes the file.
+class PreparedPNG {
+ public:
+  const std::string& contentHash() const { return contentHash_; }
+  // The file waiting to be committed; empty when the data was refused or the write failed.
+  const std::filesystem::path& file() const { return file_.path(); }
+
+ private:
+  friend class SessionStore;
+  std::filesystem::path folder_;
+  PendingFile file_;
+  std::string contentHash_;
+  bool isPNG_ = false;
+  int writeError_ = 0;
+};
 
 // The notes of one run: an ordered list in memory, one file per note in this run's session folder.
 // Not thread-safe; used from the main thread only. Errors: StoreError for rejected input,
@@ -35,6 +54,15 @@ class SessionStore {
   InboxItem addPNG(std::string_view data, const std::string& title, const std::string& display,
                    std::optional<int> width, std::optional<int> height,
                    const std::optional<std::string>& fileStem);
+  // The slow half of addPNG (hashing, writing and syncing the file), for any thread: it reads
+  // nothing of a store. `directory` is the session folder, directory() of the store that will
+  // commit it.
+  static PreparedPNG preparePNG(const std::filesystem::path& directory, std::string_view data);
+  // The rest of addPNG on a prepared file: the same note, name, rules and errors as addPNG of
+  // the same data at this moment. The prepared file is used up either way.
+  InboxItem commitPNG(PreparedPNG& prepared, const std::string& title, const std::string& display,
+                      std::optional<int> width, std::optional<int> height,
+                      const std::optional<std::string>& fileStem);
   InboxItem updateText(std::string_view id, std::string_view text);
   InboxItem item(std::string_view id) const;
   // Neither deletes files: they stay until cleanup().
@@ -49,6 +77,8 @@ class SessionStore {
   static std::string contentHash(std::string_view bytes);
 
  private:
+  static PreparedPNG prepare(const std::filesystem::path& directory, std::string_view data,
+                             bool sync);
   std::filesystem::path uniqueURL(const std::string& stem, const std::string& ext) const;
   void append(InboxItem item);
   std::time_t now() const;

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "GObjectPtr.h"
 #include "RoundedMask.h"
@@ -78,6 +79,24 @@ struct DragSession::Impl {
   }
 };
 
+namespace {
+
+// A PNG data URI decoded to fit width × height; nothing when it is not one.
+GObjectPtr<GdkPixbuf> thumbnailPixbuf(const std::string& dataURI, int width, int height) {
+  constexpr std::string_view kPrefix = "data:image/png;base64,";
+  if (!dataURI.starts_with(kPrefix)) {
+    return {};
+  }
+  gsize length = 0;
+  guchar* bytes = g_base64_decode(dataURI.c_str() + kPrefix.size(), &length);
+  auto stream = GObjectPtr<GInputStream>::adopt(
+      g_memory_input_stream_new_from_data(bytes, gssize(length), g_free));
+  return GObjectPtr<GdkPixbuf>::adopt(
+      gdk_pixbuf_new_from_stream_at_scale(stream.get(), width, height, TRUE, nullptr, nullptr));
+}
+
+}  // namespace
+
 DragSession::DragSession(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 DragSession::~DragSession() = default;
 
@@ -126,9 +145,8 @@ std::unique_ptr<DragSession> DragSession::begin(WebView& view, const LocalEvent&
   const int width = std::max(1, int(std::lround(picture.size.width)));
   const int height = std::max(1, int(std::lround(picture.size.height)));
   GObjectPtr<GdkPixbuf> image;
-  if (picture.file) {
-    image = GObjectPtr<GdkPixbuf>::adopt(
-        gdk_pixbuf_new_from_file_at_scale(picture.file->c_str(), width, height, TRUE, nullptr));
+  if (picture.thumbnailDataURI) {
+    image = thumbnailPixbuf(*picture.thumbnailDataURI, width, height);
   }
   if (image) {
     gtk_drag_set_icon_pixbuf(context, image.get(), gdk_pixbuf_get_width(image.get()) / 2,

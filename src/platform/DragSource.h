@@ -3,7 +3,6 @@
 // Dragging our own data out to other applications: a copy-only drag started from a web view's
 // window with a recorded button press, offering a file URI (text/uri-list) and/or plain text.
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,10 +20,11 @@ struct DragOffer {
   std::optional<std::string> text;
 };
 
-// The image under the pointer: the picture file scaled into `size`, centred on the pointer;
-// without a readable file, a plain document symbol of that size.
+// The image under the pointer: the note's thumbnail (a PNG data URI) scaled into `size`,
+// centred on the pointer; without one, a plain document symbol of that size. The thumbnail,
+// not the note's file: a drag starts at once, and a large picture would take long to decode.
 struct DragPicture {
-  std::optional<std::filesystem::path> file;
+  std::optional<std::string> thumbnailDataURI;
   Size size;
 };
 

@@ -2,13 +2,15 @@
 
 #include <gtk/gtk.h>
 
-#include <deque>
-#include <utility>
+#include <algorithm>
+#include <cstring>
 
+#include "GLibHolders.h"
 #include "GObjectPtr.h"
 #include "MainQueue.h"
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
+#include "SelectionTransfer.h"
 
 namespace brindlet {
 namespace {
@@ -17,6 +19,10 @@ struct TargetListUnref {
   void operator()(GtkTargetList* list) const { gtk_target_list_unref(list); }
 };
 using TargetListPtr = std::unique_ptr<GtkTargetList, TargetListUnref>;
+
+// Text targets we read ourselves, in order of preference: UTF-8, then Latin-1.
+constexpr const char* kTextTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
+                                        "text/plain"};
 
 TargetListPtr targetsOf(DropDataKind kind) {
   TargetListPtr list(gtk_target_list_new(nullptr, 0));
@@ -31,7 +37,9 @@ TargetListPtr targetsOf(DropDataKind kind) {
       gtk_target_list_add_image_targets(list.get(), 0, FALSE);
       break;
     case DropDataKind::PlainText:
-      gtk_target_list_add_text_targets(list.get(), 0);
+      for (const char* target : kTextTargets) {
+        gtk_target_list_add(list.get(), gdk_atom_intern_static_string(target), 0, 0);
+      }
       break;
   }
   return list;
@@ -40,7 +48,83 @@ TargetListPtr targetsOf(DropDataKind kind) {
 constexpr DropDataKind kKindsInOrder[] = {DropDataKind::FileURIs, DropDataKind::ImageData,
                                           DropDataKind::PlainText};
 
+// The URIs of a text/uri-list; when it was cut short, its last (partial) line is left out.
+std::vector<std::string> urisOf(std::string text, bool cut) {
+  if (cut) {
+    const auto end = text.rfind('\n');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+  }
+  std::vector<std::string> uris;
+  GStrvPtr list(g_uri_list_extract_uris(text.c_str()));
+  for (char** uri = list.get(); uri && *uri; ++uri) {
+    uris.emplace_back(*uri);
+  }
+  return uris;
+}
+
+// Text as UTF-8, up to its first NUL (as GTK reads text). Latin-1 for STRING.
+std::optional<std::string> textOf(const std::string& target, std::string bytes) {
+  bytes.resize(std::strlen(bytes.c_str()));
+  if (target != "STRING") {
+    return bytes;
+  }
+  gsize written = 0;
+  GCharPtr converted(g_convert(bytes.data(), gssize(bytes.size()), "UTF-8", "ISO-8859-1", nullptr,
+                               &written, nullptr));
+  return converted ? std::optional<std::string>(std::string(converted.get(), written))
+                   : std::nullopt;
+}
+
 }  // namespace
+
+std::vector<DropDataKind> DropOffer::kinds() const {
+  std::vector<DropDataKind> kinds;
+  for (const auto& [kind, target] : targets_) {
+    kinds.push_back(kind);
+  }
+  return kinds;
+}
+
+std::optional<DropData> DropOffer::fetch(DropDataKind kind, std::size_t maxBytes,
+                                         const std::function<bool()>& cancelled) const {
+  const auto offered = std::find_if(targets_.begin(), targets_.end(),
+                                    [kind](const auto& entry) { return entry.first == kind; });
+  if (offered == targets_.end()) {
+    return std::nullopt;
+  }
+  SelectionRequest request;
+  request.displayName = displayName_;
+  request.selection = "XdndSelection";
+  request.target = offered->second;
+  request.maxBytes = maxBytes;
+  request.cancelled = cancelled;
+  request.time = time_;
+  request.keepPrefix = kind == DropDataKind::FileURIs;
+  auto contents = readSelection(request);
+  if (!contents) {
+    return std::nullopt;
+  }
+  DropData data;
+  data.kind = kind;
+  auto& bytes = contents->bytes;
+  switch (kind) {
+    case DropDataKind::FileURIs:
+      data.uris = urisOf(std::string(bytes.begin(), bytes.end()), contents->cut);
+      break;
+    case DropDataKind::ImageData:
+      data.image = std::move(bytes);
+      break;
+    case DropDataKind::PlainText: {
+      auto text = textOf(offered->second, std::string(bytes.begin(), bytes.end()));
+      if (!text) {
+        return std::nullopt;
+      }
+      data.text = std::move(*text);
+      break;
+    }
+  }
+  return data;
+}
 
 struct DropDestination::Impl {
   DropDestination* owner = nullptr;
@@ -48,17 +132,10 @@ struct DropDestination::Impl {
   bool wantShown = false;
   bool hovering = false;
   ScheduledWork pendingLeave;
+  // Drops handed over and not finished yet, with their times.
+  std::vector<std::pair<GObjectPtr<GdkDragContext>, guint>> reading;
 
-  // The drop being read.
-  struct Request {
-    DropDataKind kind;
-    GdkAtom target;
-  };
-  GObjectPtr<GdkDragContext> dropContext;
-  guint dropTime = 0;
-  std::deque<Request> requests;
-
-  bool busy() const { return hovering || dropContext; }
+  bool busy() const { return hovering || !reading.empty(); }
 
   void applyShown() {
     if (wantShown) {
@@ -88,18 +165,16 @@ struct DropDestination::Impl {
     }
   }
 
-  void requestNextOrFinish(bool taken) {
-    if (!taken && !requests.empty()) {
-      gtk_drag_get_data(widget.get(), dropContext.get(), requests.front().target, dropTime);
-      return;
+  void finish(GdkDragContext* context, bool taken) {
+    const auto found = std::find_if(reading.begin(), reading.end(), [context](const auto& entry) {
+      return entry.first.get() == context;
+    });
+    if (found == reading.end()) {
+      return;  // finished already
     }
-    gtk_drag_finish(dropContext.get(), taken, FALSE, dropTime);
-    dropContext.reset();
-    requests.clear();
+    gtk_drag_finish(context, taken, FALSE, found->second);
+    reading.erase(found);
     applyShown();
-    if (owner->onDropEnded) {
-      owner->onDropEnded(taken);
-    }
   }
 
   static gboolean motion(GtkWidget*, GdkDragContext* context, gint, gint, guint time,
@@ -126,66 +201,42 @@ struct DropDestination::Impl {
     self->pendingLeave = MainQueue::async([self] { self->endHover(); });
   }
 
-  static gboolean drop(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer data) {
-    auto* self = static_cast<Impl*>(data);
-    self->pendingLeave.cancel();
-    self->hovering = false;
-    if (self->dropContext) {
-      gtk_drag_finish(self->dropContext.get(), FALSE, FALSE, self->dropTime);
-    }
-    self->dropContext = GObjectPtr<GdkDragContext>::retain(context);
-    self->dropTime = time;
-    self->requests.clear();
-    for (DropDataKind kind : kKindsInOrder) {
-      GdkAtom target =
-          gtk_drag_dest_find_target(self->widget.get(), context, targetsOf(kind).get());
-      if (target != GDK_NONE) {
-        self->requests.push_back({kind, target});
-      }
-    }
-    self->requestNextOrFinish(false);
-    return TRUE;
-  }
-
-  static void received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection,
-                       guint, guint, gpointer data) {
-    auto* self = static_cast<Impl*>(data);
-    if (context != self->dropContext.get() || self->requests.empty()) {
-      return;
-    }
-    DropData dropped;
-    dropped.kind = self->requests.front().kind;
-    self->requests.pop_front();
-    switch (dropped.kind) {
-      case DropDataKind::FileURIs: {
-        GStrvPtr uris(gtk_selection_data_get_uris(selection));
-        for (char** uri = uris.get(); uri && *uri; ++uri) {
-          dropped.uris.emplace_back(*uri);
-        }
-        break;
-      }
-      case DropDataKind::ImageData: {
-        gint length = gtk_selection_data_get_length(selection);
-        const guchar* bytes = gtk_selection_data_get_data(selection);
-        if (length > 0 && bytes) {
-          dropped.bytes.assign(reinterpret_cast<const char*>(bytes), std::size_t(length));
-        }
-        break;
-      }
-      case DropDataKind::PlainText: {
-        GCharPtr text(reinterpret_cast<char*>(gtk_selection_data_get_text(selection)));
-        if (text) {
-          dropped.bytes = text.get();
-        }
-        break;
-      }
-    }
-    bool taken = self->owner->onData ? self->owner->onData(dropped) : false;
-    self->requestNextOrFinish(taken);
-  }
+  static gboolean drop(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer data);
 };
 
-DropDestination::DropDestination(NotePanel& panel) : impl_(std::make_unique<Impl>()) {
+gboolean DropDestination::Impl::drop(GtkWidget*, GdkDragContext* context, gint, gint, guint time,
+                                     gpointer data) {
+  auto* self = static_cast<Impl*>(data);
+  self->pendingLeave.cancel();
+  self->hovering = false;
+  std::vector<std::pair<DropDataKind, std::string>> targets;
+  for (DropDataKind kind : kKindsInOrder) {
+    GdkAtom target = gtk_drag_dest_find_target(self->widget.get(), context, targetsOf(kind).get());
+    if (target != GDK_NONE) {
+      GCharPtr name(gdk_atom_name(target));
+      targets.emplace_back(kind, name.get());
+    }
+  }
+  self->reading.emplace_back(GObjectPtr<GdkDragContext>::retain(context), time);
+  if (!self->owner->onDrop) {
+    self->finish(context, false);
+    return TRUE;
+  }
+  // The finish holds the destination weakly: a drop still being read when it goes was already
+  // finished by its destructor.
+  std::weak_ptr<Impl> weak = self->owner->impl_;
+  auto held = GObjectPtr<GdkDragContext>::retain(context);
+  DropOffer offer(gdk_display_get_name(gtk_widget_get_display(self->widget.get())), time,
+                  std::move(targets));
+  self->owner->onDrop(std::move(offer), [weak, held](bool taken) {
+    if (auto impl = weak.lock()) {
+      impl->finish(held.get(), taken);
+    }
+  });
+  return TRUE;
+}
+
+DropDestination::DropDestination(NotePanel& panel) : impl_(std::make_shared<Impl>()) {
   impl_->owner = this;
   GtkWidget* box = gtk_event_box_new();
   gtk_event_box_set_visible_window(GTK_EVENT_BOX(box), FALSE);
@@ -206,7 +257,6 @@ DropDestination::DropDestination(NotePanel& panel) : impl_(std::make_unique<Impl
   g_signal_connect(box, "drag-motion", G_CALLBACK(Impl::motion), impl_.get());
   g_signal_connect(box, "drag-leave", G_CALLBACK(Impl::leave), impl_.get());
   g_signal_connect(box, "drag-drop", G_CALLBACK(Impl::drop), impl_.get());
-  g_signal_connect(box, "drag-data-received", G_CALLBACK(Impl::received), impl_.get());
 
   addPanelLayer(panel, box, PanelLayer::OverWebView);
   gtk_widget_hide(box);
@@ -215,9 +265,10 @@ DropDestination::DropDestination(NotePanel& panel) : impl_(std::make_unique<Impl
 DropDestination::~DropDestination() {
   GtkWidget* box = impl_->widget.get();
   g_signal_handlers_disconnect_by_data(box, impl_.get());
-  if (impl_->dropContext) {
-    gtk_drag_finish(impl_->dropContext.get(), FALSE, FALSE, impl_->dropTime);
+  for (auto& [context, time] : impl_->reading) {
+    gtk_drag_finish(context.get(), FALSE, FALSE, time);
   }
+  impl_->reading.clear();
   // The panel may be gone already; take the widget out of whatever holds it.
   if (GtkWidget* parent = gtk_widget_get_parent(box)) {
     gtk_container_remove(GTK_CONTAINER(parent), box);

@@ -1,12 +1,18 @@
 #pragma once
 
 // A transparent drag destination laid over a panel's web view. It takes file URI lists, image
-// data of any format the image decoder reads, and plain text, and reports what a drop offers
-// one kind at a time, so nothing is fetched from the drag source that is not needed.
+// data of any format the image decoder reads, and plain text. A drop hands over what it offers
+// without fetching any of it: the data is read later, off the main loop, over an X connection
+// of its own, kind by kind and only as much as asked for, and the drag source is told the drop
+// is finished (and whether anything was taken) when the reading is done.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brindlet {
@@ -17,9 +23,35 @@ enum class DropDataKind { FileURIs, ImageData, PlainText };
 
 struct DropData {
   DropDataKind kind = DropDataKind::PlainText;
-  std::vector<std::string> uris;  // FileURIs
-  std::string bytes;              // ImageData: the encoded image; PlainText: UTF-8 text
+  std::vector<std::string> uris;    // FileURIs
+  std::vector<std::uint8_t> image;  // ImageData: the encoded image
+  std::string text;                 // PlainText: UTF-8 text
 };
+
+// What one drop offers. Copied freely; fetched on any thread.
+class DropOffer {
+ public:
+  DropOffer(std::string displayName, std::uint32_t time,
+            std::vector<std::pair<DropDataKind, std::string>> targets)
+      : displayName_(std::move(displayName)), time_(time), targets_(std::move(targets)) {}
+
+  // The offered kinds, in the order file URIs, image data, plain text.
+  std::vector<DropDataKind> kinds() const;
+  // Blocks until the source has sent one kind's data (call it off the main loop). Image data
+  // and text longer than maxBytes are refused as soon as the transfer passes it; a URI list is
+  // cut there instead, keeping the URIs that arrived whole. Nothing when the kind is not
+  // offered, the source refuses or goes silent, or `cancelled` turns true.
+  std::optional<DropData> fetch(DropDataKind kind, std::size_t maxBytes,
+                                const std::function<bool()>& cancelled = {}) const;
+
+ private:
+  std::string displayName_;
+  std::uint32_t time_;
+  std::vector<std::pair<DropDataKind, std::string>> targets_;
+};
+
+// Ends a drop: on the main thread, once. `taken` tells the source whether anything was taken.
+using DropFinish = std::function<void(bool taken)>;
 
 class DropDestination {
  public:
@@ -27,27 +59,26 @@ class DropDestination {
   explicit DropDestination(NotePanel& panel);
   DropDestination(const DropDestination&) = delete;
   DropDestination& operator=(const DropDestination&) = delete;
+  // Drops not finished yet are finished as not taken.
   ~DropDestination();
 
   // Hidden, the panel's own content gets every drag. Hiding while a drag hovers or a drop is
   // being read waits until that drag is over, so a drop already under way is not lost.
   void setShown(bool shown);
   bool isShown() const;
-  // A drag hovers over it or its drop is being read.
+  // A drag hovers over it or a drop is being read.
   bool isBusy() const;
 
   // True when a drag offering something we take enters; false when it leaves or ends without
-  // a drop (a drop reports onDropEnded instead).
+  // a drop (a drop is reported by onDrop instead).
   std::function<void(bool hovering)> onHoverChanged;
-  // The offered kinds of a drop in the order file URIs, image data, plain text; the next kind
-  // is fetched only when the handler returns false (took nothing).
-  std::function<bool(const DropData& data)> onData;
-  // The drop is over; `taken` when a handler took something.
-  std::function<void(bool taken)> onDropEnded;
+  // A drop: what it offers, and how to finish it once read. Without a handler a drop is
+  // finished at once as not taken.
+  std::function<void(DropOffer offer, DropFinish finish)> onDrop;
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace brindlet

@@ -8,24 +8,69 @@
 // asynchronous requests; image contents, which may run to a hundred megabytes, are read on a
 // worker thread over an X connection of its own (GTK would gather and copy them on the main
 // loop), and stop as soon as they pass the largest image we take.
+//
+// The TIFF form of a PNG we put on the clipboard is made on a worker thread as soon as the PNG
+// is written (GTK must answer a request from inside its handler). A reader that asks before it
+// is ready waits a moment at most, then gets nothing for TIFF (the PNG is always there).
 
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "GObjectPtr.h"
+#include "Image.h"
 #include "Pasteboard.h"
+#include "PasteboardChanges.h"
 #include "PasteboardContents.h"
 #include "SelectionTransfer.h"
 #include "SerialQueue.h"
 #include "Thumbnail.h"
+#include "TiffEncoder.h"
 
 namespace brindlet {
 namespace {
 
 enum TargetInfo : guint { kTextInfo = 1, kPngInfo, kTiffInfo, kUriInfo };
+
+// How long a TIFF request may wait for a form still being made: well under a frame's worth of
+// stalls for the small pictures that finish within it.
+constexpr auto kTiffWait = std::chrono::milliseconds(25);
+
+// The TIFF form of one PNG, made on a worker.
+class TiffForm {
+ public:
+  void finish(std::optional<std::vector<std::uint8_t>> bytes) {
+    std::lock_guard lock(mutex_);
+    bytes_ = std::move(bytes);
+    done_ = true;
+    ready_.notify_all();
+  }
+  // The bytes once made (waiting up to kTiffWait); nothing when not ready or it failed.
+  const std::vector<std::uint8_t>* await() {
+    std::unique_lock lock(mutex_);
+    ready_.wait_for(lock, kTiffWait, [this] { return done_; });
+    return done_ && bytes_ ? &*bytes_ : nullptr;
+  }
+  std::atomic<bool> cancelled = false;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  bool done_ = false;
+  std::optional<std::vector<std::uint8_t>> bytes_;
+};
+
+// Only PNGs that decode within the pixel budget get a TIFF form.
+bool takesTiffForm(const std::vector<std::uint8_t>& png) {
+  auto size = pngSize(png);
+  return size && std::int64_t(size->width) * size->height <= kMaxImagePixels;
+}
 
 class GeneralPasteboard final : public Pasteboard {
  public:
@@ -43,6 +88,7 @@ class GeneralPasteboard final : public Pasteboard {
 
   ~GeneralPasteboard() override {
     state_->ownerChange.disconnect();
+    stopTiff();
     // GTK must not call back into contents that are going away.
     if (state_->owned) {
       gtk_clipboard_clear(state_->clipboard);
@@ -50,6 +96,7 @@ class GeneralPasteboard final : public Pasteboard {
   }
 
   void clearContents() override {
+    stopTiff();
     state_->contents = {};
     claim();
   }
@@ -60,9 +107,14 @@ class GeneralPasteboard final : public Pasteboard {
   }
 
   void writePNG(std::vector<std::uint8_t> png) override {
-    state_->contents.png = std::move(png);
-    state_->contents.tiff.reset();
-    state_->contents.tiffFailed = false;
+    stopTiff();
+    auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(png));
+    state_->contents.png = shared;
+    if (takesTiffForm(*shared)) {
+      auto form = std::make_shared<TiffForm>();
+      state_->tiff = form;
+      tiffMaker_.async([shared, form] { form->finish(tiffFromPNG(*shared, &form->cancelled)); });
+    }
     claim();
   }
 
@@ -89,6 +141,10 @@ class GeneralPasteboard final : public Pasteboard {
     }
   }
 
+  PasteboardObservation observeChanges(std::function<void()> changed) override {
+    return state_->changes.add(std::move(changed));
+  }
+
   void readText(TextHandler done) override {
     auto* request = new TextRequest{state_, std::move(done)};
     gtk_clipboard_request_text(state_->clipboard, onText, request);
@@ -110,6 +166,9 @@ class GeneralPasteboard final : public Pasteboard {
     // Set while we replace our own contents: GTK then clears the old ones first.
     bool claiming = false;
     PasteboardContents contents;
+    // The TIFF form of contents.png, while it has one.
+    std::shared_ptr<TiffForm> tiff;
+    PasteboardChanges changes;
     SignalConnection ownerChange;
   };
 
@@ -124,6 +183,14 @@ class GeneralPasteboard final : public Pasteboard {
     GeneralPasteboard* pasteboard;  // valid while `state` is
   };
 
+  // A TIFF form of earlier contents is no longer wanted.
+  void stopTiff() {
+    if (state_->tiff) {
+      state_->tiff->cancelled = true;
+      state_->tiff.reset();
+    }
+  }
+
   void claim() {
     State& state = *state_;
     GtkTargetList* list = gtk_target_list_new(nullptr, 0);
@@ -132,8 +199,7 @@ class GeneralPasteboard final : public Pasteboard {
     }
     if (state.contents.png) {
       gtk_target_list_add(list, gdk_atom_intern_static_string(kPngType), 0, kPngInfo);
-      // The TIFF form is made when asked for; offered only for data that reads as a PNG.
-      if (pngSize(*state.contents.png)) {
+      if (state.tiff) {
         gtk_target_list_add(list, gdk_atom_intern_static_string(kTiffType), 0, kTiffInfo);
       }
     }
@@ -157,6 +223,7 @@ class GeneralPasteboard final : public Pasteboard {
     if (claimed) {
       ++state.count;
       ++state.pendingOwnClaims;
+      state.changes.changed();
     }
   }
 
@@ -173,7 +240,8 @@ class GeneralPasteboard final : public Pasteboard {
   }
 
   static void onGet(GtkClipboard*, GtkSelectionData* data, guint info, gpointer user) {
-    auto& contents = static_cast<State*>(user)->contents;
+    auto* state = static_cast<State*>(user);
+    auto& contents = state->contents;
     auto setBytes = [data](const std::vector<std::uint8_t>& bytes) {
       gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, bytes.data(),
                              gint(bytes.size()));
@@ -182,8 +250,8 @@ class GeneralPasteboard final : public Pasteboard {
       gtk_selection_data_set_text(data, contents.text->c_str(), gint(contents.text->size()));
     } else if (info == kPngInfo && contents.png) {
       setBytes(*contents.png);
-    } else if (info == kTiffInfo) {
-      if (const auto* tiff = contents.tiffForm()) {
+    } else if (info == kTiffInfo && state->tiff) {
+      if (const auto* tiff = state->tiff->await()) {
         setBytes(*tiff);
       }
     } else if (info == kUriInfo && !contents.fileURIs.empty()) {
@@ -201,6 +269,10 @@ class GeneralPasteboard final : public Pasteboard {
     if (!state->claiming) {
       state->owned = false;
       state->contents = {};
+      if (state->tiff) {
+        state->tiff->cancelled = true;
+        state->tiff.reset();
+      }
     }
   }
 
@@ -213,6 +285,7 @@ class GeneralPasteboard final : public Pasteboard {
       return;
     }
     ++state->count;
+    state->changes.changed();
   }
 
   static void onText(GtkClipboard*, const gchar* text, gpointer user) {
@@ -243,12 +316,14 @@ class GeneralPasteboard final : public Pasteboard {
 
   void readContents(const std::string& type, ImageHandler done) {
     SelectionRequest selection{
-        displayName_, "CLIPBOARD",
-        type,         kMaxPasteboardImageBytes,
-        10,           [queue = &reader_] { return queue->isShuttingDown(); }};
+        displayName_,   "CLIPBOARD", type,
+        kMaxImageBytes, 10,          [queue = &reader_] { return queue->isShuttingDown(); }};
     using Bytes = std::optional<std::vector<std::uint8_t>>;
     reader_.async<Bytes>(
-        [selection = std::move(selection)] { return readSelection(selection); },
+        [selection = std::move(selection)]() -> Bytes {
+          auto contents = readSelection(selection);
+          return contents ? Bytes(std::move(contents->bytes)) : std::nullopt;
+        },
         [state = std::weak_ptr<State>(state_), type, done = std::move(done)](Bytes bytes) {
           if (state.expired()) {
             return;
@@ -263,6 +338,8 @@ class GeneralPasteboard final : public Pasteboard {
 
   std::shared_ptr<State> state_;
   std::string displayName_;
+  // Destroyed before the state: a TIFF form being made is cancelled first (see the destructor).
+  SerialQueue tiffMaker_{"app.brindlet.clipboard-tiff"};
   // Last: destroyed first, so no read is running once the rest goes.
   SerialQueue reader_{"app.brindlet.clipboard-read"};
 };

@@ -3,11 +3,16 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <map>
 
 #include "GObjectPtr.h"
+#include "ImageCompleteness.h"
 #include "ImagePixbuf.h"
 #include "PngEncoder.h"
+#include "PngRowReader.h"
+#include "RowScaler.h"
 #include "StoreError.h"
 #include "StripedPngEncoder.h"
 #include "Thumbnail.h"
@@ -25,13 +30,67 @@ bool withinBudget(std::int64_t width, std::int64_t height) {
   return width > 0 && height > 0 && width * height <= kMaxImagePixels;
 }
 
+using Reader = std::function<std::ptrdiff_t(std::uint8_t*, std::size_t)>;
+
+// The first piece handed to the loader: enough for every format's signature, so data that is
+// not a picture at all is refused before more of it is read.
+constexpr std::size_t kFirstChunkSize = 4096;
+
+std::optional<Image> failed(ImageError* error, ImageError why) {
+  if (error) {
+    *error = why;
+  }
+  return std::nullopt;
+}
+
+// The rows the loader reported as painted, as disjoint [top, bottom) ranges.
+class PaintedRows {
+ public:
+  void add(int top, int bottom) {
+    auto next = ranges_.upper_bound(top);
+    if (next != ranges_.begin() && std::prev(next)->second >= top) {
+      --next;
+      top = next->first;
+    }
+    while (next != ranges_.end() && next->first <= bottom) {
+      bottom = std::max(bottom, next->second);
+      next = ranges_.erase(next);
+    }
+    ranges_[top] = bottom;
+  }
+  bool any() const { return !ranges_.empty(); }
+  bool cover(int height) const {
+    return ranges_.size() == 1 && ranges_.begin()->first <= 0 && ranges_.begin()->second >= height;
+  }
+
+ private:
+  std::map<int, int> ranges_;
+};
+
 struct LoadState {
   std::optional<int> maxEdge;
   bool tooLarge = false;
+  // Set when the loader was asked for a smaller size: it then paints only at the end.
+  bool scaled = false;
+  PaintedRows painted;
   // The loader scales some formats after decoding and may drop the orientation option on the
   // way; it is taken from the first pixbuf so it can be applied to the final one.
   std::string orientation;
 };
+
+// Formats whose loader decodes straight to a smaller size; the others are decoded whole and
+// scaled afterwards, so their painted rows show whether the data was all there.
+bool scalesWhileDecoding(GdkPixbufLoader* loader) {
+  GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
+  return format != nullptr && std::strcmp(gdk_pixbuf_format_get_name(format), "jpeg") == 0;
+}
+
+// Animations paint frames that may cover only part of the picture.
+bool paintsEveryRow(GdkPixbufLoader* loader) {
+  GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
+  const char* name = format ? gdk_pixbuf_format_get_name(format) : "";
+  return std::strcmp(name, "gif") != 0 && std::strcmp(name, "ani") != 0;
+}
 
 void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
   auto* state = static_cast<LoadState*>(data);
@@ -41,10 +100,11 @@ void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
     gdk_pixbuf_loader_set_size(loader, 0, 0);
     return;
   }
-  if (state->maxEdge) {
+  if (state->maxEdge && scalesWhileDecoding(loader)) {
     auto fit = thumbnailSize(width, height, *state->maxEdge);
     if (fit && (fit->width != width || fit->height != height)) {
       gdk_pixbuf_loader_set_size(loader, fit->width, fit->height);
+      state->scaled = true;
     }
   }
 }
@@ -58,6 +118,10 @@ void onAreaPrepared(GdkPixbufLoader* loader, gpointer data) {
   }
 }
 
+void onAreaUpdated(GdkPixbufLoader*, int, int y, int, int height, gpointer data) {
+  static_cast<LoadState*>(data)->painted.add(y, y + height);
+}
+
 Pixbuf oriented(Pixbuf pixbuf, const std::string& orientation) {
   if (!orientation.empty() && !gdk_pixbuf_get_option(pixbuf.get(), "orientation")) {
     gdk_pixbuf_set_option(pixbuf.get(), "orientation", orientation.c_str());
@@ -66,31 +130,27 @@ Pixbuf oriented(Pixbuf pixbuf, const std::string& orientation) {
 }
 
 // Feeds the loader through `read` (which fills a buffer and returns how much it filled, 0 at
-// the end, -1 on a read error) and returns the oriented image.
-std::optional<Image> load(const std::function<std::ptrdiff_t(std::uint8_t*, std::size_t)>& read,
-                          std::optional<int> maxEdge, ImageError* error) {
-  auto fail = [error](ImageError why) {
-    if (error) {
-      *error = why;
-    }
-    return std::nullopt;
-  };
+// the end, -1 on a read error) and returns the oriented image, fitted into maxEdge when given.
+std::optional<Image> load(const Reader& read, std::optional<int> maxEdge, ImageError* error) {
   auto loader = GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
   LoadState state;
   state.maxEdge = maxEdge;
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &state);
   g_signal_connect(loader.get(), "area-prepared", G_CALLBACK(onAreaPrepared), &state);
+  g_signal_connect(loader.get(), "area-updated", G_CALLBACK(onAreaUpdated), &state);
 
+  ImageCompleteness completeness;
   std::vector<std::uint8_t> buffer(kChunkSize);
   bool fed = true;
   bool any = false;
   while (true) {
-    std::ptrdiff_t length = read(buffer.data(), buffer.size());
+    std::ptrdiff_t length = read(buffer.data(), any ? buffer.size() : kFirstChunkSize);
     if (length <= 0) {
       fed = length == 0 && any;
       break;
     }
     any = true;
+    completeness.feed({buffer.data(), std::size_t(length)});
     // A failed write has already closed the loader.
     if (!gdk_pixbuf_loader_write(loader.get(), buffer.data(), std::size_t(length), nullptr) ||
         state.tooLarge) {
@@ -100,33 +160,91 @@ std::optional<Image> load(const std::function<std::ptrdiff_t(std::uint8_t*, std:
   }
   bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
   if (state.tooLarge) {
-    return fail(ImageError::tooLarge);
+    return failed(error, ImageError::tooLarge);
   }
   GdkPixbuf* loaded = fed && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-  if (!loaded) {
-    return fail(ImageError::unreadable);
+  // Decoders fill what never arrived with grey and call it a success.
+  const bool cutShort =
+      !completeness.complete() ||
+      (loaded && !state.scaled && state.painted.any() && paintsEveryRow(loader.get()) &&
+       !state.painted.cover(gdk_pixbuf_get_height(loaded)));
+  if (!loaded || cutShort) {
+    return failed(error, ImageError::unreadable);
   }
   // Formats that never announce their size are measured afterwards.
   if (!withinBudget(gdk_pixbuf_get_width(loaded), gdk_pixbuf_get_height(loaded))) {
-    return fail(ImageError::tooLarge);
+    return failed(error, ImageError::tooLarge);
   }
   Pixbuf image = oriented(Pixbuf::retain(loaded), state.orientation);
   if (!image) {
-    return fail(ImageError::unreadable);
+    return failed(error, ImageError::unreadable);
   }
-  return ImagePixbufAccess::wrap(std::move(image));
+  Image whole = ImagePixbufAccess::wrap(std::move(image));
+  if (!maxEdge) {
+    return whole;
+  }
+  auto fitted = whole.scaledToFit(*maxEdge);
+  if (!fitted) {
+    return failed(error, ImageError::unreadable);
+  }
+  return fitted;
 }
 
-std::optional<Image> loadBytes(std::span<const std::uint8_t> bytes, std::optional<int> maxEdge,
-                               ImageError* error) {
-  std::size_t offset = 0;
-  auto read = [&](std::uint8_t* into, std::size_t capacity) -> std::ptrdiff_t {
+// A non-interlaced PNG decoded row by row straight into its fitted size: only one row of the
+// full picture is ever in memory, whatever its size. Nothing with `interlaced` set when the
+// PNG is interlaced (the caller decodes it whole instead).
+std::optional<Image> loadPNGFitting(const Reader& read, int maxEdge, ImageError* error,
+                                    bool* interlaced) {
+  auto reader = PngRowReader::open(read, interlaced);
+  if (!reader) {
+    return failed(error, ImageError::unreadable);
+  }
+  if (!withinBudget(reader->width(), reader->height())) {
+    return failed(error, ImageError::tooLarge);
+  }
+  const auto fit = thumbnailSize(reader->width(), reader->height(), maxEdge);
+  const int channels = reader->channels();
+  RowScaler scaler(reader->width(), reader->height(), fit->width, fit->height, channels);
+  std::vector<std::uint8_t> row(reader->rowBytes());
+  for (int y = 0; y < reader->height(); ++y) {
+    if (!reader->readRow(row.data())) {
+      return failed(error, ImageError::unreadable);
+    }
+    scaler.addRow(row.data());
+  }
+  if (!reader->finish()) {
+    return failed(error, ImageError::unreadable);
+  }
+  auto pixels = std::make_unique<std::vector<std::uint8_t>>(scaler.take());
+  auto* data = pixels->data();
+  auto pixbuf = Pixbuf::adopt(gdk_pixbuf_new_from_data(
+      data, GDK_COLORSPACE_RGB, channels == 4, 8, fit->width, fit->height, fit->width * channels,
+      [](guchar*, gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); },
+      pixels.release()));
+  return ImagePixbufAccess::wrap(std::move(pixbuf));
+}
+
+Reader bytesReader(std::span<const std::uint8_t> bytes, std::size_t& offset) {
+  return [bytes, &offset](std::uint8_t* into, std::size_t capacity) -> std::ptrdiff_t {
     std::size_t length = std::min(capacity, bytes.size() - offset);
     std::copy_n(bytes.data() + offset, length, into);
     offset += length;
     return std::ptrdiff_t(length);
   };
-  return load(read, maxEdge, error);
+}
+
+std::optional<Image> loadBytes(std::span<const std::uint8_t> bytes, std::optional<int> maxEdge,
+                               ImageError* error) {
+  std::size_t offset = 0;
+  if (maxEdge && pngSize(bytes)) {
+    bool interlaced = false;
+    auto fitted = loadPNGFitting(bytesReader(bytes, offset), *maxEdge, error, &interlaced);
+    if (!interlaced) {
+      return fitted;
+    }
+    offset = 0;
+  }
+  return load(bytesReader(bytes, offset), maxEdge, error);
 }
 
 struct FileClose {
@@ -167,22 +285,26 @@ std::optional<Image> loadFile(const std::string& path, std::optional<int> maxEdg
                               ImageError* error) {
   std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
   if (!file) {
-    if (error) {
-      *error = ImageError::unreadable;
-    }
-    return std::nullopt;
+    return failed(error, ImageError::unreadable);
   }
-  std::uint8_t header[24];
-  const std::size_t headerLength = std::fread(header, 1, sizeof header, file.get());
-  if (auto size = pngSize(std::span<const std::uint8_t>(header, headerLength))) {
-    file.reset();
-    return loadPNGFile(path, *size, maxEdge, error);
-  }
-  std::rewind(file.get());
   auto read = [&](std::uint8_t* into, std::size_t capacity) -> std::ptrdiff_t {
     std::size_t length = std::fread(into, 1, capacity, file.get());
     return length == 0 && std::ferror(file.get()) ? -1 : std::ptrdiff_t(length);
   };
+  std::uint8_t header[24];
+  const std::size_t headerLength = std::fread(header, 1, sizeof header, file.get());
+  std::rewind(file.get());
+  if (auto size = pngSize(std::span<const std::uint8_t>(header, headerLength))) {
+    if (maxEdge) {
+      bool interlaced = false;
+      auto fitted = loadPNGFitting(read, *maxEdge, error, &interlaced);
+      if (!interlaced) {
+        return fitted;
+      }
+    }
+    file.reset();
+    return loadPNGFile(path, *size, maxEdge, error);
+  }
   return load(read, maxEdge, error);
 }
 
@@ -207,6 +329,10 @@ std::optional<Image> Image::decode(std::span<const std::uint8_t> bytes, ImageErr
 
 std::optional<Image> Image::decodeFile(const std::string& path, ImageError* error) {
   return loadFile(path, std::nullopt, error);
+}
+
+std::optional<Image> Image::decodeStream(const StreamReader& read, ImageError* error) {
+  return load(read, std::nullopt, error);
 }
 
 std::optional<Image> Image::decodeFitting(std::span<const std::uint8_t> bytes, int maxEdge,

@@ -7,9 +7,14 @@
 // is refused as soon as its header is read, before any pixel memory is allocated. A few bytes of
 // PNG can declare 60000 × 60000 pixels.
 //
+// Data that stops before its end (a PNG or JPEG cut short, rows that never arrived) is refused
+// as unreadable: decoders would paint the missing part grey and call it a success.
+//
 // Images are immutable and cheap to copy; they may be handed between threads.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -33,9 +38,15 @@ class Image {
   static std::optional<Image> decode(std::span<const std::uint8_t> bytes,
                                      ImageError* error = nullptr);
   static std::optional<Image> decodeFile(const std::string& path, ImageError* error = nullptr);
+  // Fills a buffer and returns how much it filled: 0 at the end, -1 on a read error.
+  using StreamReader = std::function<std::ptrdiff_t(std::uint8_t* into, std::size_t capacity)>;
+  // The whole image, read piece by piece: data that is not a picture is refused after its
+  // first few kilobytes.
+  static std::optional<Image> decodeStream(const StreamReader& read, ImageError* error = nullptr);
 
   // The image decoded straight at the size that fits maxEdge (never enlarged): the full-size
-  // pixels are never kept, which is what makes thumbnails of large files cheap.
+  // pixels are never all in memory (a PNG is scaled row by row as it is read), which is what
+  // makes thumbnails of large pictures cheap.
   static std::optional<Image> decodeFitting(std::span<const std::uint8_t> bytes, int maxEdge,
                                             ImageError* error = nullptr);
   static std::optional<Image> decodeFileFitting(const std::string& path, int maxEdge,

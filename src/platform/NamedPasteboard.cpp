@@ -7,6 +7,7 @@
 
 #include "MainThreadPost.h"
 #include "Pasteboard.h"
+#include "PasteboardChanges.h"
 #include "PasteboardContents.h"
 
 namespace brindlet {
@@ -20,19 +21,17 @@ class NamedPasteboard final : public Pasteboard {
 
   void clearContents() override {
     state_->contents = {};
-    ++state_->count;
+    counted();
   }
 
   void writeText(const std::string& text) override {
     state_->contents.text = text;
-    ++state_->count;
+    counted();
   }
 
   void writePNG(std::vector<std::uint8_t> png) override {
-    state_->contents.png = std::move(png);
-    state_->contents.tiff.reset();
-    state_->contents.tiffFailed = false;
-    ++state_->count;
+    state_->contents.png = std::make_shared<const std::vector<std::uint8_t>>(std::move(png));
+    counted();
   }
 
   void writeFileURL(const std::string& path) override {
@@ -42,10 +41,14 @@ class NamedPasteboard final : public Pasteboard {
     }
     state_->contents.fileURIs.emplace_back(uri);
     g_free(uri);
-    ++state_->count;
+    counted();
   }
 
   long changeCount() const override { return state_->count; }
+
+  PasteboardObservation observeChanges(std::function<void()> changed) override {
+    return changes_.add(std::move(changed));
+  }
 
   void readText(TextHandler done) override {
     answerLater([done = std::move(done)](State& state) { done(state.contents.text); });
@@ -68,6 +71,11 @@ class NamedPasteboard final : public Pasteboard {
     PasteboardContents contents;
   };
 
+  void counted() {
+    ++state_->count;
+    changes_.changed();
+  }
+
   void answerLater(std::function<void(State&)> answer) {
     postToMainThread([weak = std::weak_ptr<State>(state_), answer = std::move(answer)] {
       if (auto state = weak.lock()) {
@@ -77,6 +85,7 @@ class NamedPasteboard final : public Pasteboard {
   }
 
   std::shared_ptr<State> state_;
+  PasteboardChanges changes_;
 };
 
 }  // namespace

@@ -5,8 +5,9 @@
 //
 // The change count goes up by one on every change of the contents: our own clears and writes
 // (counted when they are made, so reading the count right after a write includes it) and every
-// other client's copy. Reads are asynchronous; their handlers run later on the main thread,
-// and only while the pasteboard exists. Main thread only.
+// other client's copy. Observers hear of changes on a later main-loop turn, so a writer can
+// note its own count first. Reads are asynchronous; their handlers run later on the main
+// thread, and only while the pasteboard exists. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -15,14 +16,24 @@
 #include <string>
 #include <vector>
 
-namespace brindlet {
+#include "ImageLimits.h"
 
-// The largest image any reader takes from a pasteboard (100 MiB, taken at exactly this size).
-constexpr std::size_t kMaxPasteboardImageBytes = 104'857'600;
+namespace brindlet {
 
 struct PasteboardImage {
   std::string type;  // the MIME type it was read as ("image/png", "image/tiff", ...)
   std::vector<std::uint8_t> bytes;
+};
+
+// Keeps a change observer registered; dropping it ends the observation.
+class PasteboardObservation {
+ public:
+  PasteboardObservation() = default;
+  explicit PasteboardObservation(std::shared_ptr<std::function<void()>> observer)
+      : observer_(std::move(observer)) {}
+
+ private:
+  std::shared_ptr<std::function<void()>> observer_;
 };
 
 class Pasteboard {
@@ -43,6 +54,9 @@ class Pasteboard {
   virtual void writeFileURL(const std::string& path) = 0;
 
   virtual long changeCount() const = 0;
+  // `changed` runs on a later main-loop turn after the count moved (once for all the changes
+  // of one turn), as long as the observation is kept.
+  virtual PasteboardObservation observeChanges(std::function<void()> changed) = 0;
 
   // Hands what we wrote to the desktop's clipboard manager, so it stays on the clipboard after
   // we quit (as the platform's pasteboard keeps it). Waits for the manager to take it (a few
@@ -51,8 +65,8 @@ class Pasteboard {
 
   virtual void readText(TextHandler done) = 0;
   // The first image form on offer: PNG, then TIFF, then any other format gdk-pixbuf reads.
-  // Nothing when there is no image, or when it is larger than kMaxPasteboardImageBytes (the
-  // desktop's clipboard stops reading there).
+  // Nothing when there is no image, or when it is larger than kMaxImageBytes (the desktop's
+  // clipboard stops reading there).
   virtual void readImage(ImageHandler done) = 0;
 };
 

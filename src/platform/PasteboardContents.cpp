@@ -4,18 +4,7 @@
 
 #include <algorithm>
 
-#include "Image.h"
-
 namespace brindlet {
-
-const std::vector<std::uint8_t>* PasteboardContents::tiffForm() {
-  if (!tiff && !tiffFailed && png) {
-    auto image = Image::decode(*png);
-    tiff = image ? image->tiffData() : std::nullopt;
-    tiffFailed = !tiff;
-  }
-  return tiff ? &*tiff : nullptr;
-}
 
 const std::vector<std::string>& imageTypesInPreferenceOrder() {
   // Read once: the installed loaders do not change while we run.

@@ -4,6 +4,7 @@
 // image forms are preferred when reading.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,15 +16,10 @@ constexpr const char* kTiffType = "image/tiff";
 
 struct PasteboardContents {
   std::optional<std::string> text;
-  std::optional<std::vector<std::uint8_t>> png;
-  // Made from png on first request (a decode and an encode: only when someone asks for it).
-  std::optional<std::vector<std::uint8_t>> tiff;
-  bool tiffFailed = false;
+  // Shared with the worker that makes its TIFF form.
+  std::shared_ptr<const std::vector<std::uint8_t>> png;
   // "file://" URIs of copied files.
   std::vector<std::string> fileURIs;
-
-  // Nothing when the PNG cannot be decoded or the TIFF encoding fails.
-  const std::vector<std::uint8_t>* tiffForm();
 };
 
 // PNG, TIFF, JPEG, WebP, then every other MIME type gdk-pixbuf can read, without duplicates.

@@ -34,7 +34,7 @@ class Transfer {
   Transfer(const SelectionRequest& request, xcb_connection_t* connection, int screenNumber)
       : request_(request), connection_(connection), screenNumber_(screenNumber) {}
 
-  std::optional<std::vector<std::uint8_t>> run() {
+  std::optional<SelectionContents> run() {
     if (!createWindow()) {
       return std::nullopt;
     }
@@ -45,35 +45,35 @@ class Transfer {
     }
     const auto [selection, target, property, incr] = atoms;
     property_ = property;
-    xcb_convert_selection(connection_, window_, selection, target, property, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection_, window_, selection, target, property, request_.time);
     xcb_flush(connection_);
 
     if (!waitForNotify()) {
       return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes;
+    SelectionContents contents;
     xcb_atom_t type = XCB_NONE;
     std::uint32_t firstValue = 0;
-    if (!appendProperty(bytes, &type, &firstValue)) {
+    if (!appendProperty(contents, &type, &firstValue)) {
       return std::nullopt;
     }
-    if (type != incr) {
-      return bytes;
+    if (type != incr || contents.cut) {
+      return contents;
     }
     // INCR: the value was a lower bound of the size; deleting the property (done above) asks
     // for the first piece. A zero-length piece ends the transfer.
-    bytes.clear();
-    bytes.reserve(std::min<std::size_t>(firstValue, request_.maxBytes));
+    contents.bytes.clear();
+    contents.bytes.reserve(std::min<std::size_t>(firstValue, request_.maxBytes));
     while (true) {
       if (!waitForNewValue()) {
         return std::nullopt;
       }
-      const std::size_t before = bytes.size();
-      if (!appendProperty(bytes, nullptr, nullptr)) {
+      const std::size_t before = contents.bytes.size();
+      if (!appendProperty(contents, nullptr, nullptr)) {
         return std::nullopt;
       }
-      if (bytes.size() == before) {
-        return bytes;
+      if (contents.bytes.size() == before || contents.cut) {
+        return contents;
       }
     }
   }
@@ -173,9 +173,10 @@ class Transfer {
   }
 
   // Appends the property's whole value, then deletes it (which, during INCR, asks the owner
-  // for the next piece). False on failure or when the total would pass maxBytes.
-  bool appendProperty(std::vector<std::uint8_t>& into, xcb_atom_t* type,
-                      std::uint32_t* firstValue) {
+  // for the next piece). False on failure or when the total would pass maxBytes; with
+  // keepPrefix the value is cut there instead and nothing more is asked for.
+  bool appendProperty(SelectionContents& contents, xcb_atom_t* type, std::uint32_t* firstValue) {
+    std::vector<std::uint8_t>& into = contents.bytes;
     std::uint32_t offset = 0;
     while (true) {
       auto cookie = xcb_get_property(connection_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY,
@@ -195,7 +196,12 @@ class Transfer {
         }
       }
       if (into.size() + length > request_.maxBytes) {
-        return false;
+        if (!request_.keepPrefix) {
+          return false;
+        }
+        into.insert(into.end(), value, value + (request_.maxBytes - into.size()));
+        contents.cut = true;
+        return true;
       }
       into.insert(into.end(), value, value + length);
       if (reply->bytes_after == 0) {
@@ -218,7 +224,7 @@ class Transfer {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> readSelection(const SelectionRequest& request) {
+std::optional<SelectionContents> readSelection(const SelectionRequest& request) {
   int screenNumber = 0;
   ConnectionPtr connection(xcb_connect(
       request.displayName.empty() ? nullptr : request.displayName.c_str(), &screenNumber));

@@ -15,18 +15,27 @@ namespace brindlet {
 
 struct SelectionRequest {
   std::string displayName;  // as GDK's display names it
-  std::string selection;    // "CLIPBOARD"
+  std::string selection;    // "CLIPBOARD", "XdndSelection"
   std::string target;       // "image/png", ...
-  // Contents longer than this are abandoned as soon as the transfer passes it.
+  // Contents longer than this are abandoned as soon as the transfer passes it, or, with
+  // keepPrefix, cut there (the rest is never fetched).
   std::size_t maxBytes = 0;
   // The owner may stay silent this long between two pieces before the read gives up.
   double idleSeconds = 10;
   // Asked between waits; true ends the read early with nothing.
   std::function<bool()> cancelled;
+  // The time of the event that asked for the data (a drop's); 0 is "now" (CurrentTime).
+  std::uint32_t time = 0;
+  bool keepPrefix = false;
+};
+
+struct SelectionContents {
+  std::vector<std::uint8_t> bytes;
+  bool cut = false;  // keepPrefix: the owner had more than maxBytes
 };
 
 // Blocks until the owner has sent everything. Nothing when there is no owner, it refuses the
-// target, goes silent, or sends more than maxBytes.
-std::optional<std::vector<std::uint8_t>> readSelection(const SelectionRequest& request);
+// target, goes silent, or sends more than maxBytes (without keepPrefix).
+std::optional<SelectionContents> readSelection(const SelectionRequest& request);
 
 }  // namespace brindlet

@@ -4,7 +4,9 @@
 // every row, zlib level 1), with the rows cut into horizontal stripes compressed on several
 // threads at once. Each stripe ends on a byte boundary (a sync flush) and the pieces are joined
 // into one zlib stream, so any decoder reads the result as an ordinary PNG. Worth it for large
-// images only: a copied screenshot or photo re-encoded at full size.
+// images only: a copied screenshot or photo re-encoded at full size. Memory beyond the result
+// stays small: stripes (no more than the cores) filter their rows a batch at a time, and the
+// compressed pieces are released as they are copied into the result.
 
 #include <cstdint>
 #include <optional>

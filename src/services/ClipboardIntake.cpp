@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "Image.h"
-#include "Pasteboard.h"
+#include "SessionStore.h"
 #include "TextRules.h"
 
 namespace brindlet {
@@ -34,13 +34,13 @@ void ClipboardIntake::start() {
   running_ = true;
   ++generation_;
   clipboardCount_ = clipboard_.changeCount();
-  timer_ = MainQueue::every(kPollInterval, [this] { check(); });
+  changes_ = clipboard_.observeChanges([this] { check(); });
 }
 
 void ClipboardIntake::stop() {
   running_ = false;
   ++generation_;
-  timer_.cancel();
+  changes_ = {};
 }
 
 void ClipboardIntake::check() {
@@ -70,7 +70,7 @@ void ClipboardIntake::imageRead(std::uint64_t generation, std::vector<std::uint8
   }
   // The worker gets only values; it touches nothing of the intake.
   worker_.async([this, alive = std::weak_ptr<int>(alive_), generation, bytes = std::move(bytes),
-                 frontmost = std::move(frontmost)] {
+                 frontmost = std::move(frontmost), prepare = prepareNote] {
     auto image = Image::decode(bytes);
     if (!image) {
       return;
@@ -80,10 +80,15 @@ void ClipboardIntake::imageRead(std::uint64_t generation, std::vector<std::uint8
       return;
     }
     Payload payload;
-    payload.pngData = std::move(*png);
     payload.width = image->width();
     payload.height = image->height();
     payload.thumbnailDataURI = encodeThumbnailDataURI(*image, kThumbnailEdge);
+    image.reset();  // the decoded picture is the largest thing here
+    if (prepare) {
+      payload.prepared =
+          prepare(std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+    }
+    payload.pngData = std::move(*png);
     auto name = frontmost ? applicationName(*frontmost) : std::nullopt;
     payload.title =
         formatImageTitle(name, payload.width, payload.height, std::chrono::system_clock::now());

@@ -3,11 +3,13 @@
 // Clipboard image intake: while running, every image another application copies becomes a
 // Payload handed to onImage on the main thread.
 //
-// The pasteboard's change count is compared twice a second; when it moved, the image on offer
-// (PNG, TIFF, or any other format gdk-pixbuf reads) is read asynchronously, then decoded,
-// re-encoded as PNG, thumbnailed and titled on the intake's own worker thread. A stop (or a stop
-// and a new start) while that work is in flight voids its result. Whatever was on the clipboard
-// when collection started is never taken, and nothing is reported on failure.
+// The pasteboard tells the intake when its change count moves (the desktop reports every owner
+// change, so nothing is polled); when the count differs from the one last seen, the image on
+// offer (PNG, TIFF, or any other format gdk-pixbuf reads) is read asynchronously, then decoded,
+// re-encoded as PNG, thumbnailed, titled and, when the owner asks for it, written as a prepared
+// note file on the intake's own worker thread. A stop (or a stop and a new start) while that
+// work is in flight voids its result. Whatever was on the clipboard when collection started is
+// never taken, and nothing is reported on failure.
 
 #include <chrono>
 #include <cstdint>
@@ -15,16 +17,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ApplicationName.h"
-#include "MainQueue.h"
+#include "ImageLimits.h"
+#include "Pasteboard.h"
 #include "SerialQueue.h"
 
 namespace brindlet {
 
 class Image;
-class Pasteboard;
+class PreparedPNG;
 
 class ClipboardIntake {
  public:
@@ -34,13 +38,16 @@ class ClipboardIntake {
     int width = 0;
     int height = 0;
     std::string thumbnailDataURI;  // may be empty
+    // The note's file, written ahead when the owner set prepareNote; dropping it unused
+    // deletes the file.
+    std::shared_ptr<PreparedPNG> prepared;
   };
 
   // Asked on the main thread when a change is seen: who is frontmost now.
   using FrontmostSource = std::function<std::optional<ApplicationIdentity>()>;
+  // Runs on the worker with the re-encoded PNG: the slow half of storing it.
+  using NotePreparer = std::function<std::shared_ptr<PreparedPNG>(std::string_view png)>;
 
-  static constexpr double kPollInterval = 0.5;
-  static constexpr std::size_t kMaxImageBytes = 104'857'600;  // accepted at exactly this size
   static constexpr int kThumbnailEdge = 560;
 
   // The pasteboard must outlive the intake. Without a frontmost source, titles carry the
@@ -52,6 +59,8 @@ class ClipboardIntake {
   ~ClipboardIntake();
 
   std::function<void(Payload)> onImage;
+  // Set by the owner when payloads should come with their note file already written.
+  NotePreparer prepareNote;
 
   // No effect when already running.
   void start();
@@ -79,7 +88,7 @@ class ClipboardIntake {
 
   Pasteboard& clipboard_;
   FrontmostSource frontmost_;
-  ScheduledWork timer_;
+  PasteboardObservation changes_;
   long clipboardCount_ = 0;
   std::uint64_t generation_ = 0;
   bool running_ = false;

@@ -13,38 +13,30 @@ DropTargetView::DropTargetView(NotePanel& panel)
       onDragHoverChanged(hovering);
     }
   };
-  // Kinds arrive in order; the first that yields anything ends the drop.
-  destination_->onData = [this](const DropData& data) {
-    switch (data.kind) {
-      case DropDataKind::FileURIs:
-        dropped_ = payloadsFromFileURIs(data.uris);
-        break;
-      case DropDataKind::ImageData:
-        if (auto payload = payloadFromImageData(data.bytes)) {
-          dropped_.push_back(std::move(*payload));
-        }
-        break;
-      case DropDataKind::PlainText:
-        if (auto payload = payloadFromPlainText(data.bytes)) {
-          dropped_.push_back(std::move(*payload));
-        }
-        break;
-    }
-    return !dropped_.empty();
-  };
-  destination_->onDropEnded = [this](bool) {
-    std::vector<DroppedPayload> payloads = std::move(dropped_);
-    dropped_.clear();
-    if (onDragHoverChanged) {
-      onDragHoverChanged(false);
-    }
-    if (!payloads.empty() && onDropped) {
-      onDropped(payloads);
-    }
+  destination_->onDrop = [this](DropOffer offer, DropFinish finish) {
+    using Payloads = std::vector<DroppedPayload>;
+    // The worker gets only values; it touches nothing of the view.
+    std::function<Payloads()> read = [this, offer = std::move(offer), prepare = prepareNote] {
+      return extractPayloads(offer, prepare, [this] { return worker_.isShuttingDown(); });
+    };
+    std::function<void(Payloads)> done = [this, finish = std::move(finish)](Payloads payloads) {
+      finish(!payloads.empty());
+      dropRead(payloads);
+    };
+    worker_.async(std::move(read), std::move(done));
   };
 }
 
 DropTargetView::~DropTargetView() = default;
+
+void DropTargetView::dropRead(const std::vector<DroppedPayload>& payloads) {
+  if (onDragHoverChanged) {
+    onDragHoverChanged(false);
+  }
+  if (!payloads.empty() && onDropped) {
+    onDropped(payloads);
+  }
+}
 
 void DropTargetView::arm() {
   destination_->setShown(true);

@@ -1,14 +1,19 @@
 #pragma once
 
 // The invisible drop view over the fan panel. The owner arms it while a drag from another
-// application is at the top edge; it then reports hovering and the payloads of a drop.
+// application is at the top edge; it then reports hovering and the payloads of a drop. A drop
+// is read and turned into payloads on a worker thread of its own, so the main loop never waits
+// on the drag source or on decoding; the source learns that the drop is finished (and whether
+// anything was taken) when that work is done.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DroppedPayload.h"
+#include "SerialQueue.h"
 
 namespace brindlet {
 
@@ -23,10 +28,14 @@ class DropTargetView {
   DropTargetView& operator=(const DropTargetView&) = delete;
   ~DropTargetView();
 
-  // True when an acceptable drag enters; false when it leaves, ends or is dropped.
+  // True when an acceptable drag enters; false when it leaves, ends or is dropped (for a drop,
+  // once it has been read).
   std::function<void(bool hovering)> onDragHoverChanged;
   // The non-empty payloads of a drop, called after onDragHoverChanged(false).
   std::function<void(const std::vector<DroppedPayload>& payloads)> onDropped;
+  // Set by the owner when image payloads should come with their note file already written
+  // (on the worker).
+  std::function<std::shared_ptr<PreparedPNG>(std::string_view png)> prepareNote;
 
   // Shows the view so it takes drags. Disarming hides it; a drag already over it (or a drop
   // being read) still finishes and reports.
@@ -41,8 +50,12 @@ class DropTargetView {
   static const std::vector<std::string>& textExtensions();
 
  private:
+  void dropRead(const std::vector<DroppedPayload>& payloads);
+
   std::unique_ptr<DropDestination> destination_;
-  std::vector<DroppedPayload> dropped_;  // the drop being read
+  // Last: destroyed first, so no drop is being read once the rest goes (a drop left unread is
+  // finished as not taken).
+  SerialQueue worker_{"app.brindlet.drop-read"};
 };
 
 }  // namespace brindlet

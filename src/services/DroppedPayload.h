@@ -2,11 +2,14 @@
 
 // What a drop yields: image notes (always PNG) and text notes.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
 namespace brindlet {
+
+class PreparedPNG;
 
 struct DroppedImage {
   std::string pngData;
@@ -15,6 +18,9 @@ struct DroppedImage {
   int width = 0;                        // pixels
   int height = 0;
   std::string thumbnail;  // PNG data URI, longer side at most 560 pixels; may be empty
+  // The note's file, written ahead off the main loop when the owner asked for it; dropping it
+  // unused deletes the file.
+  std::shared_ptr<PreparedPNG> prepared;
 };
 
 struct DroppedText {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "DropDestination.h"
 #include "DropRules.h"
 #include "DroppedFile.h"
 #include "GLibHolders.h"
@@ -15,11 +16,9 @@
 namespace brindlet {
 namespace {
 
-// Every image decode of a drop goes through here: one decode gives the PNG and the thumbnail.
-std::optional<DroppedImage> decodeImage(std::string_view bytes) {
-  std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                     bytes.size());
-  const auto decoded = data.empty() ? std::nullopt : Image::decode(data);
+// Every image of a drop ends here: one decode gives the PNG, the thumbnail and the size.
+std::optional<DroppedImage> imageFrom(std::optional<Image> decoded,
+                                      const DroppedNotePreparer& prepare) {
   if (!decoded) {
     return std::nullopt;
   }
@@ -28,10 +27,14 @@ std::optional<DroppedImage> decodeImage(std::string_view bytes) {
     return std::nullopt;
   }
   DroppedImage image;
-  image.pngData.assign(png->begin(), png->end());
   image.width = decoded->width();
   image.height = decoded->height();
   image.thumbnail = decoded->thumbnailDataURI(drop::kThumbnailEdge);
+  decoded.reset();
+  image.pngData.assign(png->begin(), png->end());
+  if (prepare) {
+    image.prepared = prepare(image.pngData);
+  }
   return image;
 }
 
@@ -42,16 +45,18 @@ std::string localTimeOfDay() {
   return text ? text.get() : "";
 }
 
-std::optional<DroppedPayload> payloadFromFile(const std::string& path) {
+std::optional<DroppedPayload> payloadFromFile(const std::string& path,
+                                              const DroppedNotePreparer& prepare) {
   auto file = drop::regularFileAt(path);
   if (!file) {
     return std::nullopt;
   }
-  std::optional<std::string> contents;
+  // Decoded while it is read: a file that is no picture stops after its first few kilobytes.
   if (drop::imageFileSizeAllowed(file->size)) {
-    contents = drop::readRegularFile(*file, drop::kMaxImageBytes);
-    if (contents) {
-      if (auto image = decodeImage(*contents)) {
+    if (auto opened = drop::OpenedFile::open(*file, kMaxImageBytes)) {
+      auto decoded = Image::decodeStream(
+          [&](std::uint8_t* into, std::size_t capacity) { return opened->read(into, capacity); });
+      if (auto image = imageFrom(std::move(decoded), prepare)) {
         image->title = drop::fileTitle(path);
         image->fileStem = drop::fileStem(path);
         return DroppedPayload{std::move(*image)};
@@ -62,10 +67,8 @@ std::optional<DroppedPayload> payloadFromFile(const std::string& path) {
       !drop::textFileSizeAllowed(file->size)) {
     return std::nullopt;
   }
-  if (!contents) {
-    contents = drop::readRegularFile(*file, drop::kMaxTextBytes);
-  }
-  // Checked again: the file may have grown since it was looked at.
+  auto contents = drop::readRegularFile(*file, drop::kMaxTextBytes);
+  // Checked again: the file may have changed since it was looked at.
   if (!contents || !drop::textFileSizeAllowed(contents->size()) || !isValidUTF8(*contents) ||
       !drop::hasVisibleText(*contents)) {
     return std::nullopt;
@@ -75,21 +78,25 @@ std::optional<DroppedPayload> payloadFromFile(const std::string& path) {
 
 }  // namespace
 
-std::vector<DroppedPayload> payloadsFromFileURIs(const std::vector<std::string>& uris) {
+std::vector<DroppedPayload> payloadsFromFileURIs(const std::vector<std::string>& uris,
+                                                 const DroppedNotePreparer& prepare) {
   std::vector<DroppedPayload> payloads;
   for (const auto& path : drop::firstFilePaths(uris)) {
-    if (auto payload = payloadFromFile(path)) {
+    if (auto payload = payloadFromFile(path, prepare)) {
       payloads.push_back(std::move(*payload));
     }
   }
   return payloads;
 }
 
-std::optional<DroppedPayload> payloadFromImageData(std::string_view bytes) {
+std::optional<DroppedPayload> payloadFromImageData(std::string_view bytes,
+                                                   const DroppedNotePreparer& prepare) {
   if (bytes.empty() || !drop::imageDataSizeAllowed(bytes.size())) {
     return std::nullopt;
   }
-  auto image = decodeImage(bytes);
+  std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                     bytes.size());
+  auto image = imageFrom(Image::decode(data), prepare);
   if (!image) {
     return std::nullopt;
   }
@@ -103,6 +110,40 @@ std::optional<DroppedPayload> payloadFromPlainText(std::string_view text) {
     return std::nullopt;
   }
   return DroppedPayload{DroppedText{std::string(text)}};
+}
+
+std::vector<DroppedPayload> extractPayloads(const DropOffer& offer,
+                                            const DroppedNotePreparer& prepare,
+                                            const std::function<bool()>& cancelled) {
+  for (DropDataKind kind : offer.kinds()) {
+    switch (kind) {
+      case DropDataKind::FileURIs:
+        if (auto data = offer.fetch(kind, kMaxDroppedURIListBytes, cancelled)) {
+          auto payloads = payloadsFromFileURIs(data->uris, prepare);
+          if (!payloads.empty()) {
+            return payloads;
+          }
+        }
+        break;
+      case DropDataKind::ImageData:
+        if (auto data = offer.fetch(kind, kMaxImageBytes, cancelled)) {
+          const std::string_view bytes(reinterpret_cast<const char*>(data->image.data()),
+                                       data->image.size());
+          if (auto payload = payloadFromImageData(bytes, prepare)) {
+            return {std::move(*payload)};
+          }
+        }
+        break;
+      case DropDataKind::PlainText:
+        if (auto data = offer.fetch(kind, drop::kMaxTextBytes, cancelled)) {
+          if (auto payload = payloadFromPlainText(data->text)) {
+            return {std::move(*payload)};
+          }
+        }
+        break;
+    }
+  }
+  return {};
 }
 
 }  // namespace brindlet

@@ -136,6 +136,7 @@ void AppDelegate::wireConcerns() {
       .lastMouse = [this] { return pointer_.lastMouse(); },
       .pasteboard = [this] { return &clipboard_.pasteboard(); },
       .syncClipboardCount = [this] { clipboard_.noteOwnWrite(); },
+      .thumbnail = [this](const std::filesystem::path& file) { return previews_.cached(file); },
   });
   textCollection_.setWriteToPasteboard(
       [this](const std::string& text) { clipboard_.writeText(text); });

@@ -45,24 +45,14 @@ void ClipboardNotes::configureClipboardIntake() {
       return connection ? frontmostApplicationIdentity(*connection)
                         : std::optional<ApplicationIdentity>();
     });
+    // The intake's worker writes the note's file ahead, so storing it here is a rename.
+    if (const SessionStore* store = stores_.notes()) {
+      intake_->prepareNote = [folder = store->directory()](std::string_view png) {
+        return std::make_shared<PreparedPNG>(SessionStore::preparePNG(folder, png));
+      };
+    }
     // The intake lives here, so its callback never outlives this object.
-    intake_->onImage = [this](ClipboardIntake::Payload payload) {
-      fan_.chooseScreenIfHidden();
-      try {
-        const std::string_view png(reinterpret_cast<const char*>(payload.pngData.data()),
-                                   payload.pngData.size());
-        const auto item =
-            stores_.notes()->addPNG(png, payload.title, displayID(fan_.activeScreen()),
-                                    payload.width, payload.height, std::nullopt);
-        if (!payload.thumbnailDataURI.empty()) {
-          previews_.store(item.fileURL, payload.thumbnailDataURI);
-        }
-      } catch (const std::exception& failure) {
-        bridge_.error(failure);
-        return;
-      }
-      statePush_.arrived();
-    };
+    intake_->onImage = [this](ClipboardIntake::Payload payload) { storeImage(std::move(payload)); };
   }
   const PreferencesStore* preferences = stores_.preferences();
   if (preferences != nullptr && preferences->value().collectImages) {
@@ -70,6 +60,31 @@ void ClipboardNotes::configureClipboardIntake() {
   } else {
     intake_->stop();
   }
+}
+
+void ClipboardNotes::storeImage(ClipboardIntake::Payload payload) {
+  SessionStore* store = stores_.notes();
+  if (store == nullptr) {
+    return;
+  }
+  fan_.chooseScreenIfHidden();
+  try {
+    const auto display = displayID(fan_.activeScreen());
+    const auto item =
+        payload.prepared
+            ? store->commitPNG(*payload.prepared, payload.title, display, payload.width,
+                               payload.height, std::nullopt)
+            : store->addPNG(std::string_view(reinterpret_cast<const char*>(payload.pngData.data()),
+                                             payload.pngData.size()),
+                            payload.title, display, payload.width, payload.height, std::nullopt);
+    if (!payload.thumbnailDataURI.empty()) {
+      previews_.store(item.fileURL, payload.thumbnailDataURI);
+    }
+  } catch (const std::exception& failure) {
+    bridge_.error(failure);
+    return;
+  }
+  statePush_.arrived();
 }
 
 void ClipboardNotes::stopClipboardIntake() {

@@ -7,10 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "ClipboardIntake.h"
+
 namespace brindlet {
 
 class Bridge;
-class ClipboardIntake;
 class Fan;
 class Pasteboard;
 class PreviewCache;
@@ -47,6 +48,9 @@ class ClipboardNotes {
   const ClipboardIntake* clipboardIntake() const { return intake_.get(); }
 
  private:
+  // The shell's side of a new clipboard picture: store it and let it arrive.
+  void storeImage(ClipboardIntake::Payload payload);
+
   X11Desktop& desktop_;
   Fan& fan_;
   Stores& stores_;

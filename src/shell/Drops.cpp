@@ -35,6 +35,12 @@ void Drops::buildDropView() {
   dropView_->onDropped = [this](const std::vector<DroppedPayload>& payloads) {
     handleDroppedPayloads(payloads);
   };
+  // Pictures arrive with their note files written, so storing them here is a rename each.
+  if (const SessionStore* store = stores_.notes()) {
+    dropView_->prepareNote = [folder = store->directory()](std::string_view png) {
+      return std::make_shared<PreparedPNG>(SessionStore::preparePNG(folder, png));
+    };
+  }
 }
 
 bool Drops::receivingDrag() const {
@@ -112,8 +118,11 @@ void Drops::handleDroppedPayloads(const std::vector<DroppedPayload>& payloads) {
       if (const auto* text = payload.text()) {
         store->addText(text->text, display);
       } else if (const auto* image = payload.image()) {
-        const auto item = store->addPNG(image->pngData, image->title, display, image->width,
-                                        image->height, image->fileStem);
+        const auto item = image->prepared
+                              ? store->commitPNG(*image->prepared, image->title, display,
+                                                 image->width, image->height, image->fileStem)
+                              : store->addPNG(image->pngData, image->title, display, image->width,
+                                              image->height, image->fileStem);
         if (!image->thumbnail.empty()) {
           previews_.store(item.fileURL, image->thumbnail);
         }

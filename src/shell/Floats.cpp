@@ -188,14 +188,18 @@ void Floats::sendFloatNote(const std::string& id) {
   if (item.text) {
     note.text = item.text;
   } else {
-    note.preview = previews_.preview(item.fileURL);
+    // Nothing while the thumbnail is being made; the push that follows it sends the note again.
+    note.preview = previews_.thumbnail(item.fileURL);
   }
   FloatSession& session = *found->second;
   const bool reducedMotion = neighbours_.reducedMotion && neighbours_.reducedMotion();
   bridge_.send(floatNoteMessage(note, presentation_.appearance(), presentation_.locale(),
                                 reducedMotion, session.opacity),
                session.web.get());
-  transfer_.loadFullPreview(item, session.web.get());
+  // The page shows the thumbnail until the window outgrows it: the full picture follows it.
+  if (item.text || note.preview) {
+    transfer_.loadFullPreview(item, session.web.get());
+  }
 }
 
 std::optional<std::string> Floats::floatID(const WebView& view) const {

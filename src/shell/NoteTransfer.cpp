@@ -11,7 +11,6 @@
 #include "Fan.h"
 #include "FullPreview.h"
 #include "FullPreviewRule.h"
-#include "InboxItem.h"
 #include "Pasteboard.h"
 #include "PngReencoding.h"
 #include "SerialQueue.h"
@@ -24,15 +23,18 @@ namespace {
 constexpr Size kNoteDragSize{100, 70};
 constexpr Size kTextDragSize{80, 40};
 
+// Read in one piece: a picture note may run to a hundred megabytes, and this is on the main loop.
 std::vector<std::uint8_t> readNoteFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) {
     throw std::system_error(errno ? errno : ENOENT, std::generic_category(),
                             "The file \"" + file.filename().string() + "\" could not be read");
   }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-  if (in.bad()) {
+  const std::streamoff size = in.tellg();
+  std::vector<std::uint8_t> bytes(size > 0 ? std::size_t(size) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (size < 0 || in.bad() || std::size_t(in.gcount()) != bytes.size()) {
     throw std::system_error(EIO, std::generic_category(),
                             "The file \"" + file.filename().string() + "\" could not be read");
   }
@@ -109,41 +111,44 @@ void NoteTransfer::loadFullPreview(const InboxItem& item, WebView* view) {
     return;
   }
   const Waiter waiter{view, bridge_.readiness(view->identity())};
-  auto found = fullPreviews_.find(item.id);
-  if (found != fullPreviews_.end() && found->second.contentHash == item.contentHash &&
-      found->second.file == item.fileURL.string()) {
-    if (found->second.source) {
-      deliver(item.id, *found->second.source, waiter);
-    } else {
-      found->second.waiting.push_back(waiter);
-    }
+  if (const std::string* source = fullPreviews_.find(item)) {
+    deliver(item.id, *source, waiter);
     return;
   }
-  fullPreviews_[item.id] =
-      FullPreview{item.contentHash, item.fileURL.string(), std::nullopt, {waiter}};
+  auto making = making_.find(item.id);
+  if (making != making_.end() && making->second.note.contentHash == item.contentHash &&
+      making->second.note.fileURL == item.fileURL) {
+    making->second.waiting.push_back(waiter);
+    return;
+  }
+  making_[item.id] = Making{item, {waiter}};
   ++computed_;
   const std::filesystem::path file = item.fileURL;
   std::function<std::string()> work = [file] {
     return fullPreviewDataURI(file, fullPreviewSendsFile, kFullPreviewLongestSide);
   };
-  std::function<void(std::string)> done = [this, id = item.id,
-                                           hash = item.contentHash](std::string source) {
-    fullPreviewDone(id, hash, std::move(source));
+  std::function<void(std::string)> done = [this, item](std::string source) {
+    fullPreviewDone(item, std::move(source));
   };
   previewQueue_->async(std::move(work), std::move(done));
 }
 
-void NoteTransfer::fullPreviewDone(const std::string& id, const std::string& contentHash,
-                                   std::string source) {
-  auto found = fullPreviews_.find(id);
-  if (found == fullPreviews_.end() || found->second.contentHash != contentHash ||
-      found->second.source) {
+void NoteTransfer::fullPreviewDone(const InboxItem& note, std::string source) {
+  auto making = making_.find(note.id);
+  if (making == making_.end() || making->second.note.contentHash != note.contentHash ||
+      making->second.note.fileURL != note.fileURL) {
     return;  // the note changed or left meanwhile
   }
-  found->second.source = std::move(source);
-  for (const auto& waiter : std::exchange(found->second.waiting, {})) {
-    deliver(id, *found->second.source, waiter);
+  const auto waiting = std::move(making->second.waiting);
+  making_.erase(making);
+  // Nothing is kept of a preview that could not be made: the next ask tries again.
+  if (source.empty()) {
+    return;
   }
+  for (const auto& waiter : waiting) {
+    deliver(note.id, source, waiter);
+  }
+  fullPreviews_.put(note, std::move(source));
 }
 
 void NoteTransfer::deliver(const std::string& id, const std::string& source, const Waiter& waiter) {
@@ -156,9 +161,10 @@ void NoteTransfer::deliver(const std::string& id, const std::string& source, con
 }
 
 void NoteTransfer::keepFullPreviews(const std::vector<InboxItem>& current) {
-  std::erase_if(fullPreviews_, [&](const auto& entry) {
+  fullPreviews_.keepOnly(current);
+  std::erase_if(making_, [&](const auto& entry) {
     return std::none_of(current.begin(), current.end(), [&](const InboxItem& item) {
-      return item.id == entry.first && item.contentHash == entry.second.contentHash;
+      return item.id == entry.first && item.contentHash == entry.second.note.contentHash;
     });
   });
 }
@@ -170,7 +176,9 @@ void NoteTransfer::beginDrag(const InboxItem& item) {
     return;
   }
   DragOffer offer{fileURI(item.fileURL), item.text};
-  const DragPicture picture{item.text ? std::nullopt : std::optional(item.fileURL), kNoteDragSize};
+  const auto thumbnail =
+      !item.text && neighbours_.thumbnail ? neighbours_.thumbnail(item.fileURL) : std::nullopt;
+  const DragPicture picture{thumbnail, kNoteDragSize};
   fan_.setDragging(true);
   fan_.cancelDismiss();
   drag_ = DragSession::begin(*view, *press, std::move(offer), picture, [this] { dragEnded(); });

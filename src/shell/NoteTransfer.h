@@ -3,6 +3,7 @@
 // Notes leaving the fan: the full preview, copying to the clipboard and dragging out as files.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "EventMonitor.h"
+#include "FullPreviewCache.h"
 #include "MainQueue.h"
 #include "WebView.h"
 
@@ -33,6 +35,8 @@ class NoteTransfer {
     std::function<Pasteboard*()> pasteboard;
     // Our own clipboard write must not come back as a new clipboard image.
     std::function<void()> syncClipboardCount;
+    // A note file's thumbnail when one is cached: the picture under a dragged image note.
+    std::function<std::optional<std::string>(const std::filesystem::path&)> thumbnail;
   };
 
   NoteTransfer(Bridge& bridge, Fan& fan, bool testing);
@@ -44,11 +48,14 @@ class NoteTransfer {
   // Throws when an image note's file cannot be read; the clipboard then keeps what it had.
   void copy(const InboxItem& item);
   void copyText(const std::string& text);
-  // Computed once per note contents off the main loop, delivered as "previewImage" if the view
-  // is still ready with the same page when it is done.
+  // Computed off the main loop, delivered as "previewImage" if the view is still ready with the
+  // same page when it is done. Previews made are kept within a budget of bytes (least recently
+  // used first out) and made again when asked for after leaving; one that could not be made is
+  // tried again at the next ask.
   void loadFullPreview(const InboxItem& item, WebView* view);
   // Full previews of notes no longer among these are dropped.
   void keepFullPreviews(const std::vector<InboxItem>& current);
+  const FullPreviewCache& fullPreviews() const { return fullPreviews_; }
   void beginDrag(const InboxItem& item);
   void beginTextDrag(const std::string& text);
   bool dragInProgress() const { return drag_ != nullptr; }
@@ -61,21 +68,21 @@ class NoteTransfer {
     WebView* view;
     std::uint64_t readiness;
   };
-  struct FullPreview {
-    std::string contentHash;
-    std::string file;
-    std::optional<std::string> source;  // set once computed; "" when it failed
+  // A full preview being made, and the views waiting for it.
+  struct Making {
+    InboxItem note;
     std::vector<Waiter> waiting;
   };
   void deliver(const std::string& id, const std::string& source, const Waiter& waiter);
-  void fullPreviewDone(const std::string& id, const std::string& contentHash, std::string source);
+  void fullPreviewDone(const InboxItem& note, std::string source);
   void dragEnded();
 
   Bridge& bridge_;
   Fan& fan_;
   const bool testing_;
   Neighbours neighbours_;
-  std::map<std::string, FullPreview> fullPreviews_;
+  std::map<std::string, Making> making_;
+  FullPreviewCache fullPreviews_;
   std::size_t computed_ = 0;
   std::unique_ptr<DragSession> drag_;
   ScheduledWork endedDrag_;

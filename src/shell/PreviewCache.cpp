@@ -1,23 +1,48 @@
 #include "PreviewCache.h"
 
-#include <set>
-
 #include "InboxItem.h"
+#include "SerialQueue.h"
 #include "Thumbnail.h"
 
 namespace brindlet {
 
-std::string PreviewCache::preview(const std::filesystem::path& file) {
-  const auto cached = previews_.find(file);
-  if (cached != previews_.end()) {
-    return cached->second;
+PreviewCache::PreviewCache() : worker_(std::make_unique<SerialQueue>("app.brindlet.thumbnails")) {}
+
+PreviewCache::~PreviewCache() = default;
+
+std::optional<std::string> PreviewCache::thumbnail(const std::filesystem::path& file) {
+  if (const auto found = previews_.find(file); found != previews_.end()) {
+    return found->second;
   }
-  auto thumbnail = thumbnailDataURIFromFile(file.string(), kThumbnailMaxEdge);
-  if (!thumbnail) {
-    return {};
+  // Note files never change: one that could not be read stays so (and no page keeps asking).
+  if (failed_.contains(file)) {
+    return std::string();
   }
-  previews_.emplace(file, *thumbnail);
-  return *thumbnail;
+  if (computing_.insert(file).second) {
+    std::function<std::optional<std::string>()> work = [file] {
+      return thumbnailDataURIFromFile(file.string(), kThumbnailMaxEdge);
+    };
+    std::function<void(std::optional<std::string>)> done =
+        [this, file](std::optional<std::string> made) { computed(file, std::move(made)); };
+    worker_->async(std::move(work), std::move(done));
+  }
+  return std::nullopt;
+}
+
+void PreviewCache::computed(const std::filesystem::path& file,
+                            std::optional<std::string> thumbnail) {
+  // Forgotten meanwhile (the note went, or the cache was cleared): not wanted any more.
+  if (computing_.erase(file) == 0) {
+    return;
+  }
+  if (thumbnail) {
+    previews_.emplace(file, std::move(*thumbnail));
+  } else {
+    failed_.insert(file);
+  }
+  if (computed_ && !announce_.isPending()) {
+    announce_ = MainQueue::async([this] { computed_(); });
+  }
 }
 
 void PreviewCache::prune(const std::vector<InboxItem>& current) {
@@ -26,18 +51,25 @@ void PreviewCache::prune(const std::vector<InboxItem>& current) {
     files.insert(item.fileURL);
   }
   std::erase_if(previews_, [&](const auto& entry) { return !files.contains(entry.first); });
+  std::erase_if(computing_, [&](const auto& file) { return !files.contains(file); });
+  std::erase_if(failed_, [&](const auto& file) { return !files.contains(file); });
 }
 
 void PreviewCache::forget(const std::filesystem::path& file) {
   previews_.erase(file);
+  computing_.erase(file);
+  failed_.erase(file);
 }
 
 void PreviewCache::clear() {
   previews_.clear();
+  computing_.clear();
+  failed_.clear();
 }
 
 void PreviewCache::store(const std::filesystem::path& file, std::string dataURI) {
   previews_[file] = std::move(dataURI);
+  failed_.erase(file);
 }
 
 std::optional<std::string> PreviewCache::cached(const std::filesystem::path& file) const {

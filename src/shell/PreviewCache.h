@@ -1,36 +1,63 @@
 #pragma once
 
-// Note thumbnails as data URIs, computed at most once per file: a push may list 30 notes and
-// comes with every fan change.
+// Note thumbnails as data URIs, computed at most once per file and never on the main loop: a
+// push may list 30 notes and comes with every fan change, so a missing thumbnail is computed on
+// a worker and goes out with a later push.
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "MainQueue.h"
+
 namespace brindlet {
 
+class SerialQueue;
 struct InboxItem;
 
 class PreviewCache {
  public:
-  // The thumbnail of a note file; a file that cannot be read gives "" and is not cached, so a
-  // later push may try it again.
-  std::string preview(const std::filesystem::path& file);
+  PreviewCache();
+  PreviewCache(const PreviewCache&) = delete;
+  PreviewCache& operator=(const PreviewCache&) = delete;
+  ~PreviewCache();
+
+  // Runs after thumbnails computed off the main loop have arrived (once for those of one
+  // turn), so the owner can push them.
+  void setOnComputed(std::function<void()> computed) { computed_ = std::move(computed); }
+
+  // The thumbnail of a note file for a page: the cached one; "" when it could not be made;
+  // nothing while it is being made, which this asks for when needed. Only thumbnails are
+  // cached (cached() knows nothing of a file that failed).
+  std::optional<std::string> thumbnail(const std::filesystem::path& file);
   // Keeps only the thumbnails of these notes.
   void prune(const std::vector<InboxItem>& current);
   void forget(const std::filesystem::path& file);
   void clear();
-  // A thumbnail computed elsewhere (off the main loop, or by a benchmark).
+  // A thumbnail computed elsewhere (by the intake or a drop, or by a benchmark).
   void store(const std::filesystem::path& file, std::string dataURI);
 
   std::optional<std::string> cached(const std::filesystem::path& file) const;
   std::size_t size() const { return previews_.size(); }
+  // Thumbnails being made now.
+  std::size_t computing() const { return computing_.size(); }
 
  private:
+  void computed(const std::filesystem::path& file, std::optional<std::string> thumbnail);
+
   std::map<std::filesystem::path, std::string> previews_;
+  std::set<std::filesystem::path> computing_;
+  std::set<std::filesystem::path> failed_;
+  std::function<void()> computed_;
+  ScheduledWork announce_;
+  // Last: destroyed first, so no result arrives once the rest is gone.
+  std::unique_ptr<SerialQueue> worker_;
 };
 
 }  // namespace brindlet

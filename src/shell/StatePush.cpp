@@ -19,7 +19,15 @@ StatePush::StatePush(Bridge& bridge, Fan& fan, const Stores& stores,
       fan_(fan),
       stores_(stores),
       presentation_(presentation),
-      previews_(previews) {}
+      previews_(previews) {
+  // Thumbnails made off the main loop go out with the next push.
+  previews_.setOnComputed([this] { state(false); });
+}
+
+// The cache outlives this object: it must not push through it afterwards.
+StatePush::~StatePush() {
+  previews_.setOnComputed({});
+}
 
 void StatePush::state(bool focus) {
   neighbours_.updateStatusIndicator();
@@ -31,9 +39,9 @@ void StatePush::state(bool focus) {
     StateFields fields;
     ListedNotes listed;
     if (view == fan_.view() && store != nullptr) {
-      listed =
-          listNotes(store->items(), bridge_.sentItems(*view),
-                    [this](const std::filesystem::path& file) { return previews_.preview(file); });
+      listed = listNotes(
+          store->items(), bridge_.sentItems(*view),
+          [this](const std::filesystem::path& file) { return previews_.thumbnail(file); });
       fields.items = std::move(listed.items);
     }
     fields.locale = presentation_.locale();

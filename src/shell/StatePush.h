@@ -27,6 +27,9 @@ class StatePush {
 
   StatePush(Bridge& bridge, Fan& fan, const Stores& stores, const Presentation& presentation,
             PreviewCache& previews);
+  StatePush(const StatePush&) = delete;
+  StatePush& operator=(const StatePush&) = delete;
+  ~StatePush();
 
   void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
   // A note's contents travel only the first time a view sees it; the page keeps them.

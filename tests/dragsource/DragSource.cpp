@@ -3,6 +3,7 @@
 //   --uri URI         a URI of the text/uri-list (repeatable)
 //   --image TYPE FILE the file's bytes as that image type (e.g. image/png)
 //   --text TEXT       plain text
+//   --text-file FILE  plain text read from a file
 //   --custom          only the type application/x-brindlet-test, which nobody takes
 // Prints "ready X Y WIDTH HEIGHT" (its root rectangle) once shown and "ended" after each drag.
 
@@ -132,6 +133,12 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--text" && i + 1 < argc) {
       offer.text = argv[++i];
+      offer.hasText = true;
+    } else if (arg == "--text-file" && i + 1 < argc) {
+      if (!readFile(argv[++i], offer.text)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[i]);
+        return 2;
+      }
       offer.hasText = true;
     } else if (arg == "--custom") {
       offer.custom = true;

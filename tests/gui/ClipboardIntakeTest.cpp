@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "Image.h"
 #include "ImageFixtures.h"
 #include "Pasteboard.h"
+#include "SessionStore.h"
 #include "TemporaryFolder.h"
 #include "Thumbnail.h"
 
@@ -123,11 +127,16 @@ TEST_F(ClipboardIntakeTest, OwnWritesMarkedAsSeenAreNotCollected) {
   EXPECT_EQ(payloads[0].width, 41);
 }
 
-TEST_F(ClipboardIntakeTest, BombAndGarbageAreSkippedAndTheNextImageIsTaken) {
+TEST_F(ClipboardIntakeTest, BombGarbageAndCutPicturesAreSkippedAndTheNextImageIsTaken) {
   intake->start();
   auto bomb = offer(testing::pngBomb(60000, 60000), "image/png");
   testing::spin(1.5);
   auto garbage = offer(Bytes{'n', 'o', 't', ' ', 'p', 'n', 'g'}, "image/png");
+  testing::spin(1.5);
+  // The first half of a PNG: its header reads fine, its lower half never arrived.
+  Bytes half = testing::encodedPicture(800, 600, "png", /*noise=*/true);
+  half.resize(half.size() / 2);
+  auto cut = offer(half, "image/png");
   testing::spin(1.5);
   EXPECT_TRUE(payloads.empty());
   auto fine = offer(testing::encodedPicture(12, 34, "png"), "image/png");
@@ -149,6 +158,66 @@ TEST_F(ClipboardIntakeTest, TitleNamesTheFrontmostApplication) {
   EXPECT_EQ(payloads[0].title.substr(0, payloads[0].title.find(" · ")), "Brindlet-Test-Viewer");
 }
 
+// Holds the intake's worker inside its job (where the note file is prepared, after decoding)
+// until released, so a test acts while the work is certainly in flight.
+class WorkerGate {
+ public:
+  explicit WorkerGate(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~WorkerGate() { release(); }
+
+  ClipboardIntake::NotePreparer preparer() {
+    return [this](std::string_view png) {
+      entered_ = true;
+      opened_.wait();
+      auto prepared = std::make_shared<PreparedPNG>(SessionStore::preparePNG(folder_, png));
+      files_.push_back(prepared->file());
+      return prepared;
+    };
+  }
+  bool waitUntilEntered() {
+    return testing::runUntil([&] { return entered_.load(); }, 15);
+  }
+  void release() {
+    if (!released_) {
+      released_ = true;
+      open_.set_value();
+    }
+  }
+  // The files prepared so far (read once the worker is done with them).
+  const std::vector<std::filesystem::path>& files() const { return files_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::atomic<bool> entered_ = false;
+  std::promise<void> open_;
+  std::shared_future<void> opened_ = open_.get_future().share();
+  bool released_ = false;
+  std::vector<std::filesystem::path> files_;
+};
+
+// Counts how often the change count is read: an intake at rest must not look at all.
+class CountingPasteboard final : public Pasteboard {
+ public:
+  explicit CountingPasteboard(Pasteboard& inner) : inner_(inner) {}
+  void clearContents() override { inner_.clearContents(); }
+  void writeText(const std::string& text) override { inner_.writeText(text); }
+  void writePNG(std::vector<std::uint8_t> png) override { inner_.writePNG(std::move(png)); }
+  void writeFileURL(const std::string& path) override { inner_.writeFileURL(path); }
+  long changeCount() const override {
+    ++reads;
+    return inner_.changeCount();
+  }
+  PasteboardObservation observeChanges(std::function<void()> changed) override {
+    return inner_.observeChanges(std::move(changed));
+  }
+  void readText(TextHandler done) override { inner_.readText(std::move(done)); }
+  void readImage(ImageHandler done) override { inner_.readImage(std::move(done)); }
+  mutable int reads = 0;
+
+ private:
+  Pasteboard& inner_;
+};
+
 class NamedPasteboardIntakeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -163,27 +232,38 @@ class NamedPasteboardIntakeTest : public ::testing::Test {
     EXPECT_TRUE(testing::runUntil([&] { return intake.clipboardCount() == smoke->changeCount(); }));
   }
 
+  testing::TemporaryFolder folder{"brindlet-intake-files"};
   std::unique_ptr<Pasteboard> smoke = makeNamedPasteboard(kSmokePasteboardName);
   ClipboardIntake intake{*smoke};
   std::vector<ClipboardIntake::Payload> payloads;
 };
 
 TEST_F(NamedPasteboardIntakeTest, StopWhileDecodingVoidsTheResultEvenAfterARestart) {
+  WorkerGate gate(folder.path());
+  intake.prepareNote = gate.preparer();
   intake.start();
-  copyImage(testing::encodedPicture(3000, 2000, "png", true));
-  testing::spin(0.05);  // the read is answered and the decoding starts
+  copyImage(testing::encodedPicture(300, 200, "png", true));
+  ASSERT_TRUE(gate.waitUntilEntered());
   intake.stop();
   intake.start();
-  testing::spin(2.5);
-  EXPECT_TRUE(payloads.empty());
+  gate.release();
+  // Results come back in order: once the next copy is delivered, the first one was dropped.
   copyImage(testing::encodedPicture(8, 8, "png"));
   ASSERT_TRUE(testing::runUntil([&] { return !payloads.empty(); }));
+  ASSERT_EQ(payloads.size(), 1u);
   EXPECT_EQ(payloads[0].width, 8);
+  ASSERT_TRUE(payloads[0].prepared);
+  ASSERT_EQ(gate.files().size(), 2u);
+  // The dropped result's note file went with it; the delivered one waits for its commit.
+  EXPECT_FALSE(std::filesystem::exists(gate.files()[0]));
+  EXPECT_TRUE(std::filesystem::exists(gate.files()[1]));
+  payloads.clear();
+  EXPECT_FALSE(std::filesystem::exists(gate.files()[1]));
 }
 
 TEST_F(NamedPasteboardIntakeTest, LargestImageIsAcceptedAtExactlyTheLimit) {
   intake.start();
-  Bytes largest = testing::pngOfExactSize(ClipboardIntake::kMaxImageBytes);
+  Bytes largest = testing::pngOfExactSize(kMaxImageBytes);
   Bytes tooLarge = largest;
   tooLarge.push_back(0);  // after IEND; refused before anything reads it
   copyImage(tooLarge);
@@ -196,16 +276,40 @@ TEST_F(NamedPasteboardIntakeTest, LargestImageIsAcceptedAtExactlyTheLimit) {
 
 TEST_F(NamedPasteboardIntakeTest, DestroyedIntakeDeliversNothing) {
   auto own = std::make_unique<ClipboardIntake>(*smoke);
+  WorkerGate gate(folder.path());
+  own->prepareNote = gate.preparer();
   bool delivered = false;
   own->onImage = [&](ClipboardIntake::Payload) { delivered = true; };
   own->start();
   smoke->clearContents();
-  smoke->writePNG(testing::encodedPicture(2000, 2000, "png", true));
-  ASSERT_TRUE(testing::runUntil([&] { return own->clipboardCount() == smoke->changeCount(); }));
-  testing::spin(0.05);
+  smoke->writePNG(testing::encodedPicture(300, 200, "png", true));
+  ASSERT_TRUE(gate.waitUntilEntered());
+  // The worker finishes while the intake goes; the main loop has not turned in between, so
+  // its result cannot have been delivered.
+  gate.release();
   own.reset();
-  testing::spin(2);
+  testing::spin(0.5);
   EXPECT_FALSE(delivered);
+  ASSERT_EQ(gate.files().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(gate.files()[0]));
+}
+
+// Changes are announced by the pasteboard: nothing is read while nothing changes.
+TEST_F(NamedPasteboardIntakeTest, AnIntakeAtRestNeverLooksAtTheClipboard) {
+  CountingPasteboard counting(*smoke);
+  ClipboardIntake watched(counting);
+  watched.onImage = [this](ClipboardIntake::Payload payload) {
+    payloads.push_back(std::move(payload));
+  };
+  watched.start();
+  const int afterStart = counting.reads;
+  testing::spin(1.6);
+  EXPECT_EQ(counting.reads, afterStart);
+  smoke->clearContents();
+  smoke->writePNG(testing::encodedPicture(12, 12, "png"));
+  ASSERT_TRUE(testing::runUntil([&] { return !payloads.empty(); }));
+  EXPECT_EQ(payloads.size(), 1u);
+  EXPECT_EQ(watched.clipboardCount(), smoke->changeCount());
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ class CopyTest : public ::testing::Test {
         .lastMouse = [] { return std::optional<LocalEvent>(); },
         .pasteboard = [this] { return general.get(); },
         .syncClipboardCount = [this] { ++syncs; },
+        .thumbnail = {},
     });
   }
 

@@ -53,9 +53,9 @@ TEST_F(DesktopNotesTest, EachDroppedPayloadIsStoredOnItsOwnAndTheFanPeeksOnce) {
   delegate.fan().collapse();
   std::vector<DroppedPayload> payloads;
   payloads.push_back({DroppedText{"dropped words"}});
-  payloads.push_back({DroppedImage{"not a png", "Broken", std::nullopt, 10, 10, ""}});
+  payloads.push_back({DroppedImage{"not a png", "Broken", std::nullopt, 10, 10, "", nullptr}});
   payloads.push_back({DroppedImage{testing::pngBytes(8, 6), "Photo", "holiday", 8, 6,
-                                   "data:image/png;base64,AA"}});
+                                   "data:image/png;base64,AA", nullptr}});
   delegate.drops().handleDroppedPayloads(payloads);
 
   const auto items = harness.store().items();

@@ -9,10 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +23,10 @@
 #include "DropTargetView.h"
 #include "GuiTestSupport.h"
 #include "HelperClient.h"
+#include "MainQueue.h"
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
+#include "SessionStore.h"
 #include "TemporaryFolder.h"
 #include "WebView.h"
 
@@ -254,6 +259,87 @@ TEST_F(DropTargetTest, DisarmingDuringHoverStillDeliversThatDrop) {
   DragSource after({"--text", "not taken"});
   drag(after);
   EXPECT_TRUE(events_.empty());
+}
+
+long residentHighWaterKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::stol(line.substr(6));
+    }
+  }
+  return -1;
+}
+
+// A drop is read on a worker: while it is held there, the main loop turns, nothing is reported
+// yet and the source has not been told the drop is over; once it is read, the payloads come and
+// the source ends its drag.
+TEST_F(DropTargetTest, ADropIsReadOffTheMainLoopAndFinishedOnceRead) {
+  writePng(folder_.path() / "photo.png", 640, 480);
+  std::atomic<bool> entered = false;
+  std::promise<void> open;
+  std::shared_future<void> opened = open.get_future().share();
+  std::filesystem::path prepared;
+  view_->prepareNote = [&](std::string_view png) {
+    entered = true;
+    // Bounded: a reader on the main loop would hold it here, and fail below instead of hanging.
+    opened.wait_for(std::chrono::seconds(3));
+    auto made = std::make_shared<PreparedPNG>(SessionStore::preparePNG(folder_.path(), png));
+    prepared = made->file();
+    return made;
+  };
+  int ticks = 0;
+  ScheduledWork ticker = MainQueue::every(0.01, [&] { ++ticks; });
+  view_->arm();
+  DragSource source({"--uri", fileURI(folder_.path() / "photo.png")});
+  RootRect from = source.waitUntilShown();
+  pointer_.moveTo(from.x + from.width / 2, from.y + from.height / 2);
+  spin(0.2);
+  pointer_.button(true);
+  spin(0.2);
+  pointer_.glideTo(kTargetX, kTargetY);
+  spin(0.3);
+  pointer_.button(false);
+  ASSERT_TRUE(runUntil([&] { return entered.load(); }, 10));
+  const int ticksAtEntry = ticks;
+  spin(0.3);
+  EXPECT_GT(ticks, ticksAtEntry + 5) << "the main loop stood still while the drop was read";
+  EXPECT_EQ(events_, (std::vector<std::string>{"hover"}));
+  EXPECT_TRUE(view_->isReceivingDrag());
+  EXPECT_FALSE(source.waitForLine("ended", 0.3).size() > 0) << "finished before it was read";
+
+  open.set_value();
+  EXPECT_FALSE(source.waitForLine("ended").empty());
+  spin(0.2);
+  EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover", "dropped"}));
+  EXPECT_FALSE(view_->isReceivingDrag());
+  ASSERT_EQ(payloads_.size(), 1u);
+  ASSERT_NE(payloads_[0].image(), nullptr);
+  ASSERT_TRUE(payloads_[0].image()->prepared);
+  EXPECT_EQ(payloads_[0].image()->prepared->file(), prepared);
+  EXPECT_TRUE(std::filesystem::exists(prepared));
+}
+
+// Text longer than a note may hold is refused as soon as the transfer passes the limit, not
+// fetched whole first.
+TEST_F(DropTargetTest, OversizedDragDataIsNotFetchedWhole) {
+  const auto text = folder_.path() / "long.txt";
+  {
+    std::ofstream out(text, std::ios::binary);
+    const std::string line(1023, 'w');
+    for (int i = 0; i < 60 * 1024; ++i) {
+      out << line << '\n';
+    }
+  }
+  view_->arm();
+  DragSource source({"--text-file", text.string()});
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = residentHighWaterKilobytes();
+  drag(source);
+  EXPECT_LT(residentHighWaterKilobytes() - before, 20 * 1024);
+  EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover"}));
+  EXPECT_TRUE(payloads_.empty());
 }
 
 }  // namespace

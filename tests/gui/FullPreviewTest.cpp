@@ -3,6 +3,7 @@
 // computation per note however often it is asked for.
 
 #include <cstring>
+#include <fstream>
 #include <random>
 
 #include "DispatchTestDelegate.h"
@@ -105,6 +106,22 @@ TEST_F(FullPreviewTest, LargeImagesAndLargeFilesAreReencodedTo2560) {
   ASSERT_TRUE(message);
   EXPECT_LT((*message)["src"].get<std::string>().size(), heavy.size() / 10);
   EXPECT_EQ(decodedSize((*message)["src"]), (PixelSize{2000, 2000}));
+}
+
+// A preview that could not be made is not remembered as "nothing": the next ask tries again.
+TEST_F(FullPreviewTest, AFailedPreviewIsMadeAgainAtTheNextAsk) {
+  const std::string bytes = noisyPNG(300, 200, 20);
+  const auto item = imageNote(bytes, 300, 200);
+  { std::ofstream(item.fileURL, std::ios::binary | std::ios::trunc) << "not yet a picture"; }
+  harness.record(harness.fan());
+  harness.post(harness.fan(), {{"type", "preview"}, {"id", item.id}});
+  EXPECT_FALSE(harness.waitForReceived(harness.fan(), "previewImage", 3));
+  // The file reads now (as after a moment's trouble reading it).
+  { std::ofstream(item.fileURL, std::ios::binary | std::ios::trunc) << bytes; }
+  const auto message = previewOf(item);
+  ASSERT_TRUE(message);
+  EXPECT_TRUE((*message)["src"] == kPrefix + base64(bytes));
+  EXPECT_EQ(harness.delegate().transfer().fullPreviewsComputed(), 2u);
 }
 
 TEST_F(FullPreviewTest, TextNotesAndReloadedViewsGetNothing) {

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "Image.h"
 #include "ImageFixtures.h"
+#include "ImagePixbuf.h"
 #include "TemporaryFolder.h"
 #include "Thumbnail.h"
+#include "TiffEncoder.h"
 
 namespace brindlet {
 namespace {
@@ -21,6 +24,22 @@ long peakResidentKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+// The resident high-water mark since the last reset (VmHWM), in kilobytes.
+long residentHighWaterKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::stol(line.substr(6));
+    }
+  }
+  return -1;
+}
+
+void resetResidentHighWater() {
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 TEST(ImageDecodingTest, BombIsRefusedFromItsHeaderOnEveryPath) {
@@ -135,6 +154,110 @@ TEST(ImageDecodingTest, TransparencySurvivesReencoding) {
   ASSERT_TRUE(png);
   // Colour type 6 (RGBA) in the IHDR chunk.
   EXPECT_EQ((*png)[25], 6);
+}
+
+// A picture cut short is a decoding failure on every way in (bytes, files, read pieces, fitted
+// or whole), in every format: decoders paint the missing rows grey and report success.
+TEST(ImageDecodingTest, PicturesCutShortAreRefusedOnEveryPath) {
+  testing::TemporaryFolder folder("brindlet-cut");
+  for (const char* format : {"png", "jpeg", "bmp", "webp", "ico"}) {
+    SCOPED_TRACE(format);
+    const bool small = std::string(format) == "ico";
+    Bytes whole = encodedPicture(small ? 64 : 800, small ? 64 : 600, format, /*noise=*/true);
+    ASSERT_TRUE(Image::decode(whole));
+    Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
+    const auto path = (folder.path() / (std::string("cut.") + format)).string();
+    testing::writeFile(path, cut);
+    std::size_t offset = 0;
+    auto stream = [&](std::uint8_t* into, std::size_t capacity) -> std::ptrdiff_t {
+      const std::size_t length = std::min(capacity, cut.size() - offset);
+      std::copy_n(cut.data() + offset, length, into);
+      offset += length;
+      return std::ptrdiff_t(length);
+    };
+    EXPECT_FALSE(Image::decode(cut));
+    EXPECT_FALSE(Image::decodeStream(stream));
+    EXPECT_FALSE(Image::decodeFile(path));
+    EXPECT_FALSE(Image::decodeFitting(cut, 100));
+    EXPECT_FALSE(Image::decodeFileFitting(path, 100));
+    EXPECT_FALSE(thumbnailDataURIFromFile(path, kThumbnailMaxEdge));
+  }
+}
+
+// A thumbnail of a PNG at the pixel budget (16000 × 16000, 768 MB decoded) is scaled while it
+// is read: the picture itself is never in memory.
+TEST(ImageDecodingTest, FittedPngDecodingNeverHoldsThePicture) {
+  testing::TemporaryFolder folder("brindlet-fitted");
+  const auto path = (folder.path() / "huge.png").string();
+  const Bytes bytes = testing::solidPng(16000, 16000, 0x3366ccff);
+  testing::writeFile(path, bytes);
+  for (bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile ? "file" : "bytes");
+    resetResidentHighWater();
+    const long before = residentHighWaterKilobytes();
+    auto image = fromFile ? Image::decodeFileFitting(path, kThumbnailMaxEdge)
+                          : Image::decodeFitting(bytes, kThumbnailMaxEdge);
+    const long grown = residentHighWaterKilobytes() - before;
+    ASSERT_TRUE(image);
+    EXPECT_EQ((PixelSize{image->width(), image->height()}), (PixelSize{560, 560}));
+    EXPECT_LT(grown, 32 * 1024) << grown << " kB";
+  }
+}
+
+// The TIFF that clipboard readers get is made from the PNG row by row, for every kind of PNG.
+TEST(ImageDecodingTest, TiffFromPngKeepsSizeAndPixels) {
+  struct Case {
+    const char* name;
+    Bytes png;
+    int width, height;
+  };
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 70, 50);
+  gdk_pixbuf_fill(pixbuf, 0x11223380);
+  gchar* buffer = nullptr;
+  gsize length = 0;
+  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &length, "png", nullptr, nullptr));
+  const Bytes translucent(buffer, buffer + length);
+  g_free(buffer);
+  g_object_unref(pixbuf);
+  const Case cases[] = {
+      {"rgb noise", encodedPicture(301, 203, "png", true), 301, 203},
+      {"rgba", translucent, 70, 50},
+      {"solid, many strips", testing::solidPng(3000, 400, 0xff8000ff), 3000, 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto tiff = tiffFromPNG(c.png);
+    ASSERT_TRUE(tiff);
+    EXPECT_EQ(std::string(tiff->begin(), tiff->begin() + 4), std::string("II*\0", 4));
+    auto fromTiff = Image::decode(*tiff);
+    auto fromPng = Image::decode(c.png);
+    ASSERT_TRUE(fromTiff);
+    ASSERT_TRUE(fromPng);
+    EXPECT_EQ((PixelSize{fromTiff->width(), fromTiff->height()}), (PixelSize{c.width, c.height}));
+    // Lossless: the same pixels. The alpha is unassociated, as gdk-pixbuf's own writer makes
+    // it, which its reader (libtiff's RGBA interface) hands back premultiplied.
+    GdkPixbuf* a = ImagePixbufAccess::pixbuf(*fromTiff);
+    GdkPixbuf* b = ImagePixbufAccess::pixbuf(*fromPng);
+    const int ca = gdk_pixbuf_get_n_channels(a);
+    const int cb = gdk_pixbuf_get_n_channels(b);
+    int worst = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const guint8* pa = gdk_pixbuf_read_pixels(a) + y * gdk_pixbuf_get_rowstride(a) + x * ca;
+        const guint8* pb = gdk_pixbuf_read_pixels(b) + y * gdk_pixbuf_get_rowstride(b) + x * cb;
+        const int alpha = cb == 4 ? pb[3] : 255;
+        for (int k = 0; k < 3; ++k) {
+          worst = std::max(worst, std::abs(int(pa[k]) - int(pb[k]) * alpha / 255));
+        }
+        worst = std::max(worst, std::abs((ca == 4 ? pa[3] : 255) - (cb == 4 ? pb[3] : 255)));
+      }
+    }
+    EXPECT_LE(worst, 2);
+  }
+  Bytes cut = encodedPicture(301, 203, "png", true);
+  cut.resize(cut.size() / 2);
+  EXPECT_FALSE(tiffFromPNG(cut));
+  EXPECT_FALSE(tiffFromPNG(testing::pngBomb(60000, 60000)));
 }
 
 }  // namespace

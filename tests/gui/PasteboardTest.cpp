@@ -176,8 +176,8 @@ TEST_F(PasteboardTest, LargeImagesArriveWholeUpToTheLimitAndNothingBeyondIt) {
     std::size_t size;
     bool read;
   };
-  for (const Case& c : {Case{20'000'000, true}, Case{kMaxPasteboardImageBytes, true},
-                        Case{kMaxPasteboardImageBytes + 1, false}}) {
+  for (const Case& c :
+       {Case{20'000'000, true}, Case{kMaxImageBytes, true}, Case{kMaxImageBytes + 1, false}}) {
     SCOPED_TRACE(c.size);
     Bytes bytes(c.size);
     for (std::size_t i = 0; i < bytes.size(); i += 4093) {

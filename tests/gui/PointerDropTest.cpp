@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -32,13 +33,14 @@ namespace {
 using testing::runUntil;
 using testing::spin;
 
-TEST(PointerDropTest, AFileDraggedToTheTopEdgeArmsTheFanAndIsStoredAsANote) {
+TEST(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOrder) {
   (void)testing::kDelegateTestHome;
   testing::TemporaryFolder folder{"brindlet-pointer-drop"};
   const auto file = folder.path() / "harbour.png";
-  {
-    const std::string png = testing::pngBytes(48, 32);
-    std::FILE* out = std::fopen(file.c_str(), "wb");
+  const auto second = folder.path() / "quay.png";
+  for (const auto& [path, png] : {std::pair{file, testing::pngBytes(48, 32)},
+                                  std::pair{second, testing::pngBytes(30, 20, 0x102030ff)}}) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
     std::fwrite(png.data(), 1, png.size(), out);
     std::fclose(out);
@@ -55,8 +57,8 @@ TEST(PointerDropTest, AFileDraggedToTheTopEdgeArmsTheFanAndIsStoredAsANote) {
   store.clear();
   spin(0.3);
 
-  testing::HelperClient source(
-      {BRINDLET_DRAG_SOURCE, "--at", "100,400", "--uri", testing::fileURI(file)});
+  testing::HelperClient source({BRINDLET_DRAG_SOURCE, "--at", "100,400", "--uri",
+                                testing::fileURI(file), "--uri", testing::fileURI(second)});
   int x = 0, y = 0, width = 0, height = 0;
   ASSERT_EQ(std::sscanf(source.waitForLine("ready").c_str(), "ready %d %d %d %d", &x, &y, &width,
                         &height),
@@ -81,14 +83,22 @@ TEST(PointerDropTest, AFileDraggedToTheTopEdgeArmsTheFanAndIsStoredAsANote) {
   EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
 
   ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 5)) << "nothing was stored";
-  ASSERT_EQ(store.items().size(), 1u);
+  ASSERT_EQ(store.items().size(), 2u);
   const auto& note = store.items().front();
   EXPECT_EQ(note.kind(), "image");
   EXPECT_EQ(note.title, "harbour.png");
   EXPECT_EQ(note.fileURL.filename(), "harbour.png");
   EXPECT_EQ(note.width, 48);
+  EXPECT_EQ(store.items().back().fileURL.filename(), "quay.png");
   EXPECT_TRUE(delegate.previews().cached(note.fileURL).has_value());
   EXPECT_FALSE(delegate.drops().armed());
+  // The files written ahead by the drop's worker became the notes: nothing else is left.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(store.directory())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"harbour.png", "quay.png"}));
 
   delegate.applicationWillTerminate();
 }

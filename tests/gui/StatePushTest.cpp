@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "DispatchTestDelegate.h"
+#include "Thumbnail.h"
 
 namespace brindlet {
 namespace {
@@ -32,6 +33,12 @@ class StatePushTest : public ::testing::Test {
                                   std::nullopt);
   }
 
+  // A note file's thumbnail in the cache, as the intake or a drop leaves it.
+  void makeThumbnail(const std::filesystem::path& file) {
+    harness.delegate().previews().store(file,
+                                        encodeThumbnailDataURI(file.string(), kThumbnailMaxEdge));
+  }
+
   DelegateHarness harness;
 };
 
@@ -40,6 +47,7 @@ TEST_F(StatePushTest, OnePushReachesEveryReadyViewAndOnlyTheFanGetsNotes) {
   ASSERT_TRUE(harness.openPopupView());
   const auto text = harness.store().addText("first", "main");
   const auto image = addImage(40, 20, 0xff0000ff);
+  makeThumbnail(image.fileURL);
   const auto count = static_cast<int>(harness.store().items().size());
   for (auto* view : {&harness.fan(), &harness.settings(), &harness.popup()}) {
     harness.record(*view);
@@ -77,7 +85,7 @@ TEST_F(StatePushTest, OnePushReachesEveryReadyViewAndOnlyTheFanGetsNotes) {
 TEST_F(StatePushTest, ContentsTravelOnlyUntilTheViewHasSeenThem) {
   const auto kept = harness.store().addText("kept", "main");
   const auto edited = harness.store().addText("before", "main");
-  addImage(30, 30, 0x00ff00ff);
+  makeThumbnail(addImage(30, 30, 0x00ff00ff).fileURL);
   auto& delegate = harness.delegate();
 
   harness.record(harness.fan());
@@ -115,28 +123,46 @@ TEST_F(StatePushTest, ContentsTravelOnlyUntilTheViewHasSeenThem) {
   EXPECT_EQ(kept.text, "kept");
 }
 
-TEST_F(StatePushTest, ThumbnailsAreComputedOnceAndUnreadableFilesAreNotCached) {
+// A push never makes a thumbnail: a missing one is made on a worker and goes out with the push
+// that follows, and the note counts as seen by the page only once its thumbnail went out.
+TEST_F(StatePushTest, ThumbnailsAreMadeOffThePushAndTravelWithTheNextOne) {
   auto& delegate = harness.delegate();
   const auto image = addImage(1200, 600, 0x0000ffff);
-  const auto thumbnail = delegate.previews().preview(image.fileURL);
-  EXPECT_TRUE(thumbnail.starts_with("data:image/png;base64,"));
-  EXPECT_EQ(*delegate.previews().cached(image.fileURL), thumbnail);
+  harness.record(harness.fan());
+  delegate.statePush().state(false);
+  EXPECT_EQ(delegate.previews().computing(), 1u);
+  EXPECT_FALSE(delegate.previews().cached(image.fileURL).has_value());
+  EXPECT_FALSE(delegate.bridge().sentItems(harness.fan()).contains(image.id));
+  ASSERT_TRUE(testing::runUntil([&] { return delegate.previews().computing() == 0; }));
+  auto states = harness.receivedOfType(harness.fan(), "state");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_FALSE(states[0]["items"].back().contains("preview"));
+  const auto thumbnail = delegate.previews().cached(image.fileURL);
+  ASSERT_TRUE(thumbnail);
+  EXPECT_TRUE(thumbnail->starts_with("data:image/png;base64,"));
+  EXPECT_EQ(states[1]["items"].back().value("preview", ""), *thumbnail);
+  EXPECT_TRUE(delegate.bridge().sentItems(harness.fan()).contains(image.id));
 
   // Once cached, the file is not read again.
   std::ofstream(image.fileURL, std::ios::trunc) << "no longer an image";
-  EXPECT_EQ(delegate.previews().preview(image.fileURL), thumbnail);
+  EXPECT_EQ(delegate.previews().thumbnail(image.fileURL), thumbnail);
+  EXPECT_EQ(delegate.previews().computing(), 0u);
 
-  // An image note whose file cannot be read is sent once with an empty preview, uncached.
+  // A note whose file cannot be read goes out once with an empty preview, and nothing is
+  // cached for it.
   const auto broken = addImage(10, 10, 0xffffffff);
   std::ofstream(broken.fileURL, std::ios::trunc) << "garbage";
   harness.record(harness.fan());
   delegate.statePush().state(false);
-  const auto items = lastItems(harness.fan());
-  ASSERT_FALSE(items.empty());
-  EXPECT_EQ(items.back()["id"], broken.id);
-  EXPECT_EQ(items.back()["preview"], "");
+  ASSERT_TRUE(testing::runUntil([&] { return delegate.previews().computing() == 0; }));
+  delegate.statePush().state(false);
+  states = harness.receivedOfType(harness.fan(), "state");
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_FALSE(states[0]["items"].back().contains("preview"));
+  EXPECT_EQ(states[1]["items"].back()["id"], broken.id);
+  EXPECT_EQ(states[1]["items"].back()["preview"], "");
+  EXPECT_FALSE(states[2]["items"].back().contains("preview"));
   EXPECT_FALSE(delegate.previews().cached(broken.fileURL).has_value());
-  EXPECT_EQ(delegate.previews().preview(broken.fileURL), "");
 }
 
 // The 31st note evicts the oldest; the arrival step drops its thumbnail and keeps the others.
@@ -148,8 +174,8 @@ TEST_F(StatePushTest, ArrivalPrunesThumbnailsOfEvictedNotes) {
   for (int i = 0; harness.store().items().size() < SessionStore::capacity; ++i) {
     harness.store().addText("filler " + std::to_string(i), "main");
   }
-  delegate.previews().preview(oldest.fileURL);
-  delegate.previews().preview(kept.fileURL);
+  makeThumbnail(oldest.fileURL);
+  makeThumbnail(kept.fileURL);
   ASSERT_EQ(delegate.previews().size(), 2u);
 
   harness.record(harness.fan());

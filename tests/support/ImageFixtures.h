@@ -134,3 +134,55 @@ inline Bytes pngOfExactSize(std::size_t size) {
 }
 
 }  // namespace brindlet::testing
+
+#include <zlib.h>
+
+namespace brindlet::testing {
+
+// A width × height PNG of one colour (8-bit RGB, or RGBA with `alpha`), written row by row so a
+// picture at the decoder's pixel budget costs a few kilobytes of memory to make.
+inline Bytes solidPng(std::uint32_t width, std::uint32_t height, std::uint32_t rgba,
+                      bool alpha = false) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  detail::appendBigEndian(header, width);
+  detail::appendBigEndian(header, height);
+  header.insert(header.end(), {8, std::uint8_t(alpha ? 6 : 2), 0, 0, 0});
+  detail::appendChunk(png, "IHDR", header);
+  const std::size_t channels = alpha ? 4 : 3;
+  Bytes row(1 + std::size_t(width) * channels);
+  row[0] = 0;  // no filter
+  for (std::size_t x = 0; x < width; ++x) {
+    for (std::size_t c = 0; c < channels; ++c) {
+      row[1 + x * channels + c] = std::uint8_t(rgba >> (24 - 8 * c));
+    }
+  }
+  z_stream stream{};
+  deflateInit(&stream, Z_BEST_SPEED);
+  Bytes compressed;
+  Bytes out(1 << 16);
+  auto drain = [&](int flush) {
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = uInt(out.size());
+      deflate(&stream, flush);
+      compressed.insert(compressed.end(), out.data(), out.data() + (out.size() - stream.avail_out));
+    } while (stream.avail_out == 0);
+  };
+  for (std::uint32_t y = 0; y < height; ++y) {
+    stream.next_in = row.data();
+    stream.avail_in = uInt(row.size());
+    drain(y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+  }
+  deflateEnd(&stream);
+  for (std::size_t at = 0; at < compressed.size(); at += 1 << 20) {
+    detail::appendChunk(
+        png, "IDAT",
+        Bytes(compressed.begin() + std::ptrdiff_t(at),
+              compressed.begin() + std::ptrdiff_t(std::min(compressed.size(), at + (1 << 20)))));
+  }
+  detail::appendChunk(png, "IEND", {});
+  return png;
+}
+
+}  // namespace brindlet::testing

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ImageLimits.h"
+
 namespace brindlet::drop {
 
 constexpr std::size_t kMaxFileURLs = 8;
-constexpr std::uintmax_t kMaxImageBytes = 104'857'600;  // 100 MiB, inclusive
-constexpr std::uintmax_t kMaxTextBytes = 65'536;        // 64 KiB of UTF-8, inclusive
+// Pictures: up to kMaxImageBytes (ImageLimits.h), inclusive.
+constexpr std::uintmax_t kMaxTextBytes = 65'536;  // 64 KiB of UTF-8, inclusive
 constexpr int kThumbnailEdge = 560;
 
 // Extensions (compared in lower case) whose files may become text notes.

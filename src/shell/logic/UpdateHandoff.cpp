@@ -7,7 +7,7 @@
 
 #include "BoundedJson.h"
 #include "DecodingError.h"
-#include "DropRules.h"
+#include "ImageLimits.h"
 #include "GLibHolders.h"
 #include "StoreError.h"
 #include "SystemError.h"
@@ -110,7 +110,7 @@ void importNote(const std::filesystem::path& folder, const std::string& name, Se
     }
     store.addText(text, target.display);
   } else if (extension == ".png") {
-    store.addPNG(readNoteFile(file, drop::kMaxImageBytes, StoreError::invalidImage()),
+    store.addPNG(readNoteFile(file, kMaxImageBytes, StoreError::invalidImage()),
                  target.imageTitle, target.display, std::nullopt, std::nullopt, std::nullopt);
   } else {
     throw StoreError::invalidImage();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <tuple>
 
 #include "StoreError.h"
 #include "SystemError.h"
@@ -405,22 +406,108 @@ class FileSizeLimit {
   void (*previousHandler_)(int);
 };
 
-TEST_F(SessionStoreTest, WriteCutShortLeavesNoPartialFile) {
+// The message of a failed write, which must name the note's file and not the temporary one.
+std::string writeFailure(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const SystemError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "no SystemError thrown";
+  return {};
+}
+
+TEST_F(SessionStoreTest, WriteCutShortLeavesNoPartialFileAndNamesTheNote) {
   auto store = openStore();
   const auto kept = store.addText("kept", "main");
   const auto before = namesIn(store.directory());
   const std::string bigText(60000, 'w');
   const std::string bigImage = kPNG + std::string(60000, 'p');
+  const auto folder = store.directory().string() + "/";
+  const std::string stamp = "Brindlet-" + formatDateAndTime(kNow) + ".png";
   {
     FileSizeLimit limit(4096);
-    EXPECT_THROW(store.addText(bigText, "main"), SystemError);
-    EXPECT_THROW(store.addPNG(bigImage, "t", "main", 1, 1, std::nullopt), SystemError);
-    EXPECT_THROW(store.updateText(kept.id, bigText), SystemError);
+    const std::string text = writeFailure([&] { store.addText(bigText, "main"); });
+    EXPECT_NE(text.find(folder + std::string(24, 'w') + "-" + hhmmss() + ".txt”"),
+              std::string::npos)
+        << text;
+    const std::string image =
+        writeFailure([&] { store.addPNG(bigImage, "t", "main", 1, 1, std::nullopt); });
+    EXPECT_NE(image.find(folder + stamp + "”"), std::string::npos) << image;
+    const std::string update = writeFailure([&] { store.updateText(kept.id, bigText); });
+    EXPECT_NE(update.find(kept.fileURL.string() + "”"), std::string::npos) << update;
+    // Prepared off the main thread: the failure waits for the commit, which knows the name.
+    auto prepared = SessionStore::preparePNG(store.directory(), bigImage);
+    const std::string committed =
+        writeFailure([&] { store.commitPNG(prepared, "t", "main", 1, 1, std::nullopt); });
+    EXPECT_NE(committed.find(folder + stamp + "”"), std::string::npos) << committed;
   }
   EXPECT_EQ(namesIn(store.directory()), before);
   EXPECT_EQ(readFile(kept.fileURL), "kept");
   ASSERT_EQ(store.items().size(), 1u);
   EXPECT_EQ(store.items()[0], kept);
+}
+
+// A picture prepared off the main thread and committed becomes exactly the note addPNG makes of
+// the same bytes at that moment, under the store's rules as they stand at the commit.
+TEST_F(SessionStoreTest, PreparedPicturesCommitLikeAddPNG) {
+  auto store = openStore();
+  // A root of its own: opening a store purges the other session folders under its root.
+  SessionStore direct(tempRoot_ / "Direct", [this] { return now_; });
+  const std::string stamp = "Brindlet-" + formatDateAndTime(kNow);
+  auto prepared = SessionStore::preparePNG(store.directory(), kPNG);
+  EXPECT_EQ(prepared.contentHash(), SessionStore::contentHash(kPNG));
+  EXPECT_EQ(prepared.file().parent_path(), store.directory());
+  const auto added = direct.addPNG(kPNG, "Pasted", "0", 640, 480, "Quarterly: report");
+  // The list changed meanwhile: the same picture was added directly.
+  const auto earlier = store.addPNG(kPNG, "Earlier", "0", 640, 480, std::nullopt);
+  const auto note = store.commitPNG(prepared, "Pasted", "0", 640, 480, "Quarterly: report");
+
+  EXPECT_EQ(note.fileURL.filename(), added.fileURL.filename());
+  EXPECT_EQ(readFile(note.fileURL), readFile(added.fileURL));
+  EXPECT_EQ(note.contentHash, added.contentHash);
+  EXPECT_EQ((std::tuple{note.title, note.display, note.width, note.height, note.kind()}),
+            (std::tuple{added.title, added.display, added.width, added.height, added.kind()}));
+  ASSERT_EQ(store.items().size(), 1u);  // the duplicate rule applied at the commit
+  EXPECT_EQ(store.items()[0].id, note.id);
+  EXPECT_EQ(namesIn(store.directory()),
+            (std::set<std::string>{earlier.fileURL.filename(), "Quarterly report.png"}));
+  EXPECT_EQ(earlier.fileURL.filename(), stamp + ".png");
+
+  // At capacity the oldest note goes, as for any add.
+  for (int i = 0; store.items().size() < SessionStore::capacity; ++i) {
+    store.addText("filler " + std::to_string(i), "main");
+  }
+  auto last = SessionStore::preparePNG(store.directory(), kPNG + "last");
+  store.commitPNG(last, "t", "main", 1, 1, std::nullopt);
+  EXPECT_EQ(store.items().size(), SessionStore::capacity);
+  EXPECT_NE(store.items().front().id, note.id);
+  EXPECT_TRUE(last.file().empty());
+}
+
+TEST_F(SessionStoreTest, PreparedPicturesThatAreNotCommittedLeaveNoFile) {
+  auto store = openStore();
+  const auto before = namesIn(store.directory());
+  {
+    auto abandoned = SessionStore::preparePNG(store.directory(), kPNG);
+    EXPECT_TRUE(fs::exists(abandoned.file()));
+  }
+  EXPECT_EQ(namesIn(store.directory()), before);
+
+  auto jpeg = SessionStore::preparePNG(store.directory(), "\xFF\xD8\xFF\xE0 not a PNG");
+  EXPECT_TRUE(jpeg.file().empty());
+  EXPECT_EQ(storeErrorOf([&] { store.commitPNG(jpeg, "t", "main", 1, 1, std::nullopt); }),
+            StoreError::Kind::invalidImage);
+
+  // Prepared for another session's folder: refused, and its file goes.
+  SessionStore other(tempRoot_ / "Other", [this] { return now_; });
+  auto foreign = SessionStore::preparePNG(other.directory(), kPNG);
+  const auto foreignFile = foreign.file();
+  EXPECT_EQ(storeErrorOf([&] { store.commitPNG(foreign, "t", "main", 1, 1, std::nullopt); }),
+            StoreError::Kind::invalidConfiguration);
+  EXPECT_FALSE(fs::exists(foreignFile));
+  EXPECT_TRUE(store.items().empty());
+  EXPECT_EQ(namesIn(store.directory()), before);
 }
 
 }  // namespace

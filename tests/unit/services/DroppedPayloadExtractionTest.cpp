@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ImageFixtures.h"
+#include "ImageLimits.h"
 #include "TemporaryFolder.h"
 
 namespace brindlet {
@@ -32,6 +33,21 @@ std::string encodedImage(const char* type, int width, int height) {
   g_free(buffer);
   g_object_unref(image);
   return bytes;
+}
+
+std::string half(const std::string& bytes) {
+  return bytes.substr(0, bytes.size() / 2);
+}
+
+long residentHighWaterKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::stol(line.substr(6));
+    }
+  }
+  return -1;
 }
 
 class DroppedPayloadExtractionTest : public ::testing::Test {
@@ -59,6 +75,9 @@ TEST_F(DroppedPayloadExtractionTest, EachFileIsAnImageOrATextOrSkipped) {
       {"latin1.txt", "caf\xE9", false},
       {"exact.json", std::string(65'536, '1'), true},
       {"over.json", std::string(65'537, '1'), false},
+      // The first half of a picture: its lower half never arrived.
+      {"cut.png", half(encodedImage("png", 400, 300)), false},
+      {"cut.jpg", half(encodedImage("jpeg", 400, 300)), false},
   };
   for (const auto& c : cases) {
     auto payloads = payloadsFromFileURIs({file(c.name, c.contents)});
@@ -81,6 +100,21 @@ TEST_F(DroppedPayloadExtractionTest, AJpegFileBecomesAPngImageNamedAfterTheFile)
   EXPECT_EQ(image->height, 600);
   EXPECT_EQ(image->pngData.compare(0, 8, "\x89PNG\r\n\x1A\n"), 0);
   EXPECT_EQ(image->thumbnail.rfind("data:image/png;base64,", 0), 0u);
+}
+
+// A file's kind is known from its first bytes: a large file that is no picture (and no text
+// note) is not read whole to find that out.
+TEST_F(DroppedPayloadExtractionTest, AFileThatIsNoPictureIsReadOnlyAsFarAsItsHeader) {
+  const auto path = folder_.path() / "archive.bin";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "PK\x03\x04 not a picture";
+  }
+  std::filesystem::resize_file(path, kMaxImageBytes);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = residentHighWaterKilobytes();
+  EXPECT_TRUE(payloadsFromFileURIs({uriOf(path)}).empty());
+  EXPECT_LT(residentHighWaterKilobytes() - before, 16 * 1024);
 }
 
 TEST_F(DroppedPayloadExtractionTest, OnlyTheFirstEightFilesAreExamined) {

@@ -43,5 +43,22 @@ TEST(ShellStateItems, ContentsTravelOncePerViewUntilItsSentSetIsDropped) {
   EXPECT_EQ(third.ids, (std::set<std::string>{"A"}));
 }
 
+// A thumbnail still being made leaves the note out of the sent set: the next push carries it.
+TEST(ShellStateItems, ImageNoteWaitingForItsThumbnailIsNotSeenYet) {
+  const std::vector<InboxItem> items{textNote("A", "alpha"), imageNote("B")};
+  std::optional<std::string> ready;
+  const auto thumbnail = [&](const std::filesystem::path&) { return ready; };
+
+  const auto first = listNotes(items, {}, thumbnail);
+  EXPECT_EQ(first.items[1].preview, std::nullopt);
+  EXPECT_EQ(first.ids, (std::set<std::string>{"A"}));
+
+  ready = "data:image/png;base64,BB==";
+  const auto second = listNotes(items, first.ids, thumbnail);
+  EXPECT_EQ(second.items[0].text, std::nullopt);
+  EXPECT_EQ(second.items[1].preview, "data:image/png;base64,BB==");
+  EXPECT_EQ(second.ids, (std::set<std::string>{"A", "B"}));
+}
+
 }  // namespace
 }  // namespace brindlet

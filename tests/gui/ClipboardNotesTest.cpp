@@ -1,0 +1,81 @@
+// The shell's side of the clipboard intake: a picture another application copies is stored
+// from the file the intake's worker prepared, as the note addPNG would make of the same bytes,
+// and arrives with its thumbnail.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "ClipboardIntake.h"
+#include "DispatchTestDelegate.h"
+#include "Image.h"
+#include "ImageFixtures.h"
+#include "Pasteboard.h"
+#include "PreviewCache.h"
+
+namespace brindlet::testing {
+namespace {
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(ClipboardNotesTest, CopiedPictureIsStoredAsAddPNGStoresItAndArrivesWithItsThumbnail) {
+  DelegateHarness harness;
+  ASSERT_TRUE(harness.startFan());
+  auto& clipboard = harness.delegate().clipboard();
+  clipboard.configureClipboardIntake();
+  if (!clipboard.collecting()) {
+    GTEST_SKIP() << "image collection is off in these preferences";
+  }
+  const auto before = namesIn(harness.store().directory());
+  const Bytes copied = encodedPicture(1200, 900, "png", /*noise=*/true);
+  const auto reencoded = Image::decode(copied)->pngData();
+  ASSERT_TRUE(reencoded);
+  const std::string expected(reencoded->begin(), reencoded->end());
+
+  harness.record(harness.fan());
+  // Another application's copy: not marked as our own write.
+  clipboard.pasteboard().clearContents();
+  clipboard.pasteboard().writePNG(copied);
+  ASSERT_TRUE(runUntil([&] { return harness.store().items().size() == 1; }, 20));
+
+  const InboxItem note = harness.store().items()[0];
+  EXPECT_EQ(fileBytes(note.fileURL), expected);
+  EXPECT_EQ(note.contentHash, SessionStore::contentHash(expected));
+  EXPECT_EQ((std::pair{note.width, note.height}),
+            (std::pair{std::optional(1200), std::optional(900)}));
+  EXPECT_TRUE(note.fileURL.filename().string().starts_with("Brindlet-"));
+  // Only the note's file is new: the prepared file became it.
+  auto after = namesIn(harness.store().directory());
+  for (const auto& name : before) {
+    after.erase(name);
+  }
+  EXPECT_EQ(after, std::set<std::string>{note.fileURL.filename().string()});
+
+  // The arrival's push already carries the thumbnail the worker made.
+  const auto cached = harness.delegate().previews().cached(note.fileURL);
+  ASSERT_TRUE(cached);
+  EXPECT_TRUE(cached->starts_with("data:image/png;base64,"));
+  const auto states = harness.receivedOfType(harness.fan(), "state");
+  ASSERT_FALSE(states.empty());
+  const auto& first = states.front();
+  EXPECT_EQ(first["expanded"], true);
+  ASSERT_EQ(first["items"].size(), 1u);
+  EXPECT_EQ(first["items"][0].value("preview", ""), *cached);
+}
+
+}  // namespace
+}  // namespace brindlet::testing
