@@ -9,6 +9,7 @@
 #include "ClipboardIntake.h"
 #include "InboxItem.h"
 #include "Pasteboard.h"
+#include "Reactions.h"
 #include "SessionStore.h"
 #include "SystemError.h"
 
@@ -94,7 +95,9 @@ Task<std::vector<std::string>> checkClipboardIntake(IntakeCheckNeighbours shell,
     lines.push_back(check(received->empty(), "File URLs and newly saved files are not imported"));
 
     putImage(pasteboard, sample);
-    co_await sleepFor(kImageWait);
+    // Decoding runs on the intake's own thread: the image arrives when it is done.
+    const auto delivered = [received] { return !received->empty(); };
+    co_await awaitReaction(kImageWait, delivered);
     lines.push_back(check(received->size() == 1, "A new clipboard image is received once"));
 
     SessionStore& store = shell.store();

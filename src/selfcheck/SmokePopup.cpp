@@ -8,6 +8,7 @@
 #include "AppDelegate.h"
 #include "NotePanel.h"
 #include "PanelMouse.h"
+#include "Reactions.h"
 #include "SmokeFirstView.h"
 #include "SmokeRun.h"
 #include "SmokeStubs.h"
@@ -95,6 +96,9 @@ Task<> popupRows(SmokeRun& run, WebView& popup) {
   run.check(isTrue(co_await evaluateScript(popup, kFourRowsScript)),
             "Real menu-bar popup matches the website's four-row menu with Quit");
 
+  const auto opened = [&popup] { return scriptIsTrue(popup, kOpaqueMenuScript); };
+  co_await awaitPageReaction(0, opened);
+
   const Json opaque = co_await evaluateScript(popup, kOpaqueMenuScript);
   const auto screen = app.fan().activeScreen();
   run.check(isTrue(opaque) && screen && trayPanel(app).frame().intersects(screen->frame),
@@ -108,7 +112,8 @@ Task<> popupRows(SmokeRun& run, WebView& popup) {
     if (!sendPanelMouseEvent(panel, popup, PanelMouseEvent::mouseMoved, windowPoint)) {
       failScenario("The menu-bar popup cannot take a pointer move");
     }
-    co_await sleepFor(0.08);
+    const auto lit = [&popup, i] { return scriptIsTrue(popup, rowLitScript(i)); };
+    co_await awaitPageReaction(0.08, lit);
     allRowsLit = isTrue(co_await evaluateScript(popup, rowLitScript(i))) && allRowsLit;
   }
   // The pointer handler on a view whose window hears motion while another application is
@@ -122,7 +127,8 @@ Task<> popupRows(SmokeRun& run, WebView& popup) {
   if (popup.hasPointerMovedHandler()) {
     popup.reportPointer(std::nullopt);
   }
-  co_await sleepFor(0.08);
+  const auto cleared = [&popup] { return scriptIsTrue(popup, kNoHoverScript); };
+  co_await awaitPageReaction(0.08, cleared);
   run.check(isTrue(co_await evaluateScript(popup, kNoHoverScript)),
             "Menu hover selection clears when the pointer leaves the popup");
 }
@@ -137,9 +143,10 @@ Task<> peek(SmokeRun& run) {
   run.check(fan.expanded() && !fan.pinned(), "New selected text peeks without fixing the fan");
   run.check(fan.peekRemaining() <= 4.1, "Arrival peek is configured for four seconds");
 
-  for (int sleeps = 0; fan.expanded() && sleeps < 65; ++sleeps) {
-    co_await sleepFor(0.1);
-  }
+  // The peek lasts four seconds; the dismissal follows it by at least 0.45 s.
+  constexpr double kPeek = 4;
+  const auto collapsed = [&fan] { return !fan.expanded(); };
+  co_await awaitReaction(0, collapsed, kPeek + kReactionBound);
   run.check(!fan.expanded() && !fan.pinned(),
             "Collected notes collapse after the four-second peek when the pointer is outside; "
             "expanded=" +
