@@ -13,7 +13,8 @@
 # EXPECT_VERSION, REPORT_NAME (the report's file name, "checks.txt" unless given),
 # EXPECT_PASS_LINES (a file: the "PASS: " lines standard output must hold, exactly and in order),
 # NO_COUNT_LINE (a passing run prints no count line), KEEP_OPEN (the application must still run
-# after writing its report; it is then ended).
+# after writing its report; it is then ended), APP_PRELOAD (a library preloaded into the
+# application alone, to break it on purpose).
 set -euo pipefail
 
 expect=$1 detail=$2 app=$3 folder=$4 tray=$5
@@ -57,11 +58,16 @@ if [[ "$tray" != "-" ]]; then
   fi
 fi
 
+launch=("$app")
+if [[ -n "${APP_PRELOAD:-}" ]]; then
+  launch=(env "LD_PRELOAD=$APP_PRELOAD" "$app")
+fi
+
 status=0
 if [[ -n "${KEEP_OPEN:-}" ]]; then
   # The run must stay up once its report is written: it still runs a second later, then is
   # ended here and counts as exit status 0.
-  "$app" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
+  "${launch[@]}" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
   app_pid=$!
   report="$folder/${REPORT_NAME:-checks.txt}"
   for _ in $(seq 1 900); do
@@ -78,7 +84,7 @@ if [[ -n "${KEEP_OPEN:-}" ]]; then
     problem "the application did not stay open (exit status $status)"
   fi
 else
-  timeout 90 "$app" "$@" >"$scratch/stdout" 2>"$scratch/stderr" || status=$?
+  timeout 90 "${launch[@]}" "$@" >"$scratch/stdout" 2>"$scratch/stderr" || status=$?
 fi
 echo "--- standard output"
 cat "$scratch/stdout"
