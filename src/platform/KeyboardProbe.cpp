@@ -22,8 +22,8 @@ WireToErrorProc XESetWireToError(Display* display, int errorNumber, WireToErrorP
 namespace brindlet {
 namespace {
 
-// Keys the arrival test may grab, the first that nobody holds.
-constexpr unsigned kArrivalKeys[] = {XK_F12, XK_F11, XK_F10, XK_F9, XK_F8, XK_F6};
+// Keys the arrival test may type, the first that nobody grabs on its own.
+constexpr unsigned kArrivalKeys[] = {XK_F12, XK_F11, XK_F10, XK_F9, XK_F8, XK_F7, XK_F6, XK_F5};
 
 // The last X error of the connection lives on the display itself (its extension data list), so
 // the error hook finds it without any state of its own.
@@ -128,6 +128,23 @@ struct KeyboardProbe::Impl {
     takeError();
   }
 
+  // Every lock variant of keycode + mask can be grabbed on the root window, and is released again.
+  bool freeOnRoot(unsigned keycode, unsigned mask) {
+    std::vector<unsigned> taken;
+    bool free = true;
+    for (unsigned variant : lockVariants()) {
+      if (grabKey(keycode, mask | variant, root) != Success) {
+        free = false;
+        break;
+      }
+      taken.push_back(mask | variant);
+    }
+    for (unsigned grabbed : taken) {
+      ungrabKey(keycode, grabbed, root);
+    }
+    return free;
+  }
+
   void dropEvents() {
     while (XPending(d()) > 0) {
       XEvent event;
@@ -169,20 +186,7 @@ bool KeyboardProbe::combinationIsFree(unsigned keysym, ModifierFlags modifiers) 
   if (keycode == 0) {
     return false;
   }
-  const unsigned mask = maskOf(modifiers);
-  std::vector<unsigned> taken;
-  bool free = true;
-  for (unsigned variant : impl_->lockVariants()) {
-    if (impl_->grabKey(keycode, mask | variant, impl_->root) != Success) {
-      free = false;
-      break;
-    }
-    taken.push_back(mask | variant);
-  }
-  for (unsigned grabbed : taken) {
-    impl_->ungrabKey(keycode, grabbed, impl_->root);
-  }
-  return free;
+  return impl_->freeOnRoot(keycode, maskOf(modifiers));
 }
 
 bool KeyboardProbe::combinationIsHeld(unsigned keysym, ModifierFlags modifiers) {
@@ -211,11 +215,10 @@ Task<bool> KeyboardProbe::grabbedKeyArrives(double bound) {
   unsigned keycode = 0;
   for (unsigned keysym : kArrivalKeys) {
     const unsigned candidate = XKeysymToKeycode(display, keysym);
-    // A key some client grabs on the root window, with any modifiers, would go there first.
-    if (candidate == 0 || impl_->grabKey(candidate, AnyModifier, impl_->root) != Success) {
+    // The key is typed without modifiers: a grab of it on the root window would take it first.
+    if (candidate == 0 || !impl_->freeOnRoot(candidate, 0)) {
       continue;
     }
-    impl_->ungrabKey(candidate, AnyModifier, impl_->root);
     if (impl_->grabKey(candidate, AnyModifier, focus) == Success) {
       keycode = candidate;
       break;

@@ -70,6 +70,23 @@ TEST_F(KeyboardProbeTest, AKeyboardHeldByAnotherClientIsNeitherFreeNorReachesAGr
   EXPECT_TRUE(arrives(*probe));
 }
 
+TEST_F(KeyboardProbeTest, KeysTheDesktopBindsAreNeitherTypedNorNeeded) {
+  // A desktop holding F12 itself and Alt+F11: the probe types another key, and the desktop never
+  // sees a press of its own binding.
+  ASSERT_EQ(other.grab(XK_F12, ModifierFlags{}), 0);
+  ASSERT_EQ(other.grab(XK_F11, ModifierFlags{false, true, false, false}), 0);
+  EXPECT_TRUE(arrives(*probe));
+  XSync(other.display(), False);
+  int desktopPresses = 0;
+  while (XPending(other.display()) > 0) {
+    XEvent event;
+    XNextEvent(other.display(), &event);
+    desktopPresses += event.type == KeyPress ? 1 : 0;
+  }
+  EXPECT_EQ(desktopPresses, 0);
+  other.ungrabAll();
+}
+
 TEST_F(KeyboardProbeTest, ACombinationIsHeldOrFreeAsAnotherClientGrabsIt) {
   struct Case {
     const char* what;
