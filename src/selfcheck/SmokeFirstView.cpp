@@ -147,6 +147,12 @@ Task<> firstView(SmokeRun& run) {
   co_await snapshot(run.web(), run.folder() / "macos-notes-mixed.png");
   run.check(!panelHasFocus(run.panel()), "Pointer reveal does not activate the note panel");
 
+  // The tray embeds the icon in its own time.
+  const auto embedded = [&app] {
+    const StatusItem* status = app.tray().statusItem();
+    return status != nullptr && status->isEmbedded();
+  };
+  co_await awaitReaction(0, embedded);
   const StatusItem* status = app.tray().statusItem();
   run.check(status != nullptr && status->isVisible() && status->hasImage() && status->isEmbedded(),
             "Menu-bar icon is visible from startup before opening notes or settings");

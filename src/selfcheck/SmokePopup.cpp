@@ -34,6 +34,9 @@ const char* const kRowCentresScript =
     "r=button.getBoundingClientRect();return {x:r.x+r.width/2,y:r.y+r.height/2}})";
 const char* const kNoHoverScript =
     "document.querySelectorAll('.native-menu .host-hover').length===0";
+const char* const kFanOpenScript =
+    "!!document.querySelector('.native-fan:not(.is-collapsed)') && "
+    "!!document.querySelector('[data-focus=true]')";
 const char* const kCollectedSelection = "Selected payload 📝\nSame desktop behavior";
 
 bool isTrue(const Json& value) {
@@ -156,7 +159,10 @@ Task<> peek(SmokeRun& run) {
 
   installDismissalStubs(app, StubPointer::keepOpen);
   fan.reveal(false, false);
-  co_await sleepFor(0.35);
+  // The next stretch types into the open fan's front card.
+  WebView& web = run.web();
+  const auto pageOpen = [&web] { return scriptIsTrue(web, kFanOpenScript); };
+  co_await awaitPageReaction(0.35, pageOpen);
 }
 
 }  // namespace
