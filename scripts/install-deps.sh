@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config libglib2.0-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
-  libx11-dev libxi-dev libxfixes-dev libxtst-dev libatspi2.0-dev
+  libx11-dev libxext-dev libxi-dev libxfixes-dev libxtst-dev libatspi2.0-dev
   libxcb1-dev zlib1g-dev libpng-dev
   # text recognition: the engine, its language models, and the command-line program the
   # benchmark compares against

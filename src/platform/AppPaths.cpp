@@ -14,10 +14,19 @@ std::filesystem::path temporaryDirectory() {
   return std::filesystem::path(g_get_tmp_dir());
 }
 
-std::filesystem::path resourcesDirectory() {
+std::filesystem::path executablePath() {
   std::error_code error;
   auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
+    return {};
+  }
+  return executable;
+}
+
+std::filesystem::path resourcesDirectory() {
+  const auto executable = executablePath();
+  if (executable.empty()) {
+    std::error_code error;
     return std::filesystem::current_path(error) / "resources";
   }
   return executable.parent_path() / "resources";

@@ -10,6 +10,8 @@ namespace brindlet {
 std::filesystem::path userDataRoot();
 // The temporary folder.
 std::filesystem::path temporaryDirectory();
+// The running executable (links resolved).
+std::filesystem::path executablePath();
 // The folder "resources" beside the executable.
 std::filesystem::path resourcesDirectory();
 

@@ -163,12 +163,42 @@ bool Application::hasAction(const std::string& name) const {
   return impl_->app && g_action_group_has_action(G_ACTION_GROUP(impl_->app.get()), name.c_str());
 }
 
-bool Application::activateAction(const std::string& name) {
-  if (!hasAction(name)) {
-    return false;
+struct Application::LaunchRouting::Bus {
+  GObjectPtr<GDBusConnection> connection;
+};
+
+Application::LaunchRouting::LaunchRouting(std::unique_ptr<Bus> bus) : bus_(std::move(bus)) {}
+
+Application::LaunchRouting::~LaunchRouting() {
+  g_dbus_connection_call_sync(bus_->connection.get(), "org.freedesktop.DBus",
+                              "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+                              g_variant_new("(s)", kApplicationID), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                              -1, nullptr, nullptr);
+}
+
+std::unique_ptr<Application::LaunchRouting> Application::routeLaunchesHere() {
+  GDBusConnection* connection =
+      impl_->app ? g_application_get_dbus_connection(G_APPLICATION(impl_->app.get())) : nullptr;
+  if (connection == nullptr) {
+    return nullptr;
   }
-  g_action_group_activate_action(G_ACTION_GROUP(impl_->app.get()), name.c_str(), nullptr);
-  return true;
+  // The application's objects are on the bus already; owning the name lets a launch find them.
+  constexpr guint32 kDoNotQueue = 4;
+  constexpr guint32 kPrimaryOwner = 1;
+  auto reply = GVariantPtr::adopt(g_dbus_connection_call_sync(
+      connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", kApplicationID, kDoNotQueue), G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
+  guint32 answer = 0;
+  if (reply) {
+    g_variant_get(reply.get(), "(u)", &answer);
+  }
+  if (answer != kPrimaryOwner) {
+    return nullptr;
+  }
+  auto bus = std::make_unique<LaunchRouting::Bus>();
+  bus->connection = GObjectPtr<GDBusConnection>::retain(connection);
+  return std::unique_ptr<LaunchRouting>(new LaunchRouting(std::move(bus)));
 }
 
 void Application::setOnWillTerminate(std::function<void()> handler) {

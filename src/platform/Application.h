@@ -29,10 +29,27 @@ class Application {
   // An action the running copy performs when a later launch asks for it by name
   // ("brindlet --action <name>", as the desktop entry's actions do).
   void addAction(const std::string& name, std::function<void()> handler);
-  // Whether the running application offers the action, and performing it through the same
-  // action group a later launch reaches (false when it is not offered).
+  // Whether the running application offers the action to later launches.
   bool hasAction(const std::string& name) const;
-  bool activateAction(const std::string& name);
+
+  // While held, later launches of this program (the desktop entry's actions, a reopen) reach this
+  // copy although it runs as an instance of its own (testing mode): it owns the application's
+  // name on the session bus. Destroying it gives the name up.
+  class LaunchRouting {
+   public:
+    LaunchRouting(const LaunchRouting&) = delete;
+    LaunchRouting& operator=(const LaunchRouting&) = delete;
+    ~LaunchRouting();
+
+   private:
+    friend class Application;
+    struct Bus;
+    explicit LaunchRouting(std::unique_ptr<Bus> bus);
+    std::unique_ptr<Bus> bus_;
+  };
+  // Null without a session bus, before the loop runs, or when another copy owns the name (its
+  // launches must not be taken from it).
+  std::unique_ptr<LaunchRouting> routeLaunchesHere();
 
   // Runs the main loop and returns the exit status. With `unique`, a second launch forwards
   // "reopen" to the running copy (or, with "--action <name>", that action) and returns without

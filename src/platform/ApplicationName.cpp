@@ -51,15 +51,15 @@ std::string executableOf(int processId) {
   return error ? std::string() : target.string();
 }
 
-std::vector<DesktopEntry> installedEntries() {
-  std::vector<DesktopEntry> entries;
+std::vector<ApplicationEntry> installedEntries() {
+  std::vector<ApplicationEntry> entries;
   GList* all = g_app_info_get_all();
   for (GList* item = all; item; item = item->next) {
     auto* info = static_cast<GAppInfo*>(item->data);
     if (!G_IS_DESKTOP_APP_INFO(info)) {
       continue;
     }
-    DesktopEntry entry;
+    ApplicationEntry entry;
     const char* id = g_app_info_get_id(info);
     const char* name = g_app_info_get_name(info);
     const char* wmClass = g_desktop_app_info_get_startup_wm_class(G_DESKTOP_APP_INFO(info));
@@ -98,23 +98,23 @@ std::optional<ApplicationIdentity> frontmostApplicationIdentity(PrivateXConnecti
 
 std::optional<std::string> applicationName(const ApplicationIdentity& application,
                                            const std::string& processExecutable,
-                                           const std::vector<DesktopEntry>& entries) {
-  auto first = [&](auto matches) -> const DesktopEntry* {
-    auto found = std::find_if(entries.begin(), entries.end(), [&](const DesktopEntry& entry) {
+                                           const std::vector<ApplicationEntry>& entries) {
+  auto first = [&](auto matches) -> const ApplicationEntry* {
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const ApplicationEntry& entry) {
       return !entry.name.empty() && matches(entry);
     });
     return found == entries.end() ? nullptr : &*found;
   };
-  const DesktopEntry* entry = first([&](const DesktopEntry& e) {
+  const ApplicationEntry* entry = first([&](const ApplicationEntry& e) {
     return sameClass(e.startupWMClass, application.wmClassName) ||
            sameClass(e.startupWMClass, application.wmClassInstance);
   });
   if (!entry && !processExecutable.empty()) {
     std::string executable = canonical(processExecutable);
-    entry = first([&](const DesktopEntry& e) { return e.executable == executable; });
+    entry = first([&](const ApplicationEntry& e) { return e.executable == executable; });
   }
   if (!entry) {
-    entry = first([&](const DesktopEntry& e) {
+    entry = first([&](const ApplicationEntry& e) {
       return idNamesClass(e.id, application.wmClassName) ||
              idNamesClass(e.id, application.wmClassInstance);
     });

@@ -27,7 +27,7 @@ std::optional<ApplicationIdentity> frontmostApplicationIdentity(PrivateXConnecti
 std::optional<std::string> applicationName(const ApplicationIdentity& application);
 
 // What naming compares, apart from the system's entries so it can be checked on its own.
-struct DesktopEntry {
+struct ApplicationEntry {
   std::string id;              // "org.gnome.Evince.desktop"
   std::string name;            // localised Name
   std::string startupWMClass;  // StartupWMClass, often empty
@@ -38,6 +38,6 @@ struct DesktopEntry {
 // executable, then one whose id is the class. Class comparisons ignore case.
 std::optional<std::string> applicationName(const ApplicationIdentity& application,
                                            const std::string& processExecutable,
-                                           const std::vector<DesktopEntry>& entries);
+                                           const std::vector<ApplicationEntry>& entries);
 
 }  // namespace brindlet

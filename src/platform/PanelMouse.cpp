@@ -34,11 +34,6 @@ bool panelAcceptsMouseMoved(const NotePanel& panel, const WebView& content) {
       GdkEventMask(GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK));
 }
 
-bool panelAcceptsFirstMouse(const NotePanel& panel, const WebView& content) {
-  return contentHears(panel, content,
-                      GdkEventMask(GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK));
-}
-
 bool sendPanelMouseEvent(NotePanel& panel, const WebView& content, PanelMouseEvent type,
                          Point windowPoint) {
   GtkWidget* widget = contentIn(panel, content);

@@ -1,8 +1,8 @@
 #pragma once
 
-// A panel's content as the mouse reaches it: whether it hears pointer motion and clicks while
-// another application has the focus, and left-button events delivered straight to it, as the
-// self-checks click a card.
+// A panel's content as the mouse reaches it: whether it hears pointer motion while another
+// application has the focus, and left-button events delivered straight to it, as the self-checks
+// click a card.
 
 #include "Geometry.h"
 
@@ -15,9 +15,6 @@ enum class PanelMouseEvent { leftMouseDown, leftMouseUp, mouseMoved };
 
 // The view inside the panel hears pointer motion (motion and crossing events).
 bool panelAcceptsMouseMoved(const NotePanel& panel, const WebView& content);
-// A click reaches the view without first activating the panel: X11 has no activation click,
-// so this holds whenever the view is in the panel's window and takes button presses.
-bool panelAcceptsFirstMouse(const NotePanel& panel, const WebView& content);
 // Delivers the event to the view synchronously, as the panel's window would dispatch it, at a
 // point in window coordinates (points from the bottom-left corner). False when the panel has no
 // window or the view is not in it.

@@ -6,8 +6,4 @@ std::optional<std::vector<SymbolicHotKey>> copySymbolicHotKeys() {
   return std::vector<SymbolicHotKey>{};
 }
 
-int symbolicHotKeyMode() {
-  return 0;
-}
-
 }  // namespace brindlet

@@ -19,7 +19,4 @@ struct SymbolicHotKey {
 // Nothing when the list cannot be read; always empty under X11.
 std::optional<std::vector<SymbolicHotKey>> copySymbolicHotKeys();
 
-// Whether the desktop's shortcuts are switched off: always 0 (all enabled) under X11.
-int symbolicHotKeyMode();
-
 }  // namespace brindlet

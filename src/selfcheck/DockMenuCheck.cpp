@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "AppDelegate.h"
+#include "AppPaths.h"
 #include "AppPreferences.h"
 #include "Application.h"
+#include "ChildProgram.h"
 #include "ControlsMenu.h"
+#include "DesktopEntry.h"
 #include "NotePanel.h"
 #include "PanelWindowing.h"
 #include "PassList.h"
 #include "Pasteboard.h"
 #include "PreferencesStore.h"
+#include "Reactions.h"
 #include "StatusItem.h"
 #include "StoreError.h"
 
@@ -39,10 +44,65 @@ std::size_t index(MenuAction action, const Menu& menu) {
   return static_cast<std::size_t>(found - menu.begin());
 }
 
-// Chooses the item as the taskbar does: through the running copy's action of that name.
-void performActionForItem(AppDelegate& app, const Menu& menu, std::size_t at) {
-  if (!app.application().activateAction(applicationActionName(menu.at(at).action))) {
+// How long a launch of the program may take to hand its action over and end.
+constexpr double kLaunchBound = 10;
+
+// The locale a desktop reads the entry's names in for a user of each supported locale.
+std::string entryLocale(const std::string& locale) {
+  if (locale == "zh-Hans") {
+    return "zh_CN";
+  }
+  if (locale == "zh-Hant") {
+    return "zh_TW";
+  }
+  return locale == "en" ? std::string() : locale;
+}
+
+// The taskbar menu a person sees is the installed desktop entry's actions.
+struct InstalledEntry {
+  std::optional<DesktopEntry> entry;
+
+  std::vector<std::string> actions() const {
+    return entry ? entry->actions() : std::vector<std::string>{};
+  }
+
+  // The words the entry runs for the item's action: "brindlet --action <name>".
+  bool launches(const MenuItem& item) const {
+    const std::string name = applicationActionName(item.action);
+    const auto command = entry ? entry->actionCommand(name) : std::nullopt;
+    return command && *command == std::vector<std::string>{"brindlet", "--action", name};
+  }
+
+  bool namesFollow(const Menu& menu, const std::string& locale) const {
+    return entry && std::all_of(menu.begin(), menu.end(), [&](const MenuItem& item) {
+             return item.isSeparator() || entry->actionName(applicationActionName(item.action),
+                                                            entryLocale(locale)) == item.title;
+           });
+  }
+};
+
+std::vector<std::string> actionNames(const Menu& menu) {
+  std::vector<std::string> names;
+  for (const MenuItem& item : menu) {
+    if (!item.isSeparator()) {
+      names.push_back(applicationActionName(item.action));
+    }
+  }
+  return names;
+}
+
+// Chooses the item as the taskbar does: the entry's command for it, run with this very binary,
+// hands the action to the running copy and ends. Its effect comes with the copy's next turns.
+Task<> performActionForItem(const InstalledEntry& installed, const Menu& menu, std::size_t at) {
+  const MenuItem& item = menu.at(at);
+  if (!installed.launches(item)) {
     throw StoreError::invalidConfiguration("Missing Dock action");
+  }
+  std::vector<std::string> launch{executablePath().string(), "--action",
+                                  applicationActionName(item.action)};
+  const auto status = co_await runProgram(std::move(launch), kLaunchBound);
+  if (status != 0) {
+    throw StoreError::invalidConfiguration("Dock action did not reach the running copy");
   }
 }
 
@@ -82,53 +142,69 @@ Task<> checkDockMenu(AppDelegate& app, std::string path) {
     throw StoreError::invalidConfiguration("No Dock menu");
   }
   const AppPreferences savedPreferences = store->value();
+  const InstalledEntry installed{DesktopEntry::load(installedDesktopEntryPath())};
+  // The entry's commands are later launches of this program: they must find this copy, not
+  // another one that a person runs on the same desktop.
+  const auto routing = app.application().routeLaunchesHere();
 
   for (const std::string& locale : presentation.locales()) {
     presentation.setLocale(locale);
     const Menu menu = freshDockMenu(app);
     passes.check(std::count_if(menu.begin(), menu.end(),
-                               [](const MenuItem& item) { return !item.isSeparator(); }) == 4,
+                               [](const MenuItem& item) { return !item.isSeparator(); }) == 4 &&
+                     installed.actions() == actionNames(menu),
                  "Dock exposes four custom actions in " + locale);
     const MenuCopy& copy = presentation.menuCopy();
     const bool found = hasTitle(menu, expectedLabel(copy, locale, "Show notes", "展开便签")) &&
                        hasTitle(menu, expectedLabel(copy, locale, "Settings", "设置") + "…");
-    passes.check(found, "Dock labels follow " + locale);
+    passes.check(found && installed.namesFollow(menu, locale), "Dock labels follow " + locale);
   }
   presentation.setLocale(savedLocale);
 
   Menu menu = freshDockMenu(app);
+  const auto entryActions = installed.actions();
   passes.check(std::none_of(menu.begin(), menu.end(),
-                            [](const MenuItem& item) { return item.action == MenuAction::quit; }),
+                            [](const MenuItem& item) { return item.action == MenuAction::quit; }) &&
+                   std::find(entryActions.begin(), entryActions.end(),
+                             applicationActionName(MenuAction::quit)) == entryActions.end(),
                "System Dock Quit is not duplicated");
-  passes.check(std::all_of(menu.begin(), menu.end(),
-                           [&app](const MenuItem& item) {
-                             if (item.isSeparator()) {
-                               return true;
-                             }
-                             const std::string name = applicationActionName(item.action);
-                             return !name.empty() && app.application().hasAction(name);
-                           }),
+  passes.check(routing != nullptr && std::all_of(menu.begin(), menu.end(),
+                                                 [&app, &installed](const MenuItem& item) {
+                                                   return item.isSeparator() ||
+                                                          (installed.launches(item) &&
+                                                           app.application().hasAction(
+                                                               applicationActionName(item.action)));
+                                                 }),
                "Dock actions route to the existing app controller");
 
-  performActionForItem(app, menu, index(MenuAction::togglePinned, menu));
-  passes.check(app.fan().pinned() && app.fan().expanded() && symbolPinned(app, true),
-               "Dock Pin opens and fixes notes using the existing pin action");
+  const auto pinnedAndMarked = [&app] {
+    return app.fan().pinned() && app.fan().expanded() && symbolPinned(app, true);
+  };
+  co_await performActionForItem(installed, menu, index(MenuAction::togglePinned, menu));
+  co_await awaitReaction(0, pinnedAndMarked);
+  passes.check(pinnedAndMarked(), "Dock Pin opens and fixes notes using the existing pin action");
 
   menu = freshDockMenu(app);
   passes.check(menu[index(MenuAction::togglePinned, menu)].checked,
                "A fresh Dock menu reflects pinned state");
-  performActionForItem(app, menu, index(MenuAction::togglePinned, menu));
-  passes.check(!app.fan().pinned() && !app.fan().expanded() && symbolPinned(app, false),
-               "Dock Unpin collapses notes and removes the status marker");
+  const auto unpinnedAndUnmarked = [&app] {
+    return !app.fan().pinned() && !app.fan().expanded() && symbolPinned(app, false);
+  };
+  co_await performActionForItem(installed, menu, index(MenuAction::togglePinned, menu));
+  co_await awaitReaction(0, unpinnedAndUnmarked);
+  passes.check(unpinnedAndUnmarked(), "Dock Unpin collapses notes and removes the status marker");
 
   // The desktop's clipboard, watched from before the first action that could write to it.
   const auto general = makeGeneralPasteboard();
   menu = freshDockMenu(app);
   const bool collectionBefore = store->value().collectImages;
   const long generalCount = general->changeCount();
-  performActionForItem(app, menu, index(MenuAction::toggleImageIntake, menu));
-  passes.check(store->value().collectImages != collectionBefore,
-               "Dock image collection toggles the real preference");
+  const auto collectionSwitched = [store, collectionBefore] {
+    return store->value().collectImages != collectionBefore;
+  };
+  co_await performActionForItem(installed, menu, index(MenuAction::toggleImageIntake, menu));
+  co_await awaitReaction(0, collectionSwitched);
+  passes.check(collectionSwitched(), "Dock image collection toggles the real preference");
 
   menu = freshDockMenu(app);
   passes.check(
@@ -137,32 +213,32 @@ Task<> checkDockMenu(AppDelegate& app, std::string path) {
   passes.check(general->changeCount() == generalCount,
                "Dock checks leave the user's general clipboard untouched");
 
-  performActionForItem(app, menu, index(MenuAction::showNotes, menu));
-  passes.check(app.fan().expanded() && !app.fan().pinned(),
-               "Dock Show notes reveals without changing pinning");
+  const auto shown = [&app] { return app.fan().expanded() && !app.fan().pinned(); };
+  co_await performActionForItem(installed, menu, index(MenuAction::showNotes, menu));
+  co_await awaitReaction(0, shown);
+  passes.check(shown(), "Dock Show notes reveals without changing pinning");
 
-  performActionForItem(app, menu, index(MenuAction::openPreferences, menu));
-  for (int tests = 1; !settingsReady(app) && tests < 50; ++tests) {
-    co_await sleepFor(0.1);
-  }
+  co_await performActionForItem(installed, menu, index(MenuAction::openPreferences, menu));
+  const auto ready = [&app] { return settingsReady(app); };
+  co_await awaitReaction(0, ready);
   const NotePanel* opened = app.settings().panel();
   passes.check(opened != nullptr && opened->isVisible() && app.settings().view() != nullptr,
                "Dock Settings opens the actual native settings window");
 
   NotePanel* window = app.settings().panel();
-  miniaturizePanel(*window);
-  co_await sleepFor(0.5);
-  menu = freshDockMenu(app);
-  performActionForItem(app, menu, index(MenuAction::openPreferences, menu));
   // The window under test is only looked at while it is still the settings window.
   const auto sameWindow = [&app, window] { return app.settings().panel() == window; };
-  for (int sleeps = 0;
-       sleeps < 30 && sameWindow() && (panelIsMiniaturized(*window) || !window->isVisible());
-       ++sleeps) {
-    co_await sleepFor(0.1);
-  }
-  passes.check(sameWindow() && !panelIsMiniaturized(*window) && window->isVisible(),
-               "Dock Settings restores the same minimized window");
+  miniaturizePanel(*window);
+  // Restoring a window the window manager has not minimized yet would prove nothing.
+  const auto minimized = [&] { return sameWindow() && panelIsMiniaturized(*window); };
+  const bool wasMinimized = co_await awaitReaction(0.5, minimized);
+  menu = freshDockMenu(app);
+  co_await performActionForItem(installed, menu, index(MenuAction::openPreferences, menu));
+  const auto restored = [&] {
+    return sameWindow() && !panelIsMiniaturized(*window) && window->isVisible();
+  };
+  co_await awaitReaction(0, restored);
+  passes.check(wasMinimized && restored(), "Dock Settings restores the same minimized window");
 
   store->save(savedPreferences);
   app.settings().closeSettings();

@@ -3,8 +3,10 @@
 #include <exception>
 
 #include "AppPreferences.h"
+#include "HotKeyKeys.h"
 #include "HotKeyRegistry.h"
 #include "HotKeys.h"
+#include "KeyboardProbe.h"
 #include "StoreError.h"
 
 namespace brindlet {
@@ -31,6 +33,20 @@ void expect(bool condition, const std::string& failure) {
   }
 }
 
+// What another X client meets for a shortcut: every grab of it refused (held) or every one granted
+// (free). Our own registry never refuses our own connection, so only another client can tell.
+bool heldForOthers(KeyboardProbe& others, const Shortcut& shortcut) {
+  const auto keysym = keysymForKeyName(shortcut.key);
+  return keysym && others.combinationIsHeld(*keysym, ModifierFlags{shortcut.control, shortcut.alt,
+                                                                   shortcut.shift, shortcut.meta});
+}
+
+bool freeForOthers(KeyboardProbe& others, const Shortcut& shortcut) {
+  const auto keysym = keysymForKeyName(shortcut.key);
+  return keysym && others.combinationIsFree(*keysym, ModifierFlags{shortcut.control, shortcut.alt,
+                                                                   shortcut.shift, shortcut.meta});
+}
+
 // A call that must be refused: any error is the expected refusal.
 template <typename Call>
 bool refused(Call call) {
@@ -45,6 +61,8 @@ bool refused(Call call) {
 }  // namespace
 
 std::vector<std::string> checkHotKeyTransaction(std::shared_ptr<HotKeyRegistry> registry) {
+  const auto others = KeyboardProbe::open();
+  expect(others != nullptr, "Another X client must reach the display");
   // Released in reverse order on every exit, which unregisters all they hold.
   HotKeys subject(registry);
   HotKeys blocker(registry);
@@ -81,9 +99,15 @@ std::vector<std::string> checkHotKeyTransaction(std::shared_ptr<HotKeyRegistry> 
 
   // As shortcut recording does when it starts.
   subject.clear();
+  expect(freeForOthers(*others, second.preferences.textShortcut) &&
+             freeForOthers(*others, second.preferences.openShortcut),
+         "Released shortcuts must be free for other applications");
   probe.apply(second.preferences);
   probe.apply(prefs(f8, f9));
   subject.apply(second.preferences);
+  expect(heldForOthers(*others, second.preferences.textShortcut) &&
+             heldForOthers(*others, second.preferences.openShortcut),
+         "Restored shortcuts must be held against other applications");
 
   return {"PASS: Real macOS global hotkey conflicts retain the previous text shortcut",
           "PASS: Both occupied shortcuts receive alternatives that are actually registered",

@@ -2,8 +2,10 @@
 
 // The focused check of global-shortcut transactions: three HotKeys instances of its own
 // against the display's real registry (a subject under test, a blocker that occupies
-// combinations, a probe that tests whether a combination is free). It never touches the
-// shell's own shortcuts, and every combination it uses is held only while it runs.
+// combinations, a probe that tests whether a combination is free). Whether released and restored
+// combinations are really free or held is judged from a second X connection, as another
+// application would meet them. It never touches the shell's own shortcuts, and every combination
+// it uses is held only while it runs.
 
 #include <memory>
 #include <string>

@@ -9,13 +9,14 @@
 #include "ClipboardIntake.h"
 #include "InboxItem.h"
 #include "Pasteboard.h"
+#include "Reactions.h"
 #include "SessionStore.h"
 #include "SystemError.h"
 
 namespace brindlet {
 namespace {
 
-// Every wait covers at least one polling tick of the intake (every 0.5 s).
+// The least time each step waits; the intake reacts to a clipboard change as it comes.
 constexpr double kLaunchWait = 0.65;
 constexpr double kTextWait = 0.65;
 constexpr double kFileWait = 0.65;
@@ -94,7 +95,9 @@ Task<std::vector<std::string>> checkClipboardIntake(IntakeCheckNeighbours shell,
     lines.push_back(check(received->empty(), "File URLs and newly saved files are not imported"));
 
     putImage(pasteboard, sample);
-    co_await sleepFor(kImageWait);
+    // Decoding runs on the intake's own thread: the image arrives when it is done.
+    const auto delivered = [received] { return !received->empty(); };
+    co_await awaitReaction(kImageWait, delivered);
     lines.push_back(check(received->size() == 1, "A new clipboard image is received once"));
 
     SessionStore& store = shell.store();

@@ -12,6 +12,7 @@
 #include "AppPreferences.h"
 #include "Pasteboard.h"
 #include "PreferencesStore.h"
+#include "Reactions.h"
 #include "SessionStore.h"
 #include "ShortcutChange.h"
 #include "SmokeRun.h"
@@ -119,27 +120,88 @@ void imageSwitchSaved(SmokeRun& run) {
   run.check(saved, "Website intake switch immediately updates and persists native preferences");
 }
 
+// Whether the fan's front card shows the style, as the page computes it now.
+Task<bool> frontCardStyleIs(WebView& web, std::string script, std::string expected) {
+  const Json value = co_await evaluateScript(web, std::move(script));
+  co_return value.is_string() && value.get<std::string>() == expected;
+}
+
+// The settings page asks the shell, the shell tells the fan page, and the fan page reports its
+// cards again, each in a turn of its own: the appearance has arrived when all of them have.
+Task<bool> appearanceShown(AppDelegate& app, WebView& web, std::string appearance,
+                           std::string script, std::string expected) {
+  if (app.presentation().appearance() != appearance ||
+      (appearance == "paper" && app.surfaces().materialViewCount() != 0)) {
+    co_return false;
+  }
+  co_return co_await frontCardStyleIs(web, std::move(script), std::move(expected));
+}
+
 Task<> appearances(SmokeRun& run) {
   AppDelegate& app = run.app();
+  WebView& web = run.web();
   co_await evaluateScript(settingsView(app), kPaperScript);
-  co_await sleepFor(0.5);
-  const Json background = co_await evaluateScript(run.web(), kFrontBackgroundScript);
+  const auto paperShown = [&app, &web] {
+    return appearanceShown(app, web, "paper", kFrontBackgroundScript, "rgb(255, 255, 255)");
+  };
+  co_await awaitPageReaction(0.5, paperShown);
+  const Json background = co_await evaluateScript(web, kFrontBackgroundScript);
   run.check(app.presentation().appearance() == "paper" &&
                 isText(background, "rgb(255, 255, 255)") && app.surfaces().materialViewCount() == 0,
             "White paper preset synchronizes settings and fan and disables native blur");
-  co_await snapshot(run.web(), run.folder() / "macos-notes-paper.png");
+  co_await snapshot(web, run.folder() / "macos-notes-paper.png");
 
   co_await evaluateScript(settingsView(app), kGraphiteScript);
-  co_await sleepFor(0.5);
-  const Json colour = co_await evaluateScript(run.web(), kFrontColourScript);
+  const auto graphiteShown = [&app, &web] {
+    return appearanceShown(app, web, "graphite", kFrontColourScript, "rgb(245, 244, 252)");
+  };
+  co_await awaitPageReaction(0.5, graphiteShown);
+  const Json colour = co_await evaluateScript(web, kFrontColourScript);
   run.check(app.presentation().appearance() == "graphite" && isText(colour, "rgb(245, 244, 252)"),
             "Graphite preset uses a dark navy material and light text");
-  co_await snapshot(run.web(), run.folder() / "macos-notes-graphite.png");
+  co_await snapshot(web, run.folder() / "macos-notes-graphite.png");
 
   co_await evaluateScript(settingsView(app), kGlassAndLanguageScript);
-  co_await sleepFor(0.35);
+  const auto chinese = [&app] { return app.presentation().locale() == "zh-Hans"; };
+  co_await awaitReaction(0.35, chinese);
   run.check(app.presentation().locale() == "zh-Hans",
             "Website language selector changes the native locale immediately");
+}
+
+// The settings window after it made room for the hints: its height and how its page fits it.
+struct SettingsFit {
+  double frameHeight = 0;
+  double lastBottom = 9999;
+  double innerHeight = 0;
+  double screenCap = 0;
+  bool scrollable = false;
+
+  bool fits() const {
+    const bool lastControlShown = innerHeight + 1 >= lastBottom;
+    const bool cappedAndScrolling = frameHeight >= screenCap - 2 && scrollable;
+    return frameHeight > kInitialSettingsHeight && (lastControlShown || cappedAndScrolling);
+  }
+};
+
+Task<SettingsFit> settingsFit(AppDelegate& app) {
+  const Json layout = co_await evaluateScript(settingsView(app), kLayoutScript);
+  if (!layout.is_object()) {
+    failScenario("The settings layout is not an object: " + layout.dump());
+  }
+  const auto visible = app.settings().screenVisibleFrame();
+  const auto frame = app.settings().frame();
+  if (!visible || !frame) {
+    failScenario("The settings window is missing");
+  }
+  const Json scrollable = layout.value("scrollable", Json());
+  co_return SettingsFit{frame->height, numberOr(layout, "bottom", 9999),
+                        numberOr(layout, "innerHeight", 0), visible->height - kScreenCapMargin,
+                        scrollable.is_boolean() && scrollable.get<bool>()};
+}
+
+Task<bool> settingsFitsHints(AppDelegate& app) {
+  const SettingsFit fit = co_await settingsFit(app);
+  co_return fit.fits();
 }
 
 Task<> conflicts(SmokeRun& run) {
@@ -151,33 +213,25 @@ Task<> conflicts(SmokeRun& run) {
       ShortcutChange{ShortcutTarget::open, Shortcut::open(), current.openShortcut},
   });
   app.statePush().sendPreferences(&settingsView(app));
-  co_await sleepFor(0.25);
+  WebView& view = settingsView(app);
+  const auto hintsShown = [&view] { return scriptIsTrue(view, kHintsScript); };
+  co_await awaitPageReaction(0.25, hintsShown);
 
   run.check(isTrue(co_await evaluateScript(settingsView(app), kHintsScript)),
             "Both shortcut rows show the occupied combination, actual replacement and a way to "
             "edit it");
 
-  const Json layout = co_await evaluateScript(settingsView(app), kLayoutScript);
-  if (!layout.is_object()) {
-    failScenario("The settings layout is not an object: " + layout.dump());
-  }
-  const double bottom = numberOr(layout, "bottom", 9999);
-  const double innerHeight = numberOr(layout, "innerHeight", 0);
-  const Json scrollableValue = layout.value("scrollable", Json());
-  const bool scrollable = scrollableValue.is_boolean() && scrollableValue.get<bool>();
-  const auto visible = app.settings().screenVisibleFrame();
-  const auto frame = app.settings().frame();
-  if (!visible || !frame) {
-    failScenario("The settings window is missing");
-  }
-  const double cap = visible->height - kScreenCapMargin;
-  const bool lastControlShown = innerHeight + 1 >= bottom;
-  const bool cappedAndScrolling = frame->height >= cap - 2 && scrollable;
-  run.check(frame->height > kInitialSettingsHeight && (lastControlShown || cappedAndScrolling),
+  // The page asks for room, the window manager resizes the window, the page lays itself out
+  // in the new size.
+  const auto madeRoom = [&app] { return settingsFitsHints(app); };
+  co_await awaitPageReaction(0, madeRoom);
+  const SettingsFit fit = co_await settingsFit(app);
+  run.check(fit.fits(),
             "Settings grows to fit conflict explanations without hiding the last control; "
             "frameHeight=" +
-                decimal(app.settings().frame()->height) + ", lastBottom=" + decimal(bottom) +
-                ", innerHeight=" + decimal(innerHeight) + ", screenCap=" + decimal(cap));
+                decimal(fit.frameHeight) + ", lastBottom=" + decimal(fit.lastBottom) +
+                ", innerHeight=" + decimal(fit.innerHeight) +
+                ", screenCap=" + decimal(fit.screenCap));
   co_await snapshot(settingsView(app), run.folder() / "macos-shortcut-conflicts.png");
 
   app.preferencesEditing().savePreferences(preferencesStore(app).value(), ShortcutTarget::text);
@@ -189,8 +243,13 @@ Task<> conflicts(SmokeRun& run) {
 Task<> pinSwitch(SmokeRun& run) {
   AppDelegate& app = run.app();
   Fan& fan = app.fan();
+  const auto pinned = [&fan] { return fan.pinned() && fan.expanded(); };
+  const auto unpinned = [&fan, &app] {
+    return !fan.pinned() && app.tray().statusItem() != nullptr &&
+           app.tray().statusItem()->symbolPinned() == false;
+  };
   co_await evaluateScript(settingsView(app), kPinSwitchScript);
-  co_await sleepFor(0.15);
+  co_await awaitReaction(0.15, pinned);
   run.check(fan.pinned() && fan.expanded(), "Settings pin switch opens and pins the fan");
 
   const StatusItem& status = statusItem(app);
@@ -204,12 +263,12 @@ Task<> pinSwitch(SmokeRun& run) {
   snapshotStatus(app, run.folder(), "macos-status-pinned.png");
 
   co_await evaluateScript(settingsView(app), kPinSwitchScript);
-  co_await sleepFor(0.15);
+  co_await awaitReaction(0.15, unpinned);
   run.check(!fan.pinned() && statusItem(app).symbolPinned() == false,
             "Unpinning immediately removes the menu-bar dot");
 
   co_await evaluateScript(settingsView(app), kPinSwitchScript);
-  co_await sleepFor(0.15);
+  co_await awaitReaction(0.15, pinned);
 }
 
 Task<> selectionWhilePinned(SmokeRun& run) {

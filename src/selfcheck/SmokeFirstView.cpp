@@ -1,5 +1,6 @@
 #include "SmokeFirstView.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -11,11 +12,14 @@
 #include "AppDelegate.h"
 #include "AppPaths.h"
 #include "Application.h"
+#include "CardGeometry.h"
 #include "DelegateIntakeCheck.h"
 #include "FileContents.h"
 #include "NotePanel.h"
+#include "PanelClickTarget.h"
 #include "PanelMouse.h"
 #include "Pasteboard.h"
+#include "Reactions.h"
 #include "SessionStore.h"
 #include "SmokeArrivalProbe.h"
 #include "SmokeRun.h"
@@ -43,6 +47,13 @@ const char* const kGeometryScript =
     "width:f?f.offsetWidth:null,height:f?f.offsetHeight:null,"
     "radius:f?getComputedStyle(f).borderRadius:null,"
     "origin:arm?getComputedStyle(arm).transformOrigin:null}})()";
+// The front card's note and its centre in page points, to find what the shell laid under it.
+const char* const kFrontCardScript =
+    "(()=>{const f=document.querySelector('[data-focus=true]');"
+    "const arm=f&&f.closest('[data-arm]');if(!arm)return null;"
+    "const r=f.getBoundingClientRect();"
+    "return {id:arm.dataset.arm,x:r.x+r.width/2,y:r.y+r.height/2}})()";
+const char* const kArmCountScript = "document.querySelectorAll('[data-arm]').length===30";
 const char* const kNoCropScript =
     "Array.from(document.querySelectorAll('[data-arm][aria-hidden=false]')).every(arm=>"
     "arm.querySelector('[data-note]').getBoundingClientRect().bottom<innerHeight-20)";
@@ -72,6 +83,49 @@ Point screenPointOfWindow(const NotePanel& panel, Point window) {
   return {frame.x + window.x, frame.y + window.y};
 }
 
+// The card sizes are compared in whole points, as the page's offsetWidth and offsetHeight are.
+bool measures(Size size, long width, long height) {
+  return std::lround(size.width) == width && std::lround(size.height) == height;
+}
+
+bool near(Point a, Point b) {
+  constexpr double kTolerance = 2;
+  return std::abs(a.x - b.x) <= kTolerance && std::abs(a.y - b.y) <= kTolerance;
+}
+
+struct FrontCard {
+  std::string id;
+  Point centre;  // page points
+};
+
+std::optional<FrontCard> frontCardOf(const Json& value) {
+  if (!value.is_object() || !value.value("id", Json()).is_string() ||
+      !value.value("x", Json()).is_number() || !value.value("y", Json()).is_number()) {
+    return std::nullopt;
+  }
+  return FrontCard{value["id"].get<std::string>(),
+                   {value["x"].get<double>(), value["y"].get<double>()}};
+}
+
+// The hit area the shell took from the page's report for the card centred there.
+const fan::CardHitArea* hitAreaAt(AppDelegate& app, Point pageCentre) {
+  for (const fan::CardHitArea& area : app.surfaces().cardHitAreas()) {
+    if (near(area.centre, pageCentre)) {
+      return &area;
+    }
+  }
+  return nullptr;
+}
+
+// The blur view laid under the card, centred where the card is.
+std::optional<Rect> materialUnder(AppDelegate& app, const FrontCard& card, double panelHeight) {
+  const auto frame = app.surfaces().materialFrame(card.id);
+  if (!frame || !near({frame->midX(), panelHeight - frame->midY()}, card.centre)) {
+    return std::nullopt;
+  }
+  return frame;
+}
+
 Task<std::optional<PasteboardImage>> readImage(Pasteboard& board) {
   CallbackAwaitable<std::optional<PasteboardImage>> reading(
       [&board](std::function<void(std::optional<PasteboardImage>)> done) {
@@ -93,6 +147,12 @@ Task<> firstView(SmokeRun& run) {
   co_await snapshot(run.web(), run.folder() / "macos-notes-mixed.png");
   run.check(!panelHasFocus(run.panel()), "Pointer reveal does not activate the note panel");
 
+  // The tray embeds the icon in its own time.
+  const auto embedded = [&app] {
+    const StatusItem* status = app.tray().statusItem();
+    return status != nullptr && status->isEmbedded();
+  };
+  co_await awaitReaction(0, embedded);
   const StatusItem* status = app.tray().statusItem();
   run.check(status != nullptr && status->isVisible() && status->hasImage() && status->isEmbedded(),
             "Menu-bar icon is visible from startup before opening notes or settings");
@@ -121,7 +181,8 @@ Task<> hoverAndCopy(SmokeRun& run, const InboxItem& imageNote, const InboxItem& 
                                              panel.frame().height);
   const Point screenPoint = screenPointOfWindow(panel, clickPoint);
   app.pointer().updatePointerFeedback(screenPoint);
-  co_await sleepFor(0.3);
+  const auto hoverShown = [&web] { return scriptIsTrue(web, kHoverScript); };
+  co_await awaitPageReaction(0.3, hoverShown);
 
   const Json hovered = co_await evaluateScript(web, kHoverScript);
   run.check(isTrue(hovered) && board.changeCount() == countBeforeHover,
@@ -134,16 +195,28 @@ Task<> hoverAndCopy(SmokeRun& run, const InboxItem& imageNote, const InboxItem& 
   run.check(!ignoresOverCard && ignoresOverSpace,
             "Fan cards receive clicks while transparent space passes through to other apps");
 
+  // The server decides where a click or a move lands from the input shape it holds, which
+  // follows the hit test only once our request has reached it.
   app.pointer().updatePointerHitTest(screenPoint);
-  run.check(panelAcceptsFirstMouse(panel, web) && panelAcceptsMouseMoved(panel, web),
+  const auto clickReachesPanel = [&panel, clickPoint] {
+    return panelReceivesClickAt(panel, clickPoint);
+  };
+  co_await awaitReaction(0, clickReachesPanel);
+  run.check(panelReceivesClickAt(panel, clickPoint),
             "Native note view accepts the first click and mouse movement");
 
+  const long countBeforeClick = board.changeCount();
   for (const auto type : {PanelMouseEvent::leftMouseDown, PanelMouseEvent::leftMouseUp}) {
     if (!sendPanelMouseEvent(panel, web, type, clickPoint)) {
       failScenario("The note panel cannot take a click");
     }
     co_await sleepFor(0.1);
   }
+  // The page answers the click with "copy" through the bridge, whenever it gets to it.
+  const auto copiedSomething = [&board, countBeforeClick] {
+    return board.changeCount() != countBeforeClick;
+  };
+  co_await awaitReaction(0, copiedSomething);
 
   const auto copied = co_await readImage(board);
   const std::string original = readFile(imageNote.fileURL);
@@ -195,7 +268,19 @@ Task<> capacityAndGeometry(SmokeRun& run) {
     store.addText("Note " + std::to_string(i) + "\nKeep useful things close.", activeDisplay(app));
   }
   app.statePush().state(false);
-  co_await sleepFor(0.9);
+  const auto allCardsShown = [&web] { return scriptIsTrue(web, kArmCountScript); };
+  co_await awaitPageReaction(0.9, allCardsShown);
+  std::optional<FrontCard> front = frontCardOf(co_await evaluateScript(web, kFrontCardScript));
+  if (!front) {
+    failScenario("The front card is missing");
+  }
+  // The page reports its cards after it has laid them out; the shell lays its areas from that.
+  NotePanel& panel = run.panel();
+  const auto laidUnderFront = [&app, &panel, &front] {
+    return hitAreaAt(app, front->centre) != nullptr &&
+           materialUnder(app, *front, panel.frame().height).has_value();
+  };
+  co_await awaitReaction(0, laidUnderFront);
 
   const Json geometry = co_await evaluateScript(web, kGeometryScript);
   if (!geometry.is_object()) {
@@ -204,9 +289,13 @@ Task<> capacityAndGeometry(SmokeRun& run) {
   run.check(store.items().size() == 30 && isInteger(geometry.value("count", Json()), 30),
             "Native session and rendered fan enforce the website's 30-note capacity");
   const Json radius = geometry.value("radius", Json());
+  const fan::CardHitArea* hitArea = hitAreaAt(app, front->centre);
+  const auto material = materialUnder(app, *front, panel.frame().height);
   run.check(isInteger(geometry.value("width", Json()), 150) &&
                 isInteger(geometry.value("height", Json()), 116) && radius.is_string() &&
-                radius.get<std::string>() == "12px",
+                radius.get<std::string>() == "12px" && hitArea != nullptr &&
+                measures(hitArea->size, 150, 116) && material &&
+                measures(material->size(), 150, 116),
             "Native text-card geometry matches the website at 150×116 with a 12px edge; observed " +
                 geometry.dump());
 

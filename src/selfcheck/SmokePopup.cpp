@@ -8,6 +8,7 @@
 #include "AppDelegate.h"
 #include "NotePanel.h"
 #include "PanelMouse.h"
+#include "Reactions.h"
 #include "SmokeFirstView.h"
 #include "SmokeRun.h"
 #include "SmokeStubs.h"
@@ -33,6 +34,9 @@ const char* const kRowCentresScript =
     "r=button.getBoundingClientRect();return {x:r.x+r.width/2,y:r.y+r.height/2}})";
 const char* const kNoHoverScript =
     "document.querySelectorAll('.native-menu .host-hover').length===0";
+const char* const kFanOpenScript =
+    "!!document.querySelector('.native-fan:not(.is-collapsed)') && "
+    "!!document.querySelector('[data-focus=true]')";
 const char* const kCollectedSelection = "Selected payload 📝\nSame desktop behavior";
 
 bool isTrue(const Json& value) {
@@ -95,6 +99,9 @@ Task<> popupRows(SmokeRun& run, WebView& popup) {
   run.check(isTrue(co_await evaluateScript(popup, kFourRowsScript)),
             "Real menu-bar popup matches the website's four-row menu with Quit");
 
+  const auto opened = [&popup] { return scriptIsTrue(popup, kOpaqueMenuScript); };
+  co_await awaitPageReaction(0, opened);
+
   const Json opaque = co_await evaluateScript(popup, kOpaqueMenuScript);
   const auto screen = app.fan().activeScreen();
   run.check(isTrue(opaque) && screen && trayPanel(app).frame().intersects(screen->frame),
@@ -108,7 +115,8 @@ Task<> popupRows(SmokeRun& run, WebView& popup) {
     if (!sendPanelMouseEvent(panel, popup, PanelMouseEvent::mouseMoved, windowPoint)) {
       failScenario("The menu-bar popup cannot take a pointer move");
     }
-    co_await sleepFor(0.08);
+    const auto lit = [&popup, i] { return scriptIsTrue(popup, rowLitScript(i)); };
+    co_await awaitPageReaction(0.08, lit);
     allRowsLit = isTrue(co_await evaluateScript(popup, rowLitScript(i))) && allRowsLit;
   }
   // The pointer handler on a view whose window hears motion while another application is
@@ -122,7 +130,8 @@ Task<> popupRows(SmokeRun& run, WebView& popup) {
   if (popup.hasPointerMovedHandler()) {
     popup.reportPointer(std::nullopt);
   }
-  co_await sleepFor(0.08);
+  const auto cleared = [&popup] { return scriptIsTrue(popup, kNoHoverScript); };
+  co_await awaitPageReaction(0.08, cleared);
   run.check(isTrue(co_await evaluateScript(popup, kNoHoverScript)),
             "Menu hover selection clears when the pointer leaves the popup");
 }
@@ -137,9 +146,10 @@ Task<> peek(SmokeRun& run) {
   run.check(fan.expanded() && !fan.pinned(), "New selected text peeks without fixing the fan");
   run.check(fan.peekRemaining() <= 4.1, "Arrival peek is configured for four seconds");
 
-  for (int sleeps = 0; fan.expanded() && sleeps < 65; ++sleeps) {
-    co_await sleepFor(0.1);
-  }
+  // The peek lasts four seconds; the dismissal follows it by at least 0.45 s.
+  constexpr double kPeek = 4;
+  const auto collapsed = [&fan] { return !fan.expanded(); };
+  co_await awaitReaction(0, collapsed, kPeek + kReactionBound);
   run.check(!fan.expanded() && !fan.pinned(),
             "Collected notes collapse after the four-second peek when the pointer is outside; "
             "expanded=" +
@@ -149,7 +159,10 @@ Task<> peek(SmokeRun& run) {
 
   installDismissalStubs(app, StubPointer::keepOpen);
   fan.reveal(false, false);
-  co_await sleepFor(0.35);
+  // The next stretch types into the open fan's front card.
+  WebView& web = run.web();
+  const auto pageOpen = [&web] { return scriptIsTrue(web, kFanOpenScript); };
+  co_await awaitPageReaction(0.35, pageOpen);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "NotePanel.h"
 #include "Pasteboard.h"
 #include "PreferencesStore.h"
+#include "Reactions.h"
 #include "SessionStore.h"
 #include "SmokeRun.h"
 #include "Snapshots.h"
@@ -93,11 +94,21 @@ std::string editedArmScript(const std::string& id) {
          "\"]')?.textContent?.includes('Edited scratch thought')===true";
 }
 
+// The page answers the key through the bridge; the shell grows the panel and the window manager
+// resizes it.
+Task<bool> previewOpen(SmokeRun& run) {
+  if (!run.app().fan().previewing() || run.panel().frame().height <= kFanHeight) {
+    co_return false;
+  }
+  co_return co_await scriptIsTrue(run.web(), kPreviewScript);
+}
+
 Task<> preview(SmokeRun& run) {
   Fan& fan = run.app().fan();
   WebView& web = run.web();
   co_await evaluateScript(web, kSpaceScript);
-  co_await sleepFor(0.35);
+  const auto opened = [&run] { return previewOpen(run); };
+  co_await awaitPageReaction(0.35, opened);
   const Json shown = co_await evaluateScript(web, kPreviewScript);
   run.check(
       fan.previewing() && !fan.pinned() && run.panel().frame().height > kFanHeight && isTrue(shown),
@@ -105,7 +116,10 @@ Task<> preview(SmokeRun& run) {
   co_await snapshot(web, run.folder() / "macos-note-preview.png");
 
   co_await evaluateScript(web, kEscapeScript);
-  co_await sleepFor(0.25);
+  const auto closed = [&fan, &run] {
+    return !fan.previewing() && run.panel().frame().height == kFanHeight;
+  };
+  co_await awaitReaction(0.25, closed);
   run.check(!fan.previewing() && fan.expanded() && !fan.pinned() &&
                 run.panel().frame().height == kFanHeight,
             "Escape closes only the reading surface and restores the unpinned fan");
@@ -130,6 +144,12 @@ Task<Collected> collected(SmokeRun& run, const std::optional<std::string>& lastI
   co_return state;
 }
 
+Task<bool> collectedUnpinned(SmokeRun& run, AppDelegate& app,
+                             std::optional<std::string> lastIdBefore, std::string selected) {
+  const Collected state = co_await collected(run, lastIdBefore, selected);
+  co_return state.newItem&& state.textMatches&& state.clipboardMatches && !app.fan().pinned();
+}
+
 Task<> selectAndCollect(SmokeRun& run) {
   AppDelegate& app = run.app();
   WebView& web = run.web();
@@ -147,16 +167,11 @@ Task<> selectAndCollect(SmokeRun& run) {
   const std::optional<std::string> lastIdBefore =
       items.empty() ? std::nullopt : std::optional<std::string>(items.back().id);
   co_await evaluateScript(web, shortcutScript(preferencesStore(app).value().textShortcut));
-  Collected state;
-  for (int attempt = 1;; ++attempt) {
-    state = co_await collected(run, lastIdBefore, selected);
-    if ((state.newItem && state.textMatches && state.clipboardMatches && !app.fan().pinned()) ||
-        attempt == 40) {
-      break;
-    }
-    co_await sleepFor(0.05);
-  }
-  state = co_await collected(run, lastIdBefore, selected);
+  const auto collectedAll = [&run, &app, &lastIdBefore, &selected]() -> Task<bool> {
+    return collectedUnpinned(run, app, lastIdBefore, selected);
+  };
+  co_await awaitPageReaction(0, collectedAll);
+  const Collected state = co_await collected(run, lastIdBefore, selected);
   const bool pinned = app.fan().pinned();
   run.check(state.newItem && state.textMatches && state.clipboardMatches && !pinned,
             "Collecting selected note text creates a note and preserves its full payload, "
@@ -172,7 +187,8 @@ Task<> scratchNote(SmokeRun& run) {
   const std::size_t countBefore = store.items().size();
   const InboxItem scratch = store.addText(kScratchText, "other-display");
   app.statePush().state(false);
-  co_await sleepFor(0.15);
+  const auto cardShown = [&web, &scratch] { return scriptIsTrue(web, armScript(scratch.id)); };
+  co_await awaitPageReaction(0.15, cardShown);
   const bool shown = isTrue(co_await evaluateScript(web, armScript(scratch.id)));
   run.check(shown && scratch.fileURL.filename().string().starts_with("Quick scratch thought"),
             "Notes are shared across displays and exported with human-readable filenames; count=" +
@@ -181,7 +197,10 @@ Task<> scratchNote(SmokeRun& run) {
   store.updateText(scratch.id, kEditedText);
   app.bridge().forgetSentItem(scratch.id);
   app.statePush().state(false);
-  co_await sleepFor(0.15);
+  const auto editShown = [&web, &scratch] {
+    return scriptIsTrue(web, editedArmScript(scratch.id));
+  };
+  co_await awaitPageReaction(0.15, editShown);
   bool edited = isTrue(co_await evaluateScript(web, editedArmScript(scratch.id)));
   if (edited) {
     const auto contents = readFileContents(scratch.fileURL);
@@ -193,7 +212,11 @@ Task<> scratchNote(SmokeRun& run) {
   run.check(edited, "Editing a text note updates both the rendered card and exported file");
 
   app.floats().openFloat(scratch.id);
-  co_await sleepFor(0.3);
+  const auto floating = [&app, &scratch] {
+    const FloatSession* session = app.floats().session(scratch.id);
+    return session != nullptr && session->panel && session->panel->isVisible();
+  };
+  co_await awaitReaction(0.3, floating);
   const FloatSession* session = app.floats().session(scratch.id);
   run.check(session != nullptr && session->panel && session->panel->isVisible(),
             "A note can tear off into an independent floating sticky window");

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "PanelMouse.h"
 #include "PointerTracking.h"
 #include "PreviewCache.h"
+#include "Reactions.h"
 #include "SessionStore.h"
 #include "SmokeFirstView.h"
 #include "SmokeRun.h"
@@ -79,6 +81,36 @@ Task<> recognition(SmokeRun& run) {
             "Local Vision OCR extracts text from an image note offline; recognized=" + recognized);
 }
 
+// The quick-note button's centre in window coordinates, when the page shows it.
+Task<std::optional<Point>> buttonPoint(WebView& web, NotePanel& panel) {
+  const Json centre = co_await evaluateScript(web, kButtonCentreScript);
+  if (!centre.is_object() || !centre.value("x", Json()).is_number() ||
+      !centre.value("y", Json()).is_number()) {
+    co_return std::nullopt;
+  }
+  co_return windowPointOfPage({centre["x"].get<double>(), centre["y"].get<double>()},
+                              panel.frame().height);
+}
+
+// Whether the panel takes clicks over the button, from the shell's current hit areas. The test
+// leaves the panel's input shape as the hit test sets it.
+Task<bool> buttonIsHitArea(AppDelegate& app, WebView& web, NotePanel& panel) {
+  const auto point = co_await buttonPoint(web, panel);
+  if (!point) {
+    co_return false;
+  }
+  const Rect frame = panel.frame();
+  app.pointer().updatePointerHitTest({frame.x + point->x, frame.y + point->y});
+  co_return !panel.ignoresMouseEvents();
+}
+
+Task<bool> composerOpen(AppDelegate& app, WebView& web) {
+  if (!app.fan().composing()) {
+    co_return false;
+  }
+  co_return co_await scriptIsTrue(web, kComposerScript);
+}
+
 Task<> composer(SmokeRun& run) {
   AppDelegate& app = run.app();
   WebView& web = run.web();
@@ -86,7 +118,10 @@ Task<> composer(SmokeRun& run) {
   run.store().clear();
   app.previews().clear();
   app.statePush().state(false);
-  co_await sleepFor(0.5);
+  // The page draws its empty state and reports where its button is; the shell takes clicks
+  // there from that report on.
+  const auto buttonTakesClicks = [&app, &web, &panel] { return buttonIsHitArea(app, web, panel); };
+  co_await awaitPageReaction(0.5, buttonTakesClicks);
 
   const Json centre = co_await evaluateScript(web, kButtonCentreScript);
   if (!centre.is_object() || !centre.value("x", Json()).is_number() ||
@@ -106,12 +141,15 @@ Task<> composer(SmokeRun& run) {
     }
     co_await sleepFor(0.12);
   }
+  const auto composing = [&app, &web] { return composerOpen(app, web); };
+  co_await awaitPageReaction(0, composing);
   const Json open = co_await evaluateScript(web, kComposerScript);
   run.check(isTrue(open) && app.fan().composing(),
             "Clicking the empty-state Quick Note button in real WKWebView opens the composer");
 
   co_await evaluateScript(web, kEscapeScript);
-  co_await sleepFor(0.15);
+  const auto closed = [&app] { return !app.fan().composing(); };
+  co_await awaitReaction(0.15, closed);
   run.check(!app.fan().composing(), "Escape closes the Quick Note composer");
 }
 

@@ -9,14 +9,15 @@
 #include "AppDelegate.h"
 #include "AppPreferences.h"
 #include "HotKeys.h"
+#include "KeyboardProbe.h"
 #include "NotePanel.h"
 #include "PanelCornerClip.h"
 #include "PanelWindowing.h"
 #include "PreferencesStore.h"
+#include "Reactions.h"
 #include "SmokeRun.h"
 #include "SmokeStubs.h"
 #include "Snapshots.h"
-#include "SymbolicHotKeys.h"
 #include "WindowFocus.h"
 #include "WindowStacking.h"
 
@@ -108,6 +109,16 @@ class ShortcutRestore {
   AppPreferences previous_;
 };
 
+// What another application meets at the keyboard now: it can take the whole keyboard, and a key
+// it grabs reaches it.
+Task<bool> otherApplicationsKeepTheKeyboard() {
+  const auto probe = KeyboardProbe::open();
+  if (!probe || !probe->keyboardIsFree()) {
+    co_return false;
+  }
+  co_return co_await probe->grabbedKeyArrives(kReactionBound);
+}
+
 bool restored(AppDelegate& app, const NotePanel& window) {
   return !panelIsMiniaturized(window) && window.isVisible() && app.settings().isKey() &&
          applicationHasFocus();
@@ -117,7 +128,14 @@ Task<WebView*> openAndCheckWindow(SmokeRun& run) {
   AppDelegate& app = run.app();
   app.settings().openSettings("preferences");
   WebView* view = co_await waitForSettings(app);
-  co_await sleepFor(0.35);
+  // The window manager maps, stacks and shapes the window in its own time.
+  const auto settled = [&app, &run] {
+    const auto frame = app.settings().frame();
+    const NotePanel* settings = app.settings().panel();
+    return frame && frame->width == 420 && settings != nullptr &&
+           panelStacksAbove(*settings, run.panel()) && panelCornersCutAway(*settings);
+  };
+  co_await awaitReaction(0.35, settled);
 
   const Json compact = co_await evaluateScript(*view, kCompactPageScript);
   const auto frame = app.settings().frame();
@@ -138,18 +156,19 @@ Task<WebView*> openAndCheckWindow(SmokeRun& run) {
 Task<> minimizeAndRestore(SmokeRun& run, WebView& view, const NotePanel* underTest) {
   AppDelegate& app = run.app();
   co_await evaluateScript(view, kMinimizeScript);
-  co_await sleepFor(0.5);
+  const auto minimized = [&app, underTest] {
+    return app.settings().panel() == underTest && panelIsMiniaturized(*underTest);
+  };
+  co_await awaitReaction(0.5, minimized);
   run.check(app.settings().panel() == underTest && panelIsMiniaturized(*underTest),
             "The settings minimize button minimizes its real AppKit window");
 
   app.tray().closeTray();
   app.settings().openSettings("preferences");
-  for (int test = 1; test < 30; ++test) {
-    if (app.settings().panel() == underTest && restored(app, *underTest)) {
-      break;
-    }
-    co_await sleepFor(0.1);
-  }
+  const auto restoredInPlace = [&app, underTest] {
+    return app.settings().panel() == underTest && restored(app, *underTest);
+  };
+  co_await awaitReaction(0, restoredInPlace);
   run.check(app.settings().panel() == underTest && restored(app, *underTest),
             "Opening Settings from the status menu restores the same minimized window to the "
             "foreground");
@@ -167,12 +186,13 @@ Task<> occupiedShortcuts(SmokeRun& run) {
     ShortcutRestore restore(app, previous);
     app.preferencesEditing().startHotKeys();
     app.menuActions().openPreferences();
-    co_await sleepFor(0.25);
-
     WebView* view = app.settings().view();
     if (view == nullptr) {
       failScenario("The settings page is missing");
     }
+    const auto warningsShown = [view] { return scriptIsTrue(*view, kOccupiedScript); };
+    co_await awaitPageReaction(0.25, warningsShown);
+
     const Json warnings = co_await evaluateScript(*view, kOccupiedScript);
     run.check(isTrue(warnings) && app.preferencesEditing().shortcutChangeList().size() == 2,
               "Opening Settings detects and displays both occupied shortcuts before editing "
@@ -202,7 +222,8 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
       fan.reveal(false, false);
     }
     fan.scheduleDismiss();
-    co_await sleepFor(0.75);
+    const auto collapsed = [&fan] { return !fan.expanded(); };
+    co_await awaitReaction(0.75, collapsed);
     run.check(!fan.expanded() && app.settings().panel() == underTest,
               "Unpinned notes dismiss with Settings " + name + " and leave Settings available");
   }
@@ -225,26 +246,39 @@ Task<> recording(SmokeRun& run, WebView& view) {
   AppDelegate& app = run.app();
   PreferencesEditing& editing = app.preferencesEditing();
   PreferencesStore& store = preferencesStore(app);
+  const auto recordingRuns = [&editing] {
+    return editing.recordingShortcut() && editing.shortcutRecording().active;
+  };
 
   co_await evaluateScript(view, kRecordTextScript);
-  co_await sleepFor(0.15);
+  co_await awaitReaction(0.15, recordingRuns);
   run.check(editing.recordingShortcut(), "The text shortcut row starts native shortcut recording");
-  run.check(editing.shortcutRecording().active && symbolicHotKeyMode() == 0,
+  const bool keptWhileRecording = co_await otherApplicationsKeepTheKeyboard();
+  run.check(editing.shortcutRecording().active && keptWhileRecording,
             "Foreground recording leaves other applications and system hotkeys enabled");
 
+  const Shortcut textShortcut{"KeyY", true, true, true, false};
   co_await evaluateScript(view, kTypeTextScript);
-  co_await sleepFor(0.25);
-  run.check(!editing.recordingShortcut() &&
-                store.value().textShortcut == Shortcut{"KeyY", true, true, true, false},
+  const auto textCommitted = [&editing, &store, &textShortcut] {
+    return !editing.recordingShortcut() && store.value().textShortcut == textShortcut;
+  };
+  co_await awaitReaction(0.25, textCommitted);
+  run.check(!editing.recordingShortcut() && store.value().textShortcut == textShortcut,
             "Recording a text shortcut persists the actual combination after key release");
-  run.check(!editing.shortcutRecording().active && symbolicHotKeyMode() == 0,
+  const bool keptAfterCommit = co_await otherApplicationsKeepTheKeyboard();
+  run.check(!editing.shortcutRecording().active && keptAfterCommit,
             "Committing a shortcut ends recording while other applications hotkeys stay enabled");
 
+  // Keys typed before the shell has started recording would be lost.
   co_await evaluateScript(view, kRecordOpenScript);
-  co_await sleepFor(0.1);
+  co_await awaitReaction(0.1, recordingRuns);
+  const Shortcut openShortcut{"KeyO", true, true, true, false};
   co_await evaluateScript(view, kTypeOpenScript);
-  co_await sleepFor(0.25);
-  run.check(store.value().openShortcut == Shortcut{"KeyO", true, true, true, false},
+  const auto openCommitted = [&store, &openShortcut] {
+    return store.value().openShortcut == openShortcut;
+  };
+  co_await awaitReaction(0.25, openCommitted);
+  run.check(store.value().openShortcut == openShortcut,
             "The opening shortcut is editable and persisted independently of the text shortcut");
 }
 
@@ -264,7 +298,9 @@ Task<> smokeSettingsWindow(SmokeRun& run) {
   co_await recording(run, *view);
 
   co_await evaluateScript(*view, kImageSwitchScript);
-  co_await sleepFor(0.25);
+  PreferencesStore& store = preferencesStore(app);
+  const auto switchedOff = [&store] { return !store.value().collectImages; };
+  co_await awaitReaction(0.25, switchedOff);
 }
 
 }  // namespace brindlet

@@ -70,6 +70,14 @@ void CardSurfaces::updateMaterials(const nlohmann::json& reported) {
   }
 }
 
+std::optional<Rect> CardSurfaces::materialFrame(const std::string& id) const {
+  const auto found = materialViews_.find(id);
+  if (found == materialViews_.end()) {
+    return std::nullopt;
+  }
+  return found->second->frame();
+}
+
 void CardSurfaces::clearMaterials() {
   materialViews_.clear();
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ class CardSurfaces {
   void clearMaterials();
   std::span<const fan::CardHitArea> cardHitAreas() const { return cardHitAreas_; }
   std::size_t materialViewCount() const { return materialViews_.size(); }
+  // The unrotated frame of the blur view laid under a note's card, in the panel's bottom-left
+  // coordinates; nothing when the card has none.
+  std::optional<Rect> materialFrame(const std::string& id) const;
 
  private:
   Fan& fan_;

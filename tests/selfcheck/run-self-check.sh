@@ -59,11 +59,16 @@ if [[ "$tray" != "-" ]]; then
   fi
 fi
 
+launch=("$app")
+if [[ -n "${APP_PRELOAD:-}" ]]; then
+  launch=(env "LD_PRELOAD=$APP_PRELOAD" "$app")
+fi
+
 status=0
 if [[ -n "${KEEP_OPEN:-}" ]]; then
   # The run must stay up once its report is written: it still runs a second later, then is
   # ended here and counts as exit status 0.
-  LD_PRELOAD="${APP_PRELOAD:-}" "$app" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
+  "${launch[@]}" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
   app_pid=$!
   report="$folder/${REPORT_NAME:-checks.txt}"
   for _ in $(seq 1 900); do
@@ -80,8 +85,7 @@ if [[ -n "${KEEP_OPEN:-}" ]]; then
     problem "the application did not stay open (exit status $status)"
   fi
 else
-  LD_PRELOAD="${APP_PRELOAD:-}" timeout 90 "$app" "$@" >"$scratch/stdout" \
-    2>"$scratch/stderr" || status=$?
+  timeout 90 "${launch[@]}" "$@" >"$scratch/stdout" 2>"$scratch/stderr" || status=$?
 fi
 echo "--- standard output"
 cat "$scratch/stdout"

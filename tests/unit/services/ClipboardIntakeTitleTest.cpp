@@ -44,7 +44,7 @@ TEST(ClipboardIntakeTitleTest, NameOrSizeThenTheTime) {
 }
 
 TEST(ApplicationNameMatchTest, DesktopEntryByClassThenExecutableThenId) {
-  const std::vector<DesktopEntry> entries = {
+  const std::vector<ApplicationEntry> entries = {
       {"org.gnome.Evince.desktop", "Document Viewer", "", "/usr/bin/evince"},
       {"gimp.desktop", "GNU Image Manipulation Program", "gimp-2.10", "/usr/bin/gimp-2.10"},
       {"firefox-esr.desktop", "Firefox ESR", "", "/usr/lib/firefox-esr/firefox-esr"},
