@@ -136,6 +136,14 @@ struct GlobalEventMonitor::Impl {
     strips->show(zones);
   }
 
+  void leaveMotionUnheardWhileButtonsHeld() {
+    if (held == 0) {
+      return;
+    }
+    allMotion = false;
+    motion.reset();
+  }
+
   // The pointer came near: from here on every motion counts, this entry first.
   void pointerEntered() {
     followAllMotion();
@@ -207,6 +215,7 @@ struct GlobalEventMonitor::Impl {
           held &= ~bit;
           if (held == 0) {
             holdIsOurs = false;
+            followAllMotion();  // the owner decides again at the next motion
           }
         }
         if (kind && !ours) {
@@ -268,6 +277,10 @@ GlobalEventMonitor::~GlobalEventMonitor() = default;
 
 void GlobalEventMonitor::followMotionOnlyNear(const std::vector<Rect>& zones) {
   impl_->followMotionOnlyNear(zones);
+}
+
+void GlobalEventMonitor::leaveMotionUnheardWhileButtonsHeld() {
+  impl_->leaveMotionUnheardWhileButtonsHeld();
 }
 
 void GlobalEventMonitor::followAllMotion() {

@@ -70,6 +70,10 @@ class GlobalEventMonitor {
   // of `zones` (global points) and follows every motion again from there. A button press, or
   // a change of the monitors, also brings every motion back. Ignored while a button is held.
   void followMotionOnlyNear(const std::vector<Rect>& zones);
+  // While a button is held the owner may leave motion unheard altogether: every motion comes
+  // back once all buttons are up, another goes down, or the owner asks for it. Ignored with no
+  // button held.
+  void leaveMotionUnheardWhileButtonsHeld();
   void followAllMotion();
   bool followsAllMotion() const;
 

@@ -30,6 +30,12 @@ void PointerTracking::openPointerSources(std::shared_ptr<PrivateXConnection> con
   if (connection_) {
     dragPasteboard_ = std::make_unique<DragPasteboard>(connection_);
     lastDragCount_ = dragPasteboard_->changeCount();
+    // A drag just began: its next motion decides about the drop target.
+    dragPasteboard_->setOnChange([this] {
+      if (globalMonitor_) {
+        globalMonitor_->followAllMotion();
+      }
+    });
   }
 }
 
@@ -105,20 +111,27 @@ bool PointerTracking::followsAllMotion() const {
   return globalMonitor_ && globalMonitor_->followsAllMotion();
 }
 
-// Far from every top edge with the fan closed and nothing held, a motion changes nothing (edge
-// hover only cancels an arming that is not there): such motions need not wake us at all.
+// Motion that can change nothing need not wake us at all. With no button held: far from every
+// top edge with the fan closed (edge hover only cancels an arming that is not there). With one
+// held: while nothing is open or armed and the drag pasteboard holds nothing new (drop arming
+// looks only at the first motion after it changes, which turns motion back on).
 void PointerTracking::followMotionAsNeeded(unsigned buttons) {
   if (!globalMonitor_) {
     return;
   }
-  const bool edgeHoverOnly = !fan_.expanded() && !arming_ && !fan_.dragging() &&
-                             !neighbours_.dropArmed() && !neighbours_.trayOpen() && buttons == 0;
-  if (!edgeHoverOnly) {
-    globalMonitor_->followAllMotion();
+  const bool onlyEdgeAndDrops = !fan_.expanded() && !arming_ && !fan_.dragging() &&
+                                !neighbours_.dropArmed() && !neighbours_.trayOpen();
+  if (buttons != 0) {
+    const long count = dragPasteboard_ ? dragPasteboard_->changeCount() : lastDragCount_;
+    if (onlyEdgeAndDrops && count == lastDragCount_) {
+      globalMonitor_->leaveMotionUnheardWhileButtonsHeld();
+    } else {
+      globalMonitor_->followAllMotion();
+    }
     return;
   }
   const auto screens = desktop_.screens();
-  if (fan::farFromEdgeWatch(desktop_.mouseLocation(), screens)) {
+  if (onlyEdgeAndDrops && fan::farFromEdgeWatch(desktop_.mouseLocation(), screens)) {
     globalMonitor_->followMotionOnlyNear(fan::edgeWatchZones(screens));
   } else {
     globalMonitor_->followAllMotion();

@@ -57,8 +57,8 @@ class PointerTracking {
   void startLocalObservation();
   void removeEventMonitors();
   bool hasGlobalMonitor() const { return globalMonitor_ != nullptr; }
-  // False while far-away motion is left unheard (fan closed, nothing held, pointer far from
-  // every top edge).
+  // False while motion that can change nothing is left unheard: the fan closed and the pointer
+  // far from every top edge with nothing held, or a drag with nothing new to drop.
   bool followsAllMotion() const;
 
   // `buttons` as the global monitor followed them.
