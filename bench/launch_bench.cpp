@@ -339,7 +339,9 @@ int runStartup(int runs, const std::vector<Probe>& probes) {
           "libraries\n",
           probe.label.c_str(), run + 1, ready->first, ready->second, libraries);
       figures.add("start-up to \"ready\" ms", probe.label, ready->first);
-      figures.add("shared libraries mapped at \"ready\", main process", probe.label, libraries);
+      if (libraries > 0) {  // else the probe had already quit
+        figures.add("shared libraries mapped at \"ready\", main process", probe.label, libraries);
+      }
     }
   }
   figures.print("start-up, through each program's own entry point");

@@ -127,15 +127,17 @@ class ProcessCounters {
       if (line.empty() || line[0] == '#') {
         continue;
       }
+      // A process that never ran in the period is "<not counted>": nothing to count.
+      const std::string field = line.substr(0, line.find(','));
+      const std::string value = field == "<not counted>" ? "0" : field;
       try {
-        const std::string value = line.substr(0, line.find(','));
         if (line.find("sched:sched_switch") != std::string::npos) {
           switches = std::stol(value);
         } else if (line.find("task-clock") != std::string::npos) {
           milliseconds = std::stod(value);
         }
       } catch (const std::exception&) {
-        return std::nullopt;  // "<not counted>" or "<not supported>"
+        return std::nullopt;  // "<not supported>"
       }
     }
     if (!switches || !milliseconds) {
