@@ -1,16 +1,23 @@
 // Launches probe programs (bench/gui/brindlet_probe, bench/webkit/bare_webview_probe) and
-// prints what their launches cost: the time to the page's "ready"; at rest, memory, CPU time
-// and scheduler wake-ups of the probe and of every process it started (WebKit's web and
-// network processes); the same while the pointer moves. Figures are printed, never judged.
+// prints what their launches cost: the time to the page's "ready" and the libraries mapped
+// then; at rest, memory, CPU time and scheduler wake-ups; the same while the pointer moves in
+// several scenes. Figures are printed, never judged.
 //
 //   launch_bench startup <runs> <label>=<command> [<label>=<command> ...]
-//   launch_bench rest <settle seconds> <idle seconds> <label>=<command> [...]
-//   launch_bench motion <settle seconds> <seconds> <rate> <label>=<command> [...]
+//   launch_bench rest <launches> <settle seconds> <seconds> <label>=<command> [...]
+//   launch_bench motion <launches> <settle seconds> <seconds> <rate> <label>=<command> [...]
 //
 // Labels read "brindlet:<scene>" or "bare:<scene>"; each scene's two figures end up side by
 // side in the "TABLE|figure|Brindlet|bare" lines printed last (bench/run-benchmarks.sh
 // gathers them into one table). Like is compared with like: a hidden fan with a window never
-// shown, a shown fan with a shown window.
+// shown, a shown fan with a shown window. The probes take turns, launch after launch, so a
+// drift of the machine touches them alike; every figure is given as min / median / max over the
+// launches, and the table takes the median.
+//
+// What is counted where: CPU time and wake-ups of "all processes" are the probe's and those of
+// every process it started (WebKit's web and network processes), threads born during the
+// period included. The X server's own CPU time (what our requests cost it) is not in them: it
+// has a row of its own, measured over the same period, as is the window manager's.
 //
 // A command is split like a shell would; "{home}" in it becomes the run's scratch folder. Each
 // run gets fresh XDG data, config, cache and state folders and TMPDIR under that folder, and
@@ -18,8 +25,6 @@
 // from the moment they see "ready". A probe prints "ready <ms since launch> <ms since process
 // start>" on standard output.
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <glib.h>
 #include <poll.h>
 #include <signal.h>
@@ -30,7 +35,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -40,16 +44,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/PointerScenes.h"
 #include "support/ProcFiles.h"
-#include "support/SchedulerWakeups.h"
+#include "support/ProcessCounters.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using brindlet::bench::MemoryFigures;
-using brindlet::bench::ThreadCounters;
+using brindlet::bench::PointerScene;
 
 struct Probe {
   std::string label;
@@ -241,25 +245,6 @@ double median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-std::optional<std::pair<double, double>> launchOnce(const Probe& probe) {
-  ScratchHome home;
-  LaunchedProbe launched(probe, home);
-  auto ready = launched.waitForReady(60);
-  const auto tree = brindlet::bench::processTree(launched.pid());
-  launched.stop();
-  waitForTreeGone(tree, 5);
-  return ready;
-}
-
-// One line of the summary table: a figure, Brindlet's value and the bare window's.
-void tableRow(const std::string& figure, double brindlet, std::optional<double> bare) {
-  if (bare) {
-    std::printf("TABLE|%s|%.3f|%.3f\n", figure.c_str(), brindlet, *bare);
-  } else {
-    std::printf("TABLE|%s|%.3f|-\n", figure.c_str(), brindlet);
-  }
-}
-
 // Which program and which scene a probe's label names: "brindlet:<scene>" or "bare:<scene>".
 struct ProbeLabel {
   bool brindlet = false;
@@ -271,259 +256,174 @@ ProbeLabel splitLabel(const std::string& label) {
           colon == std::string::npos ? label : label.substr(colon + 1)};
 }
 
-// Pairs each scene's Brindlet figure with the bare window's, in the order first seen.
-class SceneTable {
+// Every value of every figure, per probe, in the order first seen; printed as min / median /
+// max, and as "TABLE|" lines pairing each scene's Brindlet median with the bare window's.
+class Figures {
  public:
   void add(const std::string& figure, const std::string& label, double value) {
     const auto [brindlet, scene] = splitLabel(label);
     const std::string name = figure + ", " + scene;
-    if (!rows_.contains(name)) {
+    if (!values_.contains(name)) {
       order_.push_back(name);
     }
-    (brindlet ? rows_[name].first : rows_[name].second) = value;
+    (brindlet ? values_[name].first : values_[name].second).push_back(value);
   }
-  void print() const {
+
+  void print(const char* title) const {
+    std::printf("\n%s\n%-66s %-8s %10s %10s %10s\n", title, "", "", "min", "median", "max");
     for (const auto& name : order_) {
-      const auto& [brindlet, bare] = rows_.at(name);
-      if (brindlet) {
-        tableRow(name, *brindlet, bare);
+      const auto& [brindlet, bare] = values_.at(name);
+      for (const auto* values : {&brindlet, &bare}) {
+        if (values->empty()) {
+          continue;
+        }
+        std::printf("%-66s %-8s %10.3f %10.3f %10.3f  (%zu)\n", name.c_str(),
+                    values == &brindlet ? "Brindlet" : "bare", *std::ranges::min_element(*values),
+                    median(*values), *std::ranges::max_element(*values), values->size());
+      }
+    }
+  }
+
+  void printTable() const {
+    for (const auto& name : order_) {
+      const auto& [brindlet, bare] = values_.at(name);
+      if (brindlet.empty()) {
+        continue;
+      }
+      if (bare.empty()) {
+        std::printf("TABLE|%s|%.3f|-\n", name.c_str(), median(brindlet));
+      } else {
+        std::printf("TABLE|%s|%.3f|%.3f\n", name.c_str(), median(brindlet), median(bare));
       }
     }
   }
 
  private:
   std::vector<std::string> order_;
-  std::map<std::string, std::pair<std::optional<double>, std::optional<double>>> rows_;
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> values_;
 };
 
+std::optional<std::pair<double, double>> launchOnce(const Probe& probe, int* libraries) {
+  ScratchHome home;
+  LaunchedProbe launched(probe, home);
+  auto ready = launched.waitForReady(60);
+  if (libraries != nullptr && ready) {
+    *libraries = brindlet::bench::sharedLibrariesOf(launched.pid());
+  }
+  const auto tree = brindlet::bench::processTree(launched.pid());
+  launched.stop();
+  waitForTreeGone(tree, 5);
+  return ready;
+}
+
 int runStartup(int runs, const std::vector<Probe>& probes) {
-  std::map<std::string, std::vector<double>> sinceLaunch;
-  std::map<std::string, std::vector<double>> sinceStart;
   // One discarded launch each, so every measured launch finds the files in the page cache.
   for (const auto& probe : probes) {
-    if (auto ready = launchOnce(probe)) {
+    if (auto ready = launchOnce(probe, nullptr)) {
       std::printf("%-24s warm-up: %7.1f ms (not counted)\n", probe.label.c_str(), ready->first);
     } else {
       std::printf("%-24s warm-up: no ready within 60 s\n", probe.label.c_str());
     }
   }
-  // Interleaved, so drifts of the machine touch every probe alike.
+  Figures figures;
   for (int run = 0; run < runs; ++run) {
     for (const auto& probe : probes) {
-      auto ready = launchOnce(probe);
+      int libraries = 0;
+      auto ready = launchOnce(probe, &libraries);
       if (!ready) {
         std::printf("%-24s run %d: no ready within 60 s\n", probe.label.c_str(), run + 1);
         continue;
       }
-      sinceLaunch[probe.label].push_back(ready->first);
-      sinceStart[probe.label].push_back(ready->second);
-      std::printf("%-24s run %2d: %7.1f ms since spawn (%.0f ms since process start, /proc)\n",
-                  probe.label.c_str(), run + 1, ready->first, ready->second);
+      std::printf(
+          "%-24s run %2d: %7.1f ms since spawn (%.0f ms since process start, /proc), %d "
+          "libraries\n",
+          probe.label.c_str(), run + 1, ready->first, ready->second, libraries);
+      figures.add("start-up to \"ready\" ms", probe.label, ready->first);
+      if (libraries > 0) {  // else the probe had already quit
+        figures.add("shared libraries mapped at \"ready\", main process", probe.label, libraries);
+      }
     }
   }
-  std::printf("\nstart-up to \"ready\", %d runs each\n", runs);
-  SceneTable table;
-  std::printf("%-24s %9s %9s %9s   %s\n", "", "median", "min", "max", "median by /proc start");
-  for (const auto& probe : probes) {
-    const auto& values = sinceLaunch[probe.label];
-    if (values.empty()) {
-      std::printf("%-24s no successful run\n", probe.label.c_str());
-      continue;
-    }
-    std::printf("%-24s %6.1f ms %6.1f ms %6.1f ms   %.0f ms\n", probe.label.c_str(), median(values),
-                *std::ranges::min_element(values), *std::ranges::max_element(values),
-                median(sinceStart[probe.label]));
-    table.add("start-up to \"ready\" ms (median)", probe.label, median(values));
-  }
-  table.print();
+  figures.print("start-up, through each program's own entry point");
+  figures.printTable();
   return 0;
 }
 
-void printMemory(const std::string& title, const std::vector<pid_t>& tree) {
-  std::printf("  %s\n", title.c_str());
-  MemoryFigures total;
-  for (pid_t pid : tree) {
-    auto memory = brindlet::bench::memoryOf(pid);
-    if (!memory) {
-      continue;
-    }
-    std::printf("    %-7d %-22s RSS %8.1f MiB   PSS %8.1f MiB\n", pid,
-                brindlet::bench::commandName(pid).c_str(), memory->rssKiB / 1024.0,
-                memory->pssKiB / 1024.0);
-    total.rssKiB += memory->rssKiB;
-    total.pssKiB += memory->pssKiB;
-  }
-  std::printf("    %-30s RSS %8.1f MiB   PSS %8.1f MiB\n", "all processes", total.rssKiB / 1024.0,
-              total.pssKiB / 1024.0);
-}
-
-// CPU time and context switches of one process over a period. Threads come and go (thread
-// pools), so the threads are sampled every second: a thread's counts are added up from sample
-// to sample, a thread born in between counts in full, and one that ends loses at most its
-// last second.
-class IdleMeter {
- public:
-  explicit IdleMeter(pid_t pid) : pid_(pid) {
-    startCpu_ = brindlet::bench::cpuSecondsOf(pid).value_or(0);
-    last_ = brindlet::bench::threadsOf(pid);
-  }
-
-  void sample() {
-    auto now = brindlet::bench::threadsOf(pid_);
-    if (now.empty()) {
-      return;  // the process has gone
-    }
-    for (const auto& [tid, counters] : now) {
-      const auto before = last_.find(tid);
-      const ThreadCounters base = before != last_.end() ? before->second : ThreadCounters{};
-      switches_ += counters.contextSwitches - base.contextSwitches;
-      runNanoseconds_ += counters.runNanoseconds - base.runNanoseconds;
-    }
-    for (const auto& [tid, counters] : last_) {
-      exitedThreads_ += now.contains(tid) ? 0 : 1;
-    }
-    last_ = std::move(now);
-    if (auto cpu = brindlet::bench::cpuSecondsOf(pid_)) {
-      endCpu_ = *cpu;
-    }
-  }
-
-  pid_t pid() const { return pid_; }
-  double cpuSeconds() const { return endCpu_ - startCpu_; }
-  double scheduledSeconds() const { return static_cast<double>(runNanoseconds_) / 1e9; }
-  long switches() const { return switches_; }
-  int threads() const { return static_cast<int>(last_.size()); }
-  int exitedThreads() const { return exitedThreads_; }
-
- private:
-  pid_t pid_;
-  double startCpu_ = 0;
-  double endCpu_ = 0;
-  std::map<pid_t, ThreadCounters> last_;
-  long switches_ = 0;
-  std::uint64_t runNanoseconds_ = 0;
-  int exitedThreads_ = 0;
-};
-
-// Moves the pointer through XTest as a user would (real motion, raw events included): a circle
-// of 150 pixels around the middle of the screen, `rate` times a second.
-class PointerMotion {
- public:
-  PointerMotion(double rate, double seconds)
-      : thread_([rate, seconds] {
-          Display* display = XOpenDisplay(nullptr);
-          if (display == nullptr) {
-            return;
-          }
-          const int screen = DefaultScreen(display);
-          const double cx = DisplayWidth(display, screen) / 2.0;
-          const double cy = DisplayHeight(display, screen) / 2.0;
-          const auto start = std::chrono::steady_clock::now();
-          const auto step = std::chrono::duration<double>(1.0 / rate);
-          const int steps = static_cast<int>(rate * seconds);
-          for (int i = 0; i < steps; ++i) {
-            std::this_thread::sleep_until(
-                start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(step * i));
-            const double angle = 2 * M_PI * i / rate;  // one turn a second
-            XTestFakeMotionEvent(display, -1, static_cast<int>(cx + 150 * std::cos(angle)),
-                                 static_cast<int>(cy + 150 * std::sin(angle)), CurrentTime);
-            XFlush(display);
-          }
-          XCloseDisplay(display);
-        }) {}
-  PointerMotion(const PointerMotion&) = delete;
-  PointerMotion& operator=(const PointerMotion&) = delete;
-  ~PointerMotion() { thread_.join(); }
-
- private:
-  std::thread thread_;
-};
-
+// What one measured period cost.
 struct Cost {
   double cpuSeconds = 0;      // every process of the tree
   double mainCpuSeconds = 0;  // the launched process alone
   std::optional<double> wakeupsPerSecond;
   std::optional<double> mainWakeupsPerSecond;
+  std::optional<double> serverCpuSeconds;
+  std::optional<double> windowManagerCpuSeconds;
 };
 
-// CPU time (utime + stime, every process of the tree) and scheduler wake-ups over a period.
-// perf filters on thread ids, so the period is counted in slices of a few seconds, each with
-// the threads alive at its start: threads born later are missed only until the next slice.
-Cost measureCost(const std::vector<pid_t>& tree, double seconds, const char* what) {
-  constexpr double kSlice = 5;
-  std::vector<IdleMeter> meters(tree.begin(), tree.end());
-  std::optional<std::vector<long>> counts(std::vector<long>(tree.size(), 0));
-  const auto start = std::chrono::steady_clock::now();
-  const auto end = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                               std::chrono::duration<double>(seconds));
-  auto next = start;
-  for (double done = 0; done < seconds; done += kSlice) {
-    const double slice = std::min(kSlice, seconds - done);
-    std::vector<std::vector<pid_t>> threads;
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-      std::vector<pid_t> ids;
-      for (const auto& [tid, counters] : brindlet::bench::threadsOf(tree[i])) {
-        ids.push_back(tid);
-      }
-      threads.push_back(std::move(ids));
-    }
-    brindlet::bench::SchedulerWakeups wakeups(threads, slice);
-    const auto sliceEnd =
-        std::min(end, next + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                 std::chrono::duration<double>(slice)));
-    for (next += std::chrono::seconds(1); next < sliceEnd; next += std::chrono::seconds(1)) {
-      std::this_thread::sleep_until(next);
-      for (auto& meter : meters) {
-        meter.sample();
-      }
-    }
-    next = sliceEnd;
-    const auto sliceCounts = wakeups.counts();
-    if (!sliceCounts) {
-      counts.reset();
-    } else if (counts) {
-      for (std::size_t i = 0; i < counts->size(); ++i) {
-        (*counts)[i] += (*sliceCounts)[i];
-      }
-    }
+// CPU time and wake-ups of each process of the tree, and the CPU time of the X server and of
+// the window manager, over `seconds` from now. `during` runs meanwhile (a pointer scene) and
+// ends by itself.
+template <typename During>
+Cost measureCost(const std::vector<pid_t>& tree, double seconds, During&& during) {
+  std::vector<pid_t> counted = tree;
+  const auto server = brindlet::bench::processBesideUs("Xvfb");
+  const auto manager = brindlet::bench::processBesideUs("openbox");
+  for (const auto& beside : {server, manager}) {
+    counted.push_back(beside.value_or(-1));
   }
-  std::this_thread::sleep_until(end);
-  for (auto& meter : meters) {
-    meter.sample();
-  }
-  std::printf(
-      "  %s over %.0f s. CPU: utime+stime; wake-ups: the kernel's sched_wakeup events of the "
-      "process's threads (perf)%s; switches: context switches, for reference\n",
-      what, seconds, counts ? "" : " UNAVAILABLE");
+  brindlet::bench::ProcessCounters counters(counted, seconds);
+  during();
+  const auto counts = counters.counts();
+
   Cost cost;
+  bool allCounted = true;
   long totalWakeups = 0;
-  for (std::size_t i = 0; i < meters.size(); ++i) {
-    const auto& meter = meters[i];
-    char woken[32] = "      -";
-    if (counts) {
-      std::snprintf(woken, sizeof woken, "%7.2f", static_cast<double>((*counts)[i]) / seconds);
-      totalWakeups += (*counts)[i];
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    char figures[64] = "CPU      - s  wake-ups       -/s";
+    if (const auto& count = counts[i]) {
+      std::snprintf(figures, sizeof figures, "CPU %6.3f s  wake-ups %7.2f/s", count->cpuSeconds,
+                    static_cast<double>(count->wakeups) / seconds);
+      cost.cpuSeconds += count->cpuSeconds;
+      totalWakeups += count->wakeups;
+    } else {
+      allCounted = false;
     }
-    std::printf(
-        "    %-7d %-22s CPU %6.3f s (%.3f%%)  wake-ups %s/s  switches %7.2f/s  threads %d "
-        "(%d ended)\n",
-        meter.pid(), brindlet::bench::commandName(meter.pid()).c_str(), meter.cpuSeconds(),
-        100 * meter.cpuSeconds() / seconds, woken, static_cast<double>(meter.switches()) / seconds,
-        meter.threads(), meter.exitedThreads());
-    cost.cpuSeconds += meter.cpuSeconds();
+    std::printf("    %-7d %-22s %s\n", tree[i], brindlet::bench::commandName(tree[i]).c_str(),
+                figures);
   }
-  cost.mainCpuSeconds = meters.empty() ? 0 : meters.front().cpuSeconds();
-  if (counts && !counts->empty()) {
-    cost.wakeupsPerSecond = static_cast<double>(totalWakeups) / seconds;
-    cost.mainWakeupsPerSecond = static_cast<double>(counts->front()) / seconds;
+  if (!allCounted) {
+    std::printf("    counts UNAVAILABLE (perf)\n");
+    return cost;
   }
-  std::printf("    %-30s CPU %6.3f s (%.3f%%)", "all processes", cost.cpuSeconds,
-              100 * cost.cpuSeconds / seconds);
-  if (cost.wakeupsPerSecond) {
-    std::printf("  wake-ups %.2f/s", *cost.wakeupsPerSecond);
+  cost.mainCpuSeconds = counts[0]->cpuSeconds;
+  cost.wakeupsPerSecond = static_cast<double>(totalWakeups) / seconds;
+  cost.mainWakeupsPerSecond = static_cast<double>(counts[0]->wakeups) / seconds;
+  if (const auto& count = counts[tree.size()]) {
+    cost.serverCpuSeconds = count->cpuSeconds;
   }
-  std::printf("\n");
+  if (const auto& count = counts[tree.size() + 1]) {
+    cost.windowManagerCpuSeconds = count->cpuSeconds;
+  }
+  std::printf("    %-30s CPU %6.3f s  wake-ups %7.2f/s\n", "all processes", cost.cpuSeconds,
+              *cost.wakeupsPerSecond);
+  std::printf("    %-30s CPU %6.3f s   window manager: CPU %6.3f s (neither counted above)\n",
+              "X server", cost.serverCpuSeconds.value_or(-1),
+              cost.windowManagerCpuSeconds.value_or(-1));
   return cost;
+}
+
+void addCost(Figures& figures, const std::string& scene, const std::string& label, const Cost& cost,
+             double seconds) {
+  const std::string in = " in " + std::to_string(static_cast<int>(seconds)) + " s";
+  if (!cost.wakeupsPerSecond) {
+    return;  // perf could not count
+  }
+  figures.add(scene + ": CPU s" + in + ", all processes", label, cost.cpuSeconds);
+  figures.add(scene + ": CPU s" + in + ", main process", label, cost.mainCpuSeconds);
+  figures.add(scene + ": wake-ups/s, all processes", label, *cost.wakeupsPerSecond);
+  figures.add(scene + ": wake-ups/s, main process", label, *cost.mainWakeupsPerSecond);
+  if (cost.serverCpuSeconds) {
+    figures.add(scene + ": X server CPU s" + in, label, *cost.serverCpuSeconds);
+  }
 }
 
 double pssMiB(const std::vector<pid_t>& tree) {
@@ -536,54 +436,71 @@ double pssMiB(const std::vector<pid_t>& tree) {
   return static_cast<double>(kib) / 1024;
 }
 
-void addCost(SceneTable& table, const std::string& prefix, const std::string& label,
-             const Cost& cost, double seconds) {
-  table.add(prefix + "CPU s in " + std::to_string(static_cast<int>(seconds)) + " s, all processes",
-            label, cost.cpuSeconds);
-  table.add(prefix + "CPU s in " + std::to_string(static_cast<int>(seconds)) + " s, main process",
-            label, cost.mainCpuSeconds);
-  if (cost.wakeupsPerSecond) {
-    table.add(prefix + "wake-ups/s, all processes", label, *cost.wakeupsPerSecond);
-    table.add(prefix + "wake-ups/s, main process", label, *cost.mainWakeupsPerSecond);
+// One launch of a probe: up to "ready", then `settle` seconds, then `measure` with the process
+// tree; the probe is stopped afterwards.
+template <typename Measure>
+bool withLaunchedProbe(const Probe& probe, double settleSeconds, Measure&& measure) {
+  ScratchHome home;
+  LaunchedProbe launched(probe, home);
+  if (!launched.waitForReady(60)) {
+    std::printf("  %s: no ready within 60 s\n", probe.label.c_str());
+    return false;
   }
+  std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+  const auto tree = brindlet::bench::processTree(launched.pid());
+  measure(tree);
+  launched.stop();
+  waitForTreeGone(tree, 5);
+  return true;
 }
 
-// At rest: memory after settling, then the cost of doing nothing. With a motion rate, the
-// pointer moves through XTest during the measured period instead.
-int runRest(double settleSeconds, double idleSeconds, const std::vector<Probe>& probes,
-            std::optional<double> motionRate) {
+// At rest: memory after settling, then the cost of doing nothing.
+int runRest(int launches, double settleSeconds, double seconds, const std::vector<Probe>& probes) {
   int status = 0;
-  SceneTable table;
-  for (const auto& probe : probes) {
-    ScratchHome home;
-    LaunchedProbe launched(probe, home);
-    std::printf("%s\n", probe.label.c_str());
-    if (!launched.waitForReady(60)) {
-      std::printf("  no ready within 60 s\n");
-      status = 1;
-      continue;
+  Figures figures;
+  for (int launch = 1; launch <= launches; ++launch) {
+    for (const auto& probe : probes) {
+      std::printf("%s, launch %d\n", probe.label.c_str(), launch);
+      const bool ran = withLaunchedProbe(probe, settleSeconds, [&](const auto& tree) {
+        figures.add("at rest: PSS MiB, all processes", probe.label, pssMiB(tree));
+        const Cost cost = measureCost(tree, seconds, [&] {
+          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        });
+        addCost(figures, "at rest", probe.label, cost, seconds);
+      });
+      status |= ran ? 0 : 1;
     }
-    std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
-    const auto tree = brindlet::bench::processTree(launched.pid());
-    if (!motionRate) {
-      printMemory("memory after " + std::to_string(static_cast<int>(settleSeconds)) +
-                      " s at rest after \"ready\"",
-                  tree);
-      table.add("at rest: PSS MiB, all processes", probe.label, pssMiB(tree));
-      const Cost cost = measureCost(tree, idleSeconds, "idle cost");
-      addCost(table, "at rest: ", probe.label, cost, idleSeconds);
-      printMemory("memory after the idle period", brindlet::bench::processTree(launched.pid()));
-    } else {
-      std::optional<PointerMotion> motion;
-      motion.emplace(*motionRate, idleSeconds);
-      const Cost cost = measureCost(tree, idleSeconds, "pointer moving mid-screen");
-      motion.reset();
-      addCost(table, "pointer in motion: ", probe.label, cost, idleSeconds);
-    }
-    launched.stop();
-    waitForTreeGone(tree, 5);
   }
-  table.print();
+  figures.print("at rest");
+  figures.printTable();
+  return status;
+}
+
+// The pointer in motion, one scene after another in each launch.
+int runMotion(int launches, double settleSeconds, double seconds, double rate,
+              const std::vector<Probe>& probes) {
+  const PointerScene scenes[] = {PointerScene::midScreen, PointerScene::drag,
+                                 PointerScene::topBand};
+  int status = 0;
+  Figures figures;
+  for (int launch = 1; launch <= launches; ++launch) {
+    for (const auto& probe : probes) {
+      std::printf("%s, launch %d\n", probe.label.c_str(), launch);
+      const bool ran = withLaunchedProbe(probe, settleSeconds, [&](const auto& tree) {
+        for (const auto scene : scenes) {
+          std::printf("  %s\n", brindlet::bench::sceneName(scene).c_str());
+          const Cost cost = measureCost(tree, seconds, [&] {
+            brindlet::bench::PointerScenePlayer player(scene, rate, seconds);
+          });
+          addCost(figures, brindlet::bench::sceneName(scene), probe.label, cost, seconds);
+          std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+      });
+      status |= ran ? 0 : 1;
+    }
+  }
+  figures.print("pointer in motion");
+  figures.printTable();
   return status;
 }
 
@@ -607,8 +524,9 @@ std::optional<Probe> parseProbe(const std::string& text) {
 int usage() {
   std::fprintf(stderr,
                "usage: launch_bench startup <runs> <label>=<command> ...\n"
-               "       launch_bench rest <settle s> <idle s> <label>=<command> ...\n"
-               "       launch_bench motion <settle s> <seconds> <rate> <label>=<command> ...\n");
+               "       launch_bench rest <launches> <settle s> <s> <label>=<command> ...\n"
+               "       launch_bench motion <launches> <settle s> <s> <rate> <label>=<command> "
+               "...\n");
   return 2;
 }
 
@@ -616,15 +534,14 @@ int usage() {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
-  const bool startup = !words.empty() && words[0] == "startup";
-  const bool rest = !words.empty() && words[0] == "rest";
-  const bool motion = !words.empty() && words[0] == "motion";
-  const std::size_t firstProbe = startup ? 2 : motion ? 4 : 3;
-  if ((!startup && !rest && !motion) || words.size() <= firstProbe) {
+  const std::string mode = words.empty() ? "" : words[0];
+  const std::map<std::string, std::size_t> firstProbe{{"startup", 2}, {"rest", 4}, {"motion", 5}};
+  const auto first = firstProbe.find(mode);
+  if (first == firstProbe.end() || words.size() <= first->second) {
     return usage();
   }
   std::vector<Probe> probes;
-  for (std::size_t i = firstProbe; i < words.size(); ++i) {
+  for (std::size_t i = first->second; i < words.size(); ++i) {
     auto probe = parseProbe(words[i]);
     if (!probe || probe->argv.empty()) {
       return usage();
@@ -633,9 +550,12 @@ int main(int argc, char** argv) {
   }
   signal(SIGPIPE, SIG_IGN);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (startup) {
+  if (mode == "startup") {
     return runStartup(std::stoi(words[1]), probes);
   }
-  return runRest(std::stod(words[1]), std::stod(words[2]), probes,
-                 motion ? std::optional(std::stod(words[3])) : std::nullopt);
+  if (mode == "rest") {
+    return runRest(std::stoi(words[1]), std::stod(words[2]), std::stod(words[3]), probes);
+  }
+  return runMotion(std::stoi(words[1]), std::stod(words[2]), std::stod(words[3]),
+                   std::stod(words[4]), probes);
 }

@@ -6,14 +6,24 @@
 #   (no section named: all of them). The display sections run under tests/gui/with-display.sh
 #   (private Xvfb, session bus, openbox).
 # Environment: OCR_RUNS (recognition runs per figure, 5), RUNS (start-up launches per program,
-# 10), SETTLE (seconds at rest before memory is read, 10), IDLE (seconds of the idle
-# measurement, 60), WRITES (note file writes per figure, 1000), MOTION (seconds of pointer motion, 30), MOTION_RATE (motions a second, 120),
-# REPEATS (state pushes, 25), IMAGE_RUNS (repeats of each image figure, 7), LARGE_RUNS (copies of
-# the 88 MB picture, 3).
-# Wake-ups are the kernel's sched_wakeup events counted by perf (needs perf and root).
+# 10), LAUNCHES (launches per program for the rest and motion figures, 5), SETTLE (seconds
+# after "ready" before measuring, 10), IDLE (seconds of each rest measurement, 20), MOTION
+# (seconds of each pointer scene, 15), MOTION_RATE (pointer positions a second, 120), WRITES
+# (note file writes per figure, 1000), REPEATS (state pushes, 25), IMAGE_RUNS (repeats of each
+# image figure, 7), LARGE_RUNS (copies of the 88 MB picture, 3).
+# Start-up, rest and motion measure the application as users start it: the probe runs the
+# application's own entry point (what main() runs) and only watches for "ready". The programs
+# take turns launch after launch; each figure is min / median / max over the launches, and the
+# table holds the median. Wake-ups are the times a thread went to sleep and was woken, counted
+# by perf on every thread of each process, threads born during the measurement included
+# (needs perf and root). CPU and wake-ups of "all processes" are the program's and those of
+# the processes it started; the X server's CPU time is a row of its own (same period, same
+# run), since our requests are paid for there.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Each section prints its figures and "TABLE|figure|Brindlet|baseline" lines for the summary;
+# a new section is added at the end of this list and of the case below.
 all_sections=(writes ocr startup rest motion state images floats large)
 
 if [[ "${1:-}" == "--inside" ]]; then
@@ -35,18 +45,21 @@ if [[ "${1:-}" == "--inside" ]]; then
           "bare:shown=$bare --exit-at-ready $ui_root/index.html"
         ;;
       rest)
-        echo "== At rest: memory after ${SETTLE:-10} s, then CPU and wake-ups over ${IDLE:-60} s"
+        echo "== At rest, ${LAUNCHES:-5} launches each: memory ${SETTLE:-10} s after \"ready\"," \
+          "then CPU and wake-ups over ${IDLE:-20} s"
         echo "   hidden: fan closed / window never shown; shown: fan pinned open / window shown"
-        "$bench_dir/launch_bench" rest "${SETTLE:-10}" "${IDLE:-60}" \
+        "$bench_dir/launch_bench" rest "${LAUNCHES:-5}" "${SETTLE:-10}" "${IDLE:-20}" \
           "brindlet:hidden=$probe --ui-root $ui_root" \
           "bare:hidden=$bare --hidden $ui_root/index.html" \
           "brindlet:shown=$probe --pin-at-ready --ui-root $ui_root" \
           "bare:shown=$bare $ui_root/index.html"
         ;;
       motion)
-        echo "== Pointer in motion: XTest moves at ${MOTION_RATE:-120} Hz for ${MOTION:-30} s in" \
-          "the middle of the screen, fan closed / window never shown"
-        "$bench_dir/launch_bench" motion "${SETTLE:-10}" "${MOTION:-30}" "${MOTION_RATE:-120}" \
+        echo "== Pointer in motion, ${LAUNCHES:-5} launches each: XTest positions at" \
+          "${MOTION_RATE:-120} Hz for ${MOTION:-15} s per scene (mid-screen; a drag with the" \
+          "left button held; the band under the top edge), fan closed / window never shown"
+        "$bench_dir/launch_bench" motion "${LAUNCHES:-5}" "${SETTLE:-10}" "${MOTION:-15}" \
+          "${MOTION_RATE:-120}" \
           "brindlet:fan closed=$probe --ui-root $ui_root" \
           "bare:fan closed=$bare --hidden $ui_root/index.html"
         ;;

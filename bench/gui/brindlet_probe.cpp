@@ -1,5 +1,6 @@
-// The application as its entry point starts it, plus one observer: the moment the fan's web
-// view enters the delegate's ready set, it prints the ready line of support/ReadyClock.h.
+// The application started through its own entry point (what main() runs), plus one observer:
+// the moment the fan's web view enters the delegate's ready set, it prints the ready line of
+// support/ReadyClock.h. It links exactly what the application links.
 //
 //   brindlet_probe [--exit-at-ready] [--pin-at-ready] <the application's own command-line words>
 //
@@ -10,11 +11,11 @@
 #include <webkit2/webkit2.h>
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "AppDelegate.h"
 #include "Application.h"
+#include "ApplicationMain.h"
 #include "MainQueue.h"
 #include "WebViewInternals.h"
 #include "support/ReadyClock.h"
@@ -80,22 +81,19 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  std::vector<std::string> words{argv[0]};
+  // The application's own words, as its entry point would get them.
+  std::vector<char*> words{argv[0]};
   words.insert(words.end(), argv + first, argv + argc);
+  words.push_back(nullptr);
 
-  brindlet::Application application;
-  brindlet::AppDelegate delegate(application, words);
-  observer.application = &application;
-  observer.delegate = &delegate;
-  application.setOnFinishLaunching([&] {
-    delegate.applicationDidFinishLaunching();
+  brindlet::EntryObservers observers;
+  observers.launched = [&](brindlet::Application& application, brindlet::AppDelegate& delegate) {
+    observer.application = &application;
+    observer.delegate = &delegate;
     observer.watch();
-  });
-  application.setOnReopen([&delegate] { delegate.applicationShouldHandleReopen(); });
-  application.setOnWillTerminate([&] {
-    observer.unwatch();
-    delegate.applicationWillTerminate();
-  });
-  const int status = application.run(argc, argv, /*unique=*/!delegate.isTesting());
+  };
+  observers.terminating = [&](brindlet::AppDelegate&) { observer.unwatch(); };
+  const int status =
+      brindlet::runApplication(static_cast<int>(words.size()) - 1, words.data(), observers);
   return observer.reported ? status : 1;
 }

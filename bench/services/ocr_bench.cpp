@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "MainLoopRun.h"
-#include "SingleThreadedRecognition.h"
+#include "RecognitionThreadLimit.h"
 #include "TemporaryFolder.h"
 #include "TextImage.h"
 #include "TextRecognition.h"
@@ -69,7 +69,7 @@ bool drawScreenshot(const std::filesystem::path& file) {
 // command-line program loads them on every run.
 double timeFirstRequest(const std::vector<std::string>& languages,
                         const std::filesystem::path& image, std::string& text) {
-  TextRecognition recognition(languages);
+  TextRecognition recognition(languages, BRINDLET_RECOGNITION_MODULE);
   std::optional<TextRecognition::Result> result;
   const auto start = Clock::now();
   recognition.recognize(image, [&](TextRecognition::Result r) { result = std::move(r); });
@@ -82,7 +82,7 @@ double timeFirstRequest(const std::vector<std::string>& languages,
 // Seconds of further requests to one service whose models are loaded.
 double timeWarmRequests(const std::vector<std::string>& languages,
                         const std::filesystem::path& image, int runs) {
-  TextRecognition recognition(languages);
+  TextRecognition recognition(languages, BRINDLET_RECOGNITION_MODULE);
   std::vector<double> seconds;
   for (int i = 0; i < runs + 1; ++i) {
     std::optional<TextRecognition::Result> result;
@@ -164,7 +164,7 @@ std::string withoutBlankLines(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ensureSingleThreadedRecognition(argc, argv);
+  limitRecognitionThreads();
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   testing::TemporaryFolder folder("brindlet-ocr-bench");
   const auto image = folder.path() / "screenshot.png";

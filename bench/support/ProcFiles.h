@@ -1,7 +1,7 @@
 #pragma once
 
-// Readers of /proc for the launch benchmarks: process trees, memory, CPU time and context
-// switches. Linux only; every reader returns nothing for a process that has gone.
+// Readers of /proc for the launch benchmarks: process trees, memory and mapped libraries. Linux
+// only; every reader returns nothing for a process that has gone.
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,12 +25,6 @@ struct MemoryFigures {
   long pssAnonKiB = 0;
   long pssShmemKiB = 0;
   long pssFileKiB = 0;
-};
-
-// One thread's counters: voluntary + nonvoluntary context switches and time on a CPU.
-struct ThreadCounters {
-  long contextSwitches = 0;
-  std::uint64_t runNanoseconds = 0;  // schedstat
 };
 
 inline std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
@@ -121,44 +116,51 @@ inline std::optional<MemoryFigures> memoryOf(pid_t pid) {
   return figures;
 }
 
-inline long contextSwitchesOfTask(const std::filesystem::path& task) {
-  std::ifstream in(task / "status");
-  long total = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("voluntary_ctxt_switches:") ||
-        line.starts_with("nonvoluntary_ctxt_switches:")) {
-      total += std::stol(line.substr(line.find(':') + 1));
-    }
-  }
-  return total;
-}
-
-// utime + stime of the whole process, exited threads included (clock-tick resolution).
-inline std::optional<double> cpuSecondsOf(pid_t pid) {
+// The process's parent, when it still runs.
+inline std::optional<pid_t> parentOf(pid_t pid) {
   const auto fields = statFieldsAfterName(pid);
-  if (!fields || fields->size() < 13) {
+  if (!fields || fields->size() < 2) {
     return std::nullopt;
   }
-  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-  // utime and stime are fields 14 and 15.
-  return (std::stod((*fields)[11]) + std::stod((*fields)[12])) / ticks;
+  return std::stoi((*fields)[1]);
 }
 
-// The counters of each live thread, by thread id.
-inline std::map<pid_t, ThreadCounters> threadsOf(pid_t pid) {
-  std::map<pid_t, ThreadCounters> threads;
-  std::error_code error;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    ThreadCounters counters;
-    counters.contextSwitches = contextSwitchesOfTask(task.path());
-    if (auto schedstat = readWholeFile(task.path() / "schedstat")) {
-      std::istringstream numbers(*schedstat);
-      numbers >> counters.runNanoseconds;
+// The first process named `name` (its command name) that is a child of this process's nearest
+// ancestor having one: the X server or the window manager that the display script started
+// beside the benchmark, not those of anyone else's display.
+inline std::optional<pid_t> processBesideUs(const std::string& name) {
+  for (auto ancestor = parentOf(getpid()); ancestor && *ancestor > 1;
+       ancestor = parentOf(*ancestor)) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const auto file = entry.path().filename().string();
+      if (file.find_first_not_of("0123456789") != std::string::npos) {
+        continue;
+      }
+      const pid_t pid = std::stoi(file);
+      if (parentOf(pid) == ancestor && commandName(pid) == name) {
+        return pid;
+      }
     }
-    threads[std::stoi(task.path().filename().string())] = counters;
   }
-  return threads;
+  return std::nullopt;
+}
+
+// How many shared libraries the process has mapped.
+inline int sharedLibrariesOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> libraries;
+  for (std::string line; std::getline(in, line);) {
+    const auto slash = line.find('/');
+    if (slash == std::string::npos) {
+      continue;
+    }
+    const std::string path = line.substr(slash);
+    const auto name = path.substr(path.rfind('/') + 1);
+    if (name.ends_with(".so") || name.find(".so.") != std::string::npos) {
+      libraries.insert(path);
+    }
+  }
+  return static_cast<int>(libraries.size());
 }
 
 }  // namespace brindlet::bench

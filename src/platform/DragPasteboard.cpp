@@ -11,6 +11,7 @@ struct DragPasteboard::Impl {
   std::shared_ptr<PrivateXConnection> connection;
   Atom selection = None;
   long count = 0;
+  std::function<void()> onChange;
   PrivateXConnection::Subscription subscription;
   PrivateXConnection::Selection ownerChanges;
 
@@ -23,6 +24,9 @@ struct DragPasteboard::Impl {
     if (notify.selection == selection && notify.subtype == XFixesSetSelectionOwnerNotify &&
         notify.owner != None) {
       ++count;
+      if (onChange) {
+        onChange();
+      }
     }
   }
 };
@@ -43,6 +47,10 @@ DragPasteboard::~DragPasteboard() = default;
 
 long DragPasteboard::changeCount() const {
   return impl_->count;
+}
+
+void DragPasteboard::setOnChange(std::function<void()> onChange) {
+  impl_->onChange = std::move(onChange);
 }
 
 }  // namespace brindlet

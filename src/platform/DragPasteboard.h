@@ -5,6 +5,7 @@
 // do not count. Read on our private connection, so the count is current as of the last event
 // the main loop dispatched.
 
+#include <functional>
 #include <memory>
 
 namespace brindlet {
@@ -20,6 +21,8 @@ class DragPasteboard {
   ~DragPasteboard();
 
   long changeCount() const;
+  // Called on the main thread each time the count grows.
+  void setOnChange(std::function<void()> onChange);
 
  private:
   struct Impl;

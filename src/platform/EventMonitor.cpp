@@ -10,6 +10,7 @@
 
 #include "MainQueue.h"
 #include "NotePanelInternals.h"
+#include "OwnWindows.h"
 #include "PointerEntryStrips.h"
 #include "PrivateXConnection.h"
 #include "Screens.h"
@@ -58,6 +59,8 @@ namespace {
 // A fast mouse sends hundreds of motions a second; the shell hears at most this many, the last
 // one of each interval coming late rather than not at all.
 constexpr double kMotionInterval = 1.0 / 60;
+// The main loop's clock has millisecond steps: a motion this close to its time is due.
+constexpr double kClockSlack = 0.002;
 
 bool isRawMotion(const XEvent& event, int opcode) {
   return event.type == GenericEvent && event.xgeneric.extension == opcode &&
@@ -75,30 +78,14 @@ bool anotherMotionQueued(Display* display, int opcode) {
   return isRawMotion(next, opcode);
 }
 
-unsigned buttonsHeld(Display* display, unsigned long root) {
-  Window rootReturn = 0;
-  Window child = 0;
-  int rootX = 0;
-  int rootY = 0;
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
-  if (!XQueryPointer(display, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask)) {
-    return 0;
-  }
-  return ((mask & Button1Mask) ? 1u : 0u) | ((mask & Button3Mask) ? 2u : 0u);
+// Bit 0 left, 1 right, 2 middle, as Desktop::pressedMouseButtons().
+unsigned buttonBit(int button) {
+  return button == 1 ? 1u : button == 3 ? 2u : button == 2 ? 4u : 0u;
 }
 
-// True when GDK finds one of our windows under the pointer: such events go to our windows and
-// reach the local monitor instead.
-bool pointerOverOwnWindow() {
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display) {
-    return false;
-  }
-  GdkSeat* seat = gdk_display_get_default_seat(display);
-  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  return pointer && gdk_device_get_window_at_position(pointer, nullptr, nullptr) != nullptr;
+unsigned buttonsIn(unsigned mask) {
+  return ((mask & Button1Mask) ? 1u : 0u) | ((mask & Button3Mask) ? 2u : 0u) |
+         ((mask & Button2Mask) ? 4u : 0u);
 }
 
 }  // namespace
@@ -113,10 +100,14 @@ struct GlobalEventMonitor::Impl {
   std::unique_ptr<PointerEntryStrips> strips;
   ScreenChangeSubscription screenChanges;
   PrivateXConnection::Subscription subscription;
-  // Left (bit 0) and right (bit 1) as of the event being handled. Followed through the raw
-  // button events rather than asked from the server, which would answer for a later moment
-  // (a quick press, move and release would read as a plain move).
+  // The buttons as of the event being handled. Followed through the raw button events rather
+  // than asked from the server, which would answer for a later moment (a quick press, move and
+  // release would read as a plain move) and would cost a round trip per motion of a drag.
   unsigned held = 0;
+  // Whether the press that began the current hold landed in a window of ours. X then hands
+  // that window (GDK, the local monitor) every pointer event until the buttons are up, wherever
+  // the pointer goes; after a press elsewhere, none, even over our windows.
+  bool holdIsOurs = false;
 
   double lastMotion = -1;
   // A motion held back to keep to the interval, with its kind as of its arrival.
@@ -145,6 +136,14 @@ struct GlobalEventMonitor::Impl {
     strips->show(zones);
   }
 
+  void leaveMotionUnheardWhileButtonsHeld() {
+    if (held == 0) {
+      return;
+    }
+    allMotion = false;
+    motion.reset();
+  }
+
   // The pointer came near: from here on every motion counts, this entry first.
   void pointerEntered() {
     followAllMotion();
@@ -154,9 +153,13 @@ struct GlobalEventMonitor::Impl {
     }
   }
 
-  void track(int button, bool down) {
-    unsigned bit = button == 1 ? 1u : button == 3 ? 2u : 0u;
-    held = down ? (held | bit) : (held & ~bit);
+  // Asks the server where the pointer is (one round trip) and looks it up among our windows.
+  bool pointerOverOwnWindow(bool askServerForEmbedded) {
+    const auto reading = connection->queryPointer();
+    return reading &&
+           ownWindowTakesPointerAt(
+               Screens::pointerFromRoot(reading->rootX, reading->rootY, reading->mask).location,
+               askServerForEmbedded);
   }
 
   void onEvent(XEvent& event) {
@@ -165,7 +168,6 @@ struct GlobalEventMonitor::Impl {
       return;
     }
     Display* display = connection->display();
-    std::optional<EventKind> kind;
     switch (event.xcookie.evtype) {
       case XI_RawMotion: {
         if (anotherMotionQueued(display, opcode)) {
@@ -176,7 +178,7 @@ struct GlobalEventMonitor::Impl {
           return;
         }
         const double wait = lastMotion + kMotionInterval - MainQueue::now();
-        if (wait > 0) {
+        if (wait > kClockSlack) {
           pendingMotion = MainQueue::asyncAfter(wait, [this] { deliverMotion(); });
           return;
         }
@@ -195,31 +197,55 @@ struct GlobalEventMonitor::Impl {
           }
         }
         auto* raw = static_cast<XIRawEvent*>(event.xcookie.data);
-        bool press = event.xcookie.evtype == XI_RawButtonPress;
+        const bool press = event.xcookie.evtype == XI_RawButtonPress;
+        const auto kind = eventKindForRawPointer(
+            press ? RawPointerEvent::buttonPress : RawPointerEvent::buttonRelease, raw->detail, 0);
+        const unsigned bit = buttonBit(raw->detail);
+        if (bit == 0) {
+          return;  // the wheel
+        }
+        bool ours = holdIsOurs;
         if (press) {
           followAllMotion();  // drags need every motion
+          if (held == 0) {
+            ours = holdIsOurs = pointerOverOwnWindow(/*askServerForEmbedded=*/true);
+          }
+          held |= bit;
+        } else {
+          held &= ~bit;
+          if (held == 0) {
+            holdIsOurs = false;
+            followAllMotion();  // the owner decides again at the next motion
+          }
         }
-        track(raw->detail, press);
-        kind = eventKindForRawPointer(
-            press ? RawPointerEvent::buttonPress : RawPointerEvent::buttonRelease, raw->detail, 0);
-        break;
+        if (kind && !ours) {
+          deliver(*kind);  // may destroy this monitor: nothing after it
+        }
+        return;
       }
       default:
         return;
     }
-    deliver(kind);
   }
 
   void deliverMotion() {
     lastMotion = MainQueue::now();
-    deliver(std::exchange(heldMotion, std::nullopt));
+    // The next motions wait in the socket until this one's interval is over: a drag wakes us
+    // once per interval, however fast the mouse reports.
+    connection->holdEventsFor(kMotionInterval);
+    const auto kind = std::exchange(heldMotion, std::nullopt);
+    // While a button is held, whose the motion is was settled by the press; without one, the
+    // window under the pointer decides.
+    const bool ours = held != 0 ? holdIsOurs : pointerOverOwnWindow(false);
+    if (kind && !ours) {
+      deliver(*kind);  // may destroy this monitor: nothing after it
+    }
   }
 
-  void deliver(std::optional<EventKind> kind) {
-    if (!kind || !maskContains(mask, *kind) || pointerOverOwnWindow()) {
-      return;
+  void deliver(EventKind kind) {
+    if (maskContains(mask, kind)) {
+      handler(kind, held);  // may destroy this monitor: nothing after it
     }
-    handler(*kind);  // may destroy this monitor: nothing after it
   }
 };
 
@@ -239,7 +265,9 @@ std::unique_ptr<GlobalEventMonitor> GlobalEventMonitor::install(
   impl->screenChanges = Screens::observeChanges([raw] { raw->followAllMotion(); });
   impl->buttons = impl->connection->selectRawButtonEvents();
   impl->followAllMotion();
-  impl->held = buttonsHeld(impl->connection->display(), impl->connection->rootWindow());
+  // A hold already in progress counts as someone else's.
+  const auto reading = impl->connection->queryPointer();
+  impl->held = reading ? buttonsIn(reading->mask) : 0;
   return std::unique_ptr<GlobalEventMonitor>(new GlobalEventMonitor(std::move(impl)));
 }
 
@@ -249,6 +277,10 @@ GlobalEventMonitor::~GlobalEventMonitor() = default;
 
 void GlobalEventMonitor::followMotionOnlyNear(const std::vector<Rect>& zones) {
   impl_->followMotionOnlyNear(zones);
+}
+
+void GlobalEventMonitor::leaveMotionUnheardWhileButtonsHeld() {
+  impl_->leaveMotionUnheardWhileButtonsHeld();
 }
 
 void GlobalEventMonitor::followAllMotion() {

@@ -1,10 +1,9 @@
 #pragma once
 
 // Event monitors. The global one hears pointer activity anywhere on the display (XInput2 raw
-// events on our private connection) and reports only its kind: read the position and buttons
-// from Screens when it arrives, never from the event. The local one sees every event of our own
-// windows before GTK dispatches it and may swallow it.
-// Position and buttons: Screens::mouseLocation() and Screens::pressedMouseButtons().
+// events on our private connection) and reports its kind and the buttons held: read the
+// position from the desktop when it is needed, never from the event. The local one sees every
+// event of our own windows before GTK dispatches it and may swallow it.
 
 #include <cstdint>
 #include <functional>
@@ -55,10 +54,14 @@ WindowIdentity windowIdentity(const NotePanel& panel);
 // Other applications' pointer events.
 class GlobalEventMonitor {
  public:
-  using Handler = std::function<void(EventKind kind)>;
+  // With the buttons held as of the event (bit 0 left, 1 right, 2 middle), as the raw button
+  // events told them: a drag costs no request to the server.
+  using Handler = std::function<void(EventKind kind, unsigned buttons)>;
 
   // Null when the connection lacks XInput 2.2. Events outside `mask` are not reported, nor
-  // events whose pointer lies over one of our own windows (the local monitor gets those).
+  // events that go to one of our own windows (the local monitor gets those): without a button
+  // held, those under the pointer; while one is held, all of them when the press was in one of
+  // our windows, else none. Motions come at most 60 times a second.
   static std::unique_ptr<GlobalEventMonitor> install(std::shared_ptr<PrivateXConnection> connection,
                                                      EventMask mask, Handler handler);
 
@@ -67,6 +70,10 @@ class GlobalEventMonitor {
   // of `zones` (global points) and follows every motion again from there. A button press, or
   // a change of the monitors, also brings every motion back. Ignored while a button is held.
   void followMotionOnlyNear(const std::vector<Rect>& zones);
+  // While a button is held the owner may leave motion unheard altogether: every motion comes
+  // back once all buttons are up, another goes down, or the owner asks for it. Ignored with no
+  // button held.
+  void leaveMotionUnheardWhileButtonsHeld();
   void followAllMotion();
   bool followsAllMotion() const;
 

@@ -13,6 +13,12 @@
 #include "WebViewInternals.h"
 
 namespace brindlet {
+namespace {
+
+// On the panel's GtkWindow: its Impl, so code that walks GTK's toplevels can tell panels apart.
+constexpr const char* kPanelKey = "brindlet-note-panel";
+
+}  // namespace
 
 struct NotePanel::Impl {
   GtkWidget* window = nullptr;    // owned by GTK's toplevel list until close()
@@ -153,6 +159,7 @@ NotePanel::NotePanel(Rect frame, PanelLevel level) : impl_(std::make_unique<Impl
   g_signal_connect(window, "draw", G_CALLBACK(Impl::clearBackground), nullptr);
   g_signal_connect(window, "configure-event", G_CALLBACK(Impl::configured), impl_.get());
   g_signal_connect(window, "delete-event", G_CALLBACK(Impl::deleteRequested), impl_.get());
+  g_object_set_data(G_OBJECT(window), kPanelKey, impl_.get());
 
   impl_->overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(window), impl_->overlay);
@@ -275,6 +282,7 @@ void NotePanel::close() {
     list->clear();
   }
   g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
+  g_object_set_data(G_OBJECT(impl_->window), kPanelKey, nullptr);
   gtk_widget_destroy(std::exchange(impl_->window, nullptr));
   impl_->overlay = nullptr;
 }
@@ -282,10 +290,22 @@ void NotePanel::close() {
 class NotePanelAccess {
  public:
   static NotePanel::Impl& of(const NotePanel& panel) { return *panel.impl_; }
+  static std::optional<PanelPointerInput> pointerInput(GtkWidget* window) {
+    const auto* impl =
+        static_cast<const NotePanel::Impl*>(g_object_get_data(G_OBJECT(window), kPanelKey));
+    if (impl == nullptr) {
+      return std::nullopt;
+    }
+    return PanelPointerInput{impl->frame, impl->ignoresMouseEvents};
+  }
 };
 
 GtkWidget* panelWindow(const NotePanel& panel) {
   return NotePanelAccess::of(panel).window;
+}
+
+std::optional<PanelPointerInput> panelPointerInput(GtkWidget* window) {
+  return window != nullptr ? NotePanelAccess::pointerInput(window) : std::nullopt;
 }
 
 void addPanelLayer(NotePanel& panel, GtkWidget* child, PanelLayer layer) {

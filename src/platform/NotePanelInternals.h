@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
+
 #include "NotePanel.h"
 
 namespace brindlet {
@@ -17,6 +19,14 @@ enum class PanelLayer {
 
 // The panel's GtkWindow; nullptr once the panel is closed.
 GtkWidget* panelWindow(const NotePanel& panel);
+
+// Where a note panel takes the pointer: its frame (global points), unless it lets clicks
+// through. Nothing when the window is not a note panel's.
+struct PanelPointerInput {
+  Rect frame;
+  bool ignoresMouseEvents = false;
+};
+std::optional<PanelPointerInput> panelPointerInput(GtkWidget* window);
 
 // Extra child widgets (other platform classes), filling the panel. The panel keeps a reference
 // while the child is in it.

@@ -8,6 +8,7 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 // Xlib's per-display hook for turning wire errors into events; returning False drops the
@@ -128,7 +129,18 @@ struct PrivateXConnection::Source {
   static gboolean prepare(GSource* base, gint* timeout) {
     *timeout = -1;
     auto* self = reinterpret_cast<Source*>(base);
-    return self->owner->alive_ && XPending(self->owner->display_) > 0;
+    PrivateXConnection* owner = self->owner;
+    if (!owner->alive_) {
+      return FALSE;
+    }
+    if (owner->holding()) {
+      // Sleep through the hold: the socket is not watched, the main loop wakes when it ends.
+      self->poll.events = 0;
+      *timeout = int(std::ceil((owner->holdUntil_ - MainQueue::now()) * 1000));
+      return FALSE;
+    }
+    self->poll.events = G_IO_IN | G_IO_HUP | G_IO_ERR;
+    return XPending(owner->display_) > 0;
   }
   static gboolean check(GSource* base) {
     auto* self = reinterpret_cast<Source*>(base);
@@ -138,10 +150,10 @@ struct PrivateXConnection::Source {
       g_source_remove_poll(base, &self->poll);
       return FALSE;
     }
-    return self->owner->alive_ && XPending(self->owner->display_) > 0;
+    return self->owner->alive_ && !self->owner->holding() && XPending(self->owner->display_) > 0;
   }
   static gboolean dispatch(GSource* base, GSourceFunc, gpointer) {
-    reinterpret_cast<Source*>(base)->owner->dispatchPending();
+    reinterpret_cast<Source*>(base)->owner->dispatch(/*honourHold=*/true);
     return G_SOURCE_CONTINUE;
   }
 };
@@ -198,6 +210,10 @@ PrivateXConnection::Subscription PrivateXConnection::subscribe(EventHandler hand
 }
 
 void PrivateXConnection::dispatchPending() {
+  dispatch(/*honourHold=*/false);
+}
+
+void PrivateXConnection::dispatch(bool honourHold) {
   if (dispatching_ || !alive_) {
     return;  // a handler asked for it; the outer loop reads the rest
   }
@@ -205,7 +221,7 @@ void PrivateXConnection::dispatchPending() {
   auto keepAlive = weak_from_this().lock();
   auto hub = hub_;
   dispatching_ = true;
-  while (XPending(display_) > 0) {
+  while (!(honourHold && holding()) && XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
     bool hasCookie = event.type == GenericEvent && XGetEventData(display_, &event.xcookie);
@@ -229,6 +245,38 @@ void PrivateXConnection::dispatchPending() {
 void PrivateXConnection::sync() {
   XSync(display_, False);
   dispatchPending();
+}
+
+void PrivateXConnection::holdEventsFor(double seconds) {
+  holdUntil_ = MainQueue::now() + seconds;
+}
+
+bool PrivateXConnection::holding() {
+  if (holdUntil_ > 0 && MainQueue::now() >= holdUntil_) {
+    holdUntil_ = 0;
+  }
+  return holdUntil_ > 0;
+}
+
+std::optional<PrivateXConnection::PointerReading> PrivateXConnection::queryPointer() {
+  Window rootReturn = 0;
+  Window child = 0;
+  int x = 0;
+  int y = 0;
+  PointerReading reading;
+  if (!XQueryPointer(display_, root_, &rootReturn, &child, &reading.rootX, &reading.rootY, &x, &y,
+                     &reading.mask)) {
+    return std::nullopt;
+  }
+  pointerThisTurn_ = reading;
+  if (!forgetPointer_.isPending()) {
+    forgetPointer_ = MainQueue::async([this] { pointerThisTurn_.reset(); });
+  }
+  return reading;
+}
+
+std::optional<PrivateXConnection::PointerReading> PrivateXConnection::pointer() {
+  return pointerThisTurn_ ? pointerThisTurn_ : queryPointer();
 }
 
 PrivateXConnection::Selection PrivateXConnection::selectRawButtonEvents() {

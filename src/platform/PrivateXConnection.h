@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "MainQueue.h"
 
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;
@@ -90,11 +93,31 @@ class PrivateXConnection : public std::enable_shared_from_this<PrivateXConnectio
   // Round trip: afterwards every event caused by earlier requests has been dispatched.
   void sync();
 
+  // The main loop reads nothing from the server for `seconds` (the rest of the batch in hand
+  // included): what arrives meanwhile waits and is dispatched together when the time is up, so
+  // a stream of events wakes the process once per period instead of once per event.
+  // Explicit dispatchPending() and sync() calls still read everything.
+  void holdEventsFor(double seconds);
+
+  // Where the pointer is, in device pixels of the root window, and the core button mask.
+  struct PointerReading {
+    int rootX = 0;
+    int rootY = 0;
+    unsigned mask = 0;
+  };
+  // Asks the server now (one round trip). The answer also serves pointer() for the rest of this
+  // turn of the main loop.
+  std::optional<PointerReading> queryPointer();
+  // This turn's answer when somebody asked already, else queryPointer().
+  std::optional<PointerReading> pointer();
+
  private:
   struct Source;
   explicit PrivateXConnection(Display* display);
   void applySelection(int kind);
   void release(int kind);
+  void dispatch(bool honourHold);
+  bool holding();
 
   Display* display_ = nullptr;
   unsigned long root_ = 0;
@@ -108,6 +131,10 @@ class PrivateXConnection : public std::enable_shared_from_this<PrivateXConnectio
   Source* source_ = nullptr;
   bool alive_ = true;
   bool dispatching_ = false;
+  // MainQueue::now() until which the main loop leaves the connection alone; 0 when it does not.
+  double holdUntil_ = 0;
+  std::optional<PointerReading> pointerThisTurn_;
+  ScheduledWork forgetPointer_;
 };
 
 }  // namespace brindlet

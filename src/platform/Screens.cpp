@@ -123,10 +123,17 @@ Screens::PointerState Screens::pointer() {
   if (!queryPointer(x, y, mask)) {
     return {};
   }
+  return pointerFromRoot(x, y, mask);
+}
+
+Screens::PointerState Screens::pointerFromRoot(int rootX, int rootY, unsigned buttonMask) {
+  if (!gdk_display_get_default()) {
+    return {};
+  }
   // X reports device pixels; our points are GDK's logical pixels.
   int scale = std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
-  return {rootCoordinates().fromRoot(Point{double(x) / scale, double(y) / scale}),
-          buttonBits(mask)};
+  return {rootCoordinates().fromRoot(Point{double(rootX) / scale, double(rootY) / scale}),
+          buttonBits(buttonMask)};
 }
 
 struct ScreenChangeSubscription::Impl {

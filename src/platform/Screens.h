@@ -45,6 +45,9 @@ class Screens {
     unsigned buttons = 0;
   };
   static PointerState pointer();
+  // The same from what the server reported elsewhere: a position in device pixels of the root
+  // window and a core button mask.
+  static PointerState pointerFromRoot(int rootX, int rootY, unsigned buttonMask);
   // Buttons held now: bit 0 left, bit 1 right, bit 2 middle.
   static unsigned pressedMouseButtons();
   // Calls onChange (on the main thread) when monitors are added, removed or resized, and when

@@ -1,15 +1,13 @@
 #include "TextRecognizer.h"
 
+#include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
-#include <tesseract/resultiterator.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 
-#include "GObjectPtr.h"
+#include "Image.h"
+#include "ImagePixbuf.h"
+#include "RecognitionEngine.h"
 #include "SystemError.h"
 
 namespace brindlet {
@@ -25,31 +23,50 @@ std::string joinLanguages(const std::vector<std::string>& languages) {
   return joined;
 }
 
+SystemError stopped() {
+  return SystemError(errorDomain, 3, "Text recognition stopped");
+}
+
+// Opens the module and finds its entry point. The handle is never closed: the engine's
+// libraries keep static state (and OpenMP its threads) for the life of the process.
+NewRecognitionEngine openModule(const std::filesystem::path& module) {
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    throw SystemError(errorDomain, 2,
+                      std::string("Text recognition is not installed: ") + (why ? why : ""));
+  }
+  auto entry = reinterpret_cast<NewRecognitionEngine>(dlsym(handle, kNewRecognitionEngineSymbol));
+  if (entry == nullptr) {
+    throw SystemError(errorDomain, 2, "Text recognition module has no engine");
+  }
+  return entry;
+}
+
 // RGB rows with any transparency laid over white, as a page would show it.
 struct RgbImage {
   std::vector<unsigned char> bytes;
-  int width = 0;
-  int height = 0;
+  RgbPixels pixels;
 };
 
-RgbImage decodeImage(const std::filesystem::path& file) {
-  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_file(file.c_str(), nullptr));
-  if (!pixbuf || gdk_pixbuf_get_colorspace(pixbuf.get()) != GDK_COLORSPACE_RGB ||
-      gdk_pixbuf_get_bits_per_sample(pixbuf.get()) != 8) {
+RgbImage rgbRows(const Image& image) {
+  GdkPixbuf* pixbuf = ImagePixbufAccess::pixbuf(image);
+  if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
+      gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) {
     throw SystemError(errorDomain, 1, "err.invalidImage");
   }
-  RgbImage image;
-  image.width = gdk_pixbuf_get_width(pixbuf.get());
-  image.height = gdk_pixbuf_get_height(pixbuf.get());
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf.get());
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf.get());
-  const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf.get());
-  image.bytes.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-  unsigned char* out = image.bytes.data();
-  for (int y = 0; y < image.height; ++y) {
-    const guchar* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < image.width; ++x) {
+  const int width = gdk_pixbuf_get_width(pixbuf);
+  const int height = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
+  RgbImage rgb;
+  rgb.bytes.resize(static_cast<std::size_t>(width) * height * 3);
+  unsigned char* out = rgb.bytes.data();
+  for (int y = 0; y < height; ++y) {
+    const guchar* row = source + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
       const guchar* pixel = row + x * channels;
       const unsigned a = alpha ? pixel[3] : 255;
       for (int c = 0; c < 3; ++c) {
@@ -57,113 +74,67 @@ RgbImage decodeImage(const std::filesystem::path& file) {
       }
     }
   }
-  return image;
-}
-
-struct StopRequest {
-  const std::function<bool()>* shouldStop;
-};
-
-bool cancelRecognition(void* data, int /*words*/) {
-  const auto* request = static_cast<StopRequest*>(data);
-  return *request->shouldStop && (*request->shouldStop)();
+  rgb.pixels = {rgb.bytes.data(), width, height, width * 3};
+  return rgb;
 }
 
 }  // namespace
-
-struct TextRecognizer::Engine {
-  tesseract::TessBaseAPI api;
-  std::string languages;
-  bool started = false;
-};
 
 const std::vector<std::string>& TextRecognizer::preferredLanguages() {
   static const std::vector<std::string> languages{"chi_sim", "chi_tra", "jpn", "kor", "eng", "spa"};
   return languages;
 }
 
-TextRecognizer::TextRecognizer(std::vector<std::string> languages)
-    : engine_(std::make_unique<Engine>()) {
-  engine_->languages = joinLanguages(languages);
+std::filesystem::path TextRecognizer::defaultModule() {
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (error ? std::filesystem::path() : executable.parent_path()) / "brindlet-recognition.so";
 }
+
+TextRecognizer::TextRecognizer(std::vector<std::string> languages, std::filesystem::path module)
+    : languages_(std::move(languages)), module_(std::move(module)) {}
 
 TextRecognizer::~TextRecognizer() = default;
 
-std::string TextRecognizer::languagesInUse() {
-  auto& api = engine_->api;
-  if (engine_->started) {
-    return engine_->languages;
-  }
-  const bool automatic = engine_->languages.empty();
-  if (automatic) {
-    engine_->languages = joinLanguages(preferredLanguages());
-  }
-  bool started = api.Init(nullptr, engine_->languages.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
-  if (automatic) {
-    // A missing model drops out of the set; Init reports which ones the data folder holds.
-    std::vector<std::string> available;
-    api.GetAvailableLanguagesAsVector(&available);
-    std::vector<std::string> installed;
-    for (const auto& language : preferredLanguages()) {
-      if (std::find(available.begin(), available.end(), language) != available.end()) {
-        installed.push_back(language);
-      }
-    }
-    if (joinLanguages(installed) != engine_->languages) {
-      engine_->languages = joinLanguages(installed);
-      api.End();
-      started = !installed.empty() &&
-                api.Init(nullptr, engine_->languages.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
+RecognitionEngine& TextRecognizer::engine(const std::function<bool()>& shouldStop) {
+  if (!engine_) {
+    const bool automatic = languages_.empty();
+    const NewRecognitionEngine make = openModule(module_);
+    engine_.reset(
+        make(joinLanguages(automatic ? preferredLanguages() : languages_).c_str(), automatic));
+    if (!engine_) {
+      throw SystemError(errorDomain, 2, "Text recognition could not start");
     }
   }
-  if (!started) {
-    api.End();
-    throw SystemError(errorDomain, 2, "Text recognition models are missing");
+  switch (engine_->start(shouldStop)) {
+    case RecognitionEngine::Outcome::done:
+      return *engine_;
+    case RecognitionEngine::Outcome::stopped:
+      throw stopped();
+    case RecognitionEngine::Outcome::failed:
+      break;
   }
-  // The engine's progress chatter would otherwise land on standard error.
-  api.SetVariable("debug_file", "/dev/null");
-  // Whole-page layout analysis (the library's own default reads the page as one block, which
-  // runs side-by-side columns together).
-  api.SetPageSegMode(tesseract::PSM_AUTO);
-  engine_->started = true;
-  return engine_->languages;
+  throw SystemError(errorDomain, 2, "Text recognition models are missing");
 }
 
-std::vector<std::string> TextRecognizer::recognizeLines(const std::filesystem::path& file,
+std::string TextRecognizer::languagesInUse(const std::function<bool()>& shouldStop) {
+  return engine(shouldStop).languages();
+}
+
+std::vector<std::string> TextRecognizer::recognizeLines(const Image& image,
                                                         const std::function<bool()>& shouldStop) {
-  const RgbImage image = decodeImage(file);
-  languagesInUse();
-  auto& api = engine_->api;
-  api.SetImage(image.bytes.data(), image.width, image.height, 3, image.width * 3);
-
-  StopRequest request{&shouldStop};
-  tesseract::ETEXT_DESC monitor;
-  monitor.cancel = cancelRecognition;
-  monitor.cancel_this = &request;
-  if (api.Recognize(&monitor) != 0) {
-    api.Clear();
-    throw SystemError(errorDomain, 3, "Text recognition stopped");
-  }
-
+  RecognitionEngine& started = engine(shouldStop);
+  const RgbImage rgb = rgbRows(image);
   std::vector<std::string> lines;
-  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-  if (it) {
-    do {
-      std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-      if (!text) {
-        continue;
-      }
-      std::string line(text.get());
-      while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) {
-        line.pop_back();
-      }
-      if (!line.empty()) {
-        lines.push_back(std::move(line));
-      }
-    } while (it->Next(tesseract::RIL_TEXTLINE));
+  switch (started.recognizeLines(rgb.pixels, shouldStop, lines)) {
+    case RecognitionEngine::Outcome::done:
+      return lines;
+    case RecognitionEngine::Outcome::stopped:
+      throw stopped();
+    case RecognitionEngine::Outcome::failed:
+      break;
   }
-  api.Clear();
-  return lines;
+  throw SystemError(errorDomain, 3, "Text recognition failed");
 }
 
 }  // namespace brindlet

@@ -19,7 +19,12 @@ X11Desktop::~X11Desktop() = default;
 
 const X11Desktop::PointerSample& X11Desktop::sample() {
   if (!sample_) {
-    const auto pointer = Screens::pointer();
+    // On our own connection the event monitor may have asked already this turn.
+    const auto reading = connection_ ? connection_->pointer() : std::nullopt;
+    const auto pointer =
+        !connection_ ? Screens::pointer()
+        : reading    ? Screens::pointerFromRoot(reading->rootX, reading->rootY, reading->mask)
+                     : Screens::PointerState{};
     sample_ = PointerSample{pointer.location, pointer.buttons};
     forgetSample_ = MainQueue::async([this] { sample_.reset(); });
   }

@@ -1,15 +1,37 @@
 #include "TextRecognition.h"
 
+#include <span>
 #include <utility>
 
+#include "BoundedFile.h"
+#include "Image.h"
+#include "ImageLimits.h"
 #include "SerialQueue.h"
-#include "TextRecognizer.h"
+#include "SystemError.h"
 #include "TextRules.h"
 
 namespace brindlet {
+namespace {
 
-TextRecognition::TextRecognition(std::vector<std::string> languages)
-    : languages_(std::move(languages)), queue_(std::make_unique<SerialQueue>("app.brindlet.ocr")) {}
+// A note's picture, read under the rules of every other image we take in.
+Image readImage(const std::filesystem::path& file) {
+  const auto bytes = readBoundedFile(file, kMaxImageBytes).bytes;
+  const auto image = bytes
+                         ? Image::decode(std::span(
+                               reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()))
+                         : std::nullopt;
+  if (!image) {
+    throw SystemError("Brindlet.OCR", 1, "err.invalidImage");
+  }
+  return *image;
+}
+
+}  // namespace
+
+TextRecognition::TextRecognition(std::vector<std::string> languages, std::filesystem::path module)
+    : languages_(std::move(languages)),
+      module_(std::move(module)),
+      queue_(std::make_unique<SerialQueue>("app.brindlet.ocr")) {}
 
 TextRecognition::~TextRecognition() {
   // Joins the worker before the recognizer it uses goes away.
@@ -21,11 +43,12 @@ void TextRecognition::recognize(const std::filesystem::path& fileURL, Completion
   std::function<Result()> work = [this, queue, fileURL] {
     Result result;
     try {
+      const Image image = readImage(fileURL);
       if (!recognizer_) {
-        recognizer_ = std::make_unique<TextRecognizer>(languages_);
+        recognizer_ = std::make_unique<TextRecognizer>(languages_, module_);
       }
       result.text = joinLines(
-          recognizer_->recognizeLines(fileURL, [queue] { return queue->isShuttingDown(); }));
+          recognizer_->recognizeLines(image, [queue] { return queue->isShuttingDown(); }));
     } catch (...) {
       result.error = std::current_exception();
     }

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "TextRecognizer.h"
+
 namespace brindlet {
 
 class SerialQueue;
-class TextRecognizer;
 
 class TextRecognition {
  public:
@@ -26,15 +27,20 @@ class TextRecognition {
   };
   using Completion = std::function<void(Result)>;
 
-  // `languages` empty = every installed model the recognizer prefers.
-  explicit TextRecognition(std::vector<std::string> languages = {});
+  // `languages` empty = every installed model the recognizer prefers; `module` = where the
+  // engine is (beside the program unless a test says otherwise).
+  explicit TextRecognition(std::vector<std::string> languages = {},
+                           std::filesystem::path module = TextRecognizer::defaultModule());
   TextRecognition(const TextRecognition&) = delete;
   TextRecognition& operator=(const TextRecognition&) = delete;
-  // Waits for the running request (which is asked to stop early); drops the rest.
+  // Drops the requests not started; the running one stops at its next look (before the next
+  // model file loads, or while the engine reads), so quitting never waits for the models.
   ~TextRecognition();
 
-  // Returns at once. An unreadable or undecodable file fails with a "Brindlet.OCR" error
-  // whose description is "err.invalidImage".
+  // Returns at once. Only a regular file of at most the image size limit is read (a FIFO or a
+  // device never blocks the worker), and it decodes within the image pixel budget. Such a file
+  // failing to read or decode fails with a "Brindlet.OCR" error whose description is
+  // "err.invalidImage".
   void recognize(const std::filesystem::path& fileURL, Completion completion);
 
   // The recognised lines as one text: joined by line feeds, trimmed at both ends.
@@ -44,6 +50,7 @@ class TextRecognition {
   // Built and used on the worker thread only; declared before the queue so it outlives it.
   std::unique_ptr<TextRecognizer> recognizer_;
   std::vector<std::string> languages_;
+  std::filesystem::path module_;
   std::unique_ptr<SerialQueue> queue_;
 };
 

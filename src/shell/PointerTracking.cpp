@@ -30,6 +30,12 @@ void PointerTracking::openPointerSources(std::shared_ptr<PrivateXConnection> con
   if (connection_) {
     dragPasteboard_ = std::make_unique<DragPasteboard>(connection_);
     lastDragCount_ = dragPasteboard_->changeCount();
+    // A drag just began: its next motion decides about the drop target.
+    dragPasteboard_->setOnChange([this] {
+      if (globalMonitor_) {
+        globalMonitor_->followAllMotion();
+      }
+    });
   }
 }
 
@@ -37,7 +43,8 @@ void PointerTracking::openPointerSources(std::shared_ptr<PrivateXConnection> con
 void PointerTracking::startPointerObservation() {
   if (!testing_ && connection_ && !globalMonitor_) {
     globalMonitor_ = GlobalEventMonitor::install(
-        connection_, kGlobalMonitorMask, [this](EventKind kind) { handleGlobalEvent(kind); });
+        connection_, kGlobalMonitorMask,
+        [this](EventKind kind, unsigned buttons) { handleGlobalEvent(kind, buttons); });
   }
   startLocalObservation();
 }
@@ -56,7 +63,7 @@ void PointerTracking::removeEventMonitors() {
   localMonitor_.reset();
 }
 
-void PointerTracking::handleGlobalEvent(EventKind kind) {
+void PointerTracking::handleGlobalEvent(EventKind kind, unsigned buttons) {
   switch (kind) {
     case EventKind::leftMouseDown:
     case EventKind::rightMouseDown:
@@ -72,7 +79,7 @@ void PointerTracking::handleGlobalEvent(EventKind kind) {
   }
   LocalEvent event;
   event.kind = kind;
-  pointerMoved(event);
+  pointerMoved(event, buttons);
 }
 
 bool PointerTracking::handleLocalEvent(const LocalEvent& event) {
@@ -90,42 +97,61 @@ bool PointerTracking::handleLocalEvent(const LocalEvent& event) {
     fan_.cancelDismiss();
     return false;
   }
-  pointerMoved(event);
+  pointerMoved(event, desktop_.pressedMouseButtons());
   return false;
 }
 
-void PointerTracking::pointerMoved(const LocalEvent& event) {
+void PointerTracking::pointerMoved(const LocalEvent& event, unsigned buttons) {
   lastMouse_ = event;
-  trackPointer();
-  followMotionAsNeeded();
+  trackPointer(buttons);
+  followMotionAsNeeded(buttons);
 }
 
 bool PointerTracking::followsAllMotion() const {
   return globalMonitor_ && globalMonitor_->followsAllMotion();
 }
 
-// Far from every top edge with the fan closed and nothing held, a motion changes nothing (edge
-// hover only cancels an arming that is not there): such motions need not wake us at all.
-void PointerTracking::followMotionAsNeeded() {
+// Motion that can change nothing need not wake us at all. With no button held: far from every
+// top edge with the fan closed (edge hover only cancels an arming that is not there). With one
+// held: while nothing is open or armed and the drag pasteboard holds nothing new (drop arming
+// looks only at the first motion after it changes, which turns motion back on).
+void PointerTracking::followMotionAsNeeded(unsigned buttons) {
   if (!globalMonitor_) {
     return;
   }
-  const bool edgeHoverOnly = !fan_.expanded() && !arming_ && !fan_.dragging() &&
-                             !neighbours_.dropArmed() && !neighbours_.trayOpen() &&
-                             desktop_.pressedMouseButtons() == 0;
+  const bool onlyEdgeAndDrops = !fan_.expanded() && !arming_ && !fan_.dragging() &&
+                                !neighbours_.dropArmed() && !neighbours_.trayOpen();
+  if (buttons != 0) {
+    const long count = dragPasteboard_ ? dragPasteboard_->changeCount() : lastDragCount_;
+    if (onlyEdgeAndDrops && count == lastDragCount_) {
+      globalMonitor_->leaveMotionUnheardWhileButtonsHeld();
+    } else {
+      globalMonitor_->followAllMotion();
+    }
+    return;
+  }
   const auto screens = desktop_.screens();
-  if (edgeHoverOnly && fan::farFromEdgeWatch(desktop_.mouseLocation(), screens)) {
+  if (onlyEdgeAndDrops && fan::farFromEdgeWatch(desktop_.mouseLocation(), screens)) {
     globalMonitor_->followMotionOnlyNear(fan::edgeWatchZones(screens));
   } else {
     globalMonitor_->followAllMotion();
   }
 }
 
-// Positions are read now, never taken from the event.
-void PointerTracking::trackPointer() {
-  const Point location = desktop_.mouseLocation();
-  neighbours_.updateTrayPointer(location);
-  const unsigned buttons = desktop_.pressedMouseButtons();
+// Positions are read when the event is handled, never taken from the event, and only when
+// something needs them: reading one is a round trip to the X server, which a drag far from
+// every edge must not cost on every motion.
+void PointerTracking::trackPointer(unsigned buttons) {
+  std::optional<Point> read;
+  const auto location = [&] {
+    if (!read) {
+      read = desktop_.mouseLocation();
+    }
+    return *read;
+  };
+  if (neighbours_.trayOpen()) {
+    neighbours_.updateTrayPointer(location());
+  }
   if (buttons != 0) {
     if ((buttons & kLeftMouseButton) != 0 && trackDropArming(location)) {
       return;
@@ -140,11 +166,11 @@ void PointerTracking::trackPointer() {
       neighbours_.disarmDropTarget();
     }
     if (!fan_.expanded()) {
-      trackEdgeHover(location);
+      trackEdgeHover(location());
       return;
     }
   }
-  updatePointerFeedback(location);
+  updatePointerFeedback(location());
   if (fan_.keepOpenAtPointer()) {
     fan_.cancelDismiss();
   } else if (!fan_.dismissPending()) {
@@ -153,13 +179,17 @@ void PointerTracking::trackPointer() {
   }
 }
 
-// While the left button is held.
-bool PointerTracking::trackDropArming(Point location) {
+// While the left button is held. With the drag pasteboard's count unchanged and nothing armed
+// there is nothing to decide, and the pointer's position is not read.
+bool PointerTracking::trackDropArming(const std::function<Point()>& location) {
   if (fan_.dragging()) {
     return false;
   }
   const long count = dragPasteboard_ ? dragPasteboard_->changeCount() : lastDragCount_;
-  const auto decision = fan::trackDropArming(desktop_, location, count != lastDragCount_,
+  if (count == lastDragCount_ && !neighbours_.dropArmed()) {
+    return false;
+  }
+  const auto decision = fan::trackDropArming(desktop_, location(), count != lastDragCount_,
                                              neighbours_.dropArmed(), neighbours_.dropHovering());
   if (decision.countSeen) {
     lastDragCount_ = count;

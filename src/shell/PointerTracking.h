@@ -50,19 +50,21 @@ class PointerTracking {
   void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
   // Our X connection, for raw pointer events and the drag pasteboard (none without X).
   void openPointerSources(std::shared_ptr<PrivateXConnection> connection);
+  const std::shared_ptr<PrivateXConnection>& connection() const { return connection_; }
 
   // The global monitor exists only outside testing mode; the local one in any mode.
   void startPointerObservation();
   void startLocalObservation();
   void removeEventMonitors();
   bool hasGlobalMonitor() const { return globalMonitor_ != nullptr; }
-  // False while far-away motion is left unheard (fan closed, nothing held, pointer far from
-  // every top edge).
+  // False while motion that can change nothing is left unheard: the fan closed and the pointer
+  // far from every top edge with nothing held, or a drag with nothing new to drop.
   bool followsAllMotion() const;
 
-  void handleGlobalEvent(EventKind kind);
+  // `buttons` as the global monitor followed them.
+  void handleGlobalEvent(EventKind kind, unsigned buttons);
   bool handleLocalEvent(const LocalEvent& event);  // true: swallowed
-  void pointerMoved(const LocalEvent& event);
+  void pointerMoved(const LocalEvent& event, unsigned buttons);
 
   bool arming() const { return arming_; }
   bool atEdge() const { return edgeHover_.atEdge(); }
@@ -80,9 +82,10 @@ class PointerTracking {
   const std::optional<LocalEvent>& lastMouse() const { return lastMouse_; }
 
  private:
-  void trackPointer();
-  void followMotionAsNeeded();
-  bool trackDropArming(Point location);  // true: armed, nothing more to do
+  void trackPointer(unsigned buttons);
+  void followMotionAsNeeded(unsigned buttons);
+  // true: armed, nothing more to do
+  bool trackDropArming(const std::function<Point()>& location);
   void trackEdgeHover(Point location);
   void startArming(const Screen& screen);
   void hoverTimerFired(const Screen& screen);

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "EventMonitor.h"
 #include "FullScreen.h"
 #include "GuiTestSupport.h"
+#include "MainQueue.h"
 #include "NotePanelInternals.h"
 #include "PrivateXConnection.h"
 #include "Screens.h"
@@ -101,8 +103,8 @@ TEST(EventKindTest, RawPointerEventsMapToTheirKinds) {
 
 TEST_F(EventMonitorTest, GlobalMonitorReportsOtherClientsPointerActivity) {
   std::vector<EventKind> seen;
-  auto monitor =
-      GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
+  auto monitor = GlobalEventMonitor::install(
+      connection, 0xEE, [&](EventKind kind, unsigned) { seen.push_back(kind); });
   ASSERT_TRUE(monitor) << "XInput 2.2 missing";
   connection->sync();
 
@@ -132,8 +134,9 @@ TEST_F(EventMonitorTest, GlobalMonitorReportsOtherClientsPointerActivity) {
 
 TEST_F(EventMonitorTest, GlobalMonitorLeavesOutKindsOutsideItsMask) {
   std::vector<EventKind> seen;
-  auto monitor = GlobalEventMonitor::install(connection, eventMaskOf(EventKind::leftMouseUp),
-                                             [&](EventKind kind) { seen.push_back(kind); });
+  auto monitor =
+      GlobalEventMonitor::install(connection, eventMaskOf(EventKind::leftMouseUp),
+                                  [&](EventKind kind, unsigned) { seen.push_back(kind); });
   ASSERT_TRUE(monitor);
   connection->sync();
   XTestFakeRelativeMotionEvent(other.display, 4, 4, CurrentTime);
@@ -160,8 +163,8 @@ TEST_F(EventMonitorTest, GlobalMonitorStaysSilentOverOwnWindowsThatTakeTheMouse)
   spin(0.1);
 
   std::vector<EventKind> seen;
-  auto monitor =
-      GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
+  auto monitor = GlobalEventMonitor::install(
+      connection, 0xEE, [&](EventKind kind, unsigned) { seen.push_back(kind); });
   ASSERT_TRUE(monitor);
   auto wiggle = [&] {
     XTestFakeRelativeMotionEvent(other.display, 3, 0, CurrentTime);
@@ -178,12 +181,99 @@ TEST_F(EventMonitorTest, GlobalMonitorStaysSilentOverOwnWindowsThatTakeTheMouse)
   EXPECT_TRUE(runUntil([&] { return !seen.empty(); }, 2));
 }
 
+// While a button is held X hands every pointer event to the window the press landed in: a drag
+// begun in one of our windows belongs to the local monitor wherever it goes, and one begun
+// elsewhere belongs to the global monitor, over our windows too.
+TEST_F(EventMonitorTest, ADragBelongsToTheMonitorOfTheWindowItBeganIn) {
+  NotePanel panel(Rect{400, 200, 300, 200});
+  panel.orderFrontRegardless();
+  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(panel)); }));
+  spin(0.2);
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(panelWindow(panel)), &x, &y);
+  std::vector<EventKind> seen;
+  auto monitor = GlobalEventMonitor::install(
+      connection, 0xEE, [&](EventKind kind, unsigned) { seen.push_back(kind); });
+  ASSERT_TRUE(monitor);
+  auto saw = [&](EventKind kind) {
+    return std::find(seen.begin(), seen.end(), kind) != seen.end();
+  };
+  auto drag = [&](int steps, int dx) {
+    for (int i = 0; i < steps; ++i) {
+      XTestFakeRelativeMotionEvent(other.display, dx, 0, CurrentTime);
+      XSync(other.display, False);
+      spin(0.03);
+    }
+  };
+
+  // Begun in the panel, ending 100 pixels to its right.
+  XWarpPointer(other.display, None, other.root(), 0, 0, 0, 0, x + 150, y + 100);
+  XTestFakeButtonEvent(other.display, 1, True, CurrentTime);
+  XSync(other.display, False);
+  drag(10, 25);
+  XTestFakeButtonEvent(other.display, 1, False, CurrentTime);
+  XSync(other.display, False);
+  spin(0.3);
+  EXPECT_TRUE(seen.empty()) << seen.size() << " events of a drag begun in our window";
+
+  // Begun 100 pixels to the panel's left, ending inside it.
+  XWarpPointer(other.display, None, other.root(), 0, 0, 0, 0, x - 100, y + 100);
+  XTestFakeButtonEvent(other.display, 1, True, CurrentTime);
+  XSync(other.display, False);
+  drag(10, 25);
+  ASSERT_TRUE(runUntil([&] { return saw(EventKind::leftMouseDown); }));
+  seen.clear();
+  drag(4, 2);
+  XTestFakeButtonEvent(other.display, 1, False, CurrentTime);
+  XSync(other.display, False);
+  EXPECT_TRUE(runUntil([&] { return saw(EventKind::leftMouseUp); }));
+  EXPECT_TRUE(saw(EventKind::leftMouseDragged)) << "motions over our window went unheard";
+}
+
+// Whatever the mouse sends, the monitor reports at most one motion per sixtieth of a second,
+// and a drag costs it no request to the server: the buttons come from the raw events.
+TEST_F(EventMonitorTest, ADragIsReportedWithItsButtonsAndAsksTheServerNothing) {
+  std::vector<std::pair<EventKind, unsigned>> seen;
+  auto monitor = GlobalEventMonitor::install(
+      connection, 0xEE,
+      [&](EventKind kind, unsigned buttons) { seen.emplace_back(kind, buttons); });
+  ASSERT_TRUE(monitor);
+  XTestFakeButtonEvent(other.display, 1, True, CurrentTime);
+  XSync(other.display, False);
+  ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen.back(), std::make_pair(EventKind::leftMouseDown, 1u));
+
+  Display* gdkDisplay = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  const auto requestsBefore = XNextRequest(gdkDisplay) + XNextRequest(connection->display());
+  const double start = MainQueue::now();
+  for (int i = 0; i < 100; ++i) {
+    XTestFakeRelativeMotionEvent(other.display, (i % 2) ? 3 : -3, 0, CurrentTime);
+    XSync(other.display, False);
+    spin(0.002);
+  }
+  spin(0.1);
+  const double elapsed = MainQueue::now() - start;
+  const auto requests =
+      XNextRequest(gdkDisplay) + XNextRequest(connection->display()) - requestsBefore;
+  std::size_t drags = 0;
+  for (const auto& [kind, buttons] : seen) {
+    if (kind == EventKind::leftMouseDragged) {
+      EXPECT_EQ(buttons, 1u);
+      ++drags;
+    }
+  }
+  EXPECT_GT(drags, 0u);
+  EXPECT_LE(double(drags), elapsed * 60 + 2) << drags << " motions in " << elapsed << " s";
+  EXPECT_LT(requests, 5u) << requests << " requests during the drag";
+}
+
 // Asked to follow motion only near a strip along the top, the monitor hears nothing of motion
 // elsewhere; entering the strip is reported and brings every motion back, as does a press.
 TEST_F(EventMonitorTest, MotionFollowedOnlyNearZonesUntilThePointerEntersOneOrAButtonGoesDown) {
   std::vector<EventKind> seen;
-  auto monitor =
-      GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
+  auto monitor = GlobalEventMonitor::install(
+      connection, 0xEE, [&](EventKind kind, unsigned) { seen.push_back(kind); });
   ASSERT_TRUE(monitor);
   const auto screen = Screens::main();
   ASSERT_TRUE(screen);
@@ -235,8 +325,8 @@ TEST_F(EventMonitorTest, MotionFollowedOnlyNearZonesUntilThePointerEntersOneOrAB
 // them, and a click soon after the entry reaches that window, not them.
 TEST_F(EventMonitorTest, ZonesStayWatchedUnderWindowsRaisedLaterAndPassClicksOn) {
   std::vector<EventKind> seen;
-  auto monitor =
-      GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
+  auto monitor = GlobalEventMonitor::install(
+      connection, 0xEE, [&](EventKind kind, unsigned) { seen.push_back(kind); });
   ASSERT_TRUE(monitor);
   const auto screen = Screens::main();
   ASSERT_TRUE(screen);
@@ -275,8 +365,8 @@ TEST_F(EventMonitorTest, ZonesStayWatchedUnderWindowsRaisedLaterAndPassClicksOn)
 // New zones while quiet (the monitors changed) replace the old ones at once.
 TEST_F(EventMonitorTest, NewZonesReplaceTheOldOnesWhileQuiet) {
   std::vector<EventKind> seen;
-  auto monitor =
-      GlobalEventMonitor::install(connection, 0xEE, [&](EventKind kind) { seen.push_back(kind); });
+  auto monitor = GlobalEventMonitor::install(
+      connection, 0xEE, [&](EventKind kind, unsigned) { seen.push_back(kind); });
   ASSERT_TRUE(monitor);
   const auto screen = Screens::main();
   ASSERT_TRUE(screen);

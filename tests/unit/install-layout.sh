@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder (DESTDIR) and checks the installed layout: the binary
-# reached through <prefix>/bin finds resources/ beside its real location.
+# reached through <prefix>/bin finds resources/ and the recognition module beside its real
+# location.
 # Usage: install-layout.sh <build dir>
 set -euo pipefail
 
@@ -25,6 +26,14 @@ resources=$(dirname "$real")/resources
 for file in NativeUI/index.html NativeUI/menus.json BrandIcon.png; do
   [[ -f $resources/$file ]] || fail "resources/$file is missing beside the binary"
 done
+# The recognition engine is a module beside the binary, opened on first use: the binary itself
+# links none of the engine's libraries.
+[[ -f $(dirname "$real")/brindlet-recognition.so ]] || fail "the recognition module is missing"
+if readelf -d "$real" | grep NEEDED | grep -q -E 'tesseract|gomp|lept'; then
+  fail "the binary links the recognition engine"
+fi
+readelf -d "$(dirname "$real")/brindlet-recognition.so" | grep NEEDED | grep -q tesseract ||
+  fail "the recognition module does not link the engine"
 [[ -f $root/share/applications/brindlet.desktop ]] || fail "the desktop entry is missing"
 grep -q '^Icon=brindlet$' "$root/share/applications/brindlet.desktop" ||
   fail "the desktop entry names another icon"

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "MainLoopRun.h"
 #include "MainQueue.h"
@@ -12,6 +19,7 @@
 #include "SystemError.h"
 #include "TemporaryFolder.h"
 #include "TextImage.h"
+#include "TextRecognizer.h"
 
 namespace brindlet {
 namespace {
@@ -60,7 +68,9 @@ TEST(SerialQueueTest, NothingIsDeliveredOnceTheQueueIsGone) {
 
 class TextRecognitionTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { recognition = new TextRecognition(); }
+  static void SetUpTestSuite() {
+    recognition = new TextRecognition({}, BRINDLET_RECOGNITION_MODULE);
+  }
   static void TearDownTestSuite() {
     delete recognition;
     recognition = nullptr;
@@ -154,6 +164,126 @@ TEST_F(TextRecognitionTest, TwoRequestsAreAnsweredInTheOrderTheyWereMade) {
   ASSERT_TRUE(runMainLoopUntil([&] { return answers.size() == 2; }, 120));
   EXPECT_EQ(answers[0].substr(0, 17), "Alpha comes first");
   EXPECT_EQ(answers[1], "Omega");
+}
+
+void expectInvalidImage(const TextRecognition::Result& result) {
+  ASSERT_FALSE(result.succeeded());
+  try {
+    std::rethrow_exception(result.error);
+  } catch (const SystemError& error) {
+    EXPECT_EQ(error.domain(), "Brindlet.OCR");
+    EXPECT_EQ(error.description(), "err.invalidImage");
+  }
+}
+
+// A white page of width × height one-bit pixels: a few kilobytes that decode to width × height
+// full pixels.
+bool writeBlankPage(const std::filesystem::path& file, std::uint32_t width, std::uint32_t height) {
+  const std::size_t rowBytes = 1 + (width + 7) / 8;
+  std::vector<Bytef> rows(rowBytes * height, 0xFF);
+  for (std::size_t row = 0; row < height; ++row) {
+    rows[row * rowBytes] = 0;  // no filter
+  }
+  std::vector<Bytef> packed(compressBound(uLong(rows.size())));
+  uLongf packedSize = uLongf(packed.size());
+  if (compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9) != Z_OK) {
+    return false;
+  }
+  packed.resize(packedSize);
+  auto chunk = [](std::ofstream& out, const char* type, const std::vector<Bytef>& data) {
+    auto bigEndian = [](std::uint32_t value) {
+      return std::vector<Bytef>{Bytef(value >> 24), Bytef(value >> 16), Bytef(value >> 8),
+                                Bytef(value)};
+    };
+    std::vector<Bytef> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    const auto length = bigEndian(std::uint32_t(data.size()));
+    const auto crc = bigEndian(std::uint32_t(crc32(0, body.data(), uInt(body.size()))));
+    for (const std::vector<Bytef>* part : {&length, &std::as_const(body), &crc}) {
+      out.write(reinterpret_cast<const char*>(part->data()), std::streamsize(part->size()));
+    }
+  };
+  std::ofstream out(file, std::ios::binary);
+  out.write("\x89PNG\r\n\x1a\n", 8);
+  std::vector<Bytef> header{Bytef(width >> 24),
+                            Bytef(width >> 16),
+                            Bytef(width >> 8),
+                            Bytef(width),
+                            Bytef(height >> 24),
+                            Bytef(height >> 16),
+                            Bytef(height >> 8),
+                            Bytef(height),
+                            1,
+                            0,
+                            0,
+                            0,
+                            0};  // one-bit grey, deflate, no filter, no interlace
+  chunk(out, "IHDR", header);
+  chunk(out, "IDAT", packed);
+  chunk(out, "IEND", {});
+  return bool(out);
+}
+
+// Note files come from the session folder, but a hand-off may have put anything there: only a
+// regular file is read, and only within the pixel budget every other decode keeps to.
+TEST_F(TextRecognitionTest, OnlyRegularFilesWithinThePixelBudgetAreRead) {
+  const auto fifo = folder.path() / "waiting.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::optional<TextRecognition::Result> fromFifo;
+  recognition->recognize(fifo, [&](TextRecognition::Result r) { fromFifo = std::move(r); });
+  const bool answered = runMainLoopUntil([&] { return fromFifo.has_value(); }, 10);
+  if (!answered) {
+    // Lets a reader stuck on the FIFO go, so the next tests can run.
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) {
+      ::close(writer);
+    }
+    runMainLoopUntil([&] { return fromFifo.has_value(); }, 10);
+  }
+  EXPECT_TRUE(answered) << "a FIFO held the recognition worker";
+  ASSERT_TRUE(fromFifo.has_value());
+  expectInvalidImage(*fromFifo);
+
+  // 16100 × 16000 is just over the budget of 256 million pixels.
+  const auto page = folder.path() / "page.png";
+  ASSERT_TRUE(writeBlankPage(page, 16100, 16000));
+  ASSERT_LT(std::filesystem::file_size(page), 200'000u);
+  std::optional<TextRecognition::Result> fromPage;
+  recognition->recognize(page, [&](TextRecognition::Result r) { fromPage = std::move(r); });
+  ASSERT_TRUE(runMainLoopUntil([&] { return fromPage.has_value(); }, 120));
+  expectInvalidImage(*fromPage);
+}
+
+// Quitting while the first request loads the models: the request is dropped, and the quit does
+// not wait for the rest of the models (each takes a tenth of a second or so).
+TEST(TextRecognitionQuitTest, QuittingWhileTheModelsLoadDropsTheRequestWithoutWaitingForThem) {
+  TemporaryFolder folder{"brindlet-ocr-quit"};
+  const auto file = folder.path() / "words.png";
+  ASSERT_TRUE(writeDrawing(file, 400, 100, {}, {{"Words", "Sans 28", 20, 20}}));
+  using Clock = std::chrono::steady_clock;
+  const auto secondsSince = [](Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+
+  // What loading the whole set costs on this machine, as a yardstick.
+  const auto loadStart = Clock::now();
+  TextRecognizer(TextRecognizer::preferredLanguages(), BRINDLET_RECOGNITION_MODULE)
+      .languagesInUse();
+  const double wholeLoad = secondsSince(loadStart);
+
+  bool completed = false;
+  auto service =
+      std::make_unique<TextRecognition>(std::vector<std::string>{}, BRINDLET_RECOGNITION_MODULE);
+  service->recognize(file, [&](TextRecognition::Result) { completed = true; });
+  // The worker decodes the small picture in a few milliseconds and is then loading models.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const auto quitStart = Clock::now();
+  service.reset();
+  const double quit = secondsSince(quitStart);
+  runMainLoopFor(0.1);
+  EXPECT_FALSE(completed);
+  EXPECT_LT(quit, wholeLoad / 2) << "the quit waited for the models (" << quit << " s; loading "
+                                 << "them all takes " << wholeLoad << " s)";
 }
 
 TEST(TextRecognitionJoinTest, JoinsLinesWithLineFeedsAndTrimsTheEnds) {

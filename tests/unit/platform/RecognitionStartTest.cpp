@@ -1,3 +1,6 @@
+// The recognition engine loads on first use, with the thread limit the entry point set, and the
+// program is never started a second time for it.
+
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -6,9 +9,8 @@
 
 namespace {
 
-// Runs the probe with the given OMP_THREAD_LIMIT (or none) and returns what it printed.
 std::string runProbe(const char* limit) {
-  std::vector<std::string> words{RECOGNITION_ENVIRONMENT_PROBE, "first arg", "--second"};
+  std::vector<std::string> words{RECOGNITION_START_PROBE, BRINDLET_RECOGNITION_MODULE};
   std::vector<char*> argv;
   for (auto& word : words) {
     argv.push_back(word.data());
@@ -24,16 +26,18 @@ std::string runProbe(const char* limit) {
   g_strfreev(env);
   std::string printed = ran && out ? out : "";
   g_free(out);
-  EXPECT_TRUE(ran && g_spawn_check_wait_status(status, nullptr));
+  EXPECT_TRUE(ran && g_spawn_check_wait_status(status, nullptr)) << printed;
   return printed;
 }
 
-TEST(SingleThreadedRecognitionTest, StartsAgainWithTheLimitInItsEnvironmentAndTheSameArguments) {
-  EXPECT_EQ(runProbe(nullptr), "1\nfirst arg\n--second\n");
+TEST(RecognitionStartTest, TheEngineLoadsOnFirstUseWithOneThreadAndNoSecondStart) {
+  // Started without the variable and never re-executed with it; nothing of the engine is
+  // mapped until the first use, and then its runtime holds to one thread.
+  EXPECT_EQ(runProbe(nullptr), "unset\nnot mapped\nmapped\n1\n");
 }
 
-TEST(SingleThreadedRecognitionTest, ALimitAlreadyGivenIsKept) {
-  EXPECT_EQ(runProbe("3"), "3\nfirst arg\n--second\n");
+TEST(RecognitionStartTest, ALimitAlreadyGivenIsKept) {
+  EXPECT_EQ(runProbe("3"), "3\nnot mapped\nmapped\n3\n");
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "ApplicationMain.h"
+
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "Application.h"
+#include "RecognitionThreadLimit.h"
+
+namespace brindlet {
+
+int runApplication(int argc, char** argv, const EntryObservers& observers) {
+  // While the process has one thread.
+  limitRecognitionThreads();
+  const std::vector<std::string> words(argv, argv + argc);
+  Application application;
+  AppDelegate delegate(application, words);
+  application.setOnFinishLaunching([&] {
+    delegate.applicationDidFinishLaunching();
+    if (observers.launched) {
+      observers.launched(application, delegate);
+    }
+  });
+  application.setOnReopen([&delegate] { delegate.applicationShouldHandleReopen(); });
+  application.setOnWillTerminate([&] {
+    if (observers.terminating) {
+      observers.terminating(delegate);
+    }
+    delegate.applicationWillTerminate();
+  });
+  return application.run(argc, argv, /*unique=*/!delegate.isTesting());
+}
+
+}  // namespace brindlet

@@ -1,0 +1,90 @@
+// A drag anywhere on the screen may become a drop at the top edge, so it must cost only what the
+// edge needs: with the fan closed and nothing new on the drag pasteboard it can change nothing,
+// so its motion is left unheard and the X server is asked nothing; the edge is watched again
+// when the buttons are up.
+
+#include "PointerTestDesktop.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <gtest/gtest.h>
+
+#include "Drops.h"
+#include "FanDelegateFixture.h"
+#include "PrivateXConnection.h"
+
+namespace brindlet {
+namespace {
+
+using testing::Desktop;
+using testing::FanDelegate;
+using testing::runUntil;
+using testing::spin;
+
+TEST(PointerDragTest, ADragWithNothingToDropIsLeftUnheardAndAsksTheServerNothing) {
+  Desktop desktop;
+  ASSERT_TRUE(desktop.connected());
+  FanDelegate fan{FanDelegate::Mode::desktop};
+  ASSERT_TRUE(fan->pointer().hasGlobalMonitor()) << "the X server lacks XInput 2.2";
+  ASSERT_TRUE(fan.fanReady());
+  Display* gdkDisplay = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  Display* ownDisplay = fan->pointer().connection()->display();
+
+  desktop.moveTo(400, 400);
+  desktop.press();
+  spin(0.3);
+  ASSERT_TRUE(fan->pointer().followsAllMotion());
+  const auto requestsBefore = XNextRequest(gdkDisplay) + XNextRequest(ownDisplay);
+  constexpr int kMotions = 60;
+  for (int i = 0; i < kMotions; ++i) {
+    desktop.moveTo(400 + 5 * (i % 40), 400 + (i % 7));
+    spin(0.02);
+  }
+  const auto requests = XNextRequest(gdkDisplay) + XNextRequest(ownDisplay) - requestsBefore;
+  EXPECT_FALSE(fan->pointer().followsAllMotion());
+  EXPECT_FALSE(fan->fan().expanded());
+
+  // Once the button is up the edge is watched again.
+  desktop.release();
+  spin(0.1);
+  desktop.moveTo(640, 0);
+  EXPECT_TRUE(runUntil([&] { return fan->pointer().arming(); }, 1));
+  // GTK's own housekeeping may send the odd request; a query per motion would be dozens.
+  EXPECT_LT(requests, 10u) << requests << " requests during " << kMotions << " motions";
+}
+
+// Toolkits start a drag only once the pointer has moved some way with the button down, so the
+// drag pasteboard changes in the middle of a hold whose motion is unheard: from then on the
+// motion counts again, and the drag arms the drop target at the top edge.
+TEST(PointerDragTest, ADragThatBeginsAfterThePressStillArmsTheDropTargetAtTheEdge) {
+  Desktop desktop;
+  ASSERT_TRUE(desktop.connected());
+  FanDelegate fan{FanDelegate::Mode::desktop};
+  ASSERT_TRUE(fan->pointer().hasGlobalMonitor()) << "the X server lacks XInput 2.2";
+  ASSERT_TRUE(fan.fanReady());
+  Display* source = XOpenDisplay(nullptr);
+  ASSERT_NE(source, nullptr);
+  const Window window =
+      XCreateSimpleWindow(source, DefaultRootWindow(source), 0, 0, 10, 10, 0, 0, 0);
+
+  desktop.moveTo(400, 400);
+  desktop.press();
+  for (int i = 1; i <= 5; ++i) {
+    desktop.moveTo(400 + 4 * i, 400);
+    spin(0.03);
+  }
+  ASSERT_FALSE(fan->pointer().followsAllMotion());
+  XSetSelectionOwner(source, XInternAtom(source, "XdndSelection", False), window, CurrentTime);
+  XSync(source, False);
+  spin(0.1);
+  desktop.moveTo(640, 2);
+  EXPECT_TRUE(runUntil([&] { return fan->drops().armed(); }, 2));
+  desktop.release();
+  EXPECT_TRUE(runUntil([&] { return !fan->drops().armed(); }, 2));
+
+  XDestroyWindow(source, window);
+  XCloseDisplay(source);
+}
+
+}  // namespace
+}  // namespace brindlet
