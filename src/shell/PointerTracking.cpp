@@ -30,7 +30,7 @@ void PointerTracking::openPointerSources(std::shared_ptr<PrivateXConnection> con
   if (connection_) {
     dragPasteboard_ = std::make_unique<DragPasteboard>(connection_);
     lastDragCount_ = dragPasteboard_->changeCount();
-    // A drag just began: its next motion decides about the drop target.
+    // A drag just began: its motion decides about the drop target until it ends.
     dragPasteboard_->setOnChange([this] {
       if (globalMonitor_) {
         globalMonitor_->followAllMotion();
@@ -73,6 +73,7 @@ void PointerTracking::handleGlobalEvent(EventKind kind, unsigned buttons) {
       return;
     case EventKind::leftMouseUp:
       neighbours_.disarmDropTarget();
+      dragEnded();
       break;
     default:
       break;
@@ -91,6 +92,7 @@ bool PointerTracking::handleLocalEvent(const LocalEvent& event) {
   }
   if (event.kind == EventKind::leftMouseUp) {
     neighbours_.disarmDropTarget();
+    dragEnded();
   }
   if (event.kind == EventKind::keyDown) {
     // The fan then stays open until the pointer moves.
@@ -113,8 +115,8 @@ bool PointerTracking::followsAllMotion() const {
 
 // Motion that can change nothing need not wake us at all. With no button held: far from every
 // top edge with the fan closed (edge hover only cancels an arming that is not there). With one
-// held: while nothing is open or armed and the drag pasteboard holds nothing new (drop arming
-// looks only at the first motion after it changes, which turns motion back on).
+// held: while nothing is open or armed and the drag pasteboard holds nothing new (a change turns
+// motion back on for the rest of that drag).
 void PointerTracking::followMotionAsNeeded(unsigned buttons) {
   if (!globalMonitor_) {
     return;
@@ -162,6 +164,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
       return;
     }
   } else {
+    dragEnded();
     if (neighbours_.dropArmed()) {
       neighbours_.disarmDropTarget();
     }
@@ -179,8 +182,8 @@ void PointerTracking::trackPointer(unsigned buttons) {
   }
 }
 
-// While the left button is held. With the drag pasteboard's count unchanged and nothing armed
-// there is nothing to decide, and the pointer's position is not read.
+// While the left button is held. With nothing new on the drag pasteboard and nothing armed there
+// is nothing to decide, and the pointer's position is not read.
 bool PointerTracking::trackDropArming(const std::function<Point()>& location) {
   if (fan_.dragging()) {
     return false;
@@ -205,6 +208,14 @@ bool PointerTracking::trackDropArming(const std::function<Point()>& location) {
       break;
   }
   return decision.handled;
+}
+
+// What the drag pasteboard held during a drag is not new to the next one: a later press that
+// only selects text near the top must not arm the drop target for it.
+void PointerTracking::dragEnded() {
+  if (dragPasteboard_) {
+    lastDragCount_ = dragPasteboard_->changeCount();
+  }
 }
 
 void PointerTracking::trackEdgeHover(Point location) {

@@ -86,6 +86,7 @@ class PointerTracking {
   void followMotionAsNeeded(unsigned buttons);
   // true: armed, nothing more to do
   bool trackDropArming(const std::function<Point()>& location);
+  void dragEnded();
   void trackEdgeHover(Point location);
   void startArming(const Screen& screen);
   void hoverTimerFired(const Screen& screen);

@@ -66,12 +66,14 @@ TEST(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOrde
   testing::XTestPointer pointer;
   pointer.moveTo(x + width / 2, y + height / 2);
   spin(0.3);
-  // The source starts its drag on the press. The first motion after the drag pasteboard changed
-  // is the one that must find the pointer at the top edge, so the pointer jumps there.
+  // The source starts its drag on the press; the drag travels up to the top edge as a hand
+  // moves it, and arms the drop target only there.
   pointer.button(true);
   spin(0.3);
+  pointer.glideTo(640, 300);
+  spin(0.2);
   EXPECT_FALSE(delegate.drops().armed());
-  pointer.moveTo(640, 2);
+  pointer.glideTo(640, 2);
   ASSERT_TRUE(runUntil([&] { return delegate.drops().armed(); }, 3))
       << "the drag at the top edge did not arm the drop target";
   // The source looks for the window under the pointer on its next motion.
@@ -100,6 +102,53 @@ TEST(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOrde
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"harbour.png", "quay.png"}));
 
+  delegate.applicationWillTerminate();
+}
+
+// A drag that ended elsewhere leaves nothing new behind: pressing later to select text near the
+// top of the screen must not arm the drop target for the old drag's content.
+TEST(PointerDropTest, AFinishedDragLeavesNothingToArmTheNextPressWith) {
+  (void)testing::kDelegateTestHome;
+  testing::TemporaryFolder folder{"brindlet-pointer-drop"};
+  const auto file = folder.path() / "harbour.png";
+  {
+    const auto png = testing::pngBytes(48, 32);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(png.data(), 1, png.size(), out);
+    std::fclose(out);
+  }
+  Application application;
+  AppDelegate delegate(
+      application, {"brindlet", "--ui-root", std::string(BRINDLET_RESOURCES_DIR) + "/NativeUI"});
+  delegate.applicationDidFinishLaunching();
+  ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 20));
+
+  testing::HelperClient source(
+      {BRINDLET_DRAG_SOURCE, "--at", "100,400", "--uri", testing::fileURI(file)});
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(source.waitForLine("ready").c_str(), "ready %d %d %d %d", &x, &y, &width,
+                        &height),
+            4);
+  testing::XTestPointer pointer;
+  pointer.moveTo(x + width / 2, y + height / 2);
+  spin(0.3);
+  pointer.button(true);
+  spin(0.3);
+  pointer.glideTo(600, 500);
+  pointer.button(false);
+  EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
+  EXPECT_FALSE(delegate.drops().armed());
+
+  // A plain press and a move to the top: no drag, nothing to drop.
+  pointer.moveTo(700, 600);
+  spin(0.2);
+  pointer.button(true);
+  spin(0.2);
+  pointer.glideTo(700, 2);
+  spin(0.5);
+  EXPECT_FALSE(delegate.drops().armed()) << "an old drag's content armed the drop target";
+  pointer.button(false);
   delegate.applicationWillTerminate();
 }
 

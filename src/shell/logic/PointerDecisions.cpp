@@ -79,9 +79,9 @@ DropDecision trackDropArming(Desktop& desktop, Point location, bool dragCountCha
     return {DropStep::arm, screen, true, true};
   }
   if (armed && !hovering && beyondDropDisarm(location, screen->visibleFrame)) {
-    return {DropStep::disarm, std::nullopt, false, true};
+    return {DropStep::disarm, std::nullopt, false, false};
   }
-  return {DropStep::none, std::nullopt, false, true};
+  return {};
 }
 
 }  // namespace brindlet::fan

@@ -48,9 +48,11 @@ struct DropDecision {
   DropStep step = DropStep::none;
   std::optional<Screen> screen;  // with arm
   bool handled = false;          // true: pointer tracking has nothing more to do
-  bool countSeen = false;        // the drag pasteboard's new count has been taken into account
+  bool countSeen = false;        // the drag pasteboard's new content armed the target
 };
-// dragCountChanged: the drag pasteboard has new content since the last look.
+// dragCountChanged: the drag pasteboard has content that no arming and no finished drag has used
+// yet. It stays new while the drag goes on, so a drag that starts anywhere arms once it reaches
+// the top edge.
 DropDecision trackDropArming(Desktop& desktop, Point location, bool dragCountChanged, bool armed,
                              bool hovering);
 

@@ -102,6 +102,8 @@ TEST_F(PointerDecisionsTest, DropArmingFollowsTheDragCountTheBandAndTheDisarmDis
     const auto decision = trackDropArming(desktop, c.location, c.countChanged, c.armed, c.hovering);
     EXPECT_EQ(decision.step, c.step);
     EXPECT_EQ(decision.handled, c.handled);
+    // Only arming uses the new content up: below the band it stays new for the rest of the drag.
+    EXPECT_EQ(decision.countSeen, c.step == DropStep::arm);
     if (c.step == DropStep::arm) {
       EXPECT_EQ(decision.screen->displayID, c.location.x >= 1280 ? "1" : "0");
     }
