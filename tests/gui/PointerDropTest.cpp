@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,39 +34,54 @@ namespace {
 using testing::runUntil;
 using testing::spin;
 
-TEST(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOrder) {
-  (void)testing::kDelegateTestHome;
-  testing::TemporaryFolder folder{"brindlet-pointer-drop"};
-  const auto file = folder.path() / "harbour.png";
-  const auto second = folder.path() / "quay.png";
-  for (const auto& [path, png] : {std::pair{file, testing::pngBytes(48, 32)},
-                                  std::pair{second, testing::pngBytes(30, 20, 0x102030ff)}}) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(png.data(), 1, png.size(), out);
-    std::fclose(out);
+// A delegate outside testing mode (only there is the global monitor installed) and a drag
+// source in another X client, its window under XTest's pointer.
+class PointerDropTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)testing::kDelegateTestHome;
+    delegate.applicationDidFinishLaunching();
+    ASSERT_FALSE(delegate.isTesting());
+    ASSERT_NE(delegate.fan().view(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 20));
+    delegate.stores().notes()->clear();
+    spin(0.3);
+  }
+  void TearDown() override { delegate.applicationWillTerminate(); }
+
+  std::filesystem::path picture(const std::string& name, const std::string& png) {
+    const auto path = folder.path() / name;
+    std::ofstream(path, std::ios::binary) << png;
+    return path;
   }
 
-  Application application;
-  AppDelegate delegate(
-      application, {"brindlet", "--ui-root", std::string(BRINDLET_RESOURCES_DIR) + "/NativeUI"});
-  delegate.applicationDidFinishLaunching();
-  ASSERT_FALSE(delegate.isTesting());
-  ASSERT_NE(delegate.fan().view(), nullptr);
-  ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 20));
-  SessionStore& store = *delegate.stores().notes();
-  store.clear();
-  spin(0.3);
+  // Starts a source offering the files and puts the pointer on it, the button still up.
+  void startSource(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::string> words{BRINDLET_DRAG_SOURCE, "--at", "100,400"};
+    for (const auto& file : files) {
+      words.insert(words.end(), {"--uri", testing::fileURI(file)});
+    }
+    source = std::make_unique<testing::HelperClient>(words);
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(source->waitForLine("ready").c_str(), "ready %d %d %d %d", &x, &y, &width,
+                          &height),
+              4);
+    pointer.moveTo(x + width / 2, y + height / 2);
+    spin(0.3);
+  }
 
-  testing::HelperClient source({BRINDLET_DRAG_SOURCE, "--at", "100,400", "--uri",
-                                testing::fileURI(file), "--uri", testing::fileURI(second)});
-  int x = 0, y = 0, width = 0, height = 0;
-  ASSERT_EQ(std::sscanf(source.waitForLine("ready").c_str(), "ready %d %d %d %d", &x, &y, &width,
-                        &height),
-            4);
+  testing::TemporaryFolder folder{"brindlet-pointer-drop"};
+  Application application;
+  AppDelegate delegate{
+      application, {"brindlet", "--ui-root", std::string(BRINDLET_RESOURCES_DIR) + "/NativeUI"}};
+  std::unique_ptr<testing::HelperClient> source;
   testing::XTestPointer pointer;
-  pointer.moveTo(x + width / 2, y + height / 2);
-  spin(0.3);
+};
+
+TEST_F(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOrder) {
+  const auto file = picture("harbour.png", testing::pngBytes(48, 32));
+  const auto second = picture("quay.png", testing::pngBytes(30, 20, 0x102030ff));
+  ASSERT_NO_FATAL_FAILURE(startSource({file, second}));
   // The source starts its drag on the press; the drag travels up to the top edge as a hand
   // moves it, and arms the drop target only there.
   pointer.button(true);
@@ -82,8 +98,9 @@ TEST(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOrde
       << "the drag never entered the drop view";
   EXPECT_TRUE(delegate.fan().expanded()) << "hovering reveals the fan";
   pointer.button(false);
-  EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
+  EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
 
+  SessionStore& store = *delegate.stores().notes();
   ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 5)) << "nothing was stored";
   ASSERT_EQ(store.items().size(), 2u);
   const auto& note = store.items().front();
@@ -101,43 +118,17 @@ TEST(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOrde
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"harbour.png", "quay.png"}));
-
-  delegate.applicationWillTerminate();
 }
 
 // A drag that ended elsewhere leaves nothing new behind: pressing later to select text near the
 // top of the screen must not arm the drop target for the old drag's content.
-TEST(PointerDropTest, AFinishedDragLeavesNothingToArmTheNextPressWith) {
-  (void)testing::kDelegateTestHome;
-  testing::TemporaryFolder folder{"brindlet-pointer-drop"};
-  const auto file = folder.path() / "harbour.png";
-  {
-    const auto png = testing::pngBytes(48, 32);
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(png.data(), 1, png.size(), out);
-    std::fclose(out);
-  }
-  Application application;
-  AppDelegate delegate(
-      application, {"brindlet", "--ui-root", std::string(BRINDLET_RESOURCES_DIR) + "/NativeUI"});
-  delegate.applicationDidFinishLaunching();
-  ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 20));
-
-  testing::HelperClient source(
-      {BRINDLET_DRAG_SOURCE, "--at", "100,400", "--uri", testing::fileURI(file)});
-  int x = 0, y = 0, width = 0, height = 0;
-  ASSERT_EQ(std::sscanf(source.waitForLine("ready").c_str(), "ready %d %d %d %d", &x, &y, &width,
-                        &height),
-            4);
-  testing::XTestPointer pointer;
-  pointer.moveTo(x + width / 2, y + height / 2);
-  spin(0.3);
+TEST_F(PointerDropTest, AFinishedDragLeavesNothingToArmTheNextPressWith) {
+  ASSERT_NO_FATAL_FAILURE(startSource({picture("harbour.png", testing::pngBytes(48, 32))}));
   pointer.button(true);
   spin(0.3);
   pointer.glideTo(600, 500);
   pointer.button(false);
-  EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
+  EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
   EXPECT_FALSE(delegate.drops().armed());
 
   // A plain press and a move to the top: no drag, nothing to drop.
@@ -149,7 +140,6 @@ TEST(PointerDropTest, AFinishedDragLeavesNothingToArmTheNextPressWith) {
   spin(0.5);
   EXPECT_FALSE(delegate.drops().armed()) << "an old drag's content armed the drop target";
   pointer.button(false);
-  delegate.applicationWillTerminate();
 }
 
 }  // namespace
