@@ -22,6 +22,7 @@ class TimedPasteboard final : public Pasteboard {
   void writePNG(std::vector<std::uint8_t> png) override { inner_.writePNG(std::move(png)); }
   void writeFileURL(const std::string& path) override { inner_.writeFileURL(path); }
   long changeCount() const override { return inner_.changeCount(); }
+  bool hasOwner() const override { return inner_.hasOwner(); }
   PasteboardObservation observeChanges(std::function<void()> changed) override {
     return inner_.observeChanges(std::move(changed));
   }

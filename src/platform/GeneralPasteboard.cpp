@@ -132,6 +132,7 @@ class GeneralPasteboard final : public Pasteboard {
   }
 
   long changeCount() const override { return state_->count; }
+  bool hasOwner() const override { return state_->hasOwner; }
 
   // GTK's standard mechanism: the CLIPBOARD_MANAGER selection's SAVE_TARGETS, for the targets
   // marked storable at the last claim.
@@ -159,6 +160,8 @@ class GeneralPasteboard final : public Pasteboard {
   struct State {
     GtkClipboard* clipboard = nullptr;
     long count = 0;
+    // As of the last change: someone holds the selection. Unknown at first, so assumed.
+    bool hasOwner = true;
     // Our claims whose owner-change notice has not arrived yet.
     int pendingOwnClaims = 0;
     // True while the selection holds our contents (false once anyone else copies).
@@ -221,6 +224,7 @@ class GeneralPasteboard final : public Pasteboard {
     }
     gtk_target_table_free(table, count);
     if (claimed) {
+      state.hasOwner = true;
       ++state.count;
       ++state.pendingOwnClaims;
       state.changes.changed();
@@ -280,6 +284,7 @@ class GeneralPasteboard final : public Pasteboard {
     auto* state = static_cast<State*>(user);
     GdkWindow* owner = event->owner_change.owner;
     bool ours = owner && gdk_window_get_window_type(owner) != GDK_WINDOW_FOREIGN;
+    state->hasOwner = owner != nullptr;
     if (ours && state->pendingOwnClaims > 0) {
       --state->pendingOwnClaims;
       return;

@@ -54,6 +54,9 @@ class Pasteboard {
   virtual void writeFileURL(const std::string& path) = 0;
 
   virtual long changeCount() const = 0;
+  // False when the last change left the pasteboard without an owner (whoever copied quit or
+  // gave it up): there is nothing to read then.
+  virtual bool hasOwner() const { return true; }
   // `changed` runs on a later main-loop turn after the count moved (once for all the changes
   // of one turn), as long as the observation is kept.
   virtual PasteboardObservation observeChanges(std::function<void()> changed) = 0;

@@ -53,6 +53,11 @@ void ClipboardIntake::check() {
   }
   // Marked as seen first: a change is looked at once, even when it yields nothing.
   clipboardCount_ = count;
+  // Its owner quit: nothing to read. A read now would be answered by whoever copies next, and
+  // that copy's own change would read it again: one copy, two notes.
+  if (!clipboard_.hasOwner()) {
+    return;
+  }
   auto frontmost = frontmost_ ? frontmost_() : std::nullopt;
   clipboard_.readImage([this, alive = std::weak_ptr<int>(alive_), generation = generation_,
                         frontmost](std::optional<PasteboardImage> image) {

@@ -38,6 +38,35 @@ PixelSize dataURISize(const std::string& uri) {
   return size.value_or(PixelSize{});
 }
 
+// Counts how often the change count is read (an intake at rest must not look at all) and how
+// often an image read is started.
+class CountingPasteboard final : public Pasteboard {
+ public:
+  explicit CountingPasteboard(Pasteboard& inner) : inner_(inner) {}
+  void clearContents() override { inner_.clearContents(); }
+  void writeText(const std::string& text) override { inner_.writeText(text); }
+  void writePNG(std::vector<std::uint8_t> png) override { inner_.writePNG(std::move(png)); }
+  void writeFileURL(const std::string& path) override { inner_.writeFileURL(path); }
+  long changeCount() const override {
+    ++reads;
+    return inner_.changeCount();
+  }
+  bool hasOwner() const override { return inner_.hasOwner(); }
+  PasteboardObservation observeChanges(std::function<void()> changed) override {
+    return inner_.observeChanges(std::move(changed));
+  }
+  void readText(TextHandler done) override { inner_.readText(std::move(done)); }
+  void readImage(ImageHandler done) override {
+    ++imageReads;
+    inner_.readImage(std::move(done));
+  }
+  mutable int reads = 0;
+  int imageReads = 0;
+
+ private:
+  Pasteboard& inner_;
+};
+
 class ClipboardIntakeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -158,6 +187,32 @@ TEST_F(ClipboardIntakeTest, TitleNamesTheFrontmostApplication) {
   EXPECT_EQ(payloads[0].title.substr(0, payloads[0].title.find(" · ")), "Brindlet-Test-Viewer");
 }
 
+// The owner quitting is a change with nothing to read. A read then is answered by whoever
+// copies next, and that copy's own change reads it again: one copy, two notes.
+TEST_F(ClipboardIntakeTest, AnOwnerQuittingStartsNoRead) {
+  CountingPasteboard counting(*pasteboard);
+  intake = std::make_unique<ClipboardIntake>(counting);
+  intake->onImage = [this](ClipboardIntake::Payload payload) {
+    payloads.push_back(std::move(payload));
+  };
+  intake->start();
+  auto owner = offer(testing::encodedPicture(16, 16, "png"), "image/png");
+  ASSERT_TRUE(waitForPayloads(1));
+  EXPECT_TRUE(pasteboard->hasOwner());
+  const int reads = counting.imageReads;
+  const long before = pasteboard->changeCount();
+  owner.reset();
+  ASSERT_TRUE(testing::runUntil([&] { return intake->clipboardCount() > before; }))
+      << "the owner's exit was never looked at";
+  EXPECT_FALSE(pasteboard->hasOwner());
+  EXPECT_EQ(counting.imageReads, reads);
+  // The next copy is read as usual.
+  auto next = offer(testing::encodedPicture(17, 17, "png"), "image/png");
+  ASSERT_TRUE(waitForPayloads(2));
+  EXPECT_EQ(payloads.size(), 2u);
+  EXPECT_EQ(payloads.back().width, 17);
+}
+
 // Holds the intake's worker inside its job (where the note file is prepared, after decoding)
 // until released, so a test acts while the work is certainly in flight.
 class WorkerGate {
@@ -193,29 +248,6 @@ class WorkerGate {
   std::shared_future<void> opened_ = open_.get_future().share();
   bool released_ = false;
   std::vector<std::filesystem::path> files_;
-};
-
-// Counts how often the change count is read: an intake at rest must not look at all.
-class CountingPasteboard final : public Pasteboard {
- public:
-  explicit CountingPasteboard(Pasteboard& inner) : inner_(inner) {}
-  void clearContents() override { inner_.clearContents(); }
-  void writeText(const std::string& text) override { inner_.writeText(text); }
-  void writePNG(std::vector<std::uint8_t> png) override { inner_.writePNG(std::move(png)); }
-  void writeFileURL(const std::string& path) override { inner_.writeFileURL(path); }
-  long changeCount() const override {
-    ++reads;
-    return inner_.changeCount();
-  }
-  PasteboardObservation observeChanges(std::function<void()> changed) override {
-    return inner_.observeChanges(std::move(changed));
-  }
-  void readText(TextHandler done) override { inner_.readText(std::move(done)); }
-  void readImage(ImageHandler done) override { inner_.readImage(std::move(done)); }
-  mutable int reads = 0;
-
- private:
-  Pasteboard& inner_;
 };
 
 class NamedPasteboardIntakeTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 // with-display.sh starts (at-spi-bus-launcher from at-spi2-core); each test sets
 // org.a11y.Status.IsEnabled itself. A client started with NO_AT_BRIDGE=1 never joins it.
 
+#include <atspi/atspi.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,46 @@ void setAccessibilityEnabled(bool enabled) {
   ASSERT_TRUE(reply) << (error ? error->message : "");
 }
 
+// Whether `node` or an element below it (within `depth` levels) has the focus.
+bool holdsFocus(AtspiAccessible* node, int depth) {
+  auto states = GObjectPtr<AtspiStateSet>::adopt(atspi_accessible_get_state_set(node));
+  if (states && atspi_state_set_contains(states.get(), ATSPI_STATE_FOCUSED)) {
+    return true;
+  }
+  GErrorOut error;
+  const gint count = depth > 0 ? atspi_accessible_get_child_count(node, error.out()) : 0;
+  for (gint i = 0; i < count; ++i) {
+    auto child =
+        GObjectPtr<AtspiAccessible>::adopt(atspi_accessible_get_child_at_index(node, i, nullptr));
+    if (child && holdsFocus(child.get(), depth - 1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the application with that process id has joined the accessibility bus and shows a
+// focused element there. A client registers with the bus and takes its window's focus on its
+// own time, well after its window is active on a busy machine.
+bool focusedOnTheAccessibilityBus(int processId) {
+  const int joined = atspi_init();  // 1: already joined in this process
+  if (joined != 0 && joined != 1) {
+    return false;
+  }
+  auto desktop = GObjectPtr<AtspiAccessible>::adopt(atspi_get_desktop(0));
+  GErrorOut error;
+  const gint count = desktop ? atspi_accessible_get_child_count(desktop.get(), error.out()) : 0;
+  for (gint i = 0; i < count; ++i) {
+    auto application = GObjectPtr<AtspiAccessible>::adopt(
+        atspi_accessible_get_child_at_index(desktop.get(), i, nullptr));
+    if (application &&
+        atspi_accessible_get_process_id(application.get(), nullptr) == guint(processId)) {
+      return holdsFocus(application.get(), 4);
+    }
+  }
+  return false;
+}
+
 // Another application: the test client in its own process, ended when the holder goes.
 class SelectionClient {
  public:
@@ -63,7 +104,7 @@ class SelectionClient {
     bool accessible = true;
   };
 
-  explicit SelectionClient(const Options& options) {
+  explicit SelectionClient(const Options& options) : accessible_(options.accessible) {
     auto launcher = GObjectPtr<GSubprocessLauncher>::adopt(
         g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE));
     g_subprocess_launcher_setenv(launcher.get(), "NO_AT_BRIDGE", options.accessible ? "0" : "1",
@@ -85,6 +126,8 @@ class SelectionClient {
   SelectionClient(const SelectionClient&) = delete;
   SelectionClient& operator=(const SelectionClient&) = delete;
   ~SelectionClient() { stop(); }
+
+  bool accessible() const { return accessible_; }
 
   int pid() const {
     const char* id = process_ ? g_subprocess_get_identifier(process_.get()) : nullptr;
@@ -110,6 +153,7 @@ class SelectionClient {
   }
 
  private:
+  bool accessible_;
   GObjectPtr<GSubprocess> process_;
   std::string output_;
 };
@@ -135,11 +179,15 @@ class SelectedTextCaptureTest : public ::testing::Test {
 
   void TearDown() override { runCommand("xdotool keyup Control_L"); }
 
-  // Waits until the client's window is the active one and its accessible tree is up.
+  // Waits until the client's window is the active one and, for a client with accessibility,
+  // until its focused entry shows on the accessibility bus.
   void waitUntilFrontmost(const SelectionClient& client) {
     ASSERT_TRUE(runUntil([&] { return frontmost.processId() == client.pid(); }, 10))
         << "the client's window never became active";
-    spin(0.5);
+    if (client.accessible()) {
+      ASSERT_TRUE(runUntil([&] { return focusedOnTheAccessibilityBus(client.pid()); }, 10))
+          << "the client's focused entry never showed on the accessibility bus";
+    }
   }
 
   FrontmostApplication frontmost;

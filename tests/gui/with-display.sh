@@ -26,6 +26,12 @@ trap stop_helpers EXIT
 
 source "$(dirname "$0")/../../scripts/private-display.sh"
 start_xvfb "$workdir" 1280x800x24
+# A runtime folder of our own, for us and for the services the bus starts: the accessibility
+# bus launcher puts its socket there, and with the shared default (~/.cache/at-spi/bus) every
+# display running at once, ours or another checkout's, would take over or remove the others'.
+export XDG_RUNTIME_DIR="$workdir/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+dbus-update-activation-environment DISPLAY XAUTHORITY XDG_RUNTIME_DIR
 # Our windows stay off the accessibility bus unless a test starts a client that joins it: a
 # bus launched for every test would only slow the start of each GTK program.
 export NO_AT_BRIDGE=1
