@@ -83,7 +83,16 @@ class FieldPage {
       return ::testing::AssertionFailure() << "the panel never took the focus";
     }
     gtk_widget_grab_focus(webViewWidget(view_));
-    evaluate("document.getElementById('field').focus(), true");
+    // The web process learns of the focus on its own time; a key sent before then is lost.
+    if (!runUntil(
+            [&] {
+              return evaluate(
+                         "document.getElementById('field').focus(),"
+                         " document.hasFocus() && document.activeElement.id === 'field'") == true;
+            },
+            10)) {
+      return ::testing::AssertionFailure() << "the page's field never took the focus";
+    }
     return ::testing::AssertionSuccess();
   }
 
