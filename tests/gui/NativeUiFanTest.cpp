@@ -378,7 +378,13 @@ TEST_F(NativeUiFanTest, NewCardsAnimateOnceUnlessMotionIsReduced) {
     json options = {{"reducedMotion", reduced}};
     json items = json::array({textNote(first, "one")});
     push(state(items, true, options));
-    spin(0.2);
+    // The first card is on screen before the second arrives (a busy machine may take a while
+    // to draw its first frame).
+    if (reduced) {
+      spin(0.2);
+    } else {
+      ASSERT_TRUE(runUntil([&] { return eval("starts.length") == 1; }, 5));
+    }
     items.push_back(textNote(second, "two"));
     push(state(items, true, options));
     json early = eval("getComputedStyle(document.querySelector('[data-arm=" + second +
