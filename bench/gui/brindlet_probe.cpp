@@ -16,6 +16,7 @@
 #include "AppDelegate.h"
 #include "Application.h"
 #include "ApplicationMain.h"
+#include "CommandLineSelfCheck.h"
 #include "MainQueue.h"
 #include "WebViewInternals.h"
 #include "support/ReadyClock.h"
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
     observer.watch();
   };
   observers.terminating = [&](brindlet::AppDelegate&) { observer.unwatch(); };
-  const int status =
-      brindlet::runApplication(static_cast<int>(words.size()) - 1, words.data(), observers);
+  brindlet::CommandLineSelfCheck selfChecks;
+  const int status = brindlet::runApplication(static_cast<int>(words.size()) - 1, words.data(),
+                                              selfChecks, observers);
   return observer.reported ? status : 1;
 }

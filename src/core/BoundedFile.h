@@ -1,18 +1,19 @@
 #pragma once
 
-// Reading a file we did not write ourselves, without letting it decide how long we wait or how
-// much we hold: regular files only (one symbolic link is followed, as a user's dotfiles often
-// are), never more than a cap. A FIFO or device would block the reader or never end.
+// A whole file we did not write ourselves, read as RegularFile.h reads: regular files only (one
+// symbolic link followed), never more than a cap.
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "RegularFile.h"
+
 namespace brindlet {
 
 struct BoundedFile {
-  enum class Failure { none, missing, notRegularFile, tooLarge, unreadable };
+  using Failure = FileFailure::Kind;
 
   std::optional<std::string> bytes;  // the whole file, when it was read
   Failure failure = Failure::none;

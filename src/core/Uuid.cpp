@@ -12,4 +12,8 @@ std::string newUUID() {
   return upper.get();
 }
 
+bool isUUID(const std::string& text) {
+  return g_uuid_string_is_valid(text.c_str());
+}
+
 }  // namespace brindlet

@@ -8,4 +8,7 @@ namespace brindlet {
 // per-run folder names use it.
 std::string newUUID();
 
+// Whether the text is a UUID in its usual form: 8-4-4-4-12 hexadecimal digits, either case.
+bool isUUID(const std::string& text);
+
 }  // namespace brindlet

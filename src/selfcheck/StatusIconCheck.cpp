@@ -104,7 +104,6 @@ Task<> takeAppearance(bool dark, const StatusItem& button) {
 }  // namespace
 
 void checkStatusIcon(AppDelegate& app) {
-  app.selfChecks().setSmokeStarted();
   const auto folder = app.argument("--status-icon-check");
   if (!folder || app.tray().statusItem() == nullptr) {
     return;

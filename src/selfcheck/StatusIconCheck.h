@@ -16,8 +16,8 @@ namespace brindlet {
 
 class AppDelegate;
 
-// The launcher's entry: marks the self-check as started, then starts the check when the
-// command line names a folder and the status icon exists.
+// The launcher's entry: starts the check when the command line names a folder and the status
+// icon exists.
 void checkStatusIcon(AppDelegate& delegate);
 
 Task<> statusIconCheck(AppDelegate& delegate, std::string folder);

@@ -8,9 +8,9 @@
 
 #include "DropDestination.h"
 #include "DropRules.h"
-#include "DroppedFile.h"
 #include "GLibHolders.h"
 #include "Image.h"
+#include "RegularFile.h"
 #include "TextRules.h"
 
 namespace brindlet {
@@ -47,13 +47,13 @@ std::string localTimeOfDay() {
 
 std::optional<DroppedPayload> payloadFromFile(const std::string& path,
                                               const DroppedNotePreparer& prepare) {
-  auto file = drop::regularFileAt(path);
+  auto file = regularFileAt(path);
   if (!file) {
     return std::nullopt;
   }
   // Decoded while it is read: a file that is no picture stops after its first few kilobytes.
   if (drop::imageFileSizeAllowed(file->size)) {
-    if (auto opened = drop::OpenedFile::open(*file, kMaxImageBytes)) {
+    if (auto opened = OpenedFile::open(*file, kMaxImageBytes)) {
       auto decoded = Image::decodeStream(
           [&](std::uint8_t* into, std::size_t capacity) { return opened->read(into, capacity); });
       if (auto image = imageFrom(std::move(decoded), prepare)) {
@@ -67,7 +67,7 @@ std::optional<DroppedPayload> payloadFromFile(const std::string& path,
       !drop::textFileSizeAllowed(file->size)) {
     return std::nullopt;
   }
-  auto contents = drop::readRegularFile(*file, drop::kMaxTextBytes);
+  auto contents = readRegularFile(*file, drop::kMaxTextBytes);
   // Checked again: the file may have changed since it was looked at.
   if (!contents || !drop::textFileSizeAllowed(contents->size()) || !isValidUTF8(*contents) ||
       !drop::hasVisibleText(*contents)) {

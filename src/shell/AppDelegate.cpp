@@ -13,7 +13,8 @@
 
 namespace brindlet {
 
-AppDelegate::AppDelegate(Application& application, std::vector<std::string> words)
+AppDelegate::AppDelegate(Application& application, std::vector<std::string> words,
+                         SelfCheckRunner* selfChecks)
     : application_(application),
       words_(std::move(words)),
       testing_(isTestingMode(words_)),
@@ -43,8 +44,8 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       settingsMessages_(settings_, tray_),
       trayMessages_(tray_, [this] { terminate(); }),
       preferenceMessages_(preferencesEditing_),
-      dispatch_(bridge_, presentation_,
-                [this] { return preferencesEditing_.recordingShortcut(); }) {
+      dispatch_(bridge_, presentation_, [this] { return preferencesEditing_.recordingShortcut(); }),
+      selfChecks_(*this, selfChecks) {
   wireConcerns();
 }
 

@@ -58,7 +58,9 @@ enum class ActivationPolicy { regular, accessory };
 
 class AppDelegate {
  public:
-  AppDelegate(Application& application, std::vector<std::string> words);
+  // `selfChecks` starts the check a testing run asks for; without it none starts.
+  AppDelegate(Application& application, std::vector<std::string> words,
+              SelfCheckRunner* selfChecks = nullptr);
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
   ~AppDelegate();
@@ -98,7 +100,6 @@ class AppDelegate {
   MenuActions& menuActions() { return menuActions_; }
   ApplicationMenu& applicationMenu() { return applicationMenu_; }
   Application& application() { return application_; }
-  SelfCheckLauncher& selfChecks() { return selfChecks_; }
 
  private:
   void wireConcerns();
@@ -112,7 +113,6 @@ class AppDelegate {
   void applyLaunchAtLogin(bool enabled);
   void resolveShortcutsAtStartup();
   void applyDockVisibility(bool visible);
-  void launchSelfCheck();
   void addObservers();
   void removeObservers();
 
@@ -162,7 +162,7 @@ class AppDelegate {
   // Delayed work that must not outlive the delegate.
   ScheduledWork diagnosticsWork_;
   ScheduledWork dockVisibilityWork_;
-  SelfCheckLauncher selfChecks_{*this};
+  SelfCheckLauncher selfChecks_;
   ScheduledWork watchdogWork_;
   std::unique_ptr<SleepObserver> sleepObserver_;
 };

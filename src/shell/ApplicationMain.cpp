@@ -9,12 +9,13 @@
 
 namespace brindlet {
 
-int runApplication(int argc, char** argv, const EntryObservers& observers) {
+int runApplication(int argc, char** argv, SelfCheckRunner& selfChecks,
+                   const EntryObservers& observers) {
   // While the process has one thread.
   limitRecognitionThreads();
   const std::vector<std::string> words(argv, argv + argc);
   Application application;
-  AppDelegate delegate(application, words);
+  AppDelegate delegate(application, words, &selfChecks);
   application.setOnFinishLaunching([&] {
     delegate.applicationDidFinishLaunching();
     if (observers.launched) {

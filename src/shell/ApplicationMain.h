@@ -9,6 +9,7 @@ namespace brindlet {
 
 class Application;
 class AppDelegate;
+class SelfCheckRunner;
 
 struct EntryObservers {
   // Right after the delegate's finished-launching handler.
@@ -17,7 +18,9 @@ struct EntryObservers {
   std::function<void(AppDelegate&)> terminating;
 };
 
-// Runs the application with these command-line words until it quits; its exit status.
-int runApplication(int argc, char** argv, const EntryObservers& observers = {});
+// Runs the application with these command-line words until it quits; its exit status. A testing
+// run starts its self-check through `selfChecks`.
+int runApplication(int argc, char** argv, SelfCheckRunner& selfChecks,
+                   const EntryObservers& observers = {});
 
 }  // namespace brindlet

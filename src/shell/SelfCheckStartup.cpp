@@ -31,8 +31,4 @@ void AppDelegate::seed() {
             [this] { return displayID(fan_.activeScreen()); });
 }
 
-void AppDelegate::launchSelfCheck() {
-  selfChecks_.launch();
-}
-
 }  // namespace brindlet

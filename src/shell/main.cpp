@@ -1,5 +1,7 @@
 #include "ApplicationMain.h"
+#include "CommandLineSelfCheck.h"
 
 int main(int argc, char** argv) {
-  return brindlet::runApplication(argc, argv);
+  brindlet::CommandLineSelfCheck selfChecks;
+  return brindlet::runApplication(argc, argv, selfChecks);
 }

@@ -8,11 +8,12 @@
 
 #include "DispatchTestDelegate.h"
 #include "GuiTestSupport.h"
+#include "SelfCheckLauncher.h"
+#include "SelfCheckRunner.h"
 
 namespace brindlet {
 namespace {
 
-using testing::DelegateHarness;
 using testing::runUntil;
 
 struct Rgb {
@@ -38,10 +39,12 @@ Rgb pixelAt(GdkPixbuf* pixbuf, int x, int y) {
 // A delegate in testing mode started with the given extra words.
 class SeededDelegate {
  public:
-  explicit SeededDelegate(std::vector<std::string> extra) : delegate_(application_, words(extra)) {
+  explicit SeededDelegate(std::vector<std::string> extra, SelfCheckRunner* selfChecks = nullptr)
+      : delegate_(application_, words(extra), selfChecks) {
     delegate_.applicationDidFinishLaunching();
   }
   ~SeededDelegate() { delegate_.applicationWillTerminate(); }
+  AppDelegate& delegate() { return delegate_; }
   const std::vector<InboxItem>& notes() { return delegate_.stores().notes()->items(); }
 
  private:
@@ -102,19 +105,39 @@ TEST(SeedNotesTest, ATestingRunStartsWithTheDrawnSampleThenTheThreeLineText) {
   }
 }
 
+// Stands in for the self-checks the entry point hands the shell.
+struct CountingRunner : SelfCheckRunner {
+  void run(AppDelegate&) override { ++runs; }
+  int runs = 0;
+};
+
 TEST(SelfCheckLauncherTest, RunsOnceAfterTheFirstReadyAndNotAgainWhenTheFanPageReloads) {
-  DelegateHarness harness;
-  ASSERT_TRUE(harness.startFan());
-  SelfCheckLauncher& launcher = harness.delegate().selfChecks();
-  ASSERT_TRUE(runUntil([&] { return launcher.launchRuns() == 1; }, 5));
-  EXPECT_TRUE(launcher.smokeStarted());
+  CountingRunner runner;
+  SeededDelegate app({}, &runner);
+  AppDelegate& delegate = app.delegate();
+  WebView& fan = *delegate.fan().view();
+  ASSERT_TRUE(runUntil([&] { return runner.runs == 1; }, 25));
 
   // A restarted web process reloads the page, which posts "ready" again.
-  harness.fan().terminateWebProcess();
-  ASSERT_TRUE(runUntil([&] { return !harness.isReady(harness.fan()); }, 10));
-  ASSERT_TRUE(runUntil([&] { return harness.isReady(harness.fan()); }, 20));
+  fan.terminateWebProcess();
+  ASSERT_TRUE(runUntil([&] { return !delegate.bridge().isReady(fan); }, 10));
+  ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(fan); }, 20));
   testing::spin(2.0);
-  EXPECT_EQ(launcher.launchRuns(), 1);
+  EXPECT_EQ(runner.runs, 1);
+}
+
+// The watchdog stays quiet once the launcher ran, whether or not a check started.
+TEST(SelfCheckLauncherTest, ARunCountsAsStartedWithOrWithoutACheck) {
+  SeededDelegate app({});
+  CountingRunner runner;
+  SelfCheckLauncher withChecks(app.delegate(), &runner);
+  SelfCheckLauncher withoutChecks(app.delegate(), nullptr);
+  EXPECT_FALSE(withChecks.smokeStarted());
+  withChecks.launch();
+  withoutChecks.launch();
+  EXPECT_TRUE(withChecks.smokeStarted());
+  EXPECT_TRUE(withoutChecks.smokeStarted());
+  EXPECT_EQ(runner.runs, 1);
 }
 
 }  // namespace

@@ -1,18 +1,13 @@
 #include "PageAddress.h"
 
-#include <glib.h>
-
-#include "GLibHolders.h"
+#include "FileURI.h"
 
 namespace brindlet {
 
 std::string pageAddress(const std::filesystem::path& uiRoot, const std::string& mode) {
-  const auto page = (uiRoot / "index.html").string();
-  const GCharPtr uri(g_filename_to_uri(page.c_str(), nullptr, nullptr));
-  std::string address = uri ? uri.get() : "file://" + page;
+  std::string address = fileURIOf((uiRoot / "index.html").string());
   if (mode != "rail") {
-    const GCharPtr value(g_uri_escape_string(mode.c_str(), nullptr, FALSE));
-    address += "?mode=" + std::string(value.get());
+    address += "?mode=" + escapedURIComponent(mode);
   }
   return address;
 }

@@ -1,17 +1,15 @@
 #include "UpdateHandoff.h"
 
-#include <glib.h>
-
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "BoundedJson.h"
 #include "DecodingError.h"
+#include "FileReadError.h"
 #include "ImageLimits.h"
-#include "GLibHolders.h"
 #include "StoreError.h"
-#include "SystemError.h"
 #include "TextRules.h"
+#include "Uuid.h"
 
 namespace brindlet {
 namespace {
@@ -33,27 +31,6 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
 // The manifest names a few dozen notes at most.
 constexpr JsonLimits kManifestLimits{64 * 1024, 8};
 
-SystemError readError(const std::filesystem::path& file, const std::string& reason,
-                      GFileError code) {
-  return SystemError(g_quark_to_string(G_FILE_ERROR), code,
-                     "Failed to read file \u201c" + file.string() + "\u201d: " + reason);
-}
-
-GFileError fileErrorOf(BoundedFile::Failure failure) {
-  switch (failure) {
-    case BoundedFile::Failure::missing:
-      return G_FILE_ERROR_NOENT;
-    case BoundedFile::Failure::notRegularFile:
-      return G_FILE_ERROR_INVAL;
-    case BoundedFile::Failure::tooLarge:
-      return G_FILE_ERROR_FAILED;
-    case BoundedFile::Failure::unreadable:
-    case BoundedFile::Failure::none:
-      break;
-  }
-  return G_FILE_ERROR_IO;
-}
-
 // A note file's bytes. Only regular files are read, so a FIFO or device named like a note never
 // blocks the start-up; a file over `maxBytes` is refused with `tooLarge`, unread.
 std::string readNoteFile(const std::filesystem::path& file, std::size_t maxBytes,
@@ -65,14 +42,14 @@ std::string readNoteFile(const std::filesystem::path& file, std::size_t maxBytes
   if (read.failure == BoundedFile::Failure::tooLarge) {
     throw tooLarge;
   }
-  throw readError(file, read.reason, fileErrorOf(read.failure));
+  throw fileReadError(file, {read.failure, read.reason});
 }
 
 std::vector<std::string> readManifest(const std::filesystem::path& folder) {
   const auto path = folder / "manifest.json";
   BoundedFile read = readBoundedFile(path, kManifestLimits.maxBytes);
   if (!read.bytes) {
-    throw readError(path, read.reason, fileErrorOf(read.failure));
+    throw fileReadError(path, {read.failure, read.reason});
   }
   const auto parsed = parseBoundedJson(*read.bytes, kManifestLimits);
   if (!parsed) {
@@ -110,8 +87,8 @@ void importNote(const std::filesystem::path& folder, const std::string& name, Se
     }
     store.addText(text, target.display);
   } else if (extension == ".png") {
-    store.addPNG(readNoteFile(file, kMaxImageBytes, StoreError::invalidImage()),
-                 target.imageTitle, target.display, std::nullopt, std::nullopt, std::nullopt);
+    store.addPNG(readNoteFile(file, kMaxImageBytes, StoreError::invalidImage()), target.imageTitle,
+                 target.display, std::nullopt, std::nullopt, std::nullopt);
   } else {
     throw StoreError::invalidImage();
   }
@@ -130,7 +107,7 @@ std::optional<std::filesystem::path> restoreUpdateHandoff(
   if (folder.parent_path() != area) {
     return std::nullopt;
   }
-  if (!g_uuid_string_is_valid(folder.filename().c_str())) {
+  if (!isUUID(folder.filename().string())) {
     return std::nullopt;
   }
   for (const auto& name : readManifest(folder)) {

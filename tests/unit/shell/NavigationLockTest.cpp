@@ -22,6 +22,10 @@ TEST(NavigationLock, OnlyFilesUnderTheRootPass) {
       {"file:///opt/brindlet/NativeUI/./sub/../index.html", true},
       {"file:///opt/brindlet/NativeUI/with%20space.html", true},
       {"file://localhost/opt/brindlet/NativeUI/index.html", true},
+      {"file://LocalHost/opt/brindlet/NativeUI/index.html", true},
+      {"FILE:///opt/brindlet/NativeUI/index.html", true},
+      {"file:/opt/brindlet/NativeUI/index.html", true},
+      {"file:///opt/brindlet/NativeUI/%C3%A9t%C3%A9.html", true},
       // The root itself, its parent and siblings whose names merely start with it.
       {"file:///opt/brindlet/NativeUI", false},
       {"file:///opt/brindlet/NativeUI/", false},
@@ -41,6 +45,11 @@ TEST(NavigationLock, OnlyFilesUnderTheRootPass) {
       {"/opt/brindlet/NativeUI/index.html", false},
       {"", false},
       {"file:///opt/brindlet/NativeUI/%zz.html", false},
+      // An escaped slash or NUL, and hosts that are addresses or names alike.
+      {"file:///opt/brindlet/NativeUI%2Findex.html", false},
+      {"file:///opt/brindlet/NativeUI/a%00.html", false},
+      {"file://127.0.0.1/opt/brindlet/NativeUI/index.html", false},
+      {"file://localhost.localdomain/opt/brindlet/NativeUI/index.html", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isNavigationAllowed(c.uri, root), c.allowed) << c.uri;

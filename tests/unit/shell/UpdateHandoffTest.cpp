@@ -1,5 +1,6 @@
 #include "UpdateHandoff.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -144,8 +145,16 @@ TEST_F(UpdateHandoffTest, UnreadableOrMalformedContentsAreThrown) {
   const auto decoding = [](const std::exception& e) {
     EXPECT_NE(dynamic_cast<const DecodingError*>(&e), nullptr) << e.what();
   };
-  const auto system = [](const std::exception& e) {
-    EXPECT_NE(dynamic_cast<const SystemError*>(&e), nullptr) << e.what();
+  // GLib's file errors, as the application has always reported them.
+  const auto system = [](GFileError code) {
+    return [code](const std::exception& e) {
+      const auto* error = dynamic_cast<const SystemError*>(&e);
+      ASSERT_NE(error, nullptr) << e.what();
+      EXPECT_EQ(error->domain(), "g-file-error-quark");
+      EXPECT_EQ(error->code(), code);
+      EXPECT_TRUE(std::string(error->what()).starts_with("Failed to read file \u201c"))
+          << error->what();
+    };
   };
   const auto store = [](StoreError::Kind kind) {
     return [kind](const std::exception& e) {
@@ -155,11 +164,11 @@ TEST_F(UpdateHandoffTest, UnreadableOrMalformedContentsAreThrown) {
     };
   };
   const std::vector<Case> cases{
-      {"no manifest", std::nullopt, {}, system},
+      {"no manifest", std::nullopt, {}, system(G_FILE_ERROR_NOENT)},
       {"not JSON", "[\"a.txt\"", {}, decoding},
       {"an object", R"({"files": ["a.txt"]})", {}, decoding},
       {"a number in the list", R"(["a.txt", 3])", {{"a.txt", "x"}}, decoding},
-      {"a listed file missing", R"(["gone.txt"])", {}, system},
+      {"a listed file missing", R"(["gone.txt"])", {}, system(G_FILE_ERROR_NOENT)},
       {"not UTF-8", R"(["a.txt"])", {{"a.txt", "\xff\xfe bad"}}, decoding},
       {"blank text", R"(["a.txt"])", {{"a.txt", " \n "}}, store(StoreError::Kind::invalidText)},
       {"not a PNG", R"(["a.png"])", {{"a.png", "GIF89a"}}, store(StoreError::Kind::invalidImage)},
@@ -167,19 +176,19 @@ TEST_F(UpdateHandoffTest, UnreadableOrMalformedContentsAreThrown) {
       {"a manifest over 64 KiB",
        R"(["a.txt"])" + std::string(65536, ' '),
        {{"a.txt", "x"}},
-       system},
+       system(G_FILE_ERROR_FAILED)},
       {"a manifest nested deeper than 8", std::string(9, '[') + std::string(9, ']'), {}, decoding},
       {"a manifest linked to a device",
        std::nullopt,
        {},
-       system,
+       system(G_FILE_ERROR_INVAL),
        [](const std::filesystem::path& folder) {
          std::filesystem::create_symlink("/dev/zero", folder / "manifest.json");
        }},
       {"a listed FIFO",
        R"(["a.txt"])",
        {},
-       system,
+       system(G_FILE_ERROR_INVAL),
        [](const std::filesystem::path& folder) {
          ASSERT_EQ(::mkfifo((folder / "a.txt").c_str(), 0600), 0);
        }},

@@ -4,14 +4,15 @@
 // it ran (the start-up watchdog asks).
 
 #include "MainQueue.h"
+#include "SelfCheckRunner.h"
 
 namespace brindlet {
 
-class AppDelegate;
-
 class SelfCheckLauncher {
  public:
-  explicit SelfCheckLauncher(AppDelegate& delegate) : delegate_(delegate) {}
+  // Without a runner a launcher run starts no check (a delegate made in a test).
+  SelfCheckLauncher(AppDelegate& delegate, SelfCheckRunner* runner)
+      : delegate_(delegate), runner_(runner) {}
   SelfCheckLauncher(const SelfCheckLauncher&) = delete;
   SelfCheckLauncher& operator=(const SelfCheckLauncher&) = delete;
 
@@ -19,22 +20,17 @@ class SelfCheckLauncher {
   // 0.8 s later: a page reloaded during a check (its web process restarted) must not start a
   // second check that writes the same report.
   void fanReady();
-  bool launchScheduled() const { return scheduled_; }
 
-  // One launcher run: the status-icon check, else the Dock-menu check, else the end-to-end
-  // scenario, whichever first has a folder after its switch.
+  // One launcher run: the self-checks count as started, whether or not a check starts.
   void launch();
-  // How many times the launcher has run.
-  int launchRuns() const { return launchRuns_; }
 
   bool smokeStarted() const { return smokeStarted_; }
-  void setSmokeStarted() { smokeStarted_ = true; }
 
  private:
   AppDelegate& delegate_;
+  SelfCheckRunner* runner_;
   bool scheduled_ = false;
   bool smokeStarted_ = false;
-  int launchRuns_ = 0;
   ScheduledWork launchWork_;
 };
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "DroppedFile.h"
+#include "RegularFile.h"
 #include "TemporaryFolder.h"
 
 namespace brindlet::drop {
@@ -93,7 +93,7 @@ TEST(DropRules, VisibleTextAndSizeTitles) {
   EXPECT_EQ(imageSizeTitle(0, 720, "09:05"), "PNG \u00B7 09:05");
 }
 
-class DroppedFileTest : public ::testing::Test {
+class RegularFileTest : public ::testing::Test {
  protected:
   std::string make(const std::string& name, const std::string& contents) {
     auto path = folder_.path() / name;
@@ -104,7 +104,7 @@ class DroppedFileTest : public ::testing::Test {
   testing::TemporaryFolder folder_;
 };
 
-TEST_F(DroppedFileTest, OnlyRegularFilesAreRead) {
+TEST_F(RegularFileTest, OnlyRegularFilesAreRead) {
   std::string file = make("a.txt", "hello");
   ASSERT_EQ(mkfifo(at("fifo.txt").c_str(), 0600), 0);
   std::filesystem::create_directory(at("folder.txt"));
@@ -149,7 +149,7 @@ TEST_F(DroppedFileTest, OnlyRegularFilesAreRead) {
   close(sock);
 }
 
-TEST_F(DroppedFileTest, ReadingChecksTheOpenedFileAgain) {
+TEST_F(RegularFileTest, ReadingChecksTheOpenedFileAgain) {
   auto info = regularFileAt(make("grow.txt", "12345"));
   ASSERT_TRUE(info);
   EXPECT_FALSE(readRegularFile(*info, 4));  // larger than allowed
@@ -158,6 +158,16 @@ TEST_F(DroppedFileTest, ReadingChecksTheOpenedFileAgain) {
   std::filesystem::remove(info->path);
   ASSERT_EQ(mkfifo(info->path.c_str(), 0600), 0);
   EXPECT_FALSE(readRegularFile(*info, 100));
+}
+
+TEST_F(RegularFileTest, AFileThatGrowsPastTheCapAfterOpeningIsRefused) {
+  auto info = regularFileAt(make("grow.txt", "12345"));
+  ASSERT_TRUE(info);
+  auto opened = OpenedFile::open(*info, 5);
+  ASSERT_TRUE(opened);
+  std::ofstream(info->path, std::ios::app) << "6";
+  EXPECT_FALSE(opened->readToEnd());
+  EXPECT_EQ(opened->failure().kind, FileFailure::Kind::tooLarge);
 }
 
 }  // namespace

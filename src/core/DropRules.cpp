@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "FileURI.h"
 #include "GLibHolders.h"
 #include "TextRules.h"
 
@@ -45,11 +46,9 @@ std::vector<std::string> firstFilePaths(const std::vector<std::string>& uris) {
     if (paths.size() == kMaxFileURLs) {
       break;
     }
-    // Only local files: g_filename_from_uri refuses other schemes and a host other than
-    // localhost.
-    GCharPtr path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
-    if (path) {
-      paths.emplace_back(path.get());
+    // Only file URIs count: another scheme or a malformed URI is skipped.
+    if (auto file = fileURIParts(uri)) {
+      paths.push_back(std::move(file->path));
     }
   }
   return paths;

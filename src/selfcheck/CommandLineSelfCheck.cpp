@@ -1,0 +1,30 @@
+#include "CommandLineSelfCheck.h"
+
+#include "AppDelegate.h"
+#include "CheckRun.h"
+#include "DockMenuCheck.h"
+#include "SelfCheckChoice.h"
+#include "SmokeScenario.h"
+#include "StatusIconCheck.h"
+
+namespace brindlet {
+
+void CommandLineSelfCheck::run(AppDelegate& app) {
+  const SelfCheckChoice choice = chooseSelfCheck(app.words());
+  switch (choice.kind) {
+    case SelfCheckKind::statusIcon:
+      checkStatusIcon(app);
+      return;
+    case SelfCheckKind::dockMenu:
+      runCheck(app, checkDockMenu(app, choice.folder));
+      return;
+    case SelfCheckKind::endToEnd:
+      runCheck(app, smoke(app, choice.folder));
+      return;
+    case SelfCheckKind::none:
+      // A switch without a folder: the run stays up in testing mode.
+      return;
+  }
+}
+
+}  // namespace brindlet
