@@ -55,14 +55,15 @@
 #include "Fan.h"
 #include "Image.h"
 #include "ImageFixtures.h"
+#include "MainLoopRun.h"
 #include "MainQueue.h"
 #include "NoteTransfer.h"
 #include "PreviewCache.h"
+#include "ScriptAnswer.h"
 #include "SessionStore.h"
 #include "Stores.h"
 #include "WebView.h"
 #include "support/ClipboardBench.h"
-#include "support/MainLoopWaits.h"
 #include "support/PhotoImage.h"
 
 namespace {
@@ -72,10 +73,10 @@ using brindlet::AppDelegate;
 using brindlet::InboxItem;
 using brindlet::WebView;
 using brindlet::bench::ClipboardOwner;
-using brindlet::bench::evaluate;
-using brindlet::bench::settle;
 using brindlet::bench::StallMeter;
-using brindlet::bench::waitFor;
+using brindlet::testing::evaluateAndWait;
+using brindlet::testing::runUntil;
+using brindlet::testing::spin;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
@@ -156,7 +157,7 @@ class Running {
     const auto started = Clock::now();
     delegate_->applicationDidFinishLaunching();
     ready_ = delegate_->fan().view() &&
-             waitFor([&] { return delegate_->bridge().isReady(*delegate_->fan().view()); }, 30);
+             runUntil([&] { return delegate_->bridge().isReady(*delegate_->fan().view()); }, 30);
     readyMs_ = msSince(started);
   }
   ~Running() { delegate_->applicationWillTerminate(); }
@@ -267,7 +268,7 @@ int copy(const std::string& ui, int runs, const fs::path& home) {
   std::size_t pingsAnswered = 0;
   for (int run = 0; run < runs; ++run) {
     app.store().clear();
-    evaluate(app.fan(), kPageProbe);
+    evaluateAndWait(app.fan(), kPageProbe);
     double storedMs = -1;
     std::string gaps;
     {
@@ -276,17 +277,17 @@ int copy(const std::string& ui, int runs, const fs::path& home) {
       const auto copied = Clock::now();
       ClipboardOwner owner(picture.string(), "image/png");
       StallMeter meter;
-      evaluate(app.fan(), "window.__probe.start(), true");
-      waitFor([&] { return !app.store().items().empty(); }, 120);
+      evaluateAndWait(app.fan(), "window.__probe.start(), true");
+      runUntil([&] { return !app.store().items().empty(); }, 120);
       storedMs = msSince(copied);
-      settle(0.5);  // the arrival push reaches the page
-      evaluate(app.fan(), "window.__probe.stop(), true");
+      spin(0.5);  // the arrival push reaches the page
+      evaluateAndWait(app.fan(), "window.__probe.stop(), true");
       stalls.push_back(meter.longestMs());
       gaps = meter.longGaps();
     }
-    settle(0.2);
-    const auto pings = pingsOf(*evaluate(app.fan(), "window.__probe.answers"));
-    const auto states = *evaluate(app.fan(), "window.__probe.states");
+    spin(0.2);
+    const auto pings = pingsOf(*evaluateAndWait(app.fan(), "window.__probe.answers").value);
+    const auto states = *evaluateAndWait(app.fan(), "window.__probe.states").value;
     if (app.store().items().empty()) {
       std::fprintf(stderr, "run %d: no note\n", run + 1);
       return 1;
@@ -354,7 +355,7 @@ class Helper {
     std::string found;
     // The pipe is no main-loop source: look at it every few milliseconds.
     const auto look = brindlet::MainQueue::every(0.005, [] {});
-    waitFor(
+    runUntil(
         [&] {
           char chunk[512];
           ssize_t got = 0;
@@ -401,7 +402,7 @@ class Pointer {
     const int fromY = y_;
     for (int step = 1; step <= 12; ++step) {
       moveTo(fromX + (x - fromX) * step / 12, fromY + (y - fromY) * step / 12);
-      settle(0.02);
+      spin(0.02);
     }
   }
   void button(bool down) {
@@ -436,7 +437,7 @@ int drop(const std::string& ui, const std::string& dragSource, const fs::path& h
     return 1;
   }
   app.store().clear();
-  evaluate(app.fan(), kPageProbe);
+  evaluateAndWait(app.fan(), kPageProbe);
   Helper source(words);
   int x = 0, y = 0, width = 0, height = 0;
   if (std::sscanf(source.waitForLine("ready", 10).c_str(), "ready %d %d %d %d", &x, &y, &width,
@@ -446,28 +447,28 @@ int drop(const std::string& ui, const std::string& dragSource, const fs::path& h
   }
   Pointer pointer;
   pointer.moveTo(x + width / 2, y + height / 2);
-  settle(0.3);
+  spin(0.3);
   pointer.button(true);
-  settle(0.3);
+  spin(0.3);
   pointer.moveTo(640, 2);
-  if (!waitFor([&] { return app.delegate().drops().armed(); }, 3)) {
+  if (!runUntil([&] { return app.delegate().drops().armed(); }, 3)) {
     std::fprintf(stderr, "the drag did not arm the drop target\n");
     return 1;
   }
   pointer.glideTo(660, 3);
-  if (!waitFor([&] { return app.delegate().drops().hovering(); }, 3)) {
+  if (!runUntil([&] { return app.delegate().drops().hovering(); }, 3)) {
     std::fprintf(stderr, "the drag did not enter the drop target\n");
     return 1;
   }
-  settle(0.2);
+  spin(0.2);
   StallMeter meter;
   const auto dropped = Clock::now();
   pointer.button(false);
   const bool ended = !source.waitForLine("ended", 60).empty();
   const double endedMs = msSince(dropped);
-  waitFor([&] { return app.store().items().size() >= names.size(); }, 60);
+  runUntil([&] { return app.store().items().size() >= names.size(); }, 60);
   const double storedMs = msSince(dropped);
-  settle(0.5);
+  spin(0.5);
   const double stall = meter.longestMs();
 
   std::vector<std::string> stored;
@@ -476,7 +477,7 @@ int drop(const std::string& ui, const std::string& dragSource, const fs::path& h
     stored.push_back(note.fileURL.filename().string());
     ids.insert(note.id);
   }
-  const auto states = *evaluate(app.fan(), "window.__probe.states");
+  const auto states = *evaluateAndWait(app.fan(), "window.__probe.states").value;
   std::set<int> bringing;
   for (const auto& id : ids) {
     bringing.insert(firstListing(states, id).first);
@@ -528,7 +529,7 @@ std::optional<std::string> readClipboard(const std::string& type, const fs::path
   }
   int status = -1;
   const auto look = brindlet::MainQueue::every(0.005, [] {});
-  waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60);
+  runUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return std::nullopt;
   }
@@ -558,7 +559,7 @@ int handoff(const std::string& ui, const fs::path& home) {
     return 1;
   }
   const auto started = Clock::now();
-  waitFor([&] { return app.delegate().previews().cached(picture->fileURL).has_value(); }, 60);
+  runUntil([&] { return app.delegate().previews().cached(picture->fileURL).has_value(); }, 60);
   std::printf(
       "  \"ready\" %.0f ms after the delegate started; the thumbnail followed %.0f ms later; "
       "high-water mark %.0f MB\n",
@@ -575,7 +576,7 @@ int handoff(const std::string& ui, const fs::path& home) {
     tiff = readClipboard("image/tiff", home / "files");
     if (!tiff) {
       ++refused;
-      settle(0.2);
+      spin(0.2);
     }
   }
   servedMs = msSince(copied);
@@ -589,14 +590,14 @@ int handoff(const std::string& ui, const fs::path& home) {
 
   // Another client copies the same picture: the intake decodes it whole (768 MB) to re-encode.
   app.store().clear();
-  settle(0.5);
+  spin(0.5);
   resetHighWater();
   const double before = statusMB("VmRSS:");
   StallMeter intakeMeter;
   const auto offered = Clock::now();
   {
     ClipboardOwner owner(huge.string(), "image/png");
-    waitFor([&] { return !app.store().items().empty(); }, 120);
+    runUntil([&] { return !app.store().items().empty(); }, 120);
   }
   const double peak = statusMB("VmHWM:");
   std::printf(
@@ -641,7 +642,7 @@ int ready(const std::string& ui, const std::string& probe, int runs, const fs::p
       continue;
     }
     (large ? with : without).push_back(sinceLaunch);
-    settle(0.5);  // the probe quits through its shut-down
+    spin(0.5);  // the probe quits through its shut-down
   }
   g_unsetenv("BRINDLET_BENCH_LAUNCH_NS");
   if (with.empty() || without.empty()) {

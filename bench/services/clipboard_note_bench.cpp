@@ -25,6 +25,7 @@
 
 #include "ClipboardIntake.h"
 #include "Image.h"
+#include "MainLoopRun.h"
 #include "Pasteboard.h"
 #include "SessionStore.h"
 #include "Thumbnail.h"
@@ -36,9 +37,9 @@ namespace {
 
 using brindlet::bench::ClipboardOwner;
 using brindlet::bench::pixbufDecodeAndScale;
-using brindlet::bench::runUntil;
 using brindlet::bench::StallMeter;
 using brindlet::bench::TimedPasteboard;
+using brindlet::testing::runUntil;
 
 using namespace brindlet;
 namespace fs = std::filesystem;

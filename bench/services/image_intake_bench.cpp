@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ClipboardIntake.h"
+#include "MainLoopRun.h"
 #include "Pasteboard.h"
 #include "Thumbnail.h"
 #include "support/ClipboardBench.h"
@@ -29,10 +30,10 @@ namespace {
 
 using brindlet::bench::ClipboardOwner;
 using brindlet::bench::pixbufDecodeAndScale;
-using brindlet::bench::runUntil;
 using brindlet::bench::StallMeter;
 using brindlet::bench::TimedPasteboard;
 using brindlet::bench::writePhotoPNG;
+using brindlet::testing::runUntil;
 
 using namespace brindlet;
 using Clock = std::chrono::steady_clock;

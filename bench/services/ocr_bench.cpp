@@ -73,7 +73,7 @@ double timeFirstRequest(const std::vector<std::string>& languages,
   std::optional<TextRecognition::Result> result;
   const auto start = Clock::now();
   recognition.recognize(image, [&](TextRecognition::Result r) { result = std::move(r); });
-  testing::runMainLoopUntil([&] { return result.has_value(); }, 300);
+  testing::runUntil([&] { return result.has_value(); }, 300);
   const double seconds = secondsSince(start);
   text = result && result->succeeded() ? result->text : "(failed)";
   return seconds;
@@ -88,7 +88,7 @@ double timeWarmRequests(const std::vector<std::string>& languages,
     std::optional<TextRecognition::Result> result;
     const auto start = Clock::now();
     recognition.recognize(image, [&](TextRecognition::Result r) { result = std::move(r); });
-    testing::runMainLoopUntil([&] { return result.has_value(); }, 300);
+    testing::runUntil([&] { return result.has_value(); }, 300);
     if (i > 0) {
       seconds.push_back(secondsSince(start));
     }
