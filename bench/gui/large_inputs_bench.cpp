@@ -57,6 +57,7 @@
 #include "ImageFixtures.h"
 #include "MainLoopRun.h"
 #include "MainQueue.h"
+#include "Median.h"
 #include "NoteTransfer.h"
 #include "PreviewCache.h"
 #include "ScriptAnswer.h"
@@ -75,6 +76,7 @@ using brindlet::WebView;
 using brindlet::bench::ClipboardOwner;
 using brindlet::bench::StallMeter;
 using brindlet::testing::evaluateAndWait;
+using brindlet::testing::median;
 using brindlet::testing::runUntil;
 using brindlet::testing::spin;
 using Clock = std::chrono::steady_clock;
@@ -82,15 +84,6 @@ using Json = nlohmann::json;
 
 double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) {
-    return 0;
-  }
-  std::ranges::sort(values);
-  const auto middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Resident set size now and its high-water mark since the last reset, in MB.

@@ -32,6 +32,7 @@
 #include "FrontmostApplication.h"
 #include "MainLoopRun.h"
 #include "MainQueue.h"
+#include "Median.h"
 #include "ScriptAnswer.h"
 #include "SessionStore.h"
 #include "Stores.h"
@@ -40,6 +41,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using brindlet::testing::median;
 using brindlet::WebView;
 using Json = nlohmann::json;
 using brindlet::testing::evaluateAndWait;
@@ -127,12 +129,6 @@ class Keyboard {
  private:
   Display* display_;
 };
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 struct Figures {
   std::vector<double> latencies;

@@ -24,6 +24,7 @@
 #include "GObjectPtr.h"
 #include "MainLoopRun.h"
 #include "MainQueue.h"
+#include "Median.h"
 #include "ScriptAnswer.h"
 #include "SessionStore.h"
 #include "Thumbnail.h"
@@ -32,6 +33,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using brindlet::testing::median;
 using brindlet::AppDelegate;
 using brindlet::WebView;
 using brindlet::bench::screenshotPNG;
@@ -101,15 +103,6 @@ struct Figures {
   long firstBytes = -1;
   long repeatBytes = -1;
 };
-
-double median(std::vector<double> values) {
-  if (values.empty()) {
-    return 0;
-  }
-  std::ranges::sort(values);
-  const auto middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 class Bench {
  public:

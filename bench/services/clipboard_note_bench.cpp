@@ -26,6 +26,7 @@
 #include "ClipboardIntake.h"
 #include "Image.h"
 #include "MainLoopRun.h"
+#include "Median.h"
 #include "Pasteboard.h"
 #include "SessionStore.h"
 #include "Thumbnail.h"
@@ -39,6 +40,7 @@ using brindlet::bench::ClipboardOwner;
 using brindlet::bench::pixbufDecodeAndScale;
 using brindlet::bench::StallMeter;
 using brindlet::bench::TimedPasteboard;
+using brindlet::testing::median;
 using brindlet::testing::runUntil;
 
 using namespace brindlet;
@@ -47,11 +49,6 @@ using Clock = std::chrono::steady_clock;
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 template <typename Work>

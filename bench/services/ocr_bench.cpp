@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MainLoopRun.h"
+#include "Median.h"
 #include "RecognitionThreadLimit.h"
 #include "TemporaryFolder.h"
 #include "TextImage.h"
@@ -23,15 +24,11 @@
 namespace {
 
 using namespace brindlet;
+using testing::median;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 bool drawScreenshot(const std::filesystem::path& file) {

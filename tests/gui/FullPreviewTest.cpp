@@ -2,10 +2,10 @@
 // 2560-pixel re-encoding otherwise, nothing for a view that reloaded meanwhile, and one
 // computation per note however often it is asked for.
 
-#include <cstring>
 #include <fstream>
 #include <random>
 
+#include "DataURISize.h"
 #include "DispatchTestDelegate.h"
 #include "NoteTransfer.h"
 #include "StoreError.h"
@@ -46,18 +46,6 @@ std::string base64(const std::string& bytes) {
   return encoded.get();
 }
 
-PixelSize decodedSize(const std::string& dataURI) {
-  gsize length = 0;
-  GCharPtr bytes(reinterpret_cast<char*>(
-      g_base64_decode(dataURI.substr(std::strlen(kPrefix)).c_str(), &length)));
-  auto loader = GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
-  gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.get()), length,
-                          nullptr);
-  gdk_pixbuf_loader_close(loader.get(), nullptr);
-  GdkPixbuf* image = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  return image ? PixelSize{gdk_pixbuf_get_width(image), gdk_pixbuf_get_height(image)} : PixelSize{};
-}
-
 class FullPreviewTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(harness.startFan()); }
@@ -96,7 +84,7 @@ TEST_F(FullPreviewTest, LargeImagesAndLargeFilesAreReencodedTo2560) {
   const auto wide = imageNote(noisyPNG(2561, 100, 0), 2561, 100);
   auto message = previewOf(wide);
   ASSERT_TRUE(message);
-  EXPECT_EQ(decodedSize((*message)["src"]), (PixelSize{2560, 100}));
+  EXPECT_EQ(dataURISize((*message)["src"]), (PixelSize{2560, 100}));
 
   // Stored without compression: 12 MB of a plain grey picture.
   const std::string heavy = noisyPNG(2000, 2000, 0, "0");
@@ -105,7 +93,7 @@ TEST_F(FullPreviewTest, LargeImagesAndLargeFilesAreReencodedTo2560) {
   message = previewOf(big);
   ASSERT_TRUE(message);
   EXPECT_LT((*message)["src"].get<std::string>().size(), heavy.size() / 10);
-  EXPECT_EQ(decodedSize((*message)["src"]), (PixelSize{2000, 2000}));
+  EXPECT_EQ(dataURISize((*message)["src"]), (PixelSize{2000, 2000}));
 }
 
 // A preview that could not be made is not remembered as "nothing": the next ask tries again.
