@@ -53,6 +53,7 @@
 #include "ClipboardNotes.h"
 #include "Drops.h"
 #include "Fan.h"
+#include "FileWriting.h"
 #include "Image.h"
 #include "ImageFixtures.h"
 #include "MainLoopRun.h"
@@ -60,6 +61,7 @@
 #include "Median.h"
 #include "NoteTransfer.h"
 #include "PreviewCache.h"
+#include "ResidentMemory.h"
 #include "ScriptAnswer.h"
 #include "SessionStore.h"
 #include "Stores.h"
@@ -77,8 +79,10 @@ using brindlet::bench::ClipboardOwner;
 using brindlet::bench::StallMeter;
 using brindlet::testing::evaluateAndWait;
 using brindlet::testing::median;
+using brindlet::testing::resetResidentHighWater;
 using brindlet::testing::runUntil;
 using brindlet::testing::spin;
+using brindlet::testing::writeFile;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
@@ -86,28 +90,14 @@ double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Resident set size now and its high-water mark since the last reset, in MB.
+// Resident set size now or its high-water mark since the last reset, in MB.
 double statusMB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) {
-      return std::stod(line.substr(std::strlen(field))) / 1024;
-    }
-  }
-  return -1;
-}
-void resetHighWater() {
-  std::ofstream("/proc/self/clear_refs") << "5";
+  return double(brindlet::testing::procStatusKilobytes(field)) / 1024;
 }
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Private data, config and cache folders, set before GLib first reads them.
@@ -533,12 +523,12 @@ int handoff(const std::string& ui, const fs::path& home) {
   const fs::path huge = home / "files" / "solid-16000.png";
   {
     const auto png = brindlet::testing::solidPng(16000, 16000, 0x3366ccff);
-    writeFile(huge, std::string(png.begin(), png.end()));
+    writeFile(huge, png);
   }
   std::printf("A hand-off with a 16000x16000 picture (%.1f MB PNG, %.0f MB decoded)\n",
               double(fs::file_size(huge)) / 1e6, 16000.0 * 16000 * 3 / 1e6);
   const fs::path folder = makeHandoff(home, {{"huge.png", huge}});
-  resetHighWater();
+  resetResidentHighWater();
   Running app(ui, {"--restore-session", folder.string()});
   if (!app.ready()) {
     std::fprintf(stderr, "the fan's page did not become ready\n");
@@ -584,7 +574,7 @@ int handoff(const std::string& ui, const fs::path& home) {
   // Another client copies the same picture: the intake decodes it whole (768 MB) to re-encode.
   app.store().clear();
   spin(0.5);
-  resetHighWater();
+  resetResidentHighWater();
   const double before = statusMB("VmRSS:");
   StallMeter intakeMeter;
   const auto offered = Clock::now();
@@ -609,9 +599,9 @@ int ready(const std::string& ui, const std::string& probe, int runs, const fs::p
   const fs::path small = home / "files" / "small.png";
   {
     const auto png = brindlet::testing::solidPng(16000, 16000, 0x3366ccff);
-    writeFile(huge, std::string(png.begin(), png.end()));
+    writeFile(huge, png);
     const auto other = brindlet::testing::solidPng(640, 480, 0x3366ccff);
-    writeFile(small, std::string(other.begin(), other.end()));
+    writeFile(small, other);
   }
   std::printf(
       "Launch to \"ready\" (brindlet_probe), a hand-off with a 640x480 picture or with a "

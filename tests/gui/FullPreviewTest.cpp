@@ -2,11 +2,11 @@
 // 2560-pixel re-encoding otherwise, nothing for a view that reloaded meanwhile, and one
 // computation per note however often it is asked for.
 
-#include <fstream>
 #include <random>
 
 #include "DataURISize.h"
 #include "DispatchTestDelegate.h"
+#include "FileWriting.h"
 #include "NoteTransfer.h"
 #include "StoreError.h"
 #include "Thumbnail.h"
@@ -100,12 +100,12 @@ TEST_F(FullPreviewTest, LargeImagesAndLargeFilesAreReencodedTo2560) {
 TEST_F(FullPreviewTest, AFailedPreviewIsMadeAgainAtTheNextAsk) {
   const std::string bytes = noisyPNG(300, 200, 20);
   const auto item = imageNote(bytes, 300, 200);
-  { std::ofstream(item.fileURL, std::ios::binary | std::ios::trunc) << "not yet a picture"; }
+  writeFile(item.fileURL, "not yet a picture");
   harness.record(harness.fan());
   harness.post(harness.fan(), {{"type", "preview"}, {"id", item.id}});
   EXPECT_FALSE(harness.waitForReceived(harness.fan(), "previewImage", 3));
   // The file reads now (as after a moment's trouble reading it).
-  { std::ofstream(item.fileURL, std::ios::binary | std::ios::trunc) << bytes; }
+  writeFile(item.fileURL, bytes);
   const auto message = previewOf(item);
   ASSERT_TRUE(message);
   EXPECT_TRUE((*message)["src"] == kPrefix + base64(bytes));
