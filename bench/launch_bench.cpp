@@ -44,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include "Median.h"
 #include "support/PointerScenes.h"
 #include "support/ProcFiles.h"
 #include "support/ProcessCounters.h"
@@ -53,6 +54,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using brindlet::testing::median;
 using brindlet::bench::PointerScene;
 
 struct Probe {
@@ -237,12 +239,6 @@ void waitForTreeGone(const std::vector<pid_t>& tree, double seconds) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-}
-
-double median(std::vector<double> values) {
-  std::ranges::sort(values);
-  const auto middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Which program and which scene a probe's label names: "brindlet:<scene>" or "bare:<scene>".

@@ -24,9 +24,10 @@
 #include "Application.h"
 #include "FloatSession.h"
 #include "GObjectPtr.h"
+#include "MainLoopRun.h"
 #include "MainQueue.h"
+#include "ScriptAnswer.h"
 #include "SessionStore.h"
-#include "support/MainLoopWaits.h"
 #include "support/ProcFiles.h"
 #include "support/ScreenshotImage.h"
 
@@ -38,9 +39,9 @@ using brindlet::WebView;
 using brindlet::bench::screenshotPNG;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
-using brindlet::bench::evaluate;
-using brindlet::bench::settle;
-using brindlet::bench::waitFor;
+using brindlet::testing::evaluateAndWait;
+using brindlet::testing::runUntil;
+using brindlet::testing::spin;
 
 // Counts the UTF-8 bytes of every message text the page parses.
 constexpr const char* kRecordBytes = R"JS((() => {
@@ -61,7 +62,7 @@ constexpr const char* kRecordBytes = R"JS((() => {
 
 // Waits until every float's page has posted "ready".
 void floatsReady(AppDelegate& delegate, const std::vector<std::string>& ids) {
-  waitFor(
+  runUntil(
       [&] {
         for (const auto& id : ids) {
           if (!delegate.bridge().isReady(*delegate.floats().session(id)->web)) {
@@ -117,11 +118,12 @@ fs::path makeScratchHome() {
 
 // Waits until every float's page has received the full previews it was promised.
 bool previewsArrived(AppDelegate& delegate, const std::vector<std::string>& ids) {
-  return waitFor(
+  return runUntil(
       [&] {
         for (const auto& id : ids) {
           WebView& view = *delegate.floats().session(id)->web;
-          auto bytes = evaluate(view, "window.__bytes && window.__bytes.previewImage || 0");
+          auto bytes =
+              evaluateAndWait(view, "window.__bytes && window.__bytes.previewImage || 0").value;
           if (!bytes || bytes->get<long>() == 0) {
             return false;
           }
@@ -133,7 +135,7 @@ bool previewsArrived(AppDelegate& delegate, const std::vector<std::string>& ids)
 
 void pushWithFloats(AppDelegate& delegate, const std::vector<std::string>& ids, const char* title) {
   for (const auto& id : ids) {
-    evaluate(*delegate.floats().session(id)->web, kRecordBytes);
+    evaluateAndWait(*delegate.floats().session(id)->web, kRecordBytes);
   }
   const auto computedBefore = delegate.transfer().fullPreviewsComputed();
   const auto start = Clock::now();
@@ -144,7 +146,7 @@ void pushWithFloats(AppDelegate& delegate, const std::vector<std::string>& ids, 
   long floatNoteBytes = 0;
   long previewBytes = 0;
   for (const auto& id : ids) {
-    if (auto bytes = evaluate(*delegate.floats().session(id)->web, "window.__bytes")) {
+    if (auto bytes = evaluateAndWait(*delegate.floats().session(id)->web, "window.__bytes").value) {
       floatNoteBytes += bytes->value("floatNote", 0L);
       previewBytes += bytes->value("previewImage", 0L);
     }
@@ -177,7 +179,7 @@ int main(int argc, char** argv) {
     AppDelegate delegate(application, {"brindlet", "--ui-root", argv[1], "--smoke-test"});
     delegate.applicationDidFinishLaunching();
     if (!delegate.fan().view() ||
-        !waitFor([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 30)) {
+        !runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 30)) {
       std::fprintf(stderr, "the fan's page did not become ready\n");
       return 1;
     }
@@ -191,7 +193,7 @@ int main(int argc, char** argv) {
                         .id);
     }
     delegate.fan().reveal(false, false);
-    settle(5);
+    spin(5);
     const long fanAlone = totalPssKiB();
     const int fanProcesses = processCount();
     std::printf("Fan alone, by process:\n");
@@ -201,10 +203,10 @@ int main(int argc, char** argv) {
     }
     floatsReady(delegate, ids);
     for (const auto& id : ids) {
-      evaluate(*delegate.floats().session(id)->web, kRecordBytes);
+      evaluateAndWait(*delegate.floats().session(id)->web, kRecordBytes);
     }
     previewsArrived(delegate, ids);
-    settle(5);
+    spin(5);
     const long withFloats = totalPssKiB();
     std::printf("Fan and 8 image floats, by process:\n");
     const long withFloatsHeld = printProcesses();
@@ -230,7 +232,7 @@ int main(int argc, char** argv) {
     }
     floatsReady(delegate, ids);
     delegate.transfer().keepFullPreviews({});  // nothing computed yet for the first push
-    settle(1);
+    spin(1);
     pushWithFloats(delegate, ids, "  first push   ");
     pushWithFloats(delegate, ids, "  repeated push");
     pushWithFloats(delegate, ids, "  repeated push");

@@ -53,16 +53,20 @@
 #include "ClipboardNotes.h"
 #include "Drops.h"
 #include "Fan.h"
+#include "FileWriting.h"
 #include "Image.h"
 #include "ImageFixtures.h"
+#include "MainLoopRun.h"
 #include "MainQueue.h"
+#include "Median.h"
 #include "NoteTransfer.h"
 #include "PreviewCache.h"
+#include "ResidentMemory.h"
+#include "ScriptAnswer.h"
 #include "SessionStore.h"
 #include "Stores.h"
 #include "WebView.h"
 #include "support/ClipboardBench.h"
-#include "support/MainLoopWaits.h"
 #include "support/PhotoImage.h"
 
 namespace {
@@ -72,10 +76,13 @@ using brindlet::AppDelegate;
 using brindlet::InboxItem;
 using brindlet::WebView;
 using brindlet::bench::ClipboardOwner;
-using brindlet::bench::evaluate;
-using brindlet::bench::settle;
 using brindlet::bench::StallMeter;
-using brindlet::bench::waitFor;
+using brindlet::testing::evaluateAndWait;
+using brindlet::testing::median;
+using brindlet::testing::resetResidentHighWater;
+using brindlet::testing::runUntil;
+using brindlet::testing::spin;
+using brindlet::testing::writeFile;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
@@ -83,37 +90,14 @@ double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-  if (values.empty()) {
-    return 0;
-  }
-  std::ranges::sort(values);
-  const auto middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Resident set size now and its high-water mark since the last reset, in MB.
+// Resident set size now or its high-water mark since the last reset, in MB.
 double statusMB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) {
-      return std::stod(line.substr(std::strlen(field))) / 1024;
-    }
-  }
-  return -1;
-}
-void resetHighWater() {
-  std::ofstream("/proc/self/clear_refs") << "5";
+  return double(brindlet::testing::procStatusKilobytes(field)) / 1024;
 }
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Private data, config and cache folders, set before GLib first reads them.
@@ -156,7 +140,7 @@ class Running {
     const auto started = Clock::now();
     delegate_->applicationDidFinishLaunching();
     ready_ = delegate_->fan().view() &&
-             waitFor([&] { return delegate_->bridge().isReady(*delegate_->fan().view()); }, 30);
+             runUntil([&] { return delegate_->bridge().isReady(*delegate_->fan().view()); }, 30);
     readyMs_ = msSince(started);
   }
   ~Running() { delegate_->applicationWillTerminate(); }
@@ -267,7 +251,7 @@ int copy(const std::string& ui, int runs, const fs::path& home) {
   std::size_t pingsAnswered = 0;
   for (int run = 0; run < runs; ++run) {
     app.store().clear();
-    evaluate(app.fan(), kPageProbe);
+    evaluateAndWait(app.fan(), kPageProbe);
     double storedMs = -1;
     std::string gaps;
     {
@@ -276,17 +260,17 @@ int copy(const std::string& ui, int runs, const fs::path& home) {
       const auto copied = Clock::now();
       ClipboardOwner owner(picture.string(), "image/png");
       StallMeter meter;
-      evaluate(app.fan(), "window.__probe.start(), true");
-      waitFor([&] { return !app.store().items().empty(); }, 120);
+      evaluateAndWait(app.fan(), "window.__probe.start(), true");
+      runUntil([&] { return !app.store().items().empty(); }, 120);
       storedMs = msSince(copied);
-      settle(0.5);  // the arrival push reaches the page
-      evaluate(app.fan(), "window.__probe.stop(), true");
+      spin(0.5);  // the arrival push reaches the page
+      evaluateAndWait(app.fan(), "window.__probe.stop(), true");
       stalls.push_back(meter.longestMs());
       gaps = meter.longGaps();
     }
-    settle(0.2);
-    const auto pings = pingsOf(*evaluate(app.fan(), "window.__probe.answers"));
-    const auto states = *evaluate(app.fan(), "window.__probe.states");
+    spin(0.2);
+    const auto pings = pingsOf(*evaluateAndWait(app.fan(), "window.__probe.answers").value);
+    const auto states = *evaluateAndWait(app.fan(), "window.__probe.states").value;
     if (app.store().items().empty()) {
       std::fprintf(stderr, "run %d: no note\n", run + 1);
       return 1;
@@ -354,7 +338,7 @@ class Helper {
     std::string found;
     // The pipe is no main-loop source: look at it every few milliseconds.
     const auto look = brindlet::MainQueue::every(0.005, [] {});
-    waitFor(
+    runUntil(
         [&] {
           char chunk[512];
           ssize_t got = 0;
@@ -401,7 +385,7 @@ class Pointer {
     const int fromY = y_;
     for (int step = 1; step <= 12; ++step) {
       moveTo(fromX + (x - fromX) * step / 12, fromY + (y - fromY) * step / 12);
-      settle(0.02);
+      spin(0.02);
     }
   }
   void button(bool down) {
@@ -436,7 +420,7 @@ int drop(const std::string& ui, const std::string& dragSource, const fs::path& h
     return 1;
   }
   app.store().clear();
-  evaluate(app.fan(), kPageProbe);
+  evaluateAndWait(app.fan(), kPageProbe);
   Helper source(words);
   int x = 0, y = 0, width = 0, height = 0;
   if (std::sscanf(source.waitForLine("ready", 10).c_str(), "ready %d %d %d %d", &x, &y, &width,
@@ -446,28 +430,28 @@ int drop(const std::string& ui, const std::string& dragSource, const fs::path& h
   }
   Pointer pointer;
   pointer.moveTo(x + width / 2, y + height / 2);
-  settle(0.3);
+  spin(0.3);
   pointer.button(true);
-  settle(0.3);
+  spin(0.3);
   pointer.moveTo(640, 2);
-  if (!waitFor([&] { return app.delegate().drops().armed(); }, 3)) {
+  if (!runUntil([&] { return app.delegate().drops().armed(); }, 3)) {
     std::fprintf(stderr, "the drag did not arm the drop target\n");
     return 1;
   }
   pointer.glideTo(660, 3);
-  if (!waitFor([&] { return app.delegate().drops().hovering(); }, 3)) {
+  if (!runUntil([&] { return app.delegate().drops().hovering(); }, 3)) {
     std::fprintf(stderr, "the drag did not enter the drop target\n");
     return 1;
   }
-  settle(0.2);
+  spin(0.2);
   StallMeter meter;
   const auto dropped = Clock::now();
   pointer.button(false);
   const bool ended = !source.waitForLine("ended", 60).empty();
   const double endedMs = msSince(dropped);
-  waitFor([&] { return app.store().items().size() >= names.size(); }, 60);
+  runUntil([&] { return app.store().items().size() >= names.size(); }, 60);
   const double storedMs = msSince(dropped);
-  settle(0.5);
+  spin(0.5);
   const double stall = meter.longestMs();
 
   std::vector<std::string> stored;
@@ -476,7 +460,7 @@ int drop(const std::string& ui, const std::string& dragSource, const fs::path& h
     stored.push_back(note.fileURL.filename().string());
     ids.insert(note.id);
   }
-  const auto states = *evaluate(app.fan(), "window.__probe.states");
+  const auto states = *evaluateAndWait(app.fan(), "window.__probe.states").value;
   std::set<int> bringing;
   for (const auto& id : ids) {
     bringing.insert(firstListing(states, id).first);
@@ -528,7 +512,7 @@ std::optional<std::string> readClipboard(const std::string& type, const fs::path
   }
   int status = -1;
   const auto look = brindlet::MainQueue::every(0.005, [] {});
-  waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60);
+  runUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return std::nullopt;
   }
@@ -539,12 +523,12 @@ int handoff(const std::string& ui, const fs::path& home) {
   const fs::path huge = home / "files" / "solid-16000.png";
   {
     const auto png = brindlet::testing::solidPng(16000, 16000, 0x3366ccff);
-    writeFile(huge, std::string(png.begin(), png.end()));
+    writeFile(huge, png);
   }
   std::printf("A hand-off with a 16000x16000 picture (%.1f MB PNG, %.0f MB decoded)\n",
               double(fs::file_size(huge)) / 1e6, 16000.0 * 16000 * 3 / 1e6);
   const fs::path folder = makeHandoff(home, {{"huge.png", huge}});
-  resetHighWater();
+  resetResidentHighWater();
   Running app(ui, {"--restore-session", folder.string()});
   if (!app.ready()) {
     std::fprintf(stderr, "the fan's page did not become ready\n");
@@ -558,7 +542,7 @@ int handoff(const std::string& ui, const fs::path& home) {
     return 1;
   }
   const auto started = Clock::now();
-  waitFor([&] { return app.delegate().previews().cached(picture->fileURL).has_value(); }, 60);
+  runUntil([&] { return app.delegate().previews().cached(picture->fileURL).has_value(); }, 60);
   std::printf(
       "  \"ready\" %.0f ms after the delegate started; the thumbnail followed %.0f ms later; "
       "high-water mark %.0f MB\n",
@@ -575,7 +559,7 @@ int handoff(const std::string& ui, const fs::path& home) {
     tiff = readClipboard("image/tiff", home / "files");
     if (!tiff) {
       ++refused;
-      settle(0.2);
+      spin(0.2);
     }
   }
   servedMs = msSince(copied);
@@ -589,14 +573,14 @@ int handoff(const std::string& ui, const fs::path& home) {
 
   // Another client copies the same picture: the intake decodes it whole (768 MB) to re-encode.
   app.store().clear();
-  settle(0.5);
-  resetHighWater();
+  spin(0.5);
+  resetResidentHighWater();
   const double before = statusMB("VmRSS:");
   StallMeter intakeMeter;
   const auto offered = Clock::now();
   {
     ClipboardOwner owner(huge.string(), "image/png");
-    waitFor([&] { return !app.store().items().empty(); }, 120);
+    runUntil([&] { return !app.store().items().empty(); }, 120);
   }
   const double peak = statusMB("VmHWM:");
   std::printf(
@@ -615,9 +599,9 @@ int ready(const std::string& ui, const std::string& probe, int runs, const fs::p
   const fs::path small = home / "files" / "small.png";
   {
     const auto png = brindlet::testing::solidPng(16000, 16000, 0x3366ccff);
-    writeFile(huge, std::string(png.begin(), png.end()));
+    writeFile(huge, png);
     const auto other = brindlet::testing::solidPng(640, 480, 0x3366ccff);
-    writeFile(small, std::string(other.begin(), other.end()));
+    writeFile(small, other);
   }
   std::printf(
       "Launch to \"ready\" (brindlet_probe), a hand-off with a 640x480 picture or with a "
@@ -641,7 +625,7 @@ int ready(const std::string& ui, const std::string& probe, int runs, const fs::p
       continue;
     }
     (large ? with : without).push_back(sinceLaunch);
-    settle(0.5);  // the probe quits through its shut-down
+    spin(0.5);  // the probe quits through its shut-down
   }
   g_unsetenv("BRINDLET_BENCH_LAUNCH_NS");
   if (with.empty() || without.empty()) {

@@ -30,20 +30,23 @@
 #include "Bridge.h"
 #include "Fan.h"
 #include "FrontmostApplication.h"
+#include "MainLoopRun.h"
 #include "MainQueue.h"
+#include "Median.h"
+#include "ScriptAnswer.h"
 #include "SessionStore.h"
 #include "Stores.h"
 #include "WebView.h"
-#include "support/MainLoopWaits.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brindlet::testing::median;
 using brindlet::WebView;
 using Json = nlohmann::json;
-using brindlet::bench::evaluate;
-using brindlet::bench::settle;
-using brindlet::bench::waitFor;
+using brindlet::testing::evaluateAndWait;
+using brindlet::testing::runUntil;
+using brindlet::testing::spin;
 
 // Every `state` the page receives: when (ms since the epoch) and the ids of its notes.
 constexpr const char* kStampStates = R"JS((() => {
@@ -127,12 +130,6 @@ class Keyboard {
   Display* display_;
 };
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct Figures {
   std::vector<double> latencies;
   int missed = 0;
@@ -144,7 +141,7 @@ Figures measure(brindlet::AppDelegate& delegate, Keyboard& keyboard, int presses
   WebView& page = *delegate.fan().view();
   brindlet::SessionStore& store = *delegate.stores().notes();
   for (int i = 0; i < presses; ++i) {
-    evaluate(page, kStampStates);
+    evaluateAndWait(page, kStampStates);
     std::set<std::string> before;
     for (const auto& item : store.items()) {
       before.insert(item.id);
@@ -152,7 +149,7 @@ Figures measure(brindlet::AppDelegate& delegate, Keyboard& keyboard, int presses
     keyboard.key(XK_Control_L, true);
     keyboard.key(XK_Alt_L, true);
     keyboard.sync();
-    settle(0.03);
+    spin(0.03);
     // A quick chord, as typed: T down and up, then the modifiers.
     const double pressedAt = double(g_get_real_time()) / 1000.0;
     keyboard.key(XK_t, true);
@@ -161,7 +158,7 @@ Figures measure(brindlet::AppDelegate& delegate, Keyboard& keyboard, int presses
     keyboard.key(XK_Control_L, false);
     keyboard.flush();
     std::string added;
-    waitFor(
+    runUntil(
         [&] {
           for (const auto& item : store.items()) {
             if (!before.contains(item.id)) {
@@ -174,9 +171,9 @@ Figures measure(brindlet::AppDelegate& delegate, Keyboard& keyboard, int presses
         3);
     std::optional<double> arrivedAt;
     if (!added.empty()) {
-      waitFor(
+      runUntil(
           [&] {
-            auto states = evaluate(page, "window.__states");
+            auto states = evaluateAndWait(page, "window.__states").value;
             for (const auto& state : states.value_or(Json::array())) {
               const auto& ids = state["ids"];
               if (std::find(ids.begin(), ids.end(), added) != ids.end()) {
@@ -193,7 +190,7 @@ Figures measure(brindlet::AppDelegate& delegate, Keyboard& keyboard, int presses
     } else {
       ++figures.missed;
     }
-    settle(0.4);
+    spin(0.4);
   }
   return figures;
 }
@@ -250,22 +247,22 @@ int main(int argc, char** argv) {
     brindlet::AppDelegate delegate(application, {"brindlet", "--ui-root", uiRoot});
     delegate.applicationDidFinishLaunching();
     WebView* fanView = delegate.fan().view();
-    if (!fanView || !waitFor([&] { return delegate.bridge().isReady(*fanView); }, 20)) {
+    if (!fanView || !runUntil([&] { return delegate.bridge().isReady(*fanView); }, 20)) {
       std::fprintf(stderr, "the fan's page never posted \"ready\"\n");
       status = 1;
     } else {
-      settle(0.5);
+      spin(0.5);
       std::printf("Text shortcut press -> the page receives `state` with the new note\n");
       brindlet::FrontmostApplication frontmost;
       for (bool accessible : {true, false}) {
         setAccessibilityEnabled(true);
         SelectionClient other(client, accessible);
-        if (!waitFor([&] { return frontmost.processId() == other.pid(); }, 10)) {
+        if (!runUntil([&] { return frontmost.processId() == other.pid(); }, 10)) {
           std::fprintf(stderr, "the selection client never became active\n");
           status = 1;
           break;
         }
-        settle(0.8);
+        spin(0.8);
         report(accessible ? "accessibility (focused element's selection)"
                           : "PRIMARY fallback (no accessibility in the client)",
                measure(delegate, keyboard, presses));

@@ -22,23 +22,26 @@
 #include "AppDelegate.h"
 #include "Application.h"
 #include "GObjectPtr.h"
+#include "MainLoopRun.h"
 #include "MainQueue.h"
+#include "Median.h"
+#include "ScriptAnswer.h"
 #include "SessionStore.h"
 #include "Thumbnail.h"
-#include "support/MainLoopWaits.h"
 #include "support/ScreenshotImage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brindlet::testing::median;
 using brindlet::AppDelegate;
 using brindlet::WebView;
 using brindlet::bench::screenshotPNG;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
-using brindlet::bench::evaluate;
-using brindlet::bench::settle;
-using brindlet::bench::waitFor;
+using brindlet::testing::evaluateAndWait;
+using brindlet::testing::runUntil;
+using brindlet::testing::spin;
 
 constexpr int kNotes = static_cast<int>(brindlet::SessionStore::capacity);
 
@@ -101,21 +104,12 @@ struct Figures {
   long repeatBytes = -1;
 };
 
-double median(std::vector<double> values) {
-  if (values.empty()) {
-    return 0;
-  }
-  std::ranges::sort(values);
-  const auto middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 class Bench {
  public:
   explicit Bench(AppDelegate& delegate) : delegate_(delegate), fan_(*delegate.fan().view()) {}
 
   bool startRecording() {
-    auto answer = evaluate(fan_, kRecordStateBytes);
+    auto answer = evaluateAndWait(fan_, kRecordStateBytes).value;
     return answer && *answer == true;
   }
 
@@ -183,13 +177,13 @@ class Bench {
   std::pair<double, int> thumbnailsArrival(int images) {
     delegate_.bridge().setSentItems(fan_, {});
     delegate_.previews().clear();
-    evaluate(fan_, kCountPreviews);
+    evaluateAndWait(fan_, kCountPreviews);
     const auto start = Clock::now();
     delegate_.statePush().state(false);
     int arrived = 0;
-    waitFor(
+    runUntil(
         [&] {
-          auto count = evaluate(fan_, "window.__previews.size");
+          auto count = evaluateAndWait(fan_, "window.__previews.size").value;
           arrived = count ? count->get<int>() : 0;
           return arrived >= images;
         },
@@ -207,20 +201,20 @@ class Bench {
   // One push: native time of state(false); then the time until a script queued behind the
   // message is answered, which is when the page has handled it; then its size.
   std::optional<Push> push() {
-    if (!evaluate(fan_, "window.__stateBytes = []; true")) {
+    if (!evaluateAndWait(fan_, "window.__stateBytes = []; true").value) {
       return std::nullopt;
     }
     Push result;
     const auto start = Clock::now();
     delegate_.statePush().state(false);
     const auto sent = Clock::now();
-    if (!evaluate(fan_, "true")) {
+    if (!evaluateAndWait(fan_, "true").value) {
       return std::nullopt;
     }
     const auto handled = Clock::now();
     result.nativeMicros = std::chrono::duration<double, std::micro>(sent - start).count();
     result.handledMillis = std::chrono::duration<double, std::milli>(handled - start).count();
-    auto bytes = evaluate(fan_, "window.__stateBytes");
+    auto bytes = evaluateAndWait(fan_, "window.__stateBytes").value;
     if (bytes && bytes->is_array() && !bytes->empty()) {
       result.bytes = bytes->front().get<long>();
     }
@@ -284,7 +278,7 @@ int main(int argc, char** argv) {
     delegate.applicationDidFinishLaunching();
     const bool ready =
         delegate.fan().view() &&
-        waitFor([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 30);
+        runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 30);
     Bench bench(delegate);
     if (!ready || !bench.startRecording()) {
       std::fprintf(stderr, "the fan's page did not become ready\n");

@@ -25,6 +25,8 @@
 
 #include "ClipboardIntake.h"
 #include "Image.h"
+#include "MainLoopRun.h"
+#include "Median.h"
 #include "Pasteboard.h"
 #include "SessionStore.h"
 #include "Thumbnail.h"
@@ -36,9 +38,10 @@ namespace {
 
 using brindlet::bench::ClipboardOwner;
 using brindlet::bench::pixbufDecodeAndScale;
-using brindlet::bench::runUntil;
 using brindlet::bench::StallMeter;
 using brindlet::bench::TimedPasteboard;
+using brindlet::testing::median;
+using brindlet::testing::runUntil;
 
 using namespace brindlet;
 namespace fs = std::filesystem;
@@ -46,11 +49,6 @@ using Clock = std::chrono::steady_clock;
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 template <typename Work>

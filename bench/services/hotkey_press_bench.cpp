@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HotKeys.h"
+#include "Median.h"
 
 using namespace brindlet;
 
@@ -82,13 +83,10 @@ int main(int argc, char** argv) {
     latenciesMs.push_back(double(calledAt - sentAt) / 1000.0);
     iterateUntil([] { return false; }, 20000);
   }
-  std::vector<double> sorted = latenciesMs;
-  std::sort(sorted.begin(), sorted.end());
-  const std::size_t n = sorted.size();
-  const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  const auto [best, worst] = std::ranges::minmax(latenciesMs);
   std::printf(
-      "hot-key press -> action (%zu presses): median %.3f ms, worst %.3f ms, best %.3f ms\n", n,
-      median, sorted.back(), sorted.front());
+      "hot-key press -> action (%zu presses): median %.3f ms, worst %.3f ms, best %.3f ms\n",
+      latenciesMs.size(), brindlet::testing::median(latenciesMs), worst, best);
   XCloseDisplay(other);
   return 0;
 }

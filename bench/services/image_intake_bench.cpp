@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "ClipboardIntake.h"
+#include "MainLoopRun.h"
+#include "Median.h"
 #include "Pasteboard.h"
 #include "Thumbnail.h"
 #include "support/ClipboardBench.h"
@@ -29,21 +31,17 @@ namespace {
 
 using brindlet::bench::ClipboardOwner;
 using brindlet::bench::pixbufDecodeAndScale;
-using brindlet::bench::runUntil;
 using brindlet::bench::StallMeter;
 using brindlet::bench::TimedPasteboard;
 using brindlet::bench::writePhotoPNG;
+using brindlet::testing::median;
+using brindlet::testing::runUntil;
 
 using namespace brindlet;
 using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 double timeMedian(int runs, const std::function<void()>& work) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MainLoopRun.h"
+#include "Median.h"
 #include "RecognitionThreadLimit.h"
 #include "TemporaryFolder.h"
 #include "TextImage.h"
@@ -23,15 +24,11 @@
 namespace {
 
 using namespace brindlet;
+using testing::median;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 bool drawScreenshot(const std::filesystem::path& file) {
@@ -73,7 +70,7 @@ double timeFirstRequest(const std::vector<std::string>& languages,
   std::optional<TextRecognition::Result> result;
   const auto start = Clock::now();
   recognition.recognize(image, [&](TextRecognition::Result r) { result = std::move(r); });
-  testing::runMainLoopUntil([&] { return result.has_value(); }, 300);
+  testing::runUntil([&] { return result.has_value(); }, 300);
   const double seconds = secondsSince(start);
   text = result && result->succeeded() ? result->text : "(failed)";
   return seconds;
@@ -88,7 +85,7 @@ double timeWarmRequests(const std::vector<std::string>& languages,
     std::optional<TextRecognition::Result> result;
     const auto start = Clock::now();
     recognition.recognize(image, [&](TextRecognition::Result r) { result = std::move(r); });
-    testing::runMainLoopUntil([&] { return result.has_value(); }, 300);
+    testing::runUntil([&] { return result.has_value(); }, 300);
     if (i > 0) {
       seconds.push_back(secondsSince(start));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the clipboard benchmarks share: xclip owning the clipboard, running the main loop until a
-// condition holds, the main loop's longest stall, and gdk-pixbuf's own decode + scale.
+// What the clipboard benchmarks share: xclip owning the clipboard, the main loop's longest
+// stall, and gdk-pixbuf's own decode + scale.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,18 +41,6 @@ class ClipboardOwner {
  private:
   GPid pid_ = 0;
 };
-
-inline bool runUntil(const std::function<bool()>& done, double seconds) {
-  auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-  // Wakes the blocking iteration now and then, so the deadline is seen with nothing else to do.
-  guint wake = g_timeout_add(
-      50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  while (!done() && Clock::now() < deadline) {
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  g_source_remove(wake);
-  return done();
-}
 
 // Records the longest gap between turns of a 1 ms repeating timer while it exists.
 class StallMeter {

@@ -19,6 +19,7 @@
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
 #include "OtherKeyboardClient.h"
+#include "ScriptAnswer.h"
 #include "SettingsWindow.h"
 #include "TemporaryFolder.h"
 #include "WebView.h"
@@ -27,6 +28,7 @@
 namespace brindlet {
 namespace {
 
+using testing::evaluateAndWait;
 using testing::runUntil;
 using testing::spin;
 using Json = nlohmann::json;
@@ -97,14 +99,7 @@ class FieldPage {
   }
 
   Json evaluate(const std::string& script) {
-    std::optional<Json> result;
-    bool done = false;
-    view_.evaluateScript(script, [&](std::optional<Json> value, const std::string&) {
-      result = std::move(value);
-      done = true;
-    });
-    runUntil([&] { return done; }, 10);
-    return result.value_or(Json());
+    return evaluateAndWait(view_, script).value.value_or(Json());
   }
 
  private:

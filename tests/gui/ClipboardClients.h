@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FileWriting.h"
 #include "GuiTestSupport.h"
 
 namespace brindlet::testing {
@@ -118,10 +119,7 @@ inline std::unique_ptr<ClipboardOwner> offerOnClipboard(const std::filesystem::p
                                                         const std::vector<std::uint8_t>& bytes,
                                                         const std::string& type,
                                                         const std::function<long()>& changeCount) {
-  {
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  writeFile(file, bytes);
   long before = changeCount();
   auto owner = std::make_unique<ClipboardOwner>(file, type);
   auto scratch = file.parent_path();

@@ -13,6 +13,7 @@
 
 #include "ClipboardClients.h"
 #include "ClipboardIntake.h"
+#include "DataURISize.h"
 #include "GuiTestSupport.h"
 #include "Image.h"
 #include "ImageFixtures.h"
@@ -25,18 +26,7 @@ namespace brindlet {
 namespace {
 
 using testing::Bytes;
-
-PixelSize dataURISize(const std::string& uri) {
-  const std::string prefix = "data:image/png;base64,";
-  if (uri.rfind(prefix, 0) != 0) {
-    return {};
-  }
-  gsize length = 0;
-  guchar* png = g_base64_decode(uri.c_str() + prefix.size(), &length);
-  auto size = pngSize(Bytes(png, png + length));
-  g_free(png);
-  return size.value_or(PixelSize{});
-}
+using testing::dataURISize;
 
 // Counts how often the change count is read (an intake at rest must not look at all) and how
 // often an image read is started.

@@ -19,6 +19,7 @@
 #include "GObjectPtr.h"
 #include "GuiTestSupport.h"
 #include "NotePanel.h"
+#include "ScriptAnswer.h"
 #include "SessionStore.h"
 
 namespace brindlet::testing {
@@ -154,21 +155,10 @@ class DelegateHarness {
   }
 
   Json evaluate(WebView& view, const std::string& script) {
-    // Shared with the callback, which may come after a timed-out wait.
-    struct Outcome {
-      bool done = false;
-      std::optional<Json> value;
-      std::string error;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    view.evaluateScript(script, [outcome](std::optional<Json> value, const std::string& error) {
-      outcome->value = std::move(value);
-      outcome->error = error;
-      outcome->done = true;
-    });
-    EXPECT_TRUE(runUntil([&] { return outcome->done; }, 10)) << "no answer to " << script;
-    EXPECT_TRUE(!outcome->done || outcome->value.has_value()) << outcome->error;
-    return outcome->value.value_or(Json());
+    auto answer = evaluateAndWait(view, script);
+    EXPECT_TRUE(answer.answered) << "no answer to " << script;
+    EXPECT_TRUE(!answer.answered || answer.value.has_value()) << answer.error;
+    return answer.value.value_or(Json());
   }
 
  private:

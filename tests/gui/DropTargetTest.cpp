@@ -21,11 +21,13 @@
 #include <vector>
 
 #include "DropTargetView.h"
+#include "FileWriting.h"
 #include "GuiTestSupport.h"
 #include "HelperClient.h"
 #include "MainQueue.h"
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
+#include "ResidentMemory.h"
 #include "SessionStore.h"
 #include "TemporaryFolder.h"
 #include "WebView.h"
@@ -36,8 +38,11 @@ namespace brindlet {
 namespace {
 
 using testing::fileURI;
+using testing::resetResidentHighWater;
+using testing::residentHighWaterKilobytes;
 using testing::runUntil;
 using testing::spin;
+using testing::writeFile;
 
 struct RootRect {
   int x = 0;
@@ -66,10 +71,6 @@ class DragSource : public testing::HelperClient {
 };
 
 using FakePointer = brindlet::testing::XTestPointer;
-
-void writeFile(const std::filesystem::path& path, const std::string& contents) {
-  std::ofstream(path, std::ios::binary) << contents;
-}
 
 void writePng(const std::filesystem::path& path, int width, int height) {
   GdkPixbuf* image = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
@@ -261,17 +262,6 @@ TEST_F(DropTargetTest, DisarmingDuringHoverStillDeliversThatDrop) {
   EXPECT_TRUE(events_.empty());
 }
 
-long residentHighWaterKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::stol(line.substr(6));
-    }
-  }
-  return -1;
-}
-
 // A drop is read on a worker: while it is held there, the main loop turns, nothing is reported
 // yet and the source has not been told the drop is over; once it is read, the payloads come and
 // the source ends its drag.
@@ -334,7 +324,7 @@ TEST_F(DropTargetTest, OversizedDragDataIsNotFetchedWhole) {
   }
   view_->arm();
   DragSource source({"--text-file", text.string()});
-  std::ofstream("/proc/self/clear_refs") << "5";
+  resetResidentHighWater();
   const long before = residentHighWaterKilobytes();
   drag(source);
   EXPECT_LT(residentHighWaterKilobytes() - before, 20 * 1024);

@@ -2,11 +2,11 @@
 // 2560-pixel re-encoding otherwise, nothing for a view that reloaded meanwhile, and one
 // computation per note however often it is asked for.
 
-#include <cstring>
-#include <fstream>
 #include <random>
 
+#include "DataURISize.h"
 #include "DispatchTestDelegate.h"
+#include "FileWriting.h"
 #include "NoteTransfer.h"
 #include "StoreError.h"
 #include "Thumbnail.h"
@@ -44,18 +44,6 @@ std::string noisyPNG(int width, int height, int noisyRows, const char* compressi
 std::string base64(const std::string& bytes) {
   GCharPtr encoded(g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
   return encoded.get();
-}
-
-PixelSize decodedSize(const std::string& dataURI) {
-  gsize length = 0;
-  GCharPtr bytes(reinterpret_cast<char*>(
-      g_base64_decode(dataURI.substr(std::strlen(kPrefix)).c_str(), &length)));
-  auto loader = GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
-  gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.get()), length,
-                          nullptr);
-  gdk_pixbuf_loader_close(loader.get(), nullptr);
-  GdkPixbuf* image = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  return image ? PixelSize{gdk_pixbuf_get_width(image), gdk_pixbuf_get_height(image)} : PixelSize{};
 }
 
 class FullPreviewTest : public ::testing::Test {
@@ -96,7 +84,7 @@ TEST_F(FullPreviewTest, LargeImagesAndLargeFilesAreReencodedTo2560) {
   const auto wide = imageNote(noisyPNG(2561, 100, 0), 2561, 100);
   auto message = previewOf(wide);
   ASSERT_TRUE(message);
-  EXPECT_EQ(decodedSize((*message)["src"]), (PixelSize{2560, 100}));
+  EXPECT_EQ(dataURISize((*message)["src"]), (PixelSize{2560, 100}));
 
   // Stored without compression: 12 MB of a plain grey picture.
   const std::string heavy = noisyPNG(2000, 2000, 0, "0");
@@ -105,19 +93,19 @@ TEST_F(FullPreviewTest, LargeImagesAndLargeFilesAreReencodedTo2560) {
   message = previewOf(big);
   ASSERT_TRUE(message);
   EXPECT_LT((*message)["src"].get<std::string>().size(), heavy.size() / 10);
-  EXPECT_EQ(decodedSize((*message)["src"]), (PixelSize{2000, 2000}));
+  EXPECT_EQ(dataURISize((*message)["src"]), (PixelSize{2000, 2000}));
 }
 
 // A preview that could not be made is not remembered as "nothing": the next ask tries again.
 TEST_F(FullPreviewTest, AFailedPreviewIsMadeAgainAtTheNextAsk) {
   const std::string bytes = noisyPNG(300, 200, 20);
   const auto item = imageNote(bytes, 300, 200);
-  { std::ofstream(item.fileURL, std::ios::binary | std::ios::trunc) << "not yet a picture"; }
+  writeFile(item.fileURL, "not yet a picture");
   harness.record(harness.fan());
   harness.post(harness.fan(), {{"type", "preview"}, {"id", item.id}});
   EXPECT_FALSE(harness.waitForReceived(harness.fan(), "previewImage", 3));
   // The file reads now (as after a moment's trouble reading it).
-  { std::ofstream(item.fileURL, std::ios::binary | std::ios::trunc) << bytes; }
+  writeFile(item.fileURL, bytes);
   const auto message = previewOf(item);
   ASSERT_TRUE(message);
   EXPECT_TRUE((*message)["src"] == kPrefix + base64(bytes));

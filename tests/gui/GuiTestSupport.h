@@ -4,30 +4,12 @@
 
 #include <glib.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "MainLoopRun.h"
+
 namespace brindlet::testing {
-
-// Iterates the default main context until `done` holds or `seconds` pass. Returns `done()`.
-inline bool runUntil(const std::function<bool()>& done, double seconds = 10) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
-}
-
-// Lets pending events and idle work run for a while.
-inline void spin(double seconds) {
-  runUntil([] { return false; }, seconds);
-}
 
 // The file URI of a path, with an optional query ("mode=tray").
 inline std::string fileURI(const std::filesystem::path& path, const std::string& query = "") {

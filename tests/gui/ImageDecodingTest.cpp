@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <fstream>
 #include <optional>
 #include <string>
 
+#include "FileWriting.h"
 #include "Image.h"
 #include "ImageFixtures.h"
 #include "ImagePixbuf.h"
+#include "ResidentMemory.h"
 #include "TemporaryFolder.h"
 #include "Thumbnail.h"
 #include "TiffEncoder.h"
@@ -19,6 +20,9 @@ namespace {
 
 using testing::Bytes;
 using testing::encodedPicture;
+using testing::resetResidentHighWater;
+using testing::residentHighWaterKilobytes;
+using testing::writeFile;
 
 long peakResidentKilobytes() {
   rusage usage{};
@@ -26,28 +30,12 @@ long peakResidentKilobytes() {
   return usage.ru_maxrss;
 }
 
-// The resident high-water mark since the last reset (VmHWM), in kilobytes.
-long residentHighWaterKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::stol(line.substr(6));
-    }
-  }
-  return -1;
-}
-
-void resetResidentHighWater() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 TEST(ImageDecodingTest, BombIsRefusedFromItsHeaderOnEveryPath) {
   testing::TemporaryFolder folder("brindlet-bomb");
   const Bytes bomb = testing::pngBomb(60000, 60000);
   ASSERT_LT(bomb.size(), 100u);
   const auto path = (folder.path() / "bomb.png").string();
-  testing::writeFile(path, bomb);
+  writeFile(path, bomb);
   long before = peakResidentKilobytes();
 
   ImageError error = ImageError::unreadable;
@@ -117,7 +105,7 @@ TEST(ImageDecodingTest, UnreadableInputSaysSo) {
   Bytes truncated = encodedPicture(400, 300, "png");
   truncated.resize(truncated.size() / 2);
   const auto path = (folder.path() / "truncated.png").string();
-  testing::writeFile(path, truncated);
+  writeFile(path, truncated);
   for (auto maxEdge : {std::optional<int>(), std::optional<int>(kThumbnailMaxEdge)}) {
     error = ImageError::tooLarge;
     EXPECT_FALSE(maxEdge ? Image::decodeFileFitting(path, *maxEdge, &error)
@@ -167,7 +155,7 @@ TEST(ImageDecodingTest, PicturesCutShortAreRefusedOnEveryPath) {
     ASSERT_TRUE(Image::decode(whole));
     Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
     const auto path = (folder.path() / (std::string("cut.") + format)).string();
-    testing::writeFile(path, cut);
+    writeFile(path, cut);
     std::size_t offset = 0;
     auto stream = [&](std::uint8_t* into, std::size_t capacity) -> std::ptrdiff_t {
       const std::size_t length = std::min(capacity, cut.size() - offset);
@@ -190,7 +178,7 @@ TEST(ImageDecodingTest, FittedPngDecodingNeverHoldsThePicture) {
   testing::TemporaryFolder folder("brindlet-fitted");
   const auto path = (folder.path() / "huge.png").string();
   const Bytes bytes = testing::solidPng(16000, 16000, 0x3366ccff);
-  testing::writeFile(path, bytes);
+  writeFile(path, bytes);
   for (bool fromFile : {true, false}) {
     SCOPED_TRACE(fromFile ? "file" : "bytes");
     resetResidentHighWater();

@@ -11,6 +11,7 @@
 #include "GuiTestSupport.h"
 #include "NavigationLock.h"
 #include "NotePanel.h"
+#include "ScriptAnswer.h"
 #include "WebView.h"
 
 // The fan page of resources/NativeUI in the real WebKit: a 900 x 360 panel at the top-left of
@@ -20,6 +21,7 @@ namespace brindlet {
 namespace {
 
 using nlohmann::json;
+using testing::evaluateAndWait;
 using testing::fileURI;
 using testing::runCommand;
 using testing::runUntil;
@@ -112,17 +114,10 @@ class NativeUiFanTest : public ::testing::Test {
   }
 
   json eval(const std::string& script) {
-    std::optional<json> result;
-    std::string failure;
-    bool done = false;
-    view.evaluateScript(script, [&](std::optional<json> value, const std::string& error) {
-      result = std::move(value);
-      failure = error;
-      done = true;
-    });
-    EXPECT_TRUE(runUntil([&] { return done; }));
-    EXPECT_TRUE(result) << script << ": " << failure;
-    return result.value_or(json());
+    auto answer = evaluateAndWait(view, script);
+    EXPECT_TRUE(answer.answered);
+    EXPECT_TRUE(answer.value) << script << ": " << answer.error;
+    return answer.value.value_or(json());
   }
 
   // The centre of the first element matching `selector`, in page pixels.

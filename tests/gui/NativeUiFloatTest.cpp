@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "NavigationLock.h"
 #include "NotePanel.h"
+#include "ScriptAnswer.h"
 #include "WebView.h"
 
 // The floating-note page of resources/NativeUI in the real WebKit: what it shows of a
@@ -16,6 +17,7 @@ namespace brindlet {
 namespace {
 
 using nlohmann::json;
+using testing::evaluateAndWait;
 using testing::fileURI;
 using testing::runUntil;
 using testing::spin;
@@ -49,15 +51,10 @@ class NativeUiFloatTest : public ::testing::Test {
   void TearDown() override { panel.close(); }
 
   json eval(const std::string& script) {
-    std::optional<json> result;
-    bool done = false;
-    view.evaluateScript(script, [&](std::optional<json> value, const std::string&) {
-      result = std::move(value);
-      done = true;
-    });
-    EXPECT_TRUE(runUntil([&] { return done; }));
-    EXPECT_TRUE(result) << script;
-    return result.value_or(json());
+    auto answer = evaluateAndWait(view, script);
+    EXPECT_TRUE(answer.answered);
+    EXPECT_TRUE(answer.value) << script;
+    return answer.value.value_or(json());
   }
 
   void receive(const json& message) {

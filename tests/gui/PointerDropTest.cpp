@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "DispatchTestDelegate.h"
 #include "Drops.h"
 #include "Fan.h"
+#include "FileWriting.h"
 #include "GuiTestSupport.h"
 #include "HelperClient.h"
 #include "SessionStore.h"
@@ -51,7 +51,7 @@ class PointerDropTest : public ::testing::Test {
 
   std::filesystem::path picture(const std::string& name, const std::string& png) {
     const auto path = folder.path() / name;
-    std::ofstream(path, std::ios::binary) << png;
+    testing::writeFile(path, png);
     return path;
   }
 

@@ -10,6 +10,7 @@
 
 #include "GuiTestSupport.h"
 #include "NotePanel.h"
+#include "ScriptAnswer.h"
 #include "SmokeArrivalProbe.h"
 #include "TemporaryFolder.h"
 #include "WebView.h"
@@ -18,6 +19,7 @@ namespace brindlet {
 namespace {
 
 using nlohmann::json;
+using testing::evaluateAndWait;
 using testing::runUntil;
 using testing::TemporaryFolder;
 
@@ -44,14 +46,9 @@ function addCard(animation) {
 </script></body>)";
 
 json evaluate(WebView& view, const std::string& script) {
-  std::optional<json> result;
-  bool done = false;
-  view.evaluateScript(script, [&](std::optional<json> value, const std::string&) {
-    result = std::move(value);
-    done = true;
-  });
-  EXPECT_TRUE(runUntil([&] { return done; }, 10)) << script;
-  return result.value_or(json());
+  auto answer = evaluateAndWait(view, script);
+  EXPECT_TRUE(answer.answered) << script;
+  return answer.value.value_or(json());
 }
 
 TEST(SmokeArrivalProbeTest, PassesOneOpaqueAnimationOrNoneUnderReducedMotionOnly) {

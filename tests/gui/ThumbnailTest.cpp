@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DataURISize.h"
 #include "RoundedMask.h"
 #include "Thumbnail.h"
 
@@ -16,6 +17,7 @@ namespace brindlet {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::dataURISize;
 
 Bytes encodedImage(int width, int height, const char* format) {
   GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
@@ -42,34 +44,21 @@ Bytes jpegRotatedByExif(int width, int height) {
   return jpeg;
 }
 
-// Width and height of the PNG inside a data URI; (0, 0) when it is not one.
-PixelSize decodedSize(const std::string& uri) {
-  const std::string prefix = "data:image/png;base64,";
-  if (uri.rfind(prefix, 0) != 0) {
-    return {};
-  }
-  gsize length = 0;
-  guchar* png = g_base64_decode(uri.c_str() + prefix.size(), &length);
-  auto size = pngSize(Bytes(png, png + length));
-  g_free(png);
-  return size.value_or(PixelSize{});
-}
-
 TEST(ThumbnailTest, ScalesDownToTheLongerSideAndNeverUp) {
-  EXPECT_EQ(decodedSize(encodeThumbnailDataURI(encodedImage(1000, 500, "png"), kThumbnailMaxEdge)),
+  EXPECT_EQ(dataURISize(encodeThumbnailDataURI(encodedImage(1000, 500, "png"), kThumbnailMaxEdge)),
             (PixelSize{560, 280}));
-  EXPECT_EQ(decodedSize(encodeThumbnailDataURI(encodedImage(100, 50, "png"), kThumbnailMaxEdge)),
+  EXPECT_EQ(dataURISize(encodeThumbnailDataURI(encodedImage(100, 50, "png"), kThumbnailMaxEdge)),
             (PixelSize{100, 50}));
   EXPECT_EQ(
-      decodedSize(encodeThumbnailDataURI(encodedImage(300, 3000, "png"), kFullPreviewMaxEdge)),
+      dataURISize(encodeThumbnailDataURI(encodedImage(300, 3000, "png"), kFullPreviewMaxEdge)),
       (PixelSize{256, 2560}));
   // Other formats decode too.
-  EXPECT_EQ(decodedSize(encodeThumbnailDataURI(encodedImage(700, 700, "jpeg"), kThumbnailMaxEdge)),
+  EXPECT_EQ(dataURISize(encodeThumbnailDataURI(encodedImage(700, 700, "jpeg"), kThumbnailMaxEdge)),
             (PixelSize{560, 560}));
 }
 
 TEST(ThumbnailTest, AppliesEmbeddedOrientationBeforeMeasuring) {
-  EXPECT_EQ(decodedSize(encodeThumbnailDataURI(jpegRotatedByExif(1000, 500), kThumbnailMaxEdge)),
+  EXPECT_EQ(dataURISize(encodeThumbnailDataURI(jpegRotatedByExif(1000, 500), kThumbnailMaxEdge)),
             (PixelSize{280, 560}));
 }
 
@@ -113,7 +102,7 @@ TEST(ThumbnailTest, UnreadableInputIsReportedApartFromAnEmptyResult) {
   g_unlink(path);
   g_free(path);
   ASSERT_TRUE(fromFile);
-  EXPECT_EQ(decodedSize(*fromFile), (PixelSize{560, 280}));
+  EXPECT_EQ(dataURISize(*fromFile), (PixelSize{560, 280}));
 }
 
 TEST(ThumbnailTest, PngSizeReadsTheHeaderOnly) {

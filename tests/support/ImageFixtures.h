@@ -10,8 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -96,11 +94,6 @@ inline Bytes pngBomb(std::uint32_t width = 60000, std::uint32_t height = 60000) 
   detail::appendChunk(png, "IDAT", {0x78, 0x9c, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
   detail::appendChunk(png, "IEND", {});
   return png;
-}
-
-inline void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace brindlet::testing

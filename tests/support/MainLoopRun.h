@@ -1,7 +1,7 @@
 #pragma once
 
 // Turns the default GLib main context (the application's main thread) until a condition holds
-// or a safety limit passes.
+// or a time limit passes.
 
 #include <glib.h>
 
@@ -9,28 +9,24 @@
 
 namespace brindlet::testing {
 
-// True when `done` held before `limitSeconds` passed.
-inline bool runMainLoopUntil(const std::function<bool()>& done, double limitSeconds = 60) {
-  const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(limitSeconds * 1e6);
+// True when `done` held before `seconds` passed. Polls: one turn without waiting, then a
+// millisecond's sleep, so a condition that changes outside the loop (another process, a file)
+// is seen as soon as one that an event changes.
+inline bool runUntil(const std::function<bool()>& done, double seconds = 10) {
+  const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
   while (!done()) {
-    if (g_get_monotonic_time() >= deadline) {
+    if (g_get_monotonic_time() > deadline) {
       return false;
     }
-    // Wakes at least every 10 ms so the limit is noticed while nothing else happens.
-    GSource* tick = g_timeout_source_new(10);
-    g_source_set_callback(
-        tick, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-    g_source_attach(tick, nullptr);
-    g_main_context_iteration(nullptr, TRUE);
-    g_source_destroy(tick);
-    g_source_unref(tick);
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
   }
   return true;
 }
 
 // Runs the main context for a while, whatever happens.
-inline void runMainLoopFor(double seconds) {
-  runMainLoopUntil([] { return false; }, seconds);
+inline void spin(double seconds) {
+  runUntil([] { return false; }, seconds);
 }
 
 }  // namespace brindlet::testing

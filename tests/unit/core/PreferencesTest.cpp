@@ -10,6 +10,7 @@
 
 #include "AppPreferences.h"
 #include "DecodingError.h"
+#include "FileWriting.h"
 #include "PreferencesError.h"
 #include "PreferencesStore.h"
 #include "PrettyJson.h"
@@ -35,7 +36,7 @@ class PreferencesStoreTest : public ::testing::Test {
 
   void writeFile(const std::string& text) const {
     fs::create_directories(url().parent_path());
-    std::ofstream(url(), std::ios::binary) << text;
+    testing::writeFile(url(), text);
   }
 
   std::string readFile() const {

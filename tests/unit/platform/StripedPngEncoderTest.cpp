@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "ResidentMemory.h"
 #include "StripedPngEncoder.h"
 
 namespace brindlet {
@@ -62,26 +62,15 @@ TEST(StripedPngEncoder, DecodesToTheSamePixels) {
   }
 }
 
-long residentHighWaterKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::stol(line.substr(6));
-    }
-  }
-  return -1;
-}
-
 // Encoding holds little beyond the picture and the result: no filtered copy of the rows and no
 // buffer sized for the worst case (together twice the picture, before).
 TEST(StripedPngEncoder, NeedsLittleMemoryBesidesThePicture) {
   constexpr int kSide = 8000;
   std::vector<std::uint8_t> pixels(std::size_t(kSide) * kSide * 3, 0x5a);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const long before = residentHighWaterKilobytes();
+  testing::resetResidentHighWater();
+  const long before = testing::residentHighWaterKilobytes();
   auto png = encodePngInStripes(PixelRows{pixels.data(), kSide, kSide, kSide * 3, 3});
-  const long grown = residentHighWaterKilobytes() - before;
+  const long grown = testing::residentHighWaterKilobytes() - before;
   ASSERT_TRUE(png);
   EXPECT_LT(png->size(), pixels.size() / 100);
   EXPECT_LT(grown, 48 * 1024) << grown << " kB for a picture of " << pixels.size() / 1024 << " kB";

@@ -10,26 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "MainLoopRun.h"
 #include "MainQueue.h"
 #include "Task.h"
 
 namespace brindlet {
 namespace {
 
-// Turns the default main context until `done` holds or `seconds` passed.
-template <typename Predicate>
-bool spinUntil(Predicate done, double seconds = 2.0) {
-  const double deadline = MainQueue::now() + seconds;
-  while (!done() && MainQueue::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return done();
-}
-
-void spinFor(double seconds) {
-  spinUntil([] { return false; }, seconds);
-}
+using testing::runUntil;
+using testing::spin;
 
 // Counts live instances, to see that a destroyed frame released what it held.
 struct Tracked {
@@ -82,7 +71,7 @@ TEST(TaskTest, RunsLazilyThenUpToTheFirstSuspensionThenFromTheMainLoopInOrder) {
   log.push_back("launch returned");
   EXPECT_FALSE(outcome.finished);
 
-  ASSERT_TRUE(spinUntil([&] { return outcome.finished; }));
+  ASSERT_TRUE(runUntil([&] { return outcome.finished; }, 2));
   EXPECT_EQ(outcome.error, nullptr);
   EXPECT_EQ(log, (std::vector<std::string>{"outer starts", "inner starts", "launch returned",
                                            "inner resumes", "outer got 5", "inner starts",
@@ -115,7 +104,7 @@ TEST(TaskTest, ExceptionsTravelThroughNestedAwaits) {
         }
       }(afterAwait, caught),
       handled.recorder());
-  ASSERT_TRUE(spinUntil([&] { return handled.finished; }));
+  ASSERT_TRUE(runUntil([&] { return handled.finished; }, 2));
   EXPECT_EQ(handled.error, nullptr);
   EXPECT_EQ(caught, "deep failure");
   EXPECT_FALSE(afterAwait) << "the failing await ends the middle task at that point";
@@ -124,7 +113,7 @@ TEST(TaskTest, ExceptionsTravelThroughNestedAwaits) {
   Outcome unhandled;
   launch([](bool& after) -> Task<> { co_await passThrough(after); }(afterAwait),
          unhandled.recorder());
-  ASSERT_TRUE(spinUntil([&] { return unhandled.finished; }));
+  ASSERT_TRUE(runUntil([&] { return unhandled.finished; }, 2));
   ASSERT_NE(unhandled.error, nullptr);
   EXPECT_EQ(messageOf(unhandled.error), "deep failure");
 
@@ -156,7 +145,7 @@ TEST(TaskTest, SleepResumesOnTheMainLoopThreadAfterItsTime) {
 
   g_usleep(150000);
   EXPECT_FALSE(outcome.finished) << "only the main loop resumes a sleeping task";
-  ASSERT_TRUE(spinUntil([&] { return outcome.finished; }));
+  ASSERT_TRUE(runUntil([&] { return outcome.finished; }, 2));
   EXPECT_EQ(resumedOn, mainThread);
   EXPECT_GE(resumedAt - started, 0.099);
 }
@@ -213,7 +202,7 @@ TEST(TaskTest, DestroyingASuspendedTaskFreesItsFramesAndNothingResumesItLater) {
   EXPECT_EQ(live, 2);
   sleeping.reset();
   EXPECT_EQ(live, 0);
-  spinFor(0.08);
+  spin(0.08);
   EXPECT_FALSE(resumed);
 
   // Suspended on a callback: a completion that comes after the frame is gone does nothing.
@@ -260,8 +249,8 @@ TEST(TaskTest, CallbackAwaitableDeliversOnceWhetherCompletedAtOnceOrLater) {
           got = co_await CallbackAwaitable<std::string>(c.starter);
         }(got, c),
         outcome.recorder());
-    ASSERT_TRUE(spinUntil([&] { return outcome.finished; })) << c.name;
-    spinFor(0.03);
+    ASSERT_TRUE(runUntil([&] { return outcome.finished; }, 2)) << c.name;
+    spin(0.03);
     EXPECT_EQ(outcome.error, nullptr) << c.name;
     EXPECT_EQ(got, c.expected) << c.name;
   }
@@ -293,7 +282,7 @@ TEST(TaskTest, CallbackFailuresAndThrowingStartersReachTheAwaitingTask) {
         }
       }(caught),
       outcome.recorder());
-  ASSERT_TRUE(spinUntil([&] { return outcome.finished; }));
+  ASSERT_TRUE(runUntil([&] { return outcome.finished; }, 2));
   EXPECT_EQ(caught,
             (std::vector<std::string>{"no start", "void completed", "owned text", "failed"}));
 }

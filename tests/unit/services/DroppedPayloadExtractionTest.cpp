@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "FileWriting.h"
 #include "ImageFixtures.h"
 #include "ImageLimits.h"
+#include "ResidentMemory.h"
 #include "TemporaryFolder.h"
 
 namespace brindlet {
@@ -39,22 +40,11 @@ std::string half(const std::string& bytes) {
   return bytes.substr(0, bytes.size() / 2);
 }
 
-long residentHighWaterKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::stol(line.substr(6));
-    }
-  }
-  return -1;
-}
-
 class DroppedPayloadExtractionTest : public ::testing::Test {
  protected:
   std::string file(const std::string& name, const std::string& contents) {
     auto path = folder_.path() / name;
-    std::ofstream(path, std::ios::binary) << contents;
+    testing::writeFile(path, contents);
     return uriOf(path);
   }
   testing::TemporaryFolder folder_;
@@ -106,15 +96,12 @@ TEST_F(DroppedPayloadExtractionTest, AJpegFileBecomesAPngImageNamedAfterTheFile)
 // note) is not read whole to find that out.
 TEST_F(DroppedPayloadExtractionTest, AFileThatIsNoPictureIsReadOnlyAsFarAsItsHeader) {
   const auto path = folder_.path() / "archive.bin";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << "PK\x03\x04 not a picture";
-  }
+  testing::writeFile(path, "PK\x03\x04 not a picture");
   std::filesystem::resize_file(path, kMaxImageBytes);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const long before = residentHighWaterKilobytes();
+  testing::resetResidentHighWater();
+  const long before = testing::residentHighWaterKilobytes();
   EXPECT_TRUE(payloadsFromFileURIs({uriOf(path)}).empty());
-  EXPECT_LT(residentHighWaterKilobytes() - before, 16 * 1024);
+  EXPECT_LT(testing::residentHighWaterKilobytes() - before, 16 * 1024);
 }
 
 TEST_F(DroppedPayloadExtractionTest, OnlyTheFirstEightFilesAreExamined) {

@@ -4,17 +4,19 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "MainLoopRun.h"
 #include "SelectedTextCapture.h"
 
 namespace brindlet {
 namespace {
+
+using testing::runUntil;
 
 constexpr int kOtherProcess = 4242;
 
@@ -58,18 +60,6 @@ class ScriptedSources : public SelectionSources {
  private:
   ScriptedDesktop& desktop_;
 };
-
-bool runUntil(const std::function<bool()>& done, double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
-}
 
 class SelectedTextCaptureFlowTest : public ::testing::Test {
  protected:

@@ -25,8 +25,8 @@ namespace brindlet {
 namespace {
 
 using testing::DrawnText;
-using testing::runMainLoopFor;
-using testing::runMainLoopUntil;
+using testing::runUntil;
+using testing::spin;
 using testing::TemporaryFolder;
 using testing::writeDrawing;
 
@@ -47,7 +47,7 @@ TEST(SerialQueueTest, RunsJobsInOrderOffTheMainThreadAndDeliversOnIt) {
           delivered.push_back(value);
         });
   }
-  ASSERT_TRUE(runMainLoopUntil([&] { return delivered.size() == 5; }, 10));
+  ASSERT_TRUE(runUntil([&] { return delivered.size() == 5; }, 10));
   EXPECT_EQ(delivered, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_TRUE(workedOffMain);
 }
@@ -62,7 +62,7 @@ TEST(SerialQueueTest, NothingIsDeliveredOnceTheQueueIsGone) {
     // The first results are posted while the queue still exists, but the loop has not run.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  runMainLoopFor(0.1);
+  spin(0.1);
   EXPECT_EQ(delivered, 0);
 }
 
@@ -80,7 +80,7 @@ class TextRecognitionTest : public ::testing::Test {
   TextRecognition::Result recognizeNow(const std::filesystem::path& file) {
     std::optional<TextRecognition::Result> result;
     recognition->recognize(file, [&](TextRecognition::Result r) { result = std::move(r); });
-    EXPECT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, 120));
+    EXPECT_TRUE(runUntil([&] { return result.has_value(); }, 120));
     return result.value_or(TextRecognition::Result{});
   }
 
@@ -101,7 +101,7 @@ TEST_F(TextRecognitionTest, ReadsAnEnglishAndAChineseLineWhileTheMainLoopRuns) {
   std::optional<TextRecognition::Result> result;
   recognition->recognize(file, [&](TextRecognition::Result r) { result = std::move(r); });
   const int ticksAtRequest = ticks;
-  ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, 120));
+  ASSERT_TRUE(runUntil([&] { return result.has_value(); }, 120));
 
   ASSERT_TRUE(result->succeeded());
   EXPECT_EQ(result->text, "Brindlet reads this line\n今天天气很好");
@@ -161,7 +161,7 @@ TEST_F(TextRecognitionTest, TwoRequestsAreAnsweredInTheOrderTheyWereMade) {
   std::vector<std::string> answers;
   recognition->recognize(slow, [&](TextRecognition::Result r) { answers.push_back(r.text); });
   recognition->recognize(quick, [&](TextRecognition::Result r) { answers.push_back(r.text); });
-  ASSERT_TRUE(runMainLoopUntil([&] { return answers.size() == 2; }, 120));
+  ASSERT_TRUE(runUntil([&] { return answers.size() == 2; }, 120));
   EXPECT_EQ(answers[0].substr(0, 17), "Alpha comes first");
   EXPECT_EQ(answers[1], "Omega");
 }
@@ -231,14 +231,14 @@ TEST_F(TextRecognitionTest, OnlyRegularFilesWithinThePixelBudgetAreRead) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::optional<TextRecognition::Result> fromFifo;
   recognition->recognize(fifo, [&](TextRecognition::Result r) { fromFifo = std::move(r); });
-  const bool answered = runMainLoopUntil([&] { return fromFifo.has_value(); }, 10);
+  const bool answered = runUntil([&] { return fromFifo.has_value(); }, 10);
   if (!answered) {
     // Lets a reader stuck on the FIFO go, so the next tests can run.
     const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0) {
       ::close(writer);
     }
-    runMainLoopUntil([&] { return fromFifo.has_value(); }, 10);
+    runUntil([&] { return fromFifo.has_value(); }, 10);
   }
   EXPECT_TRUE(answered) << "a FIFO held the recognition worker";
   ASSERT_TRUE(fromFifo.has_value());
@@ -250,7 +250,7 @@ TEST_F(TextRecognitionTest, OnlyRegularFilesWithinThePixelBudgetAreRead) {
   ASSERT_LT(std::filesystem::file_size(page), 200'000u);
   std::optional<TextRecognition::Result> fromPage;
   recognition->recognize(page, [&](TextRecognition::Result r) { fromPage = std::move(r); });
-  ASSERT_TRUE(runMainLoopUntil([&] { return fromPage.has_value(); }, 120));
+  ASSERT_TRUE(runUntil([&] { return fromPage.has_value(); }, 120));
   expectInvalidImage(*fromPage);
 }
 
@@ -280,7 +280,7 @@ TEST(TextRecognitionQuitTest, QuittingWhileTheModelsLoadDropsTheRequestWithoutWa
   const auto quitStart = Clock::now();
   service.reset();
   const double quit = secondsSince(quitStart);
-  runMainLoopFor(0.1);
+  spin(0.1);
   EXPECT_FALSE(completed);
   EXPECT_LT(quit, wholeLoad / 2) << "the quit waited for the models (" << quit << " s; loading "
                                  << "them all takes " << wholeLoad << " s)";

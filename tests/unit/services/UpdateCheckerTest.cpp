@@ -10,7 +10,7 @@
 namespace brindlet {
 namespace {
 
-using testing::runMainLoopUntil;
+using testing::runUntil;
 using UpdateChecker::Outcome;
 
 // The product's repository page on the code host, e.g. https://github.com/owner/Brindlet.
@@ -86,7 +86,7 @@ Outcome checkNow(const std::string& endpoint, double deadline = 10) {
   UpdateChecker::checkAgainst(endpoint, deadline, "1.1.5",
                               [&](Outcome result) { outcome = std::move(result); });
   EXPECT_FALSE(outcome.has_value()) << "the completion must run on a later turn";
-  EXPECT_TRUE(runMainLoopUntil([&] { return outcome.has_value(); }, 30));
+  EXPECT_TRUE(runUntil([&] { return outcome.has_value(); }, 30));
   return outcome.value_or(Outcome{});
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+// The median of benchmark figures.
+
+#include <algorithm>
+#include <vector>
+
+namespace brindlet::testing {
+
+// The middle value, or the mean of the two middle ones for an even count; 0 for none.
+inline double median(std::vector<double> values) {
+  if (values.empty()) {
+    return 0;
+  }
+  std::ranges::sort(values);
+  const auto middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace brindlet::testing
