@@ -22,8 +22,6 @@
 //   large_inputs_bench handoff <NativeUI folder>
 //   large_inputs_bench ready <NativeUI folder> <brindlet_probe> [runs]
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
@@ -66,6 +64,7 @@
 #include "SessionStore.h"
 #include "Stores.h"
 #include "WebView.h"
+#include "XTestPointer.h"
 #include "support/ClipboardBench.h"
 #include "support/PhotoImage.h"
 
@@ -365,40 +364,6 @@ class Helper {
   std::string pending_;
 };
 
-class Pointer {
- public:
-  Pointer() : display_(XOpenDisplay(nullptr)) {}
-  ~Pointer() {
-    if (display_ != nullptr) {
-      XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-      XCloseDisplay(display_);
-    }
-  }
-  void moveTo(int x, int y) {
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XFlush(display_);
-    x_ = x;
-    y_ = y;
-  }
-  void glideTo(int x, int y) {
-    const int fromX = x_;
-    const int fromY = y_;
-    for (int step = 1; step <= 12; ++step) {
-      moveTo(fromX + (x - fromX) * step / 12, fromY + (y - fromY) * step / 12);
-      spin(0.02);
-    }
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
-    XFlush(display_);
-  }
-
- private:
-  Display* display_;
-  int x_ = 0;
-  int y_ = 0;
-};
-
 int drop(const std::string& ui, const std::string& dragSource, const fs::path& home) {
   std::vector<std::string> words = {dragSource, "--at", "100,400"};
   std::vector<std::string> names;
@@ -428,7 +393,7 @@ int drop(const std::string& ui, const std::string& dragSource, const fs::path& h
     std::fprintf(stderr, "the drag source did not show its window\n");
     return 1;
   }
-  Pointer pointer;
+  brindlet::testing::XTestPointer pointer;
   pointer.moveTo(x + width / 2, y + height / 2);
   spin(0.3);
   pointer.button(true);

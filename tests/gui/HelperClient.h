@@ -1,10 +1,8 @@
 #pragma once
 
 // A second X client for transfer tests: a helper process whose output lines we wait for, and
-// pointer input through XTest on a connection of the test's own.
+// the test display's pointer (XTestPointer.h).
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <glib-unix.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "XTestPointer.h"
 
 namespace brindlet::testing {
 
@@ -92,45 +91,6 @@ class HelperClient {
   std::string pending_;
   std::vector<std::string> lines_;
   std::size_t seen_ = 0;
-};
-
-class XTestPointer {
- public:
-  XTestPointer() : display_(XOpenDisplay(nullptr)) {}
-  XTestPointer(const XTestPointer&) = delete;
-  XTestPointer& operator=(const XTestPointer&) = delete;
-  ~XTestPointer() {
-    if (display_ != nullptr) {
-      XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-      XCloseDisplay(display_);
-    }
-  }
-
-  void moveTo(int x, int y) {
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XFlush(display_);
-    x_ = x;
-    y_ = y;
-  }
-  // Moves in small steps, letting every client see each one.
-  void glideTo(int x, int y) {
-    constexpr int kSteps = 16;
-    const int fromX = x_;
-    const int fromY = y_;
-    for (int step = 1; step <= kSteps; ++step) {
-      moveTo(fromX + (x - fromX) * step / kSteps, fromY + (y - fromY) * step / kSteps);
-      spin(0.04);
-    }
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
-    XFlush(display_);
-  }
-
- private:
-  Display* display_;
-  int x_ = 0;
-  int y_ = 0;
 };
 
 }  // namespace brindlet::testing
