@@ -29,6 +29,8 @@
 #include "SelfCheckLauncher.h"
 #include "ServiceRequests.h"
 #include "SettingsWindow.h"
+#include "ShellState.h"
+#include "ShellWindows.h"
 #include "StatePush.h"
 #include "Stores.h"
 #include "TextCollection.h"
@@ -98,6 +100,7 @@ class AppDelegate {
   MenuActions& menuActions() { return menuActions_; }
   ApplicationMenu& applicationMenu() { return applicationMenu_; }
   Application& application() { return application_; }
+  const ShellState& state() const { return state_; }
   SelfCheckLauncher& selfChecks() { return selfChecks_; }
 
  private:
@@ -126,6 +129,7 @@ class AppDelegate {
 
   // Declared in the order they depend on each other; destroyed the other way round.
   X11Desktop desktop_;
+  ShellState state_;
   Presentation presentation_;
   Stores stores_;
   PreviewCache previews_;
@@ -140,6 +144,7 @@ class AppDelegate {
   Floats floats_;
   NoteTransfer transfer_;
   PreferencesEditing preferencesEditing_;
+  ShellWindows windows_;
   MenuActions menuActions_;
   ApplicationMenu applicationMenu_;
   ServiceRequests services_;

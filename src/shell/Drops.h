@@ -3,17 +3,18 @@
 // Drop arming and handling: the drop target over the fan, armed while a drag from another
 // application nears the top edge, and the notes a drop makes.
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Desktop.h"
+#include "ShellState.h"
 
 namespace brindlet {
 
 class Bridge;
 class DropTargetView;
 class Fan;
+class PointerControl;
 class PreviewCache;
 class StatePush;
 class Stores;
@@ -22,12 +23,11 @@ struct DroppedPayload;
 class Drops {
  public:
   struct Neighbours {
-    std::function<bool()> arming;              // edge hover holds the panel up
-    std::function<void(Point)> updateHitTest;  // click-through over the open fan
+    PointerControl* pointer = nullptr;  // click-through over the open fan
   };
 
-  Drops(Desktop& desktop, Fan& fan, Bridge& bridge, Stores& stores, PreviewCache& previews,
-        StatePush& statePush);
+  Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stores& stores,
+        PreviewCache& previews, StatePush& statePush);
   Drops(const Drops&) = delete;
   Drops& operator=(const Drops&) = delete;
   ~Drops();
@@ -41,8 +41,8 @@ class Drops {
   void handleDropHover(bool active);
   void handleDroppedPayloads(const std::vector<DroppedPayload>& payloads);
 
-  bool armed() const { return armed_; }
-  bool hovering() const { return hovering_; }
+  bool armed() const { return state_.dropArmed(); }
+  bool hovering() const { return state_.dropHovering(); }
   // A drag is over the target or its drop is still being read: the panel must stay up.
   bool receivingDrag() const;
 
@@ -50,6 +50,7 @@ class Drops {
   void tellPage(bool active);
 
   Desktop& desktop_;
+  ShellState& state_;
   Fan& fan_;
   Bridge& bridge_;
   Stores& stores_;
@@ -57,8 +58,6 @@ class Drops {
   StatePush& statePush_;
   Neighbours neighbours_;
   std::unique_ptr<DropTargetView> dropView_;
-  bool armed_ = false;
-  bool hovering_ = false;
 };
 
 }  // namespace brindlet

@@ -10,38 +10,40 @@
 #include "EventMonitor.h"
 #include "Geometry.h"
 #include "MainQueue.h"
+#include "ShellState.h"
 
 namespace brindlet {
 
 class Bridge;
+class FanControl;
 class MaterialLayer;
 class MaterialView;
 class NotePanel;
 class PanelCornerClip;
+class PointerControl;
 class Presentation;
 class StatusItem;
+class Stores;
 class WebView;
 
 class Tray {
  public:
   struct Neighbours {
-    std::function<bool()> pinned;
-    std::function<bool()> collectImages;
-    // Stops the fan's dismissal timer and any arming before the popup opens.
-    std::function<void()> beforeOpening;
-    std::function<std::optional<Screen>()> activeScreen;
+    FanControl* fan = nullptr;
+    PointerControl* pointer = nullptr;
     // Rebuilds the application's main menu (the last step of setupMenu()).
     std::function<void()> rebuildMainMenu;
   };
 
-  Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop);
+  Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop, ShellState& state,
+       const Stores& stores);
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
   ~Tray();
 
   void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
-  bool isOpen() const { return panel_ != nullptr; }
+  bool isOpen() const { return state_.trayOpen(); }
   WebView* view() const { return view_.get(); }
   NotePanel* panel() const { return panel_.get(); }
   // The popup's frame while it is open.
@@ -75,6 +77,8 @@ class Tray {
   Bridge& bridge_;
   const Presentation& presentation_;
   Desktop& desktop_;
+  ShellState& state_;
+  const Stores& stores_;
   Neighbours neighbours_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<NotePanel> panel_;
