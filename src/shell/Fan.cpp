@@ -4,6 +4,7 @@
 
 #include "FanConversions.h"
 #include "FanGeometry.h"
+#include "FanRules.h"
 #include "NotePanel.h"
 #include "PagePush.h"
 #include "PanelWindowing.h"
@@ -17,7 +18,6 @@
 namespace brindlet {
 namespace {
 
-constexpr double kPeekSeconds = 4;
 // Long enough for the page's closing animation.
 constexpr double kHideDelay = 0.24;
 
@@ -26,6 +26,7 @@ constexpr double kHideDelay = 0.24;
 Fan::Fan(Desktop& desktop, ShellState& state, bool testing)
     : desktop_(desktop),
       state_(state),
+      rules_(state, desktop),
       testing_(testing),
       dismissalPointer_([this] { return desktop_.mouseLocation(); }),
       dismissalButtons_([this] { return desktop_.pressedMouseButtons(); }) {}
@@ -64,16 +65,11 @@ void Fan::close() {
 }
 
 std::optional<Screen> Fan::activeScreen() const {
-  return fan::activeScreen(desktop_, state_.currentScreen());
+  return rules_.activeScreen();
 }
 
 std::optional<Screen> Fan::screenAtPointer() const {
   return fan::screenHolding(desktop_, desktop_.mouseLocation());
-}
-
-void Fan::takeCurrentScreenAtPointer() {
-  auto screen = screenAtPointer();
-  state_.setCurrentScreen(screen ? std::move(screen) : desktop_.mainScreen());
 }
 
 void Fan::sizePanel() {
@@ -85,7 +81,7 @@ void Fan::sizePanel() {
 }
 
 double Fan::peekRemaining() const {
-  return peekUntil_ - desktop_.now();
+  return rules_.peekRemaining();
 }
 
 void Fan::reveal(bool focus, bool peek) {
@@ -95,17 +91,9 @@ void Fan::reveal(bool focus, bool peek) {
   neighbours_.pointer->stopArming();
   dismiss_.cancel();
   hideWork_.cancel();
-  // An open fan keeps its screen; a peek keeps the one its caller chose.
-  if (!state_.expanded() && !peek) {
-    takeCurrentScreenAtPointer();
-  }
-  state_.setExpanded(true);
+  rules_.reveal(focus, peek);
   panel_->setKeyboardAccess(focus);
-  state_.setKeyboardAccess(focus);
   panel_->setIgnoresMouseEvents(false);
-  if (peek) {
-    peekUntil_ = desktop_.now() + kPeekSeconds;
-  }
   sizePanel();
   panel_->orderFrontRegardless();
   if (!focus) {
@@ -132,7 +120,7 @@ void Fan::collapse() {
   neighbours_.pointer->stopArming();
   dismiss_.cancel();
   hideWork_.cancel();
-  state_.collapse();
+  rules_.collapse();
   panel_->setKeyboardAccess(false);
   neighbours_.windows->disarmDropTarget();
   neighbours_.windows->closeTray();
@@ -157,12 +145,11 @@ void Fan::hideAfterCollapse() {
 
 void Fan::scheduleDismiss() {
   dismiss_.cancel();
-  if (!state_.mayDismiss()) {
+  const auto delay = rules_.dismissDelay();
+  if (!delay) {
     return;
   }
-  // During a peek the timer fires when the peek ends.
-  const double delay = fan::dismissDelay(peekUntil_ - desktop_.now());
-  dismiss_ = MainQueue::asyncAfter(delay, [this] {
+  dismiss_ = MainQueue::asyncAfter(*delay, [this] {
     // Kept open: pointer tracking schedules again once the pointer moves.
     if (!keepOpenAtPointer()) {
       collapse();
@@ -194,22 +181,21 @@ bool Fan::keepOpenAtPointer() {
 }
 
 void Fan::toggleRailFromShortcut() {
-  const auto target = fan::shortcutScreen(desktop_, state_.currentScreen());
-  if (state_.expanded() && displayID(target) == displayID(activeScreen())) {
-    collapse();
-    return;
+  switch (rules_.shortcut()) {
+    case fan::FanRules::ShortcutStep::collapse:
+      collapse();
+      return;
+    case fan::FanRules::ShortcutStep::revealWithFocus:
+      reveal(true, false);
+      return;
   }
-  // Open on another screen: the fan moves to the pointer's screen and takes focus.
-  state_.setCurrentScreen(target);
-  reveal(true, false);
 }
 
-// There is no separate unpin: collapsing unpins.
 void Fan::pinNotes() {
   if (!state_.expanded()) {
     reveal(false, false);
   }
-  state_.setPinned(true);
+  rules_.pin();
   dismiss_.cancel();
   neighbours_.page->state(false);
   if (!testing_) {
@@ -218,13 +204,11 @@ void Fan::pinNotes() {
 }
 
 void Fan::chooseScreenIfHidden() {
-  if (!state_.expanded()) {
-    takeCurrentScreenAtPointer();
-  }
+  rules_.chooseScreenIfHidden();
 }
 
 void Fan::screenChanged() {
-  takeCurrentScreenAtPointer();
+  rules_.takeScreenAtPointer();
   if (state_.expanded()) {
     sizePanel();
     neighbours_.page->state(false);
@@ -241,7 +225,7 @@ void Fan::willSleep() {
 }
 
 void Fan::showForArming(const Screen& screen, bool takesMouse) {
-  state_.setCurrentScreen(screen);
+  rules_.standOn(screen);
   hideWork_.cancel();
   sizePanel();
   panel_->setIgnoresMouseEvents(!takesMouse);

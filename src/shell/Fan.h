@@ -10,6 +10,7 @@
 
 #include "Desktop.h"
 #include "FanControl.h"
+#include "FanRules.h"
 #include "MainQueue.h"
 #include "ShellState.h"
 
@@ -47,7 +48,7 @@ class Fan : public FanControl {
   // The flag alone, with no reveal or collapse (the status-icon self-check draws both symbols).
   void setPinned(bool pinned) { state_.setPinned(pinned); }
   // Ends a peek at once (the self-checks start each dismissal from no peek).
-  void clearPeek() { peekUntil_ = -1e300; }
+  void clearPeek() { rules_.endPeek(); }
   // Seconds until the arrival peek ends (negative once it has).
   double peekRemaining() const;
   bool previewing() const { return state_.previewing(); }
@@ -94,12 +95,12 @@ class Fan : public FanControl {
 
  private:
   void hideAfterCollapse();
-  void takeCurrentScreenAtPointer();
   // The panel lost the keyboard focus (another window took it).
   void panelResignedKey();
 
   Desktop& desktop_;
   ShellState& state_;
+  fan::FanRules rules_;
   const bool testing_;
   Neighbours neighbours_;
   std::unique_ptr<NotePanel> panel_;
@@ -107,7 +108,6 @@ class Fan : public FanControl {
   std::unique_ptr<PanelWindowWatch> focusWatch_;
   ScheduledWork dismiss_;
   ScheduledWork hideWork_;
-  double peekUntil_ = -1e300;  // monotonic seconds; the distant past
   std::optional<unsigned long> previousApplication_;
   std::function<Point()> dismissalPointer_;
   std::function<unsigned()> dismissalButtons_;

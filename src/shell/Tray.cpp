@@ -19,12 +19,6 @@
 #include "WebView.h"
 
 namespace brindlet {
-namespace {
-
-// A click this soon after the press that closed the popup is that press's own click.
-constexpr double kSamePressSeconds = 1.0;
-
-}  // namespace
 
 Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop, ShellState& state,
            const Stores& stores)
@@ -167,16 +161,14 @@ void Tray::closeTray() {
 }
 
 void Tray::closeTrayOnOutsidePress() {
-  closedByPressAt_ = panel_ ? std::optional<double>(desktop_.now()) : std::nullopt;
+  toggle_.outsidePress(state_.trayOpen(), desktop_.now());
   closeTray();
 }
 
 void Tray::statusItemClicked() {
-  const auto closedAt = std::exchange(closedByPressAt_, std::nullopt);
-  if (!panel_ && closedAt && desktop_.now() - *closedAt < kSamePressSeconds) {
-    return;
+  if (toggle_.click(state_.trayOpen(), desktop_.now()) != tray::ClickStep::none) {
+    toggleTray();
   }
-  toggleTray();
 }
 
 void Tray::updateTrayPointer(Point point) {

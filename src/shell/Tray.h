@@ -10,6 +10,7 @@
 #include "EventMonitor.h"
 #include "Geometry.h"
 #include "MainQueue.h"
+#include "PopupToggle.h"
 #include "ShellState.h"
 
 namespace brindlet {
@@ -88,8 +89,7 @@ class Tray {
   std::unique_ptr<MaterialView> material_;
   // A closed popup goes once the event that closed it is over (it may be its own page's).
   ScheduledWork retiring_;
-  // When an outside mouse-down last closed the popup; cleared by the next press or click.
-  std::optional<double> closedByPressAt_;
+  tray::PopupToggle toggle_;
 };
 
 }  // namespace brindlet
