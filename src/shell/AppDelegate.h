@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ApplicationMenu.h"
+#include "Arrival.h"
 #include "Bridge.h"
 #include "CardSurfaces.h"
 #include "ClipboardNotes.h"
@@ -138,6 +139,7 @@ class AppDelegate {
   StatePush statePush_;
   PointerTracking pointer_;
   CardSurfaces surfaces_;
+  Arrival arrival_;
   Drops drops_;
   Tray tray_;
   SettingsWindow settings_;

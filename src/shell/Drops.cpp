@@ -1,5 +1,6 @@
 #include "Drops.h"
 
+#include "Arrival.h"
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "DropTargetView.h"
@@ -9,21 +10,20 @@
 #include "PointerControl.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"
-#include "StatePush.h"
 #include "Stores.h"
 #include "Version.h"
 
 namespace brindlet {
 
 Drops::Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stores& stores,
-             PreviewCache& previews, StatePush& statePush)
+             PreviewCache& previews, Arrival& arrival)
     : desktop_(desktop),
       state_(state),
       fan_(fan),
       bridge_(bridge),
       stores_(stores),
       previews_(previews),
-      statePush_(statePush) {}
+      arrival_(arrival) {}
 
 Drops::~Drops() = default;
 
@@ -135,7 +135,7 @@ void Drops::handleDroppedPayloads(const std::vector<DroppedPayload>& payloads) {
     }
   }
   if (stored) {
-    statePush_.arrived();
+    arrival_.arrived();
   }
 }
 

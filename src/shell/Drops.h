@@ -11,12 +11,12 @@
 
 namespace brindlet {
 
+class Arrival;
 class Bridge;
 class DropTargetView;
 class Fan;
 class PointerControl;
 class PreviewCache;
-class StatePush;
 class Stores;
 struct DroppedPayload;
 
@@ -27,7 +27,7 @@ class Drops {
   };
 
   Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stores& stores,
-        PreviewCache& previews, StatePush& statePush);
+        PreviewCache& previews, Arrival& arrival);
   Drops(const Drops&) = delete;
   Drops& operator=(const Drops&) = delete;
   ~Drops();
@@ -55,7 +55,7 @@ class Drops {
   Bridge& bridge_;
   Stores& stores_;
   PreviewCache& previews_;
-  StatePush& statePush_;
+  Arrival& arrival_;
   Neighbours neighbours_;
   std::unique_ptr<DropTargetView> dropView_;
 };

@@ -73,11 +73,4 @@ void StatePush::sendPreferences(WebView* view) {
                view);
 }
 
-void StatePush::arrived() {
-  if (stores_.notes() != nullptr) {
-    previews_.prune(stores_.notes()->items());
-  }
-  fan_.reveal(false, true);
-}
-
 }  // namespace brindlet

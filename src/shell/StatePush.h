@@ -1,7 +1,6 @@
 #pragma once
 
-// The state push to the fan, settings and popup pages, the preferences message, and the
-// arrival step that every new note from a user source ends in.
+// The state push to the fan, settings and popup pages, and the preferences message.
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -37,8 +36,6 @@ class StatePush : public PagePush {
   // A note's contents travel only the first time a view sees it; the page keeps them.
   void state(bool focus) override;
   void sendPreferences(WebView* view);
-  // Thumbnails of evicted or replaced notes go before the peek pushes the new ones.
-  void arrived();
 
  private:
   Bridge& bridge_;
