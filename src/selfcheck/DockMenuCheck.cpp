@@ -178,7 +178,7 @@ Task<> checkDockMenu(AppDelegate& app, std::string path) {
                "Dock actions route to the existing app controller");
 
   const auto pinnedAndMarked = [&app] {
-    return app.fan().pinned() && app.fan().expanded() && symbolPinned(app, true);
+    return app.state().pinned() && app.state().expanded() && symbolPinned(app, true);
   };
   co_await performActionForItem(installed, menu, index(MenuAction::togglePinned, menu));
   co_await awaitReaction(0, pinnedAndMarked);
@@ -188,7 +188,7 @@ Task<> checkDockMenu(AppDelegate& app, std::string path) {
   passes.check(menu[index(MenuAction::togglePinned, menu)].checked,
                "A fresh Dock menu reflects pinned state");
   const auto unpinnedAndUnmarked = [&app] {
-    return !app.fan().pinned() && !app.fan().expanded() && symbolPinned(app, false);
+    return !app.state().pinned() && !app.state().expanded() && symbolPinned(app, false);
   };
   co_await performActionForItem(installed, menu, index(MenuAction::togglePinned, menu));
   co_await awaitReaction(0, unpinnedAndUnmarked);
@@ -213,7 +213,7 @@ Task<> checkDockMenu(AppDelegate& app, std::string path) {
   passes.check(general->changeCount() == generalCount,
                "Dock checks leave the user's general clipboard untouched");
 
-  const auto shown = [&app] { return app.fan().expanded() && !app.fan().pinned(); };
+  const auto shown = [&app] { return app.state().expanded() && !app.state().pinned(); };
   co_await performActionForItem(installed, menu, index(MenuAction::showNotes, menu));
   co_await awaitReaction(0, shown);
   passes.check(shown(), "Dock Show notes reveals without changing pinning");

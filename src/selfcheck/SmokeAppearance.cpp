@@ -242,15 +242,15 @@ Task<> conflicts(SmokeRun& run) {
 
 Task<> pinSwitch(SmokeRun& run) {
   AppDelegate& app = run.app();
-  Fan& fan = app.fan();
-  const auto pinned = [&fan] { return fan.pinned() && fan.expanded(); };
-  const auto unpinned = [&fan, &app] {
-    return !fan.pinned() && app.tray().statusItem() != nullptr &&
+  const ShellState& state = app.state();
+  const auto pinned = [&state] { return state.pinned() && state.expanded(); };
+  const auto unpinned = [&state, &app] {
+    return !state.pinned() && app.tray().statusItem() != nullptr &&
            app.tray().statusItem()->symbolPinned() == false;
   };
   co_await evaluateScript(settingsView(app), kPinSwitchScript);
   co_await awaitReaction(0.15, pinned);
-  run.check(fan.pinned() && fan.expanded(), "Settings pin switch opens and pins the fan");
+  run.check(state.pinned() && state.expanded(), "Settings pin switch opens and pins the fan");
 
   const StatusItem& status = statusItem(app);
   const auto image = statusItemImage(status);
@@ -264,7 +264,7 @@ Task<> pinSwitch(SmokeRun& run) {
 
   co_await evaluateScript(settingsView(app), kPinSwitchScript);
   co_await awaitReaction(0.15, unpinned);
-  run.check(!fan.pinned() && statusItem(app).symbolPinned() == false,
+  run.check(!state.pinned() && statusItem(app).symbolPinned() == false,
             "Unpinning immediately removes the menu-bar dot");
 
   co_await evaluateScript(settingsView(app), kPinSwitchScript);
@@ -277,7 +277,7 @@ Task<> selectionWhilePinned(SmokeRun& run) {
   const auto copied = co_await readText(app.clipboard().pasteboard());
   const auto& items = run.store().items();
   const std::optional<std::string> last = items.empty() ? std::nullopt : items.back().text;
-  run.check(app.fan().pinned() && copied == last,
+  run.check(app.state().pinned() && copied == last,
             "New selected text keeps the pinned fan open and copies the full payload");
   co_await snapshot(settingsView(app), run.folder() / "macos-settings.png");
 }
@@ -293,7 +293,7 @@ Task<> smokeAppearanceAndLocale(SmokeRun& run) {
   co_await selectionWhilePinned(run);
 
   app.settings().closeSettings();
-  run.check(app.fan().pinned(), "Closing settings preserves the user's pinned state");
+  run.check(app.state().pinned(), "Closing settings preserves the user's pinned state");
   app.tray().setupMenu();
   co_await sleepFor(0.25);
 }

@@ -139,23 +139,24 @@ Task<> popupRows(SmokeRun& run, WebView& popup) {
 Task<> peek(SmokeRun& run) {
   AppDelegate& app = run.app();
   Fan& fan = app.fan();
+  const ShellState& state = app.state();
   app.tray().closeTray();
   fan.collapse();
   installDismissalStubs(app, StubPointer::far);
   app.textCollection().pinSelection(kCollectedSelection);
-  run.check(fan.expanded() && !fan.pinned(), "New selected text peeks without fixing the fan");
+  run.check(state.expanded() && !state.pinned(), "New selected text peeks without fixing the fan");
   run.check(fan.peekRemaining() <= 4.1, "Arrival peek is configured for four seconds");
 
   // The peek lasts four seconds; the dismissal follows it by at least 0.45 s.
   constexpr double kPeek = 4;
-  const auto collapsed = [&fan] { return !fan.expanded(); };
+  const auto collapsed = [&state] { return !state.expanded(); };
   co_await awaitReaction(0, collapsed, kPeek + kReactionBound);
-  run.check(!fan.expanded() && !fan.pinned(),
+  run.check(!state.expanded() && !state.pinned(),
             "Collected notes collapse after the four-second peek when the pointer is outside; "
             "expanded=" +
-                word(fan.expanded()) + ", pinned=" + word(fan.pinned()) +
-                ", previewing=" + word(fan.previewing()) + ", dragging=" + word(fan.dragging()) +
-                ", timer=" + word(fan.dismissPending()));
+                word(state.expanded()) + ", pinned=" + word(state.pinned()) +
+                ", previewing=" + word(state.previewing()) +
+                ", dragging=" + word(state.dragging()) + ", timer=" + word(fan.dismissPending()));
 
   installDismissalStubs(app, StubPointer::keepOpen);
   fan.reveal(false, false);

@@ -97,30 +97,30 @@ std::string editedArmScript(const std::string& id) {
 // The page answers the key through the bridge; the shell grows the panel and the window manager
 // resizes it.
 Task<bool> previewOpen(SmokeRun& run) {
-  if (!run.app().fan().previewing() || run.panel().frame().height <= kFanHeight) {
+  if (!run.app().state().previewing() || run.panel().frame().height <= kFanHeight) {
     co_return false;
   }
   co_return co_await scriptIsTrue(run.web(), kPreviewScript);
 }
 
 Task<> preview(SmokeRun& run) {
-  Fan& fan = run.app().fan();
+  const ShellState& state = run.app().state();
   WebView& web = run.web();
   co_await evaluateScript(web, kSpaceScript);
   const auto opened = [&run] { return previewOpen(run); };
   co_await awaitPageReaction(0.35, opened);
   const Json shown = co_await evaluateScript(web, kPreviewScript);
-  run.check(
-      fan.previewing() && !fan.pinned() && run.panel().frame().height > kFanHeight && isTrue(shown),
-      "Space opens the full note in a larger native reading surface without pinning");
+  run.check(state.previewing() && !state.pinned() && run.panel().frame().height > kFanHeight &&
+                isTrue(shown),
+            "Space opens the full note in a larger native reading surface without pinning");
   co_await snapshot(web, run.folder() / "macos-note-preview.png");
 
   co_await evaluateScript(web, kEscapeScript);
-  const auto closed = [&fan, &run] {
-    return !fan.previewing() && run.panel().frame().height == kFanHeight;
+  const auto closed = [&state, &run] {
+    return !state.previewing() && run.panel().frame().height == kFanHeight;
   };
   co_await awaitReaction(0.25, closed);
-  run.check(!fan.previewing() && fan.expanded() && !fan.pinned() &&
+  run.check(!state.previewing() && state.expanded() && !state.pinned() &&
                 run.panel().frame().height == kFanHeight,
             "Escape closes only the reading surface and restores the unpinned fan");
 }
@@ -147,7 +147,7 @@ Task<Collected> collected(SmokeRun& run, const std::optional<std::string>& lastI
 Task<bool> collectedUnpinned(SmokeRun& run, AppDelegate& app,
                              std::optional<std::string> lastIdBefore, std::string selected) {
   const Collected state = co_await collected(run, lastIdBefore, selected);
-  co_return state.newItem&& state.textMatches&& state.clipboardMatches && !app.fan().pinned();
+  co_return state.newItem&& state.textMatches&& state.clipboardMatches && !app.state().pinned();
 }
 
 Task<> selectAndCollect(SmokeRun& run) {
@@ -172,7 +172,7 @@ Task<> selectAndCollect(SmokeRun& run) {
   };
   co_await awaitPageReaction(0, collectedAll);
   const Collected state = co_await collected(run, lastIdBefore, selected);
-  const bool pinned = app.fan().pinned();
+  const bool pinned = app.state().pinned();
   run.check(state.newItem && state.textMatches && state.clipboardMatches && !pinned,
             "Collecting selected note text creates a note and preserves its full payload, "
             "clipboard and unpinned state; selected characters=" +
@@ -233,10 +233,10 @@ Task<> smokePreviewCollectEditAndFloat(SmokeRun& run) {
   co_await selectAndCollect(run);
 
   app.fan().toggleRailFromShortcut();
-  run.check(!app.fan().expanded(),
+  run.check(!app.state().expanded(),
             "Pressing the open shortcut while expanded on the same screen collapses the fan");
   app.fan().toggleRailFromShortcut();
-  run.check(app.fan().expanded(), "Pressing the open shortcut while collapsed reveals the fan");
+  run.check(app.state().expanded(), "Pressing the open shortcut while collapsed reveals the fan");
 
   co_await scratchNote(run);
 }

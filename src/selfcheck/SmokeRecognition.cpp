@@ -105,7 +105,7 @@ Task<bool> buttonIsHitArea(AppDelegate& app, WebView& web, NotePanel& panel) {
 }
 
 Task<bool> composerOpen(AppDelegate& app, WebView& web) {
-  if (!app.fan().composing()) {
+  if (!app.state().composing()) {
     co_return false;
   }
   co_return co_await scriptIsTrue(web, kComposerScript);
@@ -144,13 +144,13 @@ Task<> composer(SmokeRun& run) {
   const auto composing = [&app, &web] { return composerOpen(app, web); };
   co_await awaitPageReaction(0, composing);
   const Json open = co_await evaluateScript(web, kComposerScript);
-  run.check(isTrue(open) && app.fan().composing(),
+  run.check(isTrue(open) && app.state().composing(),
             "Clicking the empty-state Quick Note button in real WKWebView opens the composer");
 
   co_await evaluateScript(web, kEscapeScript);
-  const auto closed = [&app] { return !app.fan().composing(); };
+  const auto closed = [&app] { return !app.state().composing(); };
   co_await awaitReaction(0.15, closed);
-  run.check(!app.fan().composing(), "Escape closes the Quick Note composer");
+  run.check(!app.state().composing(), "Escape closes the Quick Note composer");
 }
 
 }  // namespace

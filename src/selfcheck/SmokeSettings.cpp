@@ -204,6 +204,7 @@ Task<> occupiedShortcuts(SmokeRun& run) {
 Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
   AppDelegate& app = run.app();
   Fan& fan = app.fan();
+  const ShellState& state = app.state();
   installDismissalStubs(app, StubPointer::outside);
   for (const char* mode : {"foreground", "background", "minimized"}) {
     fan.setPinned(false);
@@ -222,9 +223,9 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
       fan.reveal(false, false);
     }
     fan.scheduleDismiss();
-    const auto collapsed = [&fan] { return !fan.expanded(); };
+    const auto collapsed = [&state] { return !state.expanded(); };
     co_await awaitReaction(0.75, collapsed);
-    run.check(!fan.expanded() && app.settings().panel() == underTest,
+    run.check(!state.expanded() && app.settings().panel() == underTest,
               "Unpinned notes dismiss with Settings " + name + " and leave Settings available");
   }
 
@@ -233,7 +234,7 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
   fan.setPinned(true);
   fan.scheduleDismiss();
   co_await sleepFor(0.65);
-  run.check(fan.expanded() && fan.pinned(),
+  run.check(state.expanded() && state.pinned(),
             "Pinned notes remain visible when the pointer leaves with Settings open");
 
   fan.setPinned(false);
@@ -246,24 +247,25 @@ Task<> recording(SmokeRun& run, WebView& view) {
   AppDelegate& app = run.app();
   PreferencesEditing& editing = app.preferencesEditing();
   PreferencesStore& store = preferencesStore(app);
-  const auto recordingRuns = [&editing] {
-    return editing.recordingShortcut() && editing.shortcutRecording().active;
+  const auto recordingRuns = [&app, &editing] {
+    return app.state().recordingShortcut() && editing.shortcutRecording().active;
   };
 
   co_await evaluateScript(view, kRecordTextScript);
   co_await awaitReaction(0.15, recordingRuns);
-  run.check(editing.recordingShortcut(), "The text shortcut row starts native shortcut recording");
+  run.check(app.state().recordingShortcut(),
+            "The text shortcut row starts native shortcut recording");
   const bool keptWhileRecording = co_await otherApplicationsKeepTheKeyboard();
   run.check(editing.shortcutRecording().active && keptWhileRecording,
             "Foreground recording leaves other applications and system hotkeys enabled");
 
   const Shortcut textShortcut{"KeyY", true, true, true, false};
   co_await evaluateScript(view, kTypeTextScript);
-  const auto textCommitted = [&editing, &store, &textShortcut] {
-    return !editing.recordingShortcut() && store.value().textShortcut == textShortcut;
+  const auto textCommitted = [&app, &store, &textShortcut] {
+    return !app.state().recordingShortcut() && store.value().textShortcut == textShortcut;
   };
   co_await awaitReaction(0.25, textCommitted);
-  run.check(!editing.recordingShortcut() && store.value().textShortcut == textShortcut,
+  run.check(!app.state().recordingShortcut() && store.value().textShortcut == textShortcut,
             "Recording a text shortcut persists the actual combination after key release");
   const bool keptAfterCommit = co_await otherApplicationsKeepTheKeyboard();
   run.check(!editing.shortcutRecording().active && keptAfterCommit,

@@ -19,23 +19,31 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       words_(std::move(words)),
       testing_(isTestingMode(words_)),
       bridge_(presentation_),
-      fan_(desktop_, testing_),
-      statePush_(bridge_, fan_, stores_, presentation_, previews_),
-      pointer_(desktop_, fan_, bridge_, testing_),
-      surfaces_(fan_, stores_, presentation_),
-      drops_(desktop_, fan_, bridge_, stores_, previews_, statePush_),
-      tray_(bridge_, presentation_, desktop_),
-      settings_(bridge_, desktop_, presentation_, testing_),
+      fan_(desktop_, state_, testing_),
+      statePush_(bridge_, state_, fan_, stores_, presentation_, previews_),
+      pointer_(desktop_, state_, fan_, bridge_, testing_),
+      surfaces_(state_, fan_, stores_, presentation_),
+      arrival_(stores_, previews_, fan_),
+      drops_(desktop_, state_, fan_, bridge_, stores_, previews_, arrival_),
+      tray_(bridge_, presentation_, desktop_, state_, stores_),
+      settings_(bridge_, desktop_, presentation_, state_, testing_),
       floats_(bridge_, fan_, stores_, presentation_, previews_, transfer_, desktop_),
       transfer_(bridge_, fan_, testing_),
-      preferencesEditing_(bridge_, stores_, statePush_, testing_),
-      menuActions_(preferencesEditing_, bridge_, stores_),
+      preferencesEditing_(bridge_, stores_, statePush_, state_, testing_),
+      windows_({.fan = fan_,
+                .tray = tray_,
+                .drops = drops_,
+                .surfaces = surfaces_,
+                .floats = floats_,
+                .settings = settings_,
+                .preferencesEditing = preferencesEditing_}),
+      menuActions_(preferencesEditing_, bridge_, stores_, state_),
       services_(bridge_, presentation_, testing_),
-      textCollection_(stores_, fan_, statePush_, bridge_, presentation_),
-      clipboard_(desktop_, fan_, stores_, previews_, statePush_, bridge_, testing_),
+      textCollection_(stores_, fan_, arrival_, bridge_, presentation_),
+      clipboard_(desktop_, fan_, stores_, previews_, arrival_, bridge_, testing_),
       readyMessages_(bridge_, statePush_, floats_, tray_, desktop_),
       fanMessages_(fan_, statePush_),
-      noteMessages_(stores_, fan_, statePush_, bridge_, previews_, floats_),
+      noteMessages_(stores_, fan_, statePush_, arrival_, bridge_, previews_, floats_),
       transferMessages_(stores_, fan_, transfer_, bridge_),
       floatMessages_(fan_, floats_, statePush_),
       surfaceMessages_(surfaces_),
@@ -77,61 +85,50 @@ void AppDelegate::wireConcerns() {
     readyMessages_.setOnFanReady([this] { selfChecks_.fanReady(); });
   }
 
-  const auto state = [this](bool focus) { statePush_.state(focus); };
-  const auto cardHitAreas = [this] { return surfaces_.cardHitAreas(); };
-  fan_.setNeighbours({
-      .stopArming = [this] { pointer_.stopArming(); },
-      .pointerLeft = [this] { pointer_.pointerLeftFan(); },
-      .holdsPanel =
-          [this] { return pointer_.arming() || drops_.armed() || drops_.receivingDrag(); },
-      .disarmDropTarget = [this] { drops_.disarmDropTarget(); },
-      .dropHovering = [this] { return drops_.hovering(); },
-      .closeTray = [this] { tray_.closeTray(); },
-      .trayOpen = [this] { return tray_.isOpen(); },
-      .cardHitAreas = cardHitAreas,
-      .clearMaterials = [this] { surfaces_.clearMaterials(); },
-      .state = state,
-      .setupMenu = [this] { tray_.setupMenu(); },
-      .reducedMotion = [] { return reducedMotion(); },
-      .raisedWithoutFocus = [this] { settings_.stayAbove(*fan_.panel()); },
-  });
-  pointer_.setNeighbours({
-      .recordShortcutEvent =
-          [this](const LocalEvent& event) {
-            return preferencesEditing_.recordShortcutEvent(event);
-          },
-      .windowMouseEvent =
-          [this](const LocalEvent& event) {
-            settings_.windowMouseEvent(event);
-            tray_.windowMouseEvent(event);
-            floats_.windowMouseEvent(event);
-          },
-      .closeTray = [this] { tray_.closeTrayOnOutsidePress(); },
-      .trayOpen = [this] { return tray_.isOpen(); },
-      .updateTrayPointer = [this](Point point) { tray_.updateTrayPointer(point); },
-      .dropArmed = [this] { return drops_.armed(); },
-      .dropHovering = [this] { return drops_.hovering(); },
-      .armDropTarget = [this](const Screen& screen) { drops_.armDropTarget(screen); },
-      .disarmDropTarget = [this] { drops_.disarmDropTarget(); },
-      .cardHitAreas = cardHitAreas,
-      .state = state,
-  });
+  // Who implements which interface: the fan is FanControl, pointer tracking PointerControl, the
+  // state push PagePush, and the other windows WindowsControl.
+  fan_.setNeighbours({.page = &statePush_, .pointer = &pointer_, .windows = &windows_});
+  pointer_.setNeighbours({.page = &statePush_, .windows = &windows_});
   statePush_.setNeighbours({
-      .updateStatusIndicator = [this] { tray_.updateStatusIndicator(); },
-      .syncFloats = [this] { floats_.syncFloats(); },
-      .arming = [this] { return pointer_.arming(); },
-      .reducedMotion = [] { return reducedMotion(); },
+      .windows = &windows_,
       .shortcutChanges = [this]() -> const nlohmann::json& {
         return preferencesEditing_.shortcutChanges();
       },
   });
-  drops_.setNeighbours({
-      .arming = [this] { return pointer_.arming(); },
-      .updateHitTest = [this](Point point) { pointer_.updatePointerHitTest(point); },
+  drops_.setNeighbours({.pointer = &pointer_});
+  floats_.setNeighbours({.pointer = &pointer_});
+  tray_.setNeighbours({
+      .fan = &fan_,
+      .pointer = &pointer_,
+      .rebuildMainMenu = [this] { applicationMenu_.rebuild(); },
   });
-  floats_.setNeighbours({
-      .startLocalObservation = [this] { pointer_.startLocalObservation(); },
-      .reducedMotion = [] { return reducedMotion(); },
+  settings_.setNeighbours({
+      .fan = &fan_,
+      .pointer = &pointer_,
+      .finishShortcutRecording =
+          [this](bool cancelled) { preferencesEditing_.finishShortcutRecording(cancelled); },
+      .refreshShortcutAvailability = [this] { preferencesEditing_.refreshShortcutAvailability(); },
+  });
+  preferencesEditing_.setNeighbours({
+      .page = &statePush_,
+      .fan = &fan_,
+      .windows = &windows_,
+      .configureClipboardIntake = [this] { clipboard_.configureClipboardIntake(); },
+      .applyLaunchAtLogin = [this](bool enabled) { applyLaunchAtLogin(enabled); },
+      .applyDockVisibility = [this](bool visible) { applyDockVisibility(visible); },
+      .collectSelectedText = [this] { textCollection_.collectSelectedText(); },
+  });
+  menuActions_.setNeighbours({
+      .fan = &fan_,
+      .windows = &windows_,
+      .quit = [this] { terminate(); },
+      .label = [this](std::string_view english,
+                      std::string_view chinese) { return presentation_.label(english, chinese); },
+  });
+  applicationMenu_.setNeighbours({
+      .controls = [this] { return menuActions_.applicationMenu(); },
+      .label = [this](std::string_view english,
+                      std::string_view chinese) { return presentation_.label(english, chinese); },
   });
   transfer_.setNeighbours({
       .lastMouse = [this] { return pointer_.lastMouse(); },
@@ -141,68 +138,6 @@ void AppDelegate::wireConcerns() {
   });
   textCollection_.setWriteToPasteboard(
       [this](const std::string& text) { clipboard_.writeText(text); });
-  preferencesEditing_.setNeighbours({
-      .configureClipboardIntake = [this] { clipboard_.configureClipboardIntake(); },
-      .applyLaunchAtLogin = [this](bool enabled) { applyLaunchAtLogin(enabled); },
-      .applyDockVisibility = [this](bool visible) { applyDockVisibility(visible); },
-      .setupMenu = [this] { tray_.setupMenu(); },
-      .state = state,
-      .openSettings = [this](const std::string& mode) { settings_.openSettings(mode); },
-      .collectSelectedText = [this] { textCollection_.collectSelectedText(); },
-      .toggleRailFromShortcut = [this] { fan_.toggleRailFromShortcut(); },
-      .applicationIsActive = [] { return applicationHasFocus(); },
-      .settingsWindow = [this] { return settings_.window(); },
-      .settingsWindowIsKey = [this] { return settings_.isKey(); },
-  });
-  tray_.setNeighbours({
-      .pinned = [this] { return fan_.pinned(); },
-      .collectImages =
-          [this] {
-            return stores_.preferences() == nullptr || stores_.preferences()->value().collectImages;
-          },
-      .beforeOpening =
-          [this] {
-            fan_.cancelDismiss();
-            pointer_.cancelArming();
-          },
-      .activeScreen = [this] { return fan_.activeScreen(); },
-      .rebuildMainMenu = [this] { applicationMenu_.rebuild(); },
-  });
-  applicationMenu_.setNeighbours({
-      .controls = [this] { return menuActions_.applicationMenu(); },
-      .label = [this](std::string_view english,
-                      std::string_view chinese) { return presentation_.label(english, chinese); },
-  });
-  menuActions_.setNeighbours({
-      .pinned = [this] { return fan_.pinned(); },
-      .collapse = [this] { fan_.collapse(); },
-      .pinNotes = [this] { fan_.pinNotes(); },
-      .showNotes = [this] { fan_.reveal(true, false); },
-      .closeTray = [this] { tray_.closeTray(); },
-      .openSettings = [this](const std::string& mode) { settings_.openSettings(mode); },
-      .settingsOpen = [this] { return settings_.view() != nullptr; },
-      .presentSettings = [this] { settings_.presentSettings(); },
-      .quit = [this] { terminate(); },
-      .label = [this](std::string_view english,
-                      std::string_view chinese) { return presentation_.label(english, chinese); },
-  });
-  settings_.setNeighbours({
-      .finishShortcutRecording =
-          [this](bool cancelled) { preferencesEditing_.finishShortcutRecording(cancelled); },
-      .recordingShortcut = [this] { return preferencesEditing_.recordingShortcut(); },
-      .refreshShortcutAvailability = [this] { preferencesEditing_.refreshShortcutAvailability(); },
-      .startLocalObservation = [this] { pointer_.startLocalObservation(); },
-      .holdFan =
-          [this] {
-            fan_.cancelDismiss();
-            pointer_.cancelHoverTimer();
-            fan_.chooseScreenIfHidden();
-          },
-      .scheduleDismiss = [this] { fan_.scheduleDismiss(); },
-      .activeScreen = [this] { return fan_.activeScreen(); },
-      .previousApplication = [this] { return fan_.previousApplication(); },
-      .applicationIsActive = [] { return applicationHasFocus(); },
-  });
   surfaces_.setOnHitAreasChanged(
       [this] { pointer_.updatePointerHitTest(desktop_.mouseLocation()); });
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ApplicationMenu.h"
+#include "Arrival.h"
 #include "Bridge.h"
 #include "CardSurfaces.h"
 #include "ClipboardNotes.h"
@@ -29,6 +30,8 @@
 #include "SelfCheckLauncher.h"
 #include "ServiceRequests.h"
 #include "SettingsWindow.h"
+#include "ShellState.h"
+#include "ShellWindows.h"
 #include "StatePush.h"
 #include "Stores.h"
 #include "TextCollection.h"
@@ -100,6 +103,7 @@ class AppDelegate {
   MenuActions& menuActions() { return menuActions_; }
   ApplicationMenu& applicationMenu() { return applicationMenu_; }
   Application& application() { return application_; }
+  const ShellState& state() const { return state_; }
 
  private:
   void wireConcerns();
@@ -126,6 +130,7 @@ class AppDelegate {
 
   // Declared in the order they depend on each other; destroyed the other way round.
   X11Desktop desktop_;
+  ShellState state_;
   Presentation presentation_;
   Stores stores_;
   PreviewCache previews_;
@@ -134,12 +139,14 @@ class AppDelegate {
   StatePush statePush_;
   PointerTracking pointer_;
   CardSurfaces surfaces_;
+  Arrival arrival_;
   Drops drops_;
   Tray tray_;
   SettingsWindow settings_;
   Floats floats_;
   NoteTransfer transfer_;
   PreferencesEditing preferencesEditing_;
+  ShellWindows windows_;
   MenuActions menuActions_;
   ApplicationMenu applicationMenu_;
   ServiceRequests services_;

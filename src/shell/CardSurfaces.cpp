@@ -7,6 +7,7 @@
 #include "NotePanel.h"
 #include "Presentation.h"
 #include "SessionStore.h"
+#include "ShellState.h"
 #include "Stores.h"
 #include "SurfaceReport.h"
 
@@ -17,8 +18,9 @@ constexpr double kCardMaskRadius = 12;
 
 }  // namespace
 
-CardSurfaces::CardSurfaces(Fan& fan, const Stores& stores, const Presentation& presentation)
-    : fan_(fan), stores_(stores), presentation_(presentation) {}
+CardSurfaces::CardSurfaces(ShellState& state, Fan& fan, const Stores& stores,
+                           const Presentation& presentation)
+    : state_(state), fan_(fan), stores_(stores), presentation_(presentation) {}
 
 CardSurfaces::~CardSurfaces() {
   // Views first: they live in the layer.
@@ -36,14 +38,14 @@ void CardSurfaces::updateMaterials(const nlohmann::json& reported) {
   if (stores_.notes() != nullptr) {
     context.notes = stores_.notes()->items();
   }
-  context.previewing = fan_.previewing();
-  context.composing = fan_.composing();
-  context.expanded = fan_.expanded();
+  context.previewing = state_.previewing();
+  context.composing = state_.composing();
+  context.expanded = state_.expanded();
   context.panelSize = {panelFrame.width, panelFrame.height};
   context.contentHeight = panelFrame.height;
   context.appearance = presentation_.appearance();
   auto report = fan::readSurfaces(reported, context);
-  cardHitAreas_ = std::move(report.hitAreas);
+  state_.setCardHitAreas(std::move(report.hitAreas));
 
   std::set<std::string> kept;
   for (const auto& blur : report.blurs) {

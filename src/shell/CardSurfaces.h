@@ -14,6 +14,7 @@
 
 #include "CardGeometry.h"
 #include "Geometry.h"
+#include "ShellState.h"
 
 namespace brindlet {
 
@@ -25,7 +26,7 @@ class Stores;
 
 class CardSurfaces {
  public:
-  CardSurfaces(Fan& fan, const Stores& stores, const Presentation& presentation);
+  CardSurfaces(ShellState& state, Fan& fan, const Stores& stores, const Presentation& presentation);
   CardSurfaces(const CardSurfaces&) = delete;
   CardSurfaces& operator=(const CardSurfaces&) = delete;
   ~CardSurfaces();
@@ -35,13 +36,14 @@ class CardSurfaces {
 
   void updateMaterials(const nlohmann::json& reported);
   void clearMaterials();
-  std::span<const fan::CardHitArea> cardHitAreas() const { return cardHitAreas_; }
+  std::span<const fan::CardHitArea> cardHitAreas() const { return state_.cardHitAreas(); }
   std::size_t materialViewCount() const { return materialViews_.size(); }
   // The unrotated frame of the blur view laid under a note's card, in the panel's bottom-left
   // coordinates; nothing when the card has none.
   std::optional<Rect> materialFrame(const std::string& id) const;
 
  private:
+  ShellState& state_;
   Fan& fan_;
   const Stores& stores_;
   const Presentation& presentation_;
@@ -49,7 +51,6 @@ class CardSurfaces {
   // Made with the first blur view; the fan's panel outlives it.
   std::unique_ptr<MaterialLayer> materialLayer_;
   std::map<std::string, std::unique_ptr<MaterialView>> materialViews_;
-  std::vector<fan::CardHitArea> cardHitAreas_;  // page coordinates, angles in radians
 };
 
 }  // namespace brindlet

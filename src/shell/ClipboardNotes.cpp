@@ -1,6 +1,7 @@
 #include "ClipboardNotes.h"
 
 #include "ApplicationName.h"
+#include "Arrival.h"
 #include "Bridge.h"
 #include "ClipboardIntake.h"
 #include "Fan.h"
@@ -8,7 +9,6 @@
 #include "PreferencesStore.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"
-#include "StatePush.h"
 #include "Stores.h"
 #include "Version.h"
 #include "X11Desktop.h"
@@ -16,13 +16,13 @@
 namespace brindlet {
 
 ClipboardNotes::ClipboardNotes(X11Desktop& desktop, Fan& fan, Stores& stores,
-                               PreviewCache& previews, StatePush& statePush, Bridge& bridge,
+                               PreviewCache& previews, Arrival& arrival, Bridge& bridge,
                                bool testing)
     : desktop_(desktop),
       fan_(fan),
       stores_(stores),
       previews_(previews),
-      statePush_(statePush),
+      arrival_(arrival),
       bridge_(bridge),
       testing_(testing) {}
 
@@ -84,7 +84,7 @@ void ClipboardNotes::storeImage(ClipboardIntake::Payload payload) {
     bridge_.error(failure);
     return;
   }
-  statePush_.arrived();
+  arrival_.arrived();
 }
 
 void ClipboardNotes::stopClipboardIntake() {

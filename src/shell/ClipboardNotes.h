@@ -11,18 +11,18 @@
 
 namespace brindlet {
 
+class Arrival;
 class Bridge;
 class Fan;
 class Pasteboard;
 class PreviewCache;
-class StatePush;
 class Stores;
 class X11Desktop;
 
 class ClipboardNotes {
  public:
   ClipboardNotes(X11Desktop& desktop, Fan& fan, Stores& stores, PreviewCache& previews,
-                 StatePush& statePush, Bridge& bridge, bool testing);
+                 Arrival& arrival, Bridge& bridge, bool testing);
   ClipboardNotes(const ClipboardNotes&) = delete;
   ClipboardNotes& operator=(const ClipboardNotes&) = delete;
   ~ClipboardNotes();
@@ -55,7 +55,7 @@ class ClipboardNotes {
   Fan& fan_;
   Stores& stores_;
   PreviewCache& previews_;
-  StatePush& statePush_;
+  Arrival& arrival_;
   Bridge& bridge_;
   const bool testing_;
   std::unique_ptr<Pasteboard> pasteboard_;

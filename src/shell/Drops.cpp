@@ -1,27 +1,29 @@
 #include "Drops.h"
 
+#include "Arrival.h"
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "DropTargetView.h"
 #include "DroppedPayload.h"
 #include "Fan.h"
 #include "NotePanel.h"
+#include "PointerControl.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"
-#include "StatePush.h"
 #include "Stores.h"
 #include "Version.h"
 
 namespace brindlet {
 
-Drops::Drops(Desktop& desktop, Fan& fan, Bridge& bridge, Stores& stores, PreviewCache& previews,
-             StatePush& statePush)
+Drops::Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stores& stores,
+             PreviewCache& previews, Arrival& arrival)
     : desktop_(desktop),
+      state_(state),
       fan_(fan),
       bridge_(bridge),
       stores_(stores),
       previews_(previews),
-      statePush_(statePush) {}
+      arrival_(arrival) {}
 
 Drops::~Drops() = default;
 
@@ -52,10 +54,10 @@ void Drops::tellPage(bool active) {
 }
 
 void Drops::armDropTarget(const Screen& screen) {
-  if (armed_ || fan_.panel() == nullptr) {
+  if (state_.dropArmed() || fan_.panel() == nullptr) {
     return;
   }
-  armed_ = true;
+  state_.setDropArmed(true);
   fan_.showForArming(screen, /*takesMouse=*/true);
   if (dropView_) {
     dropView_->arm();
@@ -64,9 +66,9 @@ void Drops::armDropTarget(const Screen& screen) {
 }
 
 void Drops::disarmDropTarget() {
-  const bool wasArmed = armed_;
-  armed_ = false;
-  hovering_ = false;
+  const bool wasArmed = state_.dropArmed();
+  state_.setDropArmed(false);
+  state_.setDropHovering(false);
   if (dropView_) {
     dropView_->disarm();
   }
@@ -79,16 +81,16 @@ void Drops::disarmDropTarget() {
     return;
   }
   // Under X the button's release may come before the drop itself: the panel stays up for it.
-  if (!fan_.expanded() && !neighbours_.arming() && !receivingDrag()) {
+  if (!state_.expanded() && !state_.arming() && !receivingDrag()) {
     panel->setIgnoresMouseEvents(true);
     panel->orderOut();
   } else {
-    neighbours_.updateHitTest(desktop_.mouseLocation());
+    neighbours_.pointer->updatePointerHitTest(desktop_.mouseLocation());
   }
 }
 
 void Drops::handleDropHover(bool active) {
-  hovering_ = active;
+  state_.setDropHovering(active);
   tellPage(active);
   if (active) {
     if (!fan_.expanded()) {
@@ -133,7 +135,7 @@ void Drops::handleDroppedPayloads(const std::vector<DroppedPayload>& payloads) {
     }
   }
   if (stored) {
-    statePush_.arrived();
+    arrival_.arrived();
   }
 }
 

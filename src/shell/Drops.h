@@ -3,31 +3,31 @@
 // Drop arming and handling: the drop target over the fan, armed while a drag from another
 // application nears the top edge, and the notes a drop makes.
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Desktop.h"
+#include "ShellState.h"
 
 namespace brindlet {
 
+class Arrival;
 class Bridge;
 class DropTargetView;
 class Fan;
+class PointerControl;
 class PreviewCache;
-class StatePush;
 class Stores;
 struct DroppedPayload;
 
 class Drops {
  public:
   struct Neighbours {
-    std::function<bool()> arming;              // edge hover holds the panel up
-    std::function<void(Point)> updateHitTest;  // click-through over the open fan
+    PointerControl* pointer = nullptr;  // click-through over the open fan
   };
 
-  Drops(Desktop& desktop, Fan& fan, Bridge& bridge, Stores& stores, PreviewCache& previews,
-        StatePush& statePush);
+  Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stores& stores,
+        PreviewCache& previews, Arrival& arrival);
   Drops(const Drops&) = delete;
   Drops& operator=(const Drops&) = delete;
   ~Drops();
@@ -41,8 +41,8 @@ class Drops {
   void handleDropHover(bool active);
   void handleDroppedPayloads(const std::vector<DroppedPayload>& payloads);
 
-  bool armed() const { return armed_; }
-  bool hovering() const { return hovering_; }
+  bool armed() const { return state_.dropArmed(); }
+  bool hovering() const { return state_.dropHovering(); }
   // A drag is over the target or its drop is still being read: the panel must stay up.
   bool receivingDrag() const;
 
@@ -50,15 +50,14 @@ class Drops {
   void tellPage(bool active);
 
   Desktop& desktop_;
+  ShellState& state_;
   Fan& fan_;
   Bridge& bridge_;
   Stores& stores_;
   PreviewCache& previews_;
-  StatePush& statePush_;
+  Arrival& arrival_;
   Neighbours neighbours_;
   std::unique_ptr<DropTargetView> dropView_;
-  bool armed_ = false;
-  bool hovering_ = false;
 };
 
 }  // namespace brindlet

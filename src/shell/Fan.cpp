@@ -4,23 +4,29 @@
 
 #include "FanConversions.h"
 #include "FanGeometry.h"
+#include "FanRules.h"
 #include "NotePanel.h"
+#include "PagePush.h"
 #include "PanelWindowing.h"
+#include "PointerControl.h"
 #include "PointerDecisions.h"
+#include "ReducedMotion.h"
 #include "Version.h"
 #include "WebView.h"
+#include "WindowsControl.h"
 
 namespace brindlet {
 namespace {
 
-constexpr double kPeekSeconds = 4;
 // Long enough for the page's closing animation.
 constexpr double kHideDelay = 0.24;
 
 }  // namespace
 
-Fan::Fan(Desktop& desktop, bool testing)
+Fan::Fan(Desktop& desktop, ShellState& state, bool testing)
     : desktop_(desktop),
+      state_(state),
+      rules_(state, desktop),
       testing_(testing),
       dismissalPointer_([this] { return desktop_.mouseLocation(); }),
       dismissalButtons_([this] { return desktop_.pressedMouseButtons(); }) {}
@@ -47,6 +53,7 @@ void Fan::buildPanel(std::unique_ptr<WebView> view) {
 // The fan keeps the keyboard only while it has it; without it, it may close.
 void Fan::panelResignedKey() {
   panel_->setKeyboardAccess(false);
+  state_.setKeyboardAccess(false);
   scheduleDismiss();
 }
 
@@ -58,18 +65,11 @@ void Fan::close() {
 }
 
 std::optional<Screen> Fan::activeScreen() const {
-  return fan::activeScreen(desktop_, currentScreen_);
+  return rules_.activeScreen();
 }
 
 std::optional<Screen> Fan::screenAtPointer() const {
   return fan::screenHolding(desktop_, desktop_.mouseLocation());
-}
-
-void Fan::takeCurrentScreenAtPointer() {
-  currentScreen_ = screenAtPointer();
-  if (!currentScreen_) {
-    currentScreen_ = desktop_.mainScreen();
-  }
 }
 
 void Fan::sizePanel() {
@@ -77,36 +77,29 @@ void Fan::sizePanel() {
   if (!screen || !panel_) {
     return;
   }
-  panel_->setFrame(fan::panelFrame(screen->frame, screen->visibleFrame, previewing_));
+  panel_->setFrame(fan::panelFrame(screen->frame, screen->visibleFrame, state_.previewing()));
 }
 
 double Fan::peekRemaining() const {
-  return peekUntil_ - desktop_.now();
+  return rules_.peekRemaining();
 }
 
 void Fan::reveal(bool focus, bool peek) {
   if (!panel_) {
     return;
   }
-  neighbours_.stopArming();
+  neighbours_.pointer->stopArming();
   dismiss_.cancel();
   hideWork_.cancel();
-  // An open fan keeps its screen; a peek keeps the one its caller chose.
-  if (!expanded_ && !peek) {
-    takeCurrentScreenAtPointer();
-  }
-  expanded_ = true;
+  rules_.reveal(focus, peek);
   panel_->setKeyboardAccess(focus);
   panel_->setIgnoresMouseEvents(false);
-  if (peek) {
-    peekUntil_ = desktop_.now() + kPeekSeconds;
-  }
   sizePanel();
   panel_->orderFrontRegardless();
   if (!focus) {
-    neighbours_.raisedWithoutFocus();
+    neighbours_.windows->fanRaisedWithoutFocus();
   }
-  neighbours_.state(focus);
+  neighbours_.page->state(focus);
   if (focus) {
     // Read before we take the focus, so the settings window can hand it back later.
     previousApplication_ = desktop_.activeWindow();
@@ -116,7 +109,7 @@ void Fan::reveal(bool focus, bool peek) {
     scheduleDismiss();
   }
   if (!testing_) {
-    neighbours_.setupMenu();
+    neighbours_.windows->setupMenu();
   }
 }
 
@@ -124,44 +117,39 @@ void Fan::collapse() {
   if (!panel_) {
     return;
   }
-  neighbours_.stopArming();
+  neighbours_.pointer->stopArming();
   dismiss_.cancel();
   hideWork_.cancel();
-  expanded_ = false;
-  pinned_ = false;
-  previewing_ = false;
-  composing_ = false;
+  rules_.collapse();
   panel_->setKeyboardAccess(false);
-  neighbours_.disarmDropTarget();
-  neighbours_.closeTray();
+  neighbours_.windows->disarmDropTarget();
+  neighbours_.windows->closeTray();
   panel_->setIgnoresMouseEvents(true);
-  neighbours_.pointerLeft();
-  neighbours_.state(false);
+  neighbours_.pointer->pointerLeftFan();
+  neighbours_.page->state(false);
   if (!testing_) {
-    neighbours_.setupMenu();
+    neighbours_.windows->setupMenu();
   }
-  hideWork_ = MainQueue::asyncAfter(neighbours_.reducedMotion() ? 0 : kHideDelay,
-                                    [this] { hideAfterCollapse(); });
+  hideWork_ =
+      MainQueue::asyncAfter(reducedMotion() ? 0 : kHideDelay, [this] { hideAfterCollapse(); });
 }
 
 // A reveal, edge hover or drop arming since the collapse keeps the panel up.
 void Fan::hideAfterCollapse() {
-  if (expanded_ || neighbours_.holdsPanel()) {
+  if (state_.expanded() || state_.holdsPanelUp() || neighbours_.windows->receivingDrag()) {
     return;
   }
   panel_->orderOut();
-  neighbours_.clearMaterials();
+  neighbours_.windows->clearMaterials();
 }
 
 void Fan::scheduleDismiss() {
   dismiss_.cancel();
-  if (!expanded_ || pinned_ || dragging_ || previewing_ || composing_ ||
-      neighbours_.dropHovering() || neighbours_.trayOpen()) {
+  const auto delay = rules_.dismissDelay();
+  if (!delay) {
     return;
   }
-  // During a peek the timer fires when the peek ends.
-  const double delay = fan::dismissDelay(peekUntil_ - desktop_.now());
-  dismiss_ = MainQueue::asyncAfter(delay, [this] {
+  dismiss_ = MainQueue::asyncAfter(*delay, [this] {
     // Kept open: pointer tracking schedules again once the pointer moves.
     if (!keepOpenAtPointer()) {
       collapse();
@@ -171,16 +159,16 @@ void Fan::scheduleDismiss() {
 
 bool Fan::keepOpenAtPointer() {
   fan::KeepOpenInputs inputs;
-  inputs.previewing = previewing_;
-  inputs.composing = composing_;
-  inputs.dropHovering = neighbours_.dropHovering();
+  inputs.previewing = state_.previewing();
+  inputs.composing = state_.composing();
+  inputs.dropHovering = state_.dropHovering();
   inputs.buttons = dismissalButtons_();
   inputs.pointer = dismissalPointer_();
   if (panel_) {
     inputs.panelFrame = panel_->frame();
     inputs.viewFrame = contentFrame(panel_->frame());
   }
-  inputs.cards = neighbours_.cardHitAreas();
+  inputs.cards = state_.cardHitAreas();
   if (const auto screen = activeScreen()) {
     inputs.screenFrame = screen->frame;
     inputs.visibleFrame = screen->visibleFrame;
@@ -193,40 +181,37 @@ bool Fan::keepOpenAtPointer() {
 }
 
 void Fan::toggleRailFromShortcut() {
-  const auto target = fan::shortcutScreen(desktop_, currentScreen_);
-  if (expanded_ && displayID(target) == displayID(activeScreen())) {
-    collapse();
-    return;
+  switch (rules_.shortcut()) {
+    case fan::FanRules::ShortcutStep::collapse:
+      collapse();
+      return;
+    case fan::FanRules::ShortcutStep::revealWithFocus:
+      reveal(true, false);
+      return;
   }
-  // Open on another screen: the fan moves to the pointer's screen and takes focus.
-  currentScreen_ = target;
-  reveal(true, false);
 }
 
-// There is no separate unpin: collapsing unpins.
 void Fan::pinNotes() {
-  if (!expanded_) {
+  if (!state_.expanded()) {
     reveal(false, false);
   }
-  pinned_ = true;
+  rules_.pin();
   dismiss_.cancel();
-  neighbours_.state(false);
+  neighbours_.page->state(false);
   if (!testing_) {
-    neighbours_.setupMenu();
+    neighbours_.windows->setupMenu();
   }
 }
 
 void Fan::chooseScreenIfHidden() {
-  if (!expanded_) {
-    takeCurrentScreenAtPointer();
-  }
+  rules_.chooseScreenIfHidden();
 }
 
 void Fan::screenChanged() {
-  takeCurrentScreenAtPointer();
-  if (expanded_) {
+  rules_.takeScreenAtPointer();
+  if (state_.expanded()) {
     sizePanel();
-    neighbours_.state(false);
+    neighbours_.page->state(false);
   }
 }
 
@@ -240,16 +225,16 @@ void Fan::willSleep() {
 }
 
 void Fan::showForArming(const Screen& screen, bool takesMouse) {
-  currentScreen_ = screen;
+  rules_.standOn(screen);
   hideWork_.cancel();
   sizePanel();
   panel_->setIgnoresMouseEvents(!takesMouse);
   panel_->orderFrontRegardless();
-  neighbours_.raisedWithoutFocus();
+  neighbours_.windows->fanRaisedWithoutFocus();
 }
 
 void Fan::hideUnlessExpanded() {
-  if (!expanded_ && panel_) {
+  if (!state_.expanded() && panel_) {
     panel_->orderOut();
   }
 }

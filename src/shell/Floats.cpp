@@ -7,8 +7,10 @@
 #include "FloatSession.h"
 #include "NoteTransfer.h"
 #include "PanelWindowing.h"
+#include "PointerControl.h"
 #include "Presentation.h"
 #include "PreviewCache.h"
+#include "ReducedMotion.h"
 #include "SessionStore.h"
 #include "StoreError.h"
 #include "Stores.h"
@@ -65,8 +67,8 @@ void Floats::openFloat(const std::string& id) {
   if (floats_.size() >= floats::kMostOpen) {
     closeFloat(floats_.begin()->first);
   }
-  if (neighbours_.startLocalObservation) {
-    neighbours_.startLocalObservation();
+  if (neighbours_.pointer != nullptr) {
+    neighbours_.pointer->startLocalObservation();
   }
   const Size size = floats::windowSize(item.text.has_value(), item.width, item.height);
   const Rect visible =
@@ -192,9 +194,9 @@ void Floats::sendFloatNote(const std::string& id) {
     note.preview = previews_.thumbnail(item.fileURL);
   }
   FloatSession& session = *found->second;
-  const bool reducedMotion = neighbours_.reducedMotion && neighbours_.reducedMotion();
-  bridge_.send(floatNoteMessage(note, presentation_.appearance(), presentation_.locale(),
-                                reducedMotion, session.opacity),
+  const bool reduced = reducedMotion();
+  bridge_.send(floatNoteMessage(note, presentation_.appearance(), presentation_.locale(), reduced,
+                                session.opacity),
                session.web.get());
   // The page shows the thumbnail until the window outgrows it: the full picture follows it.
   if (item.text || note.preview) {

@@ -18,6 +18,7 @@ namespace brindlet {
 class Bridge;
 class Fan;
 class NoteTransfer;
+class PointerControl;
 class Presentation;
 class PreviewCache;
 class Stores;
@@ -27,8 +28,7 @@ struct FloatSession;
 class Floats {
  public:
   struct Neighbours {
-    std::function<void()> startLocalObservation;  // floats are moved from their mouse-downs
-    std::function<bool()> reducedMotion;
+    PointerControl* pointer = nullptr;  // floats are moved from their mouse-downs
   };
 
   Floats(Bridge& bridge, Fan& fan, Stores& stores, const Presentation& presentation,

@@ -3,9 +3,12 @@
 #include "AppPreferences.h"
 #include "Application.h"
 #include "Bridge.h"
+#include "FanControl.h"
 #include "PreferencesEditing.h"
 #include "PreferencesStore.h"
+#include "ShellState.h"
 #include "Stores.h"
+#include "WindowsControl.h"
 
 namespace brindlet {
 namespace {
@@ -18,8 +21,9 @@ void call(const std::function<void()>& operation) {
 
 }  // namespace
 
-MenuActions::MenuActions(PreferencesEditing& editing, Bridge& bridge, const Stores& stores)
-    : editing_(editing), bridge_(bridge), stores_(stores) {}
+MenuActions::MenuActions(PreferencesEditing& editing, Bridge& bridge, const Stores& stores,
+                         const ShellState& state)
+    : editing_(editing), bridge_(bridge), stores_(stores), state_(state) {}
 
 bool MenuActions::collectImages() const {
   return stores_.preferences() != nullptr && stores_.preferences()->value().collectImages;
@@ -48,10 +52,10 @@ void MenuActions::perform(MenuAction action) {
 }
 
 void MenuActions::togglePinned() {
-  if (neighbours_.pinned && neighbours_.pinned()) {
-    call(neighbours_.collapse);
+  if (state_.pinned()) {
+    neighbours_.fan->collapse();
   } else {
-    call(neighbours_.pinNotes);
+    neighbours_.fan->pinNotes();
   }
 }
 
@@ -70,34 +74,30 @@ void MenuActions::toggleImageIntake() {
 }
 
 void MenuActions::openPreferences() {
-  call(neighbours_.closeTray);
-  if (neighbours_.openSettings) {
-    neighbours_.openSettings("preferences");
-  }
+  neighbours_.windows->closeTray();
+  neighbours_.windows->openSettings("preferences");
 }
 
 void MenuActions::showNotes() {
-  call(neighbours_.showNotes);
+  neighbours_.fan->reveal(true, false);
 }
 
 std::vector<MenuItem> MenuActions::applicationMenu() const {
-  const bool pinned = neighbours_.pinned && neighbours_.pinned();
-  return controlsMenu(false, true, collectImages(), pinned, neighbours_.label);
+  return controlsMenu(false, true, collectImages(), state_.pinned(), neighbours_.label);
 }
 
 std::optional<std::vector<MenuItem>> MenuActions::applicationDockMenu() const {
   if (stores_.preferences() == nullptr) {
     return std::nullopt;
   }
-  const bool pinned = neighbours_.pinned && neighbours_.pinned();
-  return controlsMenu(true, false, collectImages(), pinned, neighbours_.label);
+  return controlsMenu(true, false, collectImages(), state_.pinned(), neighbours_.label);
 }
 
 void MenuActions::applicationShouldHandleReopen() {
-  if (neighbours_.settingsOpen && neighbours_.settingsOpen()) {
-    call(neighbours_.presentSettings);
+  if (neighbours_.windows->settingsOpen()) {
+    neighbours_.windows->presentSettings();
   } else {
-    call(neighbours_.showNotes);
+    showNotes();
   }
 }
 

@@ -14,26 +14,23 @@ namespace brindlet {
 
 class Application;
 class Bridge;
+class FanControl;
 class PreferencesEditing;
+class ShellState;
 class Stores;
+class WindowsControl;
 
 class MenuActions {
  public:
   struct Neighbours {
-    std::function<bool()> pinned;
-    std::function<void()> collapse;
-    std::function<void()> pinNotes;
-    // reveal(focus: true, peek: false)
-    std::function<void()> showNotes;
-    std::function<void()> closeTray;
-    std::function<void(const std::string& mode)> openSettings;
-    std::function<bool()> settingsOpen;
-    std::function<void()> presentSettings;
+    FanControl* fan = nullptr;
+    WindowsControl* windows = nullptr;
     std::function<void()> quit;
     MenuLabel label;
   };
 
-  MenuActions(PreferencesEditing& editing, Bridge& bridge, const Stores& stores);
+  MenuActions(PreferencesEditing& editing, Bridge& bridge, const Stores& stores,
+              const ShellState& state);
   void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
   void perform(MenuAction action);
@@ -59,6 +56,7 @@ class MenuActions {
   PreferencesEditing& editing_;
   Bridge& bridge_;
   const Stores& stores_;
+  const ShellState& state_;
   Neighbours neighbours_;
 };
 

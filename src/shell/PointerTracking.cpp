@@ -8,6 +8,8 @@
 #include "FanConversions.h"
 #include "FanGeometry.h"
 #include "NotePanel.h"
+#include "PagePush.h"
+#include "WindowsControl.h"
 
 namespace brindlet {
 namespace {
@@ -20,8 +22,9 @@ constexpr double kHoverDelay = 0.5;
 
 }  // namespace
 
-PointerTracking::PointerTracking(Desktop& desktop, Fan& fan, Bridge& bridge, bool testing)
-    : desktop_(desktop), fan_(fan), bridge_(bridge), testing_(testing) {}
+PointerTracking::PointerTracking(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge,
+                                 bool testing)
+    : desktop_(desktop), state_(state), fan_(fan), bridge_(bridge), testing_(testing) {}
 
 PointerTracking::~PointerTracking() = default;
 
@@ -68,11 +71,11 @@ void PointerTracking::handleGlobalEvent(EventKind kind, unsigned buttons) {
     case EventKind::leftMouseDown:
     case EventKind::rightMouseDown:
       // Necessarily outside the cards: the panel would have taken it.
-      neighbours_.closeTray();
+      neighbours_.windows->closeTrayOnOutsidePress();
       fan_.scheduleDismiss();
       return;
     case EventKind::leftMouseUp:
-      neighbours_.disarmDropTarget();
+      neighbours_.windows->disarmDropTarget();
       dragEnded();
       break;
     default:
@@ -84,14 +87,14 @@ void PointerTracking::handleGlobalEvent(EventKind kind, unsigned buttons) {
 }
 
 bool PointerTracking::handleLocalEvent(const LocalEvent& event) {
-  if (neighbours_.recordShortcutEvent(event)) {
+  if (neighbours_.windows->recordShortcutEvent(event)) {
     return true;
   }
   if (event.kind == EventKind::leftMouseDown || event.kind == EventKind::leftMouseUp) {
-    neighbours_.windowMouseEvent(event);
+    neighbours_.windows->windowMouseEvent(event);
   }
   if (event.kind == EventKind::leftMouseUp) {
-    neighbours_.disarmDropTarget();
+    neighbours_.windows->disarmDropTarget();
     dragEnded();
   }
   if (event.kind == EventKind::keyDown) {
@@ -121,8 +124,8 @@ void PointerTracking::followMotionAsNeeded(unsigned buttons) {
   if (!globalMonitor_) {
     return;
   }
-  const bool onlyEdgeAndDrops = !fan_.expanded() && !arming_ && !fan_.dragging() &&
-                                !neighbours_.dropArmed() && !neighbours_.trayOpen();
+  const bool onlyEdgeAndDrops = !state_.expanded() && !state_.arming() && !state_.dragging() &&
+                                !state_.dropArmed() && !state_.trayOpen();
   if (buttons != 0) {
     const long count = dragPasteboard_ ? dragPasteboard_->changeCount() : lastDragCount_;
     if (onlyEdgeAndDrops && count == lastDragCount_) {
@@ -151,8 +154,8 @@ void PointerTracking::trackPointer(unsigned buttons) {
     }
     return *read;
   };
-  if (neighbours_.trayOpen()) {
-    neighbours_.updateTrayPointer(location());
+  if (state_.trayOpen()) {
+    neighbours_.windows->updateTrayPointer(location());
   }
   if (buttons != 0) {
     if ((buttons & kLeftMouseButton) != 0 && trackDropArming(location)) {
@@ -165,8 +168,8 @@ void PointerTracking::trackPointer(unsigned buttons) {
     }
   } else {
     dragEnded();
-    if (neighbours_.dropArmed()) {
-      neighbours_.disarmDropTarget();
+    if (state_.dropArmed()) {
+      neighbours_.windows->disarmDropTarget();
     }
     if (!fan_.expanded()) {
       trackEdgeHover(location());
@@ -189,20 +192,20 @@ bool PointerTracking::trackDropArming(const std::function<Point()>& location) {
     return false;
   }
   const long count = dragPasteboard_ ? dragPasteboard_->changeCount() : lastDragCount_;
-  if (count == lastDragCount_ && !neighbours_.dropArmed()) {
+  if (count == lastDragCount_ && !state_.dropArmed()) {
     return false;
   }
   const auto decision = fan::trackDropArming(desktop_, location(), count != lastDragCount_,
-                                             neighbours_.dropArmed(), neighbours_.dropHovering());
+                                             state_.dropArmed(), state_.dropHovering());
   if (decision.countSeen) {
     lastDragCount_ = count;
   }
   switch (decision.step) {
     case fan::DropStep::arm:
-      neighbours_.armDropTarget(*decision.screen);
+      neighbours_.windows->armDropTarget(*decision.screen);
       break;
     case fan::DropStep::disarm:
-      neighbours_.disarmDropTarget();
+      neighbours_.windows->disarmDropTarget();
       break;
     case fan::DropStep::none:
       break;
@@ -234,9 +237,9 @@ void PointerTracking::trackEdgeHover(Point location) {
 
 void PointerTracking::startArming(const Screen& screen) {
   hover_.cancel();
-  arming_ = true;
+  state_.setArming(true);
   fan_.showForArming(screen);
-  neighbours_.state(false);
+  neighbours_.page->state(false);
   hover_ = MainQueue::asyncAfter(kHoverDelay, [this, screen] { hoverTimerFired(screen); });
 }
 
@@ -251,7 +254,7 @@ void PointerTracking::hoverTimerFired(const Screen& screen) {
 
 void PointerTracking::stopArming() {
   hover_.cancel();
-  arming_ = false;
+  state_.setArming(false);
   // The fan opened (it follows the pointer) or closed (the next motion decides).
   if (globalMonitor_) {
     globalMonitor_->followAllMotion();
@@ -260,11 +263,11 @@ void PointerTracking::stopArming() {
 
 void PointerTracking::cancelArming() {
   hover_.cancel();
-  if (!arming_) {
+  if (!state_.arming()) {
     return;
   }
-  arming_ = false;
-  neighbours_.state(false);
+  state_.setArming(false);
+  neighbours_.page->state(false);
   fan_.hideUnlessExpanded();
 }
 
@@ -280,13 +283,13 @@ bool PointerTracking::pointerOnCard(Point global) const {
   }
   const Rect panelFrame = panel->frame();
   const auto page = fan::toPagePoint(global, panelFrame, contentFrame(panelFrame));
-  return fan::hitsCard(page.point, neighbours_.cardHitAreas());
+  return fan::hitsCard(page.point, state_.cardHitAreas());
 }
 
 // Left alone while a drop is armed or a note is dragged out: those own the panel's input.
 void PointerTracking::updatePointerHitTest(Point point) {
   NotePanel* panel = fan_.panel();
-  if (!fan_.expanded() || fan_.dragging() || neighbours_.dropArmed() || panel == nullptr) {
+  if (!state_.expanded() || state_.dragging() || state_.dropArmed() || panel == nullptr) {
     return;
   }
   const bool ignores = !pointerOnCard(point);

@@ -7,45 +7,36 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 
-#include "CardGeometry.h"
 #include "Desktop.h"
 #include "EventMonitor.h"
 #include "MainQueue.h"
+#include "PointerControl.h"
 #include "PointerDecisions.h"
 #include "PointerThrottle.h"
+#include "ShellState.h"
 
 namespace brindlet {
 
 class Bridge;
 class DragPasteboard;
 class Fan;
+class PagePush;
 class PrivateXConnection;
+class WindowsControl;
 
-class PointerTracking {
+class PointerTracking : public PointerControl {
  public:
-  // What pointer tracking asks of the other concerns.
+  // Whom pointer tracking tells what it saw.
   struct Neighbours {
-    // Shortcut recording takes key events of the settings window first; true: consumed.
-    std::function<bool(const LocalEvent&)> recordShortcutEvent;
-    // Mouse-downs and -ups in our own windows, for window drags and the popup.
-    std::function<void(const LocalEvent&)> windowMouseEvent;
-    std::function<void()> closeTray;
-    std::function<bool()> trayOpen;
-    std::function<void(Point)> updateTrayPointer;
-    std::function<bool()> dropArmed;
-    std::function<bool()> dropHovering;
-    std::function<void(const Screen&)> armDropTarget;
-    std::function<void()> disarmDropTarget;
-    std::function<std::span<const fan::CardHitArea>()> cardHitAreas;
-    std::function<void(bool focus)> state;
+    PagePush* page = nullptr;
+    WindowsControl* windows = nullptr;
   };
 
-  PointerTracking(Desktop& desktop, Fan& fan, Bridge& bridge, bool testing);
+  PointerTracking(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, bool testing);
   PointerTracking(const PointerTracking&) = delete;
   PointerTracking& operator=(const PointerTracking&) = delete;
-  ~PointerTracking();
+  ~PointerTracking() override;
 
   void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
   // Our X connection, for raw pointer events and the drag pasteboard (none without X).
@@ -54,7 +45,7 @@ class PointerTracking {
 
   // The global monitor exists only outside testing mode; the local one in any mode.
   void startPointerObservation();
-  void startLocalObservation();
+  void startLocalObservation() override;
   void removeEventMonitors();
   bool hasGlobalMonitor() const { return globalMonitor_ != nullptr; }
   // False while motion that can change nothing is left unheard: the fan closed and the pointer
@@ -66,20 +57,20 @@ class PointerTracking {
   bool handleLocalEvent(const LocalEvent& event);  // true: swallowed
   void pointerMoved(const LocalEvent& event, unsigned buttons);
 
-  bool arming() const { return arming_; }
+  bool arming() const { return state_.arming(); }
   bool atEdge() const { return edgeHover_.atEdge(); }
   // The fan opened or closed: edge hover has nothing left to do.
-  void stopArming();
-  void cancelArming();
+  void stopArming() override;
+  void cancelArming() override;
   // A pending edge hover reveals nothing (the settings window opens over the fan); arming
   // itself ends with the next motion away from the edge.
-  void cancelHoverTimer() { hover_.cancel(); }
+  void cancelHoverTimer() override { hover_.cancel(); }
   // The page hears that the pointer left, once.
-  void pointerLeftFan();
-  void updatePointerHitTest(Point point);
+  void pointerLeftFan() override;
+  void updatePointerHitTest(Point point) override;
   void updatePointerFeedback(Point point);
   // The last mouse event either monitor saw (window drags need its button, place and time).
-  const std::optional<LocalEvent>& lastMouse() const { return lastMouse_; }
+  const std::optional<LocalEvent>& lastMouse() const override { return lastMouse_; }
 
  private:
   void trackPointer(unsigned buttons);
@@ -93,6 +84,7 @@ class PointerTracking {
   bool pointerOnCard(Point global) const;
 
   Desktop& desktop_;
+  ShellState& state_;
   Fan& fan_;
   Bridge& bridge_;
   const bool testing_;
@@ -100,7 +92,6 @@ class PointerTracking {
   std::shared_ptr<PrivateXConnection> connection_;
   std::unique_ptr<DragPasteboard> dragPasteboard_;
   long lastDragCount_ = 0;
-  bool arming_ = false;
   fan::EdgeHover edgeHover_;
   fan::PointerThrottle feedback_;
   std::unique_ptr<GlobalEventMonitor> globalMonitor_;

@@ -2,13 +2,17 @@
 
 #include "AppPreferences.h"
 #include "Bridge.h"
+#include "FanControl.h"
 #include "HotKeys.h"
 #include "MessageAcceptance.h"
+#include "PagePush.h"
 #include "PreferencesStore.h"
 #include "StatePush.h"
 #include "Stores.h"
 #include "SystemError.h"
 #include "WebView.h"
+#include "WindowFocus.h"
+#include "WindowsControl.h"
 
 namespace brindlet {
 namespace {
@@ -44,10 +48,13 @@ void reapply(HotKeys* hotKeys, const AppPreferences& old) {
 }  // namespace
 
 PreferencesEditing::PreferencesEditing(Bridge& bridge, Stores& stores, StatePush& statePush,
-                                       bool testing)
-    : bridge_(bridge), stores_(stores), statePush_(statePush), testing_(testing), recorder_([this] {
-        return neighbours_.applicationIsActive && neighbours_.applicationIsActive();
-      }) {}
+                                       ShellState& state, bool testing)
+    : bridge_(bridge),
+      stores_(stores),
+      statePush_(statePush),
+      state_(state),
+      testing_(testing),
+      recorder_([] { return applicationHasFocus(); }) {}
 
 PreferencesEditing::~PreferencesEditing() = default;
 
@@ -70,7 +77,7 @@ void PreferencesEditing::savePreferences(const AppPreferences& requested,
 
   AppPreferences toSave = requested;
   std::vector<ShortcutChange> freshChanges;
-  if (hotKeys_ && (recording_ || shortcutsDiffer(requested, old))) {
+  if (hotKeys_ && (state_.recordingShortcut() || shortcutsDiffer(requested, old))) {
     // A refusal has already put the previous pair back.
     ShortcutResolution resolution = hotKeys_->resolve(requested, editing);
     toSave = std::move(resolution.preferences);
@@ -86,7 +93,7 @@ void PreferencesEditing::savePreferences(const AppPreferences& requested,
     throw;
   }
 
-  recording_ = false;
+  state_.setRecordingShortcut(false);
   recorder_.active = false;
   setShortcutChanges(mergeSavedChanges(shortcutChanges_, freshChanges, editing, requested, old));
   const AppPreferences& saved = store->value();
@@ -100,13 +107,11 @@ void PreferencesEditing::savePreferences(const AppPreferences& requested,
     neighbours_.configureClipboardIntake();
   }
   bridge_.clearLastError();
-  if (!testing_ && neighbours_.setupMenu) {
-    neighbours_.setupMenu();
+  if (!testing_) {
+    neighbours_.windows->setupMenu();
   }
   sendPreferencesToAllViews();
-  if (neighbours_.state) {
-    neighbours_.state(false);
-  }
+  neighbours_.page->state(false);
 }
 
 void PreferencesEditing::refreshShortcutAvailability() {
@@ -149,8 +154,8 @@ void PreferencesEditing::startHotKeys() {
       if (neighbours_.collectSelectedText) {
         neighbours_.collectSelectedText();
       }
-    } else if (neighbours_.toggleRailFromShortcut) {
-      neighbours_.toggleRailFromShortcut();
+    } else {
+      neighbours_.fan->toggleRailFromShortcut();
     }
   };
   // Shown as a refused registration is: the pages hear it, and keep it for when they load.
@@ -164,11 +169,8 @@ void PreferencesEditing::resolveShortcutsAtStartup() {
   }
   startHotKeys();
   const auto openSettingsLater = [this] {
-    deferredSettings_ = MainQueue::async([this] {
-      if (neighbours_.openSettings) {
-        neighbours_.openSettings("preferences");
-      }
-    });
+    deferredSettings_ =
+        MainQueue::async([this] { neighbours_.windows->openSettings("preferences"); });
   };
   try {
     const AppPreferences stored = store->value();
@@ -211,7 +213,7 @@ void PreferencesEditing::sendPreferencesToAllViews() {
 }
 
 void PreferencesEditing::beginShortcutRecording(WebView*) {
-  if (recording_) {
+  if (state_.recordingShortcut()) {
     return;
   }
   refreshShortcutAvailability();
@@ -222,7 +224,7 @@ void PreferencesEditing::beginShortcutRecording(WebView*) {
     bridge_.error(error);
     return;
   }
-  recording_ = true;
+  state_.setRecordingShortcut(true);
   if (hotKeys_) {
     hotKeys_->clear();
   }
@@ -230,7 +232,7 @@ void PreferencesEditing::beginShortcutRecording(WebView*) {
 }
 
 void PreferencesEditing::finishShortcutRecording(bool cancelled) {
-  if (!recording_) {
+  if (!state_.recordingShortcut()) {
     recorder_.active = false;
     return;
   }
@@ -245,7 +247,7 @@ void PreferencesEditing::finishShortcutRecording(bool cancelled) {
     const AppPreferences stored = store->value();
     savePreferences(stored, std::optional<ShortcutTarget>());
   } catch (const std::exception& error) {
-    recording_ = false;
+    state_.setRecordingShortcut(false);
     recorder_.active = false;
     bridge_.error(error);
   }
@@ -256,11 +258,11 @@ void PreferencesEditing::stopShortcutRecording() {
 }
 
 bool PreferencesEditing::recordShortcutEvent(const LocalEvent& event) {
-  if (!recording_ || !neighbours_.settingsWindow || !neighbours_.settingsWindowIsKey) {
+  if (!state_.recordingShortcut()) {
     return false;
   }
-  const WindowIdentity window = neighbours_.settingsWindow();
-  if (window == nullptr || event.window != window || !neighbours_.settingsWindowIsKey()) {
+  const WindowIdentity window = neighbours_.windows->settingsWindow();
+  if (window == nullptr || event.window != window || !neighbours_.windows->settingsWindowIsKey()) {
     return false;
   }
   switch (event.kind) {

@@ -12,40 +12,39 @@
 
 #include "EventMonitor.h"
 #include "MainQueue.h"
+#include "ShellState.h"
 #include "ShortcutChange.h"
 #include "ShortcutRecording.h"
 
 namespace brindlet {
 
 class Bridge;
+class FanControl;
 class HotKeys;
+class PagePush;
 class StatePush;
 class Stores;
 class WebView;
+class WindowsControl;
 struct AppPreferences;
 enum class EditingShortcut;
 
 class PreferencesEditing {
  public:
   struct Neighbours {
+    PagePush* page = nullptr;
+    FanControl* fan = nullptr;  // the open shortcut
+    WindowsControl* windows = nullptr;
     // Creates the clipboard intake when needed and starts or stops it for the saved setting.
     std::function<void()> configureClipboardIntake;
     std::function<void(bool)> applyLaunchAtLogin;
     std::function<void(bool)> applyDockVisibility;
-    std::function<void()> setupMenu;
-    std::function<void(bool focus)> state;
-    std::function<void(const std::string& mode)> openSettings;
-    // The hot-key presses: the text shortcut, and every other id.
+    // The text shortcut.
     std::function<void()> collectSelectedText;
-    std::function<void()> toggleRailFromShortcut;
-    // Whether one of our windows has the keyboard focus.
-    std::function<bool()> applicationIsActive;
-    // The settings window, when it exists, and whether it has the keyboard focus.
-    std::function<WindowIdentity()> settingsWindow;
-    std::function<bool()> settingsWindowIsKey;
   };
 
-  PreferencesEditing(Bridge& bridge, Stores& stores, StatePush& statePush, bool testing);
+  PreferencesEditing(Bridge& bridge, Stores& stores, StatePush& statePush, ShellState& state,
+                     bool testing);
   PreferencesEditing(const PreferencesEditing&) = delete;
   PreferencesEditing& operator=(const PreferencesEditing&) = delete;
   ~PreferencesEditing();
@@ -79,7 +78,7 @@ class PreferencesEditing {
     setShortcutChanges(std::move(changes));
   }
 
-  bool recordingShortcut() const { return recording_; }
+  bool recordingShortcut() const { return state_.recordingShortcut(); }
   const ShortcutRecording& shortcutRecording() const { return recorder_; }
   void beginShortcutRecording(WebView* sender);
   void finishShortcutRecording(bool cancelled);
@@ -97,13 +96,13 @@ class PreferencesEditing {
   Bridge& bridge_;
   Stores& stores_;
   StatePush& statePush_;
+  ShellState& state_;
   const bool testing_;
   Neighbours neighbours_;
   std::unique_ptr<HotKeys> hotKeys_;
   ShortcutRecording recorder_;
   std::vector<ShortcutChange> shortcutChanges_;
   nlohmann::json shortcutChangesJson_ = nlohmann::json::array();
-  bool recording_ = false;
   ScheduledWork deferredSettings_;
 };
 

@@ -4,12 +4,15 @@
 #include <sstream>
 
 #include "Bridge.h"
+#include "FanControl.h"
 #include "MaterialView.h"
 #include "NotePanel.h"
 #include "PanelCornerClip.h"
 #include "PanelWindowing.h"
+#include "PointerControl.h"
 #include "Presentation.h"
 #include "SettingsGeometry.h"
+#include "ShellState.h"
 #include "WebView.h"
 #include "WindowDragSurface.h"
 #include "WindowFocus.h"
@@ -27,8 +30,12 @@ std::string pointText(Point point) {
 }  // namespace
 
 SettingsWindow::SettingsWindow(Bridge& bridge, Desktop& desktop, const Presentation& presentation,
-                               bool testing)
-    : bridge_(bridge), desktop_(desktop), presentation_(presentation), testing_(testing) {}
+                               const ShellState& state, bool testing)
+    : bridge_(bridge),
+      desktop_(desktop),
+      presentation_(presentation),
+      state_(state),
+      testing_(testing) {}
 
 SettingsWindow::~SettingsWindow() {
   close();
@@ -80,16 +87,14 @@ bool SettingsWindow::isKey() const {
 }
 
 void SettingsWindow::openSettings(const std::string& mode) {
-  if (neighbours_.startLocalObservation) {
-    neighbours_.startLocalObservation();
-  }
-  const bool recording = neighbours_.recordingShortcut && neighbours_.recordingShortcut();
-  if (!recording && neighbours_.refreshShortcutAvailability) {
+  neighbours_.pointer->startLocalObservation();
+  if (!state_.recordingShortcut()) {
     neighbours_.refreshShortcutAvailability();
   }
-  if (neighbours_.holdFan) {
-    neighbours_.holdFan();
-  }
+  // The fan's dismissal and hover timers stop, and a hidden fan picks its screen.
+  neighbours_.fan->cancelDismiss();
+  neighbours_.pointer->cancelHoverTimer();
+  neighbours_.fan->chooseScreenIfHidden();
   if (panel_) {
     if (mode_ == mode) {
       presentSettings();
@@ -98,10 +103,8 @@ void SettingsWindow::openSettings(const std::string& mode) {
     closeSettings();
   }
   // The window to hand the focus back to: when one of ours has it, the one before the fan.
-  const bool oursActive = neighbours_.applicationIsActive && neighbours_.applicationIsActive();
-  previousWindow_ = oursActive && neighbours_.previousApplication
-                        ? neighbours_.previousApplication()
-                        : desktop_.activeWindow();
+  previousWindow_ =
+      applicationHasFocus() ? neighbours_.fan->previousApplication() : desktop_.activeWindow();
   mode_ = mode;
   build();
   presentSettings();
@@ -113,10 +116,8 @@ Rect SettingsWindow::visibleFrameFor(const Rect& frame) const {
       return screen.visibleFrame;
     }
   }
-  if (neighbours_.activeScreen) {
-    if (auto screen = neighbours_.activeScreen()) {
-      return screen->visibleFrame;
-    }
+  if (auto screen = neighbours_.fan->activeScreen()) {
+    return screen->visibleFrame;
   }
   if (auto screen = desktop_.mainScreen()) {
     return screen->visibleFrame;
@@ -127,7 +128,7 @@ Rect SettingsWindow::visibleFrameFor(const Rect& frame) const {
 void SettingsWindow::build() {
   const Size size{settings::kWindowWidth, settings::kInitialHeight};
   Rect visible{0, 0, size.width, size.height};
-  if (auto screen = neighbours_.activeScreen ? neighbours_.activeScreen() : std::nullopt) {
+  if (auto screen = neighbours_.fan->activeScreen()) {
     visible = screen->visibleFrame;
   } else if (auto main = desktop_.mainScreen()) {
     visible = main->visibleFrame;
@@ -174,9 +175,7 @@ void SettingsWindow::presentSettings() {
   }
   setPanelKeepAbove(*panel_, true);
   panel_->makeKeyAndOrderFront();
-  if (neighbours_.scheduleDismiss) {
-    neighbours_.scheduleDismiss();
-  }
+  neighbours_.fan->scheduleDismiss();
 }
 
 void SettingsWindow::focusChanged(bool focused) {
@@ -184,7 +183,7 @@ void SettingsWindow::focusChanged(bool focused) {
     return;
   }
   setPanelKeepAbove(*panel_, focused);
-  if (!focused && neighbours_.finishShortcutRecording) {
+  if (!focused) {
     neighbours_.finishShortcutRecording(true);
   }
 }
@@ -203,9 +202,7 @@ void SettingsWindow::closeSettings() {
   if (!panel_) {
     return;
   }
-  if (neighbours_.finishShortcutRecording) {
-    neighbours_.finishShortcutRecording(true);
-  }
+  neighbours_.finishShortcutRecording(true);
   surface_.reset();
   watch_.reset();
   material_.reset();
@@ -227,9 +224,7 @@ void SettingsWindow::closeSettings() {
   if (previousWindow_) {
     requestActiveWindow(*previousWindow_);
   }
-  if (neighbours_.scheduleDismiss) {
-    neighbours_.scheduleDismiss();
-  }
+  neighbours_.fan->scheduleDismiss();
 }
 
 void SettingsWindow::moveSettingsWindow() {
@@ -290,9 +285,7 @@ void SettingsWindow::dragPressed(Point pointer) {
   if (!panel_) {
     return;
   }
-  if (neighbours_.finishShortcutRecording) {
-    neighbours_.finishShortcutRecording(true);
-  }
+  neighbours_.finishShortcutRecording(true);
   dragAnchor_ = pointer;
   dragOrigin_ = panel_->frame().origin();
 }

@@ -16,33 +16,29 @@
 namespace brindlet {
 
 class Bridge;
+class FanControl;
 class MaterialLayer;
 class MaterialView;
 class NotePanel;
 class PanelCornerClip;
 class PanelWindowWatch;
+class PointerControl;
 class Presentation;
+class ShellState;
 class WebView;
 class WindowDragSurface;
 
 class SettingsWindow {
  public:
   struct Neighbours {
+    FanControl* fan = nullptr;
+    PointerControl* pointer = nullptr;
     std::function<void(bool cancelled)> finishShortcutRecording;
-    std::function<bool()> recordingShortcut;
     std::function<void()> refreshShortcutAvailability;
-    std::function<void()> startLocalObservation;
-    // Stops the fan's dismissal and hover timers and picks its screen when it is hidden.
-    std::function<void()> holdFan;
-    std::function<void()> scheduleDismiss;
-    // The fan's screen, for placing the window.
-    std::function<std::optional<Screen>()> activeScreen;
-    // The window to give the focus back to when ours had it at opening.
-    std::function<std::optional<unsigned long>()> previousApplication;
-    std::function<bool()> applicationIsActive;
   };
 
-  SettingsWindow(Bridge& bridge, Desktop& desktop, const Presentation& presentation, bool testing);
+  SettingsWindow(Bridge& bridge, Desktop& desktop, const Presentation& presentation,
+                 const ShellState& state, bool testing);
   SettingsWindow(const SettingsWindow&) = delete;
   SettingsWindow& operator=(const SettingsWindow&) = delete;
   ~SettingsWindow();
@@ -102,6 +98,7 @@ class SettingsWindow {
   Bridge& bridge_;
   Desktop& desktop_;
   const Presentation& presentation_;
+  const ShellState& state_;
   const bool testing_;
   bool showsInTaskbar_ = false;
   Neighbours neighbours_;

@@ -6,16 +6,20 @@
 #include "PreferencesStore.h"
 #include "Presentation.h"
 #include "PreviewCache.h"
+#include "ReducedMotion.h"
 #include "SessionStore.h"
+#include "ShellState.h"
 #include "StateItems.h"
 #include "Stores.h"
 #include "Version.h"
+#include "WindowsControl.h"
 
 namespace brindlet {
 
-StatePush::StatePush(Bridge& bridge, Fan& fan, const Stores& stores,
+StatePush::StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const Stores& stores,
                      const Presentation& presentation, PreviewCache& previews)
     : bridge_(bridge),
+      shell_(shell),
       fan_(fan),
       stores_(stores),
       presentation_(presentation),
@@ -30,7 +34,7 @@ StatePush::~StatePush() {
 }
 
 void StatePush::state(bool focus) {
-  neighbours_.updateStatusIndicator();
+  neighbours_.windows->updateStatusIndicator();
   const SessionStore* store = stores_.notes();
   for (auto* view : bridge_.allViews()) {
     if (!bridge_.isReady(*view)) {
@@ -45,18 +49,18 @@ void StatePush::state(bool focus) {
       fields.items = std::move(listed.items);
     }
     fields.locale = presentation_.locale();
-    fields.expanded = fan_.expanded();
-    fields.reducedMotion = neighbours_.reducedMotion();
+    fields.expanded = shell_.expanded();
+    fields.reducedMotion = reducedMotion();
     fields.focus = focus;
-    fields.pinned = fan_.pinned();
-    fields.arming = neighbours_.arming();
+    fields.pinned = shell_.pinned();
+    fields.arming = shell_.arming();
     fields.appearance = presentation_.appearance();
     fields.count = store != nullptr ? static_cast<int>(store->items().size()) : 0;
     fields.version = currentVersion();
     bridge_.send(stateMessage(fields), view);
     bridge_.setSentItems(*view, std::move(listed.ids));
   }
-  neighbours_.syncFloats();
+  neighbours_.windows->syncFloats();
 }
 
 void StatePush::sendPreferences(WebView* view) {
@@ -67,13 +71,6 @@ void StatePush::sendPreferences(WebView* view) {
   bridge_.send(preferencesMessage(preferences->value().toJson(), neighbours_.shortcutChanges(),
                                   currentVersion()),
                view);
-}
-
-void StatePush::arrived() {
-  if (stores_.notes() != nullptr) {
-    previews_.prune(stores_.notes()->items());
-  }
-  fan_.reveal(false, true);
 }
 
 }  // namespace brindlet

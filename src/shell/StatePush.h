@@ -1,10 +1,11 @@
 #pragma once
 
-// The state push to the fan, settings and popup pages, the preferences message, and the
-// arrival step that every new note from a user source ends in.
+// The state push to the fan, settings and popup pages, and the preferences message.
 
 #include <functional>
 #include <nlohmann/json.hpp>
+
+#include "PagePush.h"
 
 namespace brindlet {
 
@@ -12,34 +13,33 @@ class Bridge;
 class Fan;
 class Presentation;
 class PreviewCache;
+class ShellState;
 class Stores;
 class WebView;
+class WindowsControl;
 
-class StatePush {
+class StatePush : public PagePush {
  public:
   struct Neighbours {
-    std::function<void()> updateStatusIndicator;
-    std::function<void()> syncFloats;
-    std::function<bool()> arming;
-    std::function<bool()> reducedMotion;
+    WindowsControl* windows = nullptr;
+    // The shortcut changes shown with the preferences.
     std::function<const nlohmann::json&()> shortcutChanges;
   };
 
-  StatePush(Bridge& bridge, Fan& fan, const Stores& stores, const Presentation& presentation,
-            PreviewCache& previews);
+  StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const Stores& stores,
+            const Presentation& presentation, PreviewCache& previews);
   StatePush(const StatePush&) = delete;
   StatePush& operator=(const StatePush&) = delete;
-  ~StatePush();
+  ~StatePush() override;
 
   void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
   // A note's contents travel only the first time a view sees it; the page keeps them.
-  void state(bool focus);
+  void state(bool focus) override;
   void sendPreferences(WebView* view);
-  // Thumbnails of evicted or replaced notes go before the peek pushes the new ones.
-  void arrived();
 
  private:
   Bridge& bridge_;
+  const ShellState& shell_;
   Fan& fan_;
   const Stores& stores_;
   const Presentation& presentation_;

@@ -1,12 +1,12 @@
 #include "TextCollection.h"
 
+#include "Arrival.h"
 #include "Bridge.h"
 #include "Fan.h"
 #include "NotePanel.h"
 #include "Presentation.h"
 #include "SelectedTextCapture.h"
 #include "SessionStore.h"
-#include "StatePush.h"
 #include "StoreError.h"
 #include "Stores.h"
 #include "SystemError.h"
@@ -21,13 +21,9 @@ constexpr std::size_t kMaxTextBytes = 65536;
 
 }  // namespace
 
-TextCollection::TextCollection(Stores& stores, Fan& fan, StatePush& statePush, Bridge& bridge,
+TextCollection::TextCollection(Stores& stores, Fan& fan, Arrival& arrival, Bridge& bridge,
                                const Presentation& presentation)
-    : stores_(stores),
-      fan_(fan),
-      statePush_(statePush),
-      bridge_(bridge),
-      presentation_(presentation) {}
+    : stores_(stores), fan_(fan), arrival_(arrival), bridge_(bridge), presentation_(presentation) {}
 
 TextCollection::~TextCollection() = default;
 
@@ -71,11 +67,11 @@ void TextCollection::pinSelection(const std::string& text) {
   if (writeToPasteboard_) {
     writeToPasteboard_(text);
   }
-  statePush_.arrived();
+  arrival_.arrived();
 }
 
 void TextCollection::selectionError(const std::string& message) {
-  statePush_.arrived();
+  arrival_.arrived();
   bridge_.error(SystemError("Brindlet.Selection", 1, message));
 }
 

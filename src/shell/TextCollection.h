@@ -9,16 +9,16 @@
 
 namespace brindlet {
 
+class Arrival;
 class Bridge;
 class Fan;
 class Presentation;
 class SelectedTextCapture;
-class StatePush;
 class Stores;
 
 class TextCollection {
  public:
-  TextCollection(Stores& stores, Fan& fan, StatePush& statePush, Bridge& bridge,
+  TextCollection(Stores& stores, Fan& fan, Arrival& arrival, Bridge& bridge,
                  const Presentation& presentation);
   TextCollection(const TextCollection&) = delete;
   TextCollection& operator=(const TextCollection&) = delete;
@@ -39,7 +39,7 @@ class TextCollection {
  private:
   Stores& stores_;
   Fan& fan_;
-  StatePush& statePush_;
+  Arrival& arrival_;
   Bridge& bridge_;
   const Presentation& presentation_;
   std::function<void(const std::string&)> writeToPasteboard_;

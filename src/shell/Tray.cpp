@@ -4,26 +4,29 @@
 
 #include "Bridge.h"
 #include "BridgeMessages.h"
+#include "FanControl.h"
 #include "FanConversions.h"
 #include "FanGeometry.h"
 #include "MaterialView.h"
 #include "NotePanel.h"
 #include "PanelCornerClip.h"
+#include "PointerControl.h"
+#include "PreferencesStore.h"
 #include "Presentation.h"
 #include "StatusItem.h"
+#include "Stores.h"
 #include "TrayGeometry.h"
 #include "WebView.h"
 
 namespace brindlet {
-namespace {
 
-// A click this soon after the press that closed the popup is that press's own click.
-constexpr double kSamePressSeconds = 1.0;
-
-}  // namespace
-
-Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop)
-    : bridge_(bridge), presentation_(presentation), desktop_(desktop) {}
+Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop, ShellState& state,
+           const Stores& stores)
+    : bridge_(bridge),
+      presentation_(presentation),
+      desktop_(desktop),
+      state_(state),
+      stores_(stores) {}
 
 Tray::~Tray() {
   close();
@@ -85,8 +88,9 @@ void Tray::updateStatusIndicator() {
   if (!statusItem_) {
     return;
   }
-  const bool pinned = neighbours_.pinned && neighbours_.pinned();
-  const bool collecting = !neighbours_.collectImages || neighbours_.collectImages();
+  const bool pinned = state_.pinned();
+  const bool collecting =
+      stores_.preferences() == nullptr || stores_.preferences()->value().collectImages;
   statusItem_->setSymbol(pinned, collecting ? 1.0 : 0.45);
   statusItem_->setAccessibleValue(pinned ? presentation_.label("Pin notes", "固定便签") : "");
 }
@@ -97,7 +101,7 @@ Rect Tray::visibleFrameFor(const Rect& icon) const {
       return screen.visibleFrame;
     }
   }
-  if (auto screen = neighbours_.activeScreen ? neighbours_.activeScreen() : std::nullopt) {
+  if (auto screen = neighbours_.fan->activeScreen()) {
     return screen->visibleFrame;
   }
   if (auto screen = desktop_.mainScreen()) {
@@ -115,11 +119,12 @@ void Tray::toggleTray() {
   if (!icon) {
     return;
   }
-  if (neighbours_.beforeOpening) {
-    neighbours_.beforeOpening();
-  }
+  // The fan's dismissal timer and any arming stop before the popup opens.
+  neighbours_.fan->cancelDismiss();
+  neighbours_.pointer->cancelArming();
   panel_ = std::make_unique<NotePanel>(tray::popupFrame(*icon, visibleFrameFor(*icon)),
                                        PanelLevel::PopupMenu);
+  state_.setTrayOpen(true);
   // The popup never takes the keyboard from the application the user is in.
   panel_->setKeyboardAccess(false);
   view_ = bridge_.makeWebView("tray");
@@ -147,6 +152,7 @@ void Tray::closeTray() {
   dropMaterial();
   panel_->orderOut();
   std::shared_ptr<NotePanel> panel(std::move(panel_));
+  state_.setTrayOpen(false);
   std::shared_ptr<WebView> view(std::move(view_));
   retiring_ = MainQueue::async([panel, view] {
     panel->setContent(nullptr);
@@ -155,16 +161,14 @@ void Tray::closeTray() {
 }
 
 void Tray::closeTrayOnOutsidePress() {
-  closedByPressAt_ = panel_ ? std::optional<double>(desktop_.now()) : std::nullopt;
+  toggle_.outsidePress(state_.trayOpen(), desktop_.now());
   closeTray();
 }
 
 void Tray::statusItemClicked() {
-  const auto closedAt = std::exchange(closedByPressAt_, std::nullopt);
-  if (!panel_ && closedAt && desktop_.now() - *closedAt < kSamePressSeconds) {
-    return;
+  if (toggle_.click(state_.trayOpen(), desktop_.now()) != tray::ClickStep::none) {
+    toggleTray();
   }
-  toggleTray();
 }
 
 void Tray::updateTrayPointer(Point point) {

@@ -10,38 +10,41 @@
 #include "EventMonitor.h"
 #include "Geometry.h"
 #include "MainQueue.h"
+#include "PopupToggle.h"
+#include "ShellState.h"
 
 namespace brindlet {
 
 class Bridge;
+class FanControl;
 class MaterialLayer;
 class MaterialView;
 class NotePanel;
 class PanelCornerClip;
+class PointerControl;
 class Presentation;
 class StatusItem;
+class Stores;
 class WebView;
 
 class Tray {
  public:
   struct Neighbours {
-    std::function<bool()> pinned;
-    std::function<bool()> collectImages;
-    // Stops the fan's dismissal timer and any arming before the popup opens.
-    std::function<void()> beforeOpening;
-    std::function<std::optional<Screen>()> activeScreen;
+    FanControl* fan = nullptr;
+    PointerControl* pointer = nullptr;
     // Rebuilds the application's main menu (the last step of setupMenu()).
     std::function<void()> rebuildMainMenu;
   };
 
-  Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop);
+  Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop, ShellState& state,
+       const Stores& stores);
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
   ~Tray();
 
   void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
-  bool isOpen() const { return panel_ != nullptr; }
+  bool isOpen() const { return state_.trayOpen(); }
   WebView* view() const { return view_.get(); }
   NotePanel* panel() const { return panel_.get(); }
   // The popup's frame while it is open.
@@ -75,6 +78,8 @@ class Tray {
   Bridge& bridge_;
   const Presentation& presentation_;
   Desktop& desktop_;
+  ShellState& state_;
+  const Stores& stores_;
   Neighbours neighbours_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<NotePanel> panel_;
@@ -84,8 +89,7 @@ class Tray {
   std::unique_ptr<MaterialView> material_;
   // A closed popup goes once the event that closed it is over (it may be its own page's).
   ScheduledWork retiring_;
-  // When an outside mouse-down last closed the popup; cleared by the next press or click.
-  std::optional<double> closedByPressAt_;
+  tray::PopupToggle toggle_;
 };
 
 }  // namespace brindlet

@@ -15,8 +15,11 @@
 #include "FanDelegateFixture.h"
 #include "GuiTestSupport.h"
 #include "NotePanel.h"
+#include "PagePush.h"
+#include "PointerControl.h"
 #include "Screens.h"
 #include "WebView.h"
+#include "WindowsControl.h"
 
 namespace brindlet {
 namespace {
@@ -27,24 +30,45 @@ bool topsAt(const NotePanel& panel, double top) {
   return std::abs(panel.frame().maxY() - top) < 0.5;
 }
 
+// Neighbours that hear everything and do nothing.
+struct QuietNeighbours : PagePush, PointerControl, WindowsControl {
+  void state(bool) override {}
+  void stopArming() override {}
+  void cancelArming() override {}
+  void cancelHoverTimer() override {}
+  void pointerLeftFan() override {}
+  void updatePointerHitTest(Point) override {}
+  void startLocalObservation() override {}
+  const std::optional<LocalEvent>& lastMouse() const override { return none; }
+  void closeTray() override {}
+  void closeTrayOnOutsidePress() override {}
+  void updateTrayPointer(Point) override {}
+  void updateStatusIndicator() override {}
+  void setupMenu() override {}
+  void armDropTarget(const Screen&) override {}
+  void disarmDropTarget() override {}
+  bool receivingDrag() const override { return false; }
+  void clearMaterials() override {}
+  void syncFloats() override {}
+  bool settingsOpen() const override { return false; }
+  void openSettings(const std::string&) override {}
+  void presentSettings() override {}
+  WindowIdentity settingsWindow() const override { return nullptr; }
+  bool settingsWindowIsKey() const override { return false; }
+  void fanRaisedWithoutFocus() override {}
+  void windowMouseEvent(const LocalEvent&) override {}
+  bool recordShortcutEvent(const LocalEvent&) override { return false; }
+  std::optional<LocalEvent> none;
+};
+
 TEST(FanScreensTest, AScreenChangeSizesTheOpenFanFromTheNewGeometry) {
   testing::FakeDesktop desktop;
   desktop.allScreens = {{{0, 0, 1280, 800}, {0, 0, 1280, 770}, "0", 1}};
   desktop.pointer = {640, 400};
-  Fan fan(desktop, true);
-  fan.setNeighbours({.stopArming = [] {},
-                     .pointerLeft = [] {},
-                     .holdsPanel = [] { return false; },
-                     .disarmDropTarget = [] {},
-                     .dropHovering = [] { return false; },
-                     .closeTray = [] {},
-                     .trayOpen = [] { return false; },
-                     .cardHitAreas = [] { return std::span<const fan::CardHitArea>(); },
-                     .clearMaterials = [] {},
-                     .state = [](bool) {},
-                     .setupMenu = [] {},
-                     .reducedMotion = [] { return true; },
-                     .raisedWithoutFocus = [] {}});
+  ShellState state;
+  Fan fan(desktop, state, true);
+  QuietNeighbours quiet;
+  fan.setNeighbours({.page = &quiet, .pointer = &quiet, .windows = &quiet});
   fan.buildPanel(std::make_unique<WebView>());
   fan.followScreenChanges();
   fan.pinNotes();

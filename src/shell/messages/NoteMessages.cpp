@@ -1,5 +1,6 @@
 #include "NoteMessages.h"
 
+#include "Arrival.h"
 #include "Bridge.h"
 #include "Fan.h"
 #include "Floats.h"
@@ -19,7 +20,7 @@ void NoteMessages::perform(const AcceptedMessage& message, WebView&, SenderRole)
       fan_.setComposing(false);
       fan_.chooseScreenIfHidden();
       store.addText(message.text, displayID(fan_.activeScreen()));
-      statePush_.arrived();
+      arrival_.arrived();
       return;
     case T::updateText:
       store.updateText(message.id, message.text);

@@ -4,6 +4,7 @@
 
 namespace brindlet {
 
+class Arrival;
 class Bridge;
 class Fan;
 class Floats;
@@ -14,11 +15,12 @@ class Stores;
 // Creating, editing, removing and clearing notes.
 class NoteMessages : public MessageHandler {
  public:
-  NoteMessages(Stores& stores, Fan& fan, StatePush& statePush, Bridge& bridge,
+  NoteMessages(Stores& stores, Fan& fan, StatePush& statePush, Arrival& arrival, Bridge& bridge,
                PreviewCache& previews, Floats& floats)
       : stores_(stores),
         fan_(fan),
         statePush_(statePush),
+        arrival_(arrival),
         bridge_(bridge),
         previews_(previews),
         floats_(floats) {}
@@ -28,6 +30,7 @@ class NoteMessages : public MessageHandler {
   Stores& stores_;
   Fan& fan_;
   StatePush& statePush_;
+  Arrival& arrival_;
   Bridge& bridge_;
   PreviewCache& previews_;
   Floats& floats_;

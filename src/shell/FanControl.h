@@ -1,0 +1,27 @@
+#pragma once
+
+// What other concerns ask of the note fan (Fan does it).
+
+#include <optional>
+
+#include "Desktop.h"
+
+namespace brindlet {
+
+class FanControl {
+ public:
+  virtual ~FanControl() = default;
+  virtual void reveal(bool focus, bool peek) = 0;
+  virtual void collapse() = 0;
+  virtual void pinNotes() = 0;
+  virtual void toggleRailFromShortcut() = 0;
+  virtual void scheduleDismiss() = 0;
+  virtual void cancelDismiss() = 0;
+  virtual void chooseScreenIfHidden() = 0;
+  // The screen the fan stands on: its own, else the main one, else the first.
+  virtual std::optional<Screen> activeScreen() const = 0;
+  // The window that had the focus before the fan took it.
+  virtual std::optional<unsigned long> previousApplication() const = 0;
+};
+
+}  // namespace brindlet
