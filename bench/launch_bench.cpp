@@ -54,8 +54,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using brindlet::testing::median;
 using brindlet::bench::PointerScene;
+using brindlet::testing::median;
 
 struct Probe {
   std::string label;

@@ -41,8 +41,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using brindlet::testing::median;
 using brindlet::WebView;
+using brindlet::testing::median;
 using Json = nlohmann::json;
 using brindlet::testing::evaluateAndWait;
 using brindlet::testing::runUntil;

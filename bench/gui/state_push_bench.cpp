@@ -33,10 +33,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using brindlet::testing::median;
 using brindlet::AppDelegate;
 using brindlet::WebView;
 using brindlet::bench::screenshotPNG;
+using brindlet::testing::median;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 using brindlet::testing::evaluateAndWait;
