@@ -414,16 +414,64 @@ bool gdkSeesKeysymOn(unsigned keycode, unsigned keysym) {
   return std::find(keysyms.begin(), keysyms.end(), keysym) != keysyms.end();
 }
 
+// F10 on a spare key of its own, its old key producing nothing, as a layout change would leave
+// it; the layout is put back when the holder goes, also when a test stops halfway.
+class MovedF10 {
+ public:
+  explicit MovedF10(Display* display)
+      : display_(display),
+        oldKeycode_(XKeysymToKeycode(display, XK_F10)),
+        newKeycode_(spareKeycode(display)) {
+    if (oldKeycode_ != 0) {
+      KeySym* saved = XGetKeyboardMapping(display, KeyCode(oldKeycode_), 1, &perKeycode_);
+      oldKeysyms_.assign(saved, saved + perKeycode_);
+      XFree(saved);
+    }
+  }
+  MovedF10(const MovedF10&) = delete;
+  MovedF10& operator=(const MovedF10&) = delete;
+  ~MovedF10() {
+    if (moved_) {
+      putBack();
+    }
+  }
+
+  unsigned oldKeycode() const { return oldKeycode_; }
+  unsigned newKeycode() const { return newKeycode_; }
+
+  void move() {
+    KeySym f10 = XK_F10;
+    KeySym nothing = NoSymbol;
+    XChangeKeyboardMapping(display_, int(newKeycode_), 1, &f10, 1);
+    XChangeKeyboardMapping(display_, int(oldKeycode_), 1, &nothing, 1);
+    XSync(display_, False);
+    moved_ = true;
+  }
+
+  void putBack() {
+    KeySym nothing = NoSymbol;
+    XChangeKeyboardMapping(display_, int(oldKeycode_), perKeycode_, oldKeysyms_.data(), 1);
+    XChangeKeyboardMapping(display_, int(newKeycode_), 1, &nothing, 1);
+    XSync(display_, False);
+    moved_ = false;
+  }
+
+ private:
+  Display* display_;
+  unsigned oldKeycode_;
+  unsigned newKeycode_;
+  int perKeycode_ = 0;
+  std::vector<KeySym> oldKeysyms_;
+  bool moved_ = false;
+};
+
 TEST_F(HotKeysTest, AKeymapChangeMovesTheGrabToTheKeysNewKey) {
   Display* display = other.display();
-  const unsigned oldKeycode = XKeysymToKeycode(display, XK_F10);
-  const unsigned newKeycode = spareKeycode(display);
+  MovedF10 layout(display);
+  const unsigned oldKeycode = layout.oldKeycode();
+  const unsigned newKeycode = layout.newKeycode();
   ASSERT_NE(oldKeycode, 0u);
   ASSERT_NE(newKeycode, 0u);
-  int perKeycode = 0;
-  KeySym* saved = XGetKeyboardMapping(display, KeyCode(oldKeycode), 1, &perKeycode);
-  std::vector<KeySym> oldKeysyms(saved, saved + perKeycode);
-  XFree(saved);
 
   HotKeys subject(registry);
   std::vector<std::uint32_t> pressed;
@@ -433,11 +481,7 @@ TEST_F(HotKeysTest, AKeymapChangeMovesTheGrabToTheKeysNewKey) {
   subject.apply(prefs(ctrlCmdF10, withAllModifiers("F1")));
 
   // F10 moves to a key of its own; its old key produces nothing.
-  KeySym moved = XK_F10;
-  KeySym nothing = NoSymbol;
-  XChangeKeyboardMapping(display, int(newKeycode), 1, &moved, 1);
-  XChangeKeyboardMapping(display, int(oldKeycode), 1, &nothing, 1);
-  XSync(display, False);
+  layout.move();
   ASSERT_TRUE(runUntil([&] { return gdkSeesKeysymOn(newKeycode, XK_F10); }, 5));
   spin(0.2);
 
@@ -449,9 +493,7 @@ TEST_F(HotKeysTest, AKeymapChangeMovesTheGrabToTheKeysNewKey) {
   EXPECT_EQ(pressed.size(), 1u);
 
   // Put the layout back for the tests that follow.
-  XChangeKeyboardMapping(display, int(oldKeycode), perKeycode, oldKeysyms.data(), 1);
-  XChangeKeyboardMapping(display, int(newKeycode), 1, &nothing, 1);
-  XSync(display, False);
+  layout.putBack();
   EXPECT_TRUE(runUntil([&] { return gdkSeesKeysymOn(oldKeycode, XK_F10); }, 5));
   spin(0.2);
   const std::size_t before = pressed.size();
@@ -461,14 +503,11 @@ TEST_F(HotKeysTest, AKeymapChangeMovesTheGrabToTheKeysNewKey) {
 
 TEST_F(HotKeysTest, AShortcutLostToAnotherClientAfterALayoutChangeIsReportedOnce) {
   Display* display = other.display();
-  const unsigned oldKeycode = XKeysymToKeycode(display, XK_F10);
-  const unsigned newKeycode = spareKeycode(display);
+  MovedF10 layout(display);
+  const unsigned oldKeycode = layout.oldKeycode();
+  const unsigned newKeycode = layout.newKeycode();
   ASSERT_NE(oldKeycode, 0u);
   ASSERT_NE(newKeycode, 0u);
-  int perKeycode = 0;
-  KeySym* saved = XGetKeyboardMapping(display, KeyCode(oldKeycode), 1, &perKeycode);
-  std::vector<KeySym> oldKeysyms(saved, saved + perKeycode);
-  XFree(saved);
 
   HotKeys subject(registry);
   std::vector<SystemError> reported;
@@ -481,11 +520,7 @@ TEST_F(HotKeysTest, AShortcutLostToAnotherClientAfterALayoutChangeIsReportedOnce
   XGrabKey(display, int(newKeycode), OtherKeyboardClient::modifierMask(flagsOf(ctrlCmdF10)),
            other.root(), False, GrabModeAsync, GrabModeAsync);
   XSync(display, False);
-  KeySym moved = XK_F10;
-  KeySym nothing = NoSymbol;
-  XChangeKeyboardMapping(display, int(newKeycode), 1, &moved, 1);
-  XChangeKeyboardMapping(display, int(oldKeycode), 1, &nothing, 1);
-  XSync(display, False);
+  layout.move();
   ASSERT_TRUE(runUntil([&] { return gdkSeesKeysymOn(newKeycode, XK_F10); }, 5));
   EXPECT_TRUE(runUntil([&] { return !reported.empty(); }, 5));
   spin(0.3);
@@ -498,9 +533,7 @@ TEST_F(HotKeysTest, AShortcutLostToAnotherClientAfterALayoutChangeIsReportedOnce
   // Put the layout back: nothing more is reported, and the lost shortcut stays unregistered.
   XUngrabKey(display, int(newKeycode), OtherKeyboardClient::modifierMask(flagsOf(ctrlCmdF10)),
              other.root());
-  XChangeKeyboardMapping(display, int(oldKeycode), perKeycode, oldKeysyms.data(), 1);
-  XChangeKeyboardMapping(display, int(newKeycode), 1, &nothing, 1);
-  XSync(display, False);
+  layout.putBack();
   EXPECT_TRUE(runUntil([&] { return gdkSeesKeysymOn(oldKeycode, XK_F10); }, 5));
   spin(0.3);
   EXPECT_EQ(reported.size(), 1u);
