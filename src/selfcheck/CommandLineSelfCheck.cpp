@@ -9,6 +9,14 @@
 
 namespace brindlet {
 
+Desktop& CommandLineSelfCheck::desktopFor(const std::vector<std::string>& words, Desktop& system) {
+  if (chooseSelfCheck(words).kind != SelfCheckKind::endToEnd) {
+    return system;
+  }
+  scenarioDesktop_ = std::make_unique<StandInPointerDesktop>(system);
+  return *scenarioDesktop_;
+}
+
 void CommandLineSelfCheck::run(AppDelegate& app) {
   const SelfCheckChoice choice = chooseSelfCheck(app.words());
   switch (choice.kind) {
@@ -19,7 +27,7 @@ void CommandLineSelfCheck::run(AppDelegate& app) {
       runCheck(app, checkDockMenu(app, choice.folder));
       return;
     case SelfCheckKind::endToEnd:
-      runCheck(app, smoke(app, choice.folder));
+      runCheck(app, smoke(app, scenarioDesktop_.get(), choice.folder));
       return;
     case SelfCheckKind::none:
       // A switch without a folder: the run stays up in testing mode.

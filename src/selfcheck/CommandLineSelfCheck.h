@@ -2,7 +2,10 @@
 
 // The self-checks as the application's entry hands them to the shell.
 
+#include <memory>
+
 #include "SelfCheckRunner.h"
+#include "StandInPointerDesktop.h"
 
 namespace brindlet {
 
@@ -11,6 +14,11 @@ class CommandLineSelfCheck : public SelfCheckRunner {
   // The status-icon check, else the Dock-menu check, else the end-to-end scenario, whichever
   // first has a folder after its switch; nothing when none has.
   void run(AppDelegate& app) override;
+  // The scenario sees the desktop with a pointer it places itself.
+  Desktop& desktopFor(const std::vector<std::string>& words, Desktop& system) override;
+
+ private:
+  std::unique_ptr<StandInPointerDesktop> scenarioDesktop_;
 };
 
 }  // namespace brindlet

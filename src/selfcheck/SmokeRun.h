@@ -14,6 +14,7 @@ namespace brindlet {
 class AppDelegate;
 class NotePanel;
 class SessionStore;
+class StandInPointerDesktop;
 class WebView;
 
 constexpr const char* kSmokeErrorDomain = "Brindlet.Smoke";
@@ -23,12 +24,14 @@ constexpr const char* kSmokeErrorDomain = "Brindlet.Smoke";
 
 class SmokeRun {
  public:
-  SmokeRun(AppDelegate& app, std::filesystem::path folder)
-      : app_(app), folder_(std::move(folder)) {}
+  SmokeRun(AppDelegate& app, StandInPointerDesktop& desktop, std::filesystem::path folder)
+      : app_(app), desktop_(desktop), folder_(std::move(folder)) {}
   SmokeRun(const SmokeRun&) = delete;
   SmokeRun& operator=(const SmokeRun&) = delete;
 
   AppDelegate& app() { return app_; }
+  // The desktop the application reads, with the pointer the scenario places.
+  StandInPointerDesktop& desktop() { return desktop_; }
   const std::filesystem::path& folder() const { return folder_; }
   const PassList& passes() const { return passes_; }
 
@@ -44,6 +47,7 @@ class SmokeRun {
 
  private:
   AppDelegate& app_;
+  StandInPointerDesktop& desktop_;
   std::filesystem::path folder_;
   PassList passes_;
 };

@@ -46,9 +46,12 @@ std::span<const SmokeStretch> smokeStretches() {
   return kStretches;
 }
 
-Task<> smoke(AppDelegate& app, std::string folder) {
-  SmokeRun run(app, createOutputFolder(folder));
-  installDismissalStubs(app, StubPointer::keepOpen);
+Task<> smoke(AppDelegate& app, StandInPointerDesktop* desktop, std::string folder) {
+  if (desktop == nullptr) {
+    failScenario("The scenario cannot place the pointer: the application reads another desktop");
+  }
+  SmokeRun run(app, *desktop, createOutputFolder(folder));
+  installDismissalStubs(run, StubPointer::keepOpen);
   for (const SmokeStretch& stretch : smokeStretches()) {
     if (stretch.run == nullptr) {
       failScenario(std::string("Scenario stretch not built: ") + stretch.name);

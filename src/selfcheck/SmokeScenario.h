@@ -14,6 +14,7 @@ namespace brindlet {
 
 class AppDelegate;
 class SmokeRun;
+class StandInPointerDesktop;
 
 // The stretches in the order they run. One not built yet ends the run, naming it.
 struct SmokeStretch {
@@ -22,7 +23,7 @@ struct SmokeStretch {
 };
 std::span<const SmokeStretch> smokeStretches();
 
-// The delegate must outlive the task.
-Task<> smoke(AppDelegate& app, std::string folder);
+// The delegate and its desktop must outlive the task; without the desktop the run fails at once.
+Task<> smoke(AppDelegate& app, StandInPointerDesktop* desktop, std::string folder);
 
 }  // namespace brindlet

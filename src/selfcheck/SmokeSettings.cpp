@@ -205,10 +205,10 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
   AppDelegate& app = run.app();
   Fan& fan = app.fan();
   const ShellState& state = app.state();
-  installDismissalStubs(app, StubPointer::outside);
+  installDismissalStubs(run, StubPointer::outside);
   for (const char* mode : {"foreground", "background", "minimized"}) {
-    fan.setPinned(false);
-    fan.clearPeek();
+    // Collapsing unpins.
+    fan.collapse();
     const std::string name = mode;
     if (name == "foreground") {
       app.settings().presentSettings();
@@ -231,14 +231,14 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
 
   app.settings().presentSettings();
   fan.reveal(false, false);
-  fan.setPinned(true);
+  fan.pinNotes();
   fan.scheduleDismiss();
   co_await sleepFor(0.65);
   run.check(state.expanded() && state.pinned(),
             "Pinned notes remain visible when the pointer leaves with Settings open");
 
-  fan.setPinned(false);
-  installDismissalStubs(app, StubPointer::keepOpen);
+  fan.collapse();
+  installDismissalStubs(run, StubPointer::keepOpen);
   fan.reveal(false, false);
   app.statePush().state(false);
 }

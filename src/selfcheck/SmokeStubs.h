@@ -1,11 +1,11 @@
 #pragma once
 
-// Fixed answers for the fan's dismissal timer while the scenario drives the application, so
-// that where the real pointer happens to be never opens or closes the fan behind its back.
+// Where the scenario puts the pointer while it drives the application, so that where the real
+// pointer happens to rest never opens or closes the fan behind its back.
 
 namespace brindlet {
 
-class AppDelegate;
+class SmokeRun;
 
 enum class StubPointer {
   keepOpen,  // in the top band of the active screen: the fan stays open
@@ -13,7 +13,8 @@ enum class StubPointer {
   far,       // near the bottom of the screen
 };
 
-// The pointer is looked up on the active screen at every call; no mouse button is ever held.
-void installDismissalStubs(AppDelegate& app, StubPointer pointer);
+// From now on the shell reads the pointer at that place of the active screen (looked up at
+// every reading) and no mouse button held.
+void installDismissalStubs(SmokeRun& run, StubPointer pointer);
 
 }  // namespace brindlet

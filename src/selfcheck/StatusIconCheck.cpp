@@ -101,6 +101,15 @@ Task<> takeAppearance(bool dark, const StatusItem& button) {
   }
 }
 
+// Pinning as the user pins: a closed fan opens first; collapsing is the only unpin.
+void pinFan(Fan& fan, bool pinned) {
+  if (pinned) {
+    fan.pinNotes();
+  } else {
+    fan.collapse();
+  }
+}
+
 }  // namespace
 
 void checkStatusIcon(AppDelegate& app) {
@@ -135,7 +144,7 @@ Task<> statusIconCheck(AppDelegate& app, std::string path) {
         AppPreferences value = store->value();
         value.collectImages = collect;
         store->save(value);
-        app.fan().setPinned(pinned);
+        pinFan(app.fan(), pinned);
         app.tray().updateStatusIndicator();
         reference.setAlpha(button.alpha());
         co_await sleepFor(0.08);
@@ -178,7 +187,7 @@ Task<> statusIconCheck(AppDelegate& app, std::string path) {
   if (savedForeground) {
     requestTrayAppearance(lightInk(*savedForeground));
   }
-  app.fan().setPinned(false);
+  pinFan(app.fan(), false);
   store->save(savedPreferences);
   app.tray().updateStatusIndicator();
 

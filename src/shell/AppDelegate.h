@@ -61,7 +61,8 @@ enum class ActivationPolicy { regular, accessory };
 
 class AppDelegate {
  public:
-  // `selfChecks` starts the check a testing run asks for; without it none starts.
+  // `selfChecks` starts the check a testing run asks for, and says which desktop the concerns
+  // read; without it none starts and they read the system's.
   AppDelegate(Application& application, std::vector<std::string> words,
               SelfCheckRunner* selfChecks = nullptr);
   AppDelegate(const AppDelegate&) = delete;
@@ -129,7 +130,9 @@ class AppDelegate {
   ActivationPolicy activationPolicy_ = ActivationPolicy::regular;
 
   // Declared in the order they depend on each other; destroyed the other way round.
-  X11Desktop desktop_;
+  X11Desktop system_;
+  // What the concerns read of the desktop: the system's, or a self-check's view of it.
+  Desktop& desktop_;
   ShellState state_;
   Presentation presentation_;
   Stores stores_;

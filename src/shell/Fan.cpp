@@ -24,12 +24,7 @@ constexpr double kHideDelay = 0.24;
 }  // namespace
 
 Fan::Fan(Desktop& desktop, ShellState& state, bool testing)
-    : desktop_(desktop),
-      state_(state),
-      rules_(state, desktop),
-      testing_(testing),
-      dismissalPointer_([this] { return desktop_.mouseLocation(); }),
-      dismissalButtons_([this] { return desktop_.pressedMouseButtons(); }) {}
+    : desktop_(desktop), state_(state), rules_(state, desktop), testing_(testing) {}
 
 Fan::~Fan() {
   close();
@@ -162,8 +157,8 @@ bool Fan::keepOpenAtPointer() {
   inputs.previewing = state_.previewing();
   inputs.composing = state_.composing();
   inputs.dropHovering = state_.dropHovering();
-  inputs.buttons = dismissalButtons_();
-  inputs.pointer = dismissalPointer_();
+  inputs.buttons = desktop_.pressedMouseButtons();
+  inputs.pointer = desktop_.mouseLocation();
   if (panel_) {
     inputs.panelFrame = panel_->frame();
     inputs.viewFrame = contentFrame(panel_->frame());
@@ -237,11 +232,6 @@ void Fan::hideUnlessExpanded() {
   if (!state_.expanded() && panel_) {
     panel_->orderOut();
   }
-}
-
-void Fan::setDismissalProbes(std::function<Point()> pointer, std::function<unsigned()> buttons) {
-  dismissalPointer_ = std::move(pointer);
-  dismissalButtons_ = std::move(buttons);
 }
 
 void Fan::stop() {

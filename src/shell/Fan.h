@@ -45,10 +45,6 @@ class Fan : public FanControl {
 
   bool expanded() const { return state_.expanded(); }
   bool pinned() const { return state_.pinned(); }
-  // The flag alone, with no reveal or collapse (the status-icon self-check draws both symbols).
-  void setPinned(bool pinned) { state_.setPinned(pinned); }
-  // Ends a peek at once (the self-checks start each dismissal from no peek).
-  void clearPeek() { rules_.endPeek(); }
   // Seconds until the arrival peek ends (negative once it has).
   double peekRemaining() const;
   bool previewing() const { return state_.previewing(); }
@@ -86,8 +82,6 @@ class Fan : public FanControl {
   void showForArming(const Screen& screen, bool takesMouse = false);
   void hideUnlessExpanded();
 
-  // The self-checks replace the dismissal timer's pointer and buttons with fixed answers.
-  void setDismissalProbes(std::function<Point()> pointer, std::function<unsigned()> buttons);
   // Shut-down: no timer of the fan fires any more.
   void stop();
   // Detaches the page from the panel before either goes.
@@ -109,8 +103,6 @@ class Fan : public FanControl {
   ScheduledWork dismiss_;
   ScheduledWork hideWork_;
   std::optional<unsigned long> previousApplication_;
-  std::function<Point()> dismissalPointer_;
-  std::function<unsigned()> dismissalButtons_;
   Observation screenChanges_;
 };
 

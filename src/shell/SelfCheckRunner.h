@@ -3,13 +3,22 @@
 // The self-checks sit in a library above the shell: the entry point hands the delegate this
 // interface, and the launcher starts a check through it.
 
+#include <string>
+#include <vector>
+
 namespace brindlet {
 
 class AppDelegate;
+class Desktop;
 
 class SelfCheckRunner {
  public:
   virtual ~SelfCheckRunner() = default;
+  // The desktop the shell reads during a run with these command-line words: the system's own,
+  // or a check's view of it.
+  virtual Desktop& desktopFor(const std::vector<std::string>& /*words*/, Desktop& system) {
+    return system;
+  }
   // Starts the one check the command line chooses, if any, on the running delegate.
   virtual void run(AppDelegate& app) = 0;
 };

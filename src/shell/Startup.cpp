@@ -70,8 +70,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   presentation_.setAppearance(testing_ ? "glass"
                                        : normalizeAppearance(defaults.string("websiteAppearance")));
 
-  desktop_.openConnection();
-  pointer_.openPointerSources(desktop_.connection());
+  system_.openConnection();
+  pointer_.openPointerSources(system_.connection());
   buildFanPanel();
   tray_.setupMenu();
   menuActions_.registerActions(application_);

@@ -3,6 +3,7 @@
 // An application delegate started in this process with the source tree's interface page, for
 // the fan and pointer tests. Its data and settings folders are temporary.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "Application.h"
 #include "DelegateTestHome.h"
 #include "GuiTestSupport.h"
+#include "SelfCheckRunner.h"
+#include "StandInPointerDesktop.h"
 #include "WebView.h"
 
 namespace brindlet::testing {
@@ -21,12 +24,15 @@ class FanDelegate {
   enum class Mode { testing, desktop };
 
   // Testing mode has no global monitor; desktop mode installs both monitors.
-  explicit FanDelegate(Mode mode) : delegate_(application_, words(mode)) {
+  explicit FanDelegate(Mode mode) : delegate_(application_, words(mode), &desktopChoice_) {
     delegate_.applicationDidFinishLaunching();
   }
   ~FanDelegate() { delegate_.applicationWillTerminate(); }
   FanDelegate(const FanDelegate&) = delete;
   FanDelegate& operator=(const FanDelegate&) = delete;
+
+  // The desktop the delegate reads: the real one until a test stands in for the pointer.
+  StandInPointerDesktop& desktop() { return *desktopChoice_.desktop; }
 
   AppDelegate& operator*() { return delegate_; }
   AppDelegate* operator->() { return &delegate_; }
@@ -69,7 +75,19 @@ class FanDelegate {
     return words;
   }
 
+  // Starts no check; gives the delegate a desktop whose pointer a test can place.
+  struct DesktopChoice : SelfCheckRunner {
+    brindlet::Desktop& desktopFor(const std::vector<std::string>&,
+                                  brindlet::Desktop& system) override {
+      desktop = std::make_unique<StandInPointerDesktop>(system);
+      return *desktop;
+    }
+    void run(AppDelegate&) override {}
+    std::unique_ptr<StandInPointerDesktop> desktop;
+  };
+
   Application application_;
+  DesktopChoice desktopChoice_;
   AppDelegate delegate_;
 };
 

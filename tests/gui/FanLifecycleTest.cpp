@@ -23,7 +23,7 @@ class FanLifecycleTest : public ::testing::Test {
   void SetUp() override {
     // The page never becomes ready, so its own card reports cannot interfere.
     fan.recordPagePosts(false);
-    fan->fan().setDismissalProbes([this] { return pointer; }, [this] { return buttons; });
+    fan.desktop().standInPointer([this] { return pointer; }, [this] { return buttons; });
     // Testing mode opens the fan at start-up.
     fan->fan().collapse();
     ASSERT_TRUE(runUntil([&] { return !panel().isVisible(); }, 2));

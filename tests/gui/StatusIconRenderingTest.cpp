@@ -58,7 +58,11 @@ TEST(StatusIconRenderingTest, TheRenderedCellFollowsThePinDotAndTheDimming) {
     auto preferences = delegate.stores().preferences()->value();
     preferences.collectImages = collect;
     delegate.stores().preferences()->save(preferences);
-    delegate.fan().setPinned(pinned);
+    if (pinned) {
+      delegate.fan().pinNotes();
+    } else {
+      delegate.fan().collapse();
+    }
     delegate.tray().updateStatusIndicator();
     return runUntil(
         [&] {

@@ -37,7 +37,6 @@ class FanRules {
 
   // Seconds until the arrival peek ends (negative once it has).
   double peekRemaining() const { return peekUntil_ - desktop_.now(); }
-  void endPeek() { peekUntil_ = -1e300; }
   // The dismissal timer's delay: the peek's end during a peek, else the shortest delay; none
   // while anything holds the fan open.
   std::optional<double> dismissDelay() const;

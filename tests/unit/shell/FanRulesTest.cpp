@@ -59,9 +59,6 @@ TEST_F(FanRulesTest, APeekKeepsTheScreenItsCallerChoseAndEndsAfterFourSeconds) {
   desktop.clock += 10;
   EXPECT_LT(rules.peekRemaining(), 0);
   EXPECT_DOUBLE_EQ(*rules.dismissDelay(), dismissDelay(-1)) << "after the peek: the shortest";
-  rules.reveal(false, true);
-  rules.endPeek();
-  EXPECT_LT(rules.peekRemaining(), 0);
 }
 
 TEST_F(FanRulesTest, CollapseUnpinsAndPinHoldsTheFanOpen) {
