@@ -93,7 +93,7 @@ void Drops::handleDropHover(bool active) {
   state_.setDropHovering(active);
   tellPage(active);
   if (active) {
-    if (!fan_.expanded()) {
+    if (!state_.expanded()) {
       fan_.reveal(false, false);
     }
     return;

@@ -43,16 +43,8 @@ class Fan : public FanControl {
   NotePanel* panel() const { return panel_.get(); }
   WebView* view() const { return view_.get(); }
 
-  bool expanded() const { return state_.expanded(); }
-  bool pinned() const { return state_.pinned(); }
   // Seconds until the arrival peek ends (negative once it has).
   double peekRemaining() const;
-  bool previewing() const { return state_.previewing(); }
-  bool composing() const { return state_.composing(); }
-  bool dragging() const { return state_.dragging(); }
-  void setPreviewing(bool previewing) { state_.setPreviewing(previewing); }
-  void setComposing(bool composing) { state_.setComposing(composing); }
-  void setDragging(bool dragging) { state_.setDragging(dragging); }
   // The screen the fan stands on: its own, else the main one, else the first.
   std::optional<Screen> activeScreen() const override;
   std::optional<Screen> screenAtPointer() const;

@@ -14,6 +14,7 @@
 #include "Pasteboard.h"
 #include "PngReencoding.h"
 #include "SerialQueue.h"
+#include "ShellState.h"
 #include "StoreError.h"
 
 namespace brindlet {
@@ -59,9 +60,10 @@ std::string fileURI(const std::filesystem::path& file) {
 
 }  // namespace
 
-NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, bool testing)
+NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool testing)
     : bridge_(bridge),
       fan_(fan),
+      state_(state),
       testing_(testing),
       previewQueue_(std::make_unique<SerialQueue>("app.brindlet.full-preview")) {}
 
@@ -179,11 +181,11 @@ void NoteTransfer::beginDrag(const InboxItem& item) {
   const auto thumbnail =
       !item.text && neighbours_.thumbnail ? neighbours_.thumbnail(item.fileURL) : std::nullopt;
   const DragPicture picture{thumbnail, kNoteDragSize};
-  fan_.setDragging(true);
+  state_.setDragging(true);
   fan_.cancelDismiss();
   drag_ = DragSession::begin(*view, *press, std::move(offer), picture, [this] { dragEnded(); });
   if (!drag_) {
-    fan_.setDragging(false);
+    state_.setDragging(false);
     fan_.scheduleDismiss();
   }
 }
@@ -194,18 +196,18 @@ void NoteTransfer::beginTextDrag(const std::string& text) {
   if (!press || view == nullptr || drag_) {
     return;
   }
-  fan_.setDragging(true);
+  state_.setDragging(true);
   fan_.cancelDismiss();
   drag_ = DragSession::begin(*view, *press, DragOffer{std::nullopt, text},
                              DragPicture{std::nullopt, kTextDragSize}, [this] { dragEnded(); });
   if (!drag_) {
-    fan_.setDragging(false);
+    state_.setDragging(false);
     fan_.scheduleDismiss();
   }
 }
 
 void NoteTransfer::dragEnded() {
-  fan_.setDragging(false);
+  state_.setDragging(false);
   fan_.scheduleDismiss();
   // The session ends itself from its own callback: release it on a later turn.
   endedDrag_ = MainQueue::async([this] { drag_.reset(); });

@@ -22,6 +22,7 @@ namespace brindlet {
 class Bridge;
 class DragSession;
 class Fan;
+class ShellState;
 class Pasteboard;
 class SerialQueue;
 struct InboxItem;
@@ -39,7 +40,7 @@ class NoteTransfer {
     std::function<std::optional<std::string>(const std::filesystem::path&)> thumbnail;
   };
 
-  NoteTransfer(Bridge& bridge, Fan& fan, bool testing);
+  NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool testing);
   NoteTransfer(const NoteTransfer&) = delete;
   NoteTransfer& operator=(const NoteTransfer&) = delete;
   ~NoteTransfer();
@@ -79,6 +80,7 @@ class NoteTransfer {
 
   Bridge& bridge_;
   Fan& fan_;
+  ShellState& state_;
   const bool testing_;
   Neighbours neighbours_;
   std::map<std::string, Making> making_;

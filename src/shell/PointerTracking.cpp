@@ -161,7 +161,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
     if ((buttons & kLeftMouseButton) != 0 && trackDropArming(location)) {
       return;
     }
-    if (!fan_.expanded()) {
+    if (!state_.expanded()) {
       cancelArming();
       edgeHover_.reset();
       return;
@@ -171,7 +171,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
     if (state_.dropArmed()) {
       neighbours_.windows->disarmDropTarget();
     }
-    if (!fan_.expanded()) {
+    if (!state_.expanded()) {
       trackEdgeHover(location());
       return;
     }
@@ -188,7 +188,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
 // While the left button is held. With nothing new on the drag pasteboard and nothing armed there
 // is nothing to decide, and the pointer's position is not read.
 bool PointerTracking::trackDropArming(const std::function<Point()>& location) {
-  if (fan_.dragging()) {
+  if (state_.dragging()) {
     return false;
   }
   const long count = dragPasteboard_ ? dragPasteboard_->changeCount() : lastDragCount_;
@@ -222,7 +222,7 @@ void PointerTracking::dragEnded() {
 }
 
 void PointerTracking::trackEdgeHover(Point location) {
-  const auto decision = edgeHover_.move(desktop_, location, fan_.dragging());
+  const auto decision = edgeHover_.move(desktop_, location, state_.dragging());
   switch (decision.step) {
     case fan::EdgeHover::Step::startArming:
       startArming(*decision.screen);
@@ -245,7 +245,7 @@ void PointerTracking::startArming(const Screen& screen) {
 
 void PointerTracking::hoverTimerFired(const Screen& screen) {
   if (fan::inEdgeBand(desktop_.mouseLocation(), screen.frame) &&
-      fan::canReveal(desktop_, screen, fan_.dragging())) {
+      fan::canReveal(desktop_, screen, state_.dragging())) {
     fan_.reveal(false, false);
   } else {
     cancelArming();

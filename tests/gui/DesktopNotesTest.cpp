@@ -36,7 +36,7 @@ TEST_F(DesktopNotesTest, ACollectedSelectionIsStoredUntrimmedAndPeeksOrIsRefused
   delegate.textCollection().pinSelection("  picked up\n");
   ASSERT_EQ(harness.store().items().size(), 1u);
   EXPECT_EQ(harness.store().items().front().text, "  picked up\n");
-  EXPECT_TRUE(delegate.fan().expanded()) << "the arrival peeks";
+  EXPECT_TRUE(delegate.state().expanded()) << "the arrival peeks";
   EXPECT_FALSE(delegate.bridge().lastError().has_value());
 
   for (const std::string& refused : {std::string(" \n\t "), std::string(65537, 'x')}) {
@@ -65,7 +65,7 @@ TEST_F(DesktopNotesTest, EachDroppedPayloadIsStoredOnItsOwnAndTheFanPeeksOnce) {
   EXPECT_EQ(delegate.previews().cached(items[1].fileURL), "data:image/png;base64,AA");
   EXPECT_EQ(delegate.bridge().lastError(),
             delegate.presentation().localizedError(StoreError::invalidImage()));
-  EXPECT_TRUE(delegate.fan().expanded());
+  EXPECT_TRUE(delegate.state().expanded());
   EXPECT_FALSE(delegate.drops().armed());
 }
 
@@ -132,7 +132,7 @@ TEST_F(DesktopNotesTest, AnImageCopiedElsewhereBecomesANoteButOurOwnCopiesDoNot)
   EXPECT_EQ(note.kind(), "image");
   EXPECT_EQ(note.width, 30);
   EXPECT_TRUE(delegate.previews().cached(note.fileURL).has_value());
-  EXPECT_TRUE(delegate.fan().expanded());
+  EXPECT_TRUE(delegate.state().expanded());
 }
 
 }  // namespace

@@ -104,13 +104,14 @@ TEST_F(DispatchMessageTest, AcceptedRowsActAndReply) {
 
   // A quick note from the fan becomes a note; its text reaches the fan with the first state
   // after it (the arrival's peek, or this push).
-  delegate.fan().setComposing(true);
+  harness.post(harness.fan(), json{{"type", "beginCompose"}});
+  ASSERT_TRUE(delegate.state().composing());
   harness.record(harness.fan());
   harness.post(harness.fan(), json{{"type", "createText"}, {"text", "typed in the fan"}});
   ASSERT_EQ(harness.store().items().size(), 2u);
   const auto typed = harness.store().items().back();
   EXPECT_EQ(typed.text, "typed in the fan");
-  EXPECT_FALSE(delegate.fan().composing());
+  EXPECT_FALSE(delegate.state().composing());
   delegate.statePush().state(false);
   const auto states = harness.receivedOfType(harness.fan(), "state");
   ASSERT_FALSE(states.empty());
@@ -148,13 +149,14 @@ TEST_F(DispatchMessageTest, AcceptedRowsActAndReply) {
                                 {"latestVersion", "v" + version}}}}}));
 
   // "remove" drops the note and its thumbnail entry, and the fan stops listing it.
-  delegate.fan().setPreviewing(true);
+  harness.post(harness.fan(), json{{"type", "preview"}, {"id", typed.id}});
+  ASSERT_TRUE(delegate.state().previewing());
   delegate.previews().store(typed.fileURL, "data:image/png;base64,stale");
   harness.record(harness.fan());
   harness.post(harness.fan(), json{{"type", "remove"}, {"id", typed.id}});
   EXPECT_EQ(noteIDs(), std::vector<std::string>{note});
   EXPECT_FALSE(delegate.previews().cached(typed.fileURL).has_value());
-  EXPECT_FALSE(delegate.fan().previewing());
+  EXPECT_FALSE(delegate.state().previewing());
   const auto afterRemove = harness.receivedOfType(harness.fan(), "state");
   ASSERT_FALSE(afterRemove.empty());
   EXPECT_EQ(afterRemove.back()["count"], 1);
@@ -167,7 +169,10 @@ TEST_F(DispatchMessageTest, AcceptedRowsActAndReply) {
 }
 
 TEST_F(DispatchMessageTest, RemoveOfAnUnknownNoteReportsItAndChangesNothing) {
-  harness.delegate().fan().setPreviewing(true);
+  harness.post(harness.fan(), json{{"type", "preview"}, {"id", note}});
+  ASSERT_TRUE(harness.delegate().state().previewing());
+  // The preview's own replies come first.
+  testing::spin(0.5);
   harness.record(harness.fan());
   harness.record(harness.settings());
   harness.post(harness.fan(), json{{"type", "remove"}, {"id", "NO-SUCH-NOTE"}});
@@ -179,7 +184,7 @@ TEST_F(DispatchMessageTest, RemoveOfAnUnknownNoteReportsItAndChangesNothing) {
     EXPECT_EQ(harness.received(*view), json::array({json{{"type", "error"}, {"message", text}}}));
   }
   EXPECT_EQ(noteIDs(), std::vector<std::string>{note});
-  EXPECT_TRUE(harness.delegate().fan().previewing());
+  EXPECT_TRUE(harness.delegate().state().previewing());
 }
 
 // Any JSON value may arrive as "value"; only a settings record may be saved.

@@ -63,16 +63,17 @@ class DragOutTest : public ::testing::Test {
     spin(0.2);
     startDrag();
     spin(0.2);
-    EXPECT_TRUE(harness.delegate().fan().dragging());
+    EXPECT_TRUE(harness.delegate().state().dragging());
     pointer.glideTo(x + width / 2, y + height / 2);
     spin(0.3);
     // Held open however long the drag lasts.
-    EXPECT_TRUE(harness.delegate().fan().dragging());
+    EXPECT_TRUE(harness.delegate().state().dragging());
     EXPECT_FALSE(harness.delegate().fan().dismissPending());
     pointer.button(false);
     EXPECT_FALSE(client.waitForLine("dropped", 10).empty());
-    EXPECT_TRUE(runUntil([&] { return !harness.delegate().fan().dragging(); }, 5));
-    EXPECT_TRUE(harness.delegate().fan().dismissPending() || !harness.delegate().fan().expanded());
+    EXPECT_TRUE(runUntil([&] { return !harness.delegate().state().dragging(); }, 5));
+    EXPECT_TRUE(harness.delegate().fan().dismissPending() ||
+                !harness.delegate().state().expanded());
     return client.lines();
   }
 
@@ -119,7 +120,7 @@ TEST_F(DragOutTest, NoDragWithoutARecordedMouseEvent) {
     GTEST_SKIP() << "an earlier event was recorded";
   }
   harness.post(harness.fan(), {{"type", "drag"}, {"id", note.id}});
-  EXPECT_FALSE(harness.delegate().fan().dragging());
+  EXPECT_FALSE(harness.delegate().state().dragging());
 }
 
 }  // namespace

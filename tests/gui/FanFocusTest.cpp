@@ -46,7 +46,7 @@ TEST_F(FanFocusTest, AnotherWindowTakingTheFocusEndsKeyboardAccessAndClosesTheFa
   ASSERT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10));
   EXPECT_TRUE(runUntil([&] { return !panel.keyboardAccess(); }, 2));
   // The pointer has not moved: only the focus change can have closed it.
-  EXPECT_TRUE(runUntil([&] { return !fan->fan().expanded(); }, 2));
+  EXPECT_TRUE(runUntil([&] { return !fan->state().expanded(); }, 2));
 }
 
 TEST_F(FanFocusTest, OpeningTheSettingsStopsAPendingEdgeHover) {
@@ -54,7 +54,7 @@ TEST_F(FanFocusTest, OpeningTheSettingsStopsAPendingEdgeHover) {
   ASSERT_TRUE(runUntil([&] { return fan->pointer().arming(); }, 1));
   fan->settings().openSettings("preferences");
   spin(1.0);  // twice the hover delay
-  EXPECT_FALSE(fan->fan().expanded());
+  EXPECT_FALSE(fan->state().expanded());
 }
 
 }  // namespace

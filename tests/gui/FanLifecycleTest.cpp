@@ -58,7 +58,7 @@ TEST_F(FanLifecycleTest, APeekDuringAPeekClosesFourSecondsAfterTheLatestArrival)
   fan->fan().reveal(false, true);
   const double latest = MainQueue::now();
 
-  ASSERT_TRUE(runUntil([&] { return !fan->fan().expanded(); }, 6));
+  ASSERT_TRUE(runUntil([&] { return !fan->state().expanded(); }, 6));
   const double openFor = MainQueue::now() - latest;
   EXPECT_GT(openFor, 3.9);
   EXPECT_LT(openFor, 4.6);
@@ -85,12 +85,12 @@ TEST_F(FanLifecycleTest, TheHideAfterACollapseRunsOnlyIfNoRevealCameInBetween) {
 
 TEST_F(FanLifecycleTest, SleepCollapsesAPinnedFan) {
   fan->fan().pinNotes();
-  ASSERT_TRUE(fan->fan().pinned());
+  ASSERT_TRUE(fan->state().pinned());
   ASSERT_TRUE(panel().isVisible());
 
   fan->fan().willSleep();
-  EXPECT_FALSE(fan->fan().expanded());
-  EXPECT_FALSE(fan->fan().pinned());
+  EXPECT_FALSE(fan->state().expanded());
+  EXPECT_FALSE(fan->state().pinned());
   EXPECT_TRUE(panel().ignoresMouseEvents());
   EXPECT_TRUE(runUntil([&] { return !panel().isVisible(); }, 1));
 }
@@ -121,7 +121,7 @@ TEST_F(FanLifecycleTest, TheDismissalTimerAsksThePointerAndButtonsWhenItFires) {
     buttons = c.buttons;
     fan->fan().scheduleDismiss();
     spin(0.7);
-    EXPECT_EQ(fan->fan().expanded(), c.staysOpen);
+    EXPECT_EQ(fan->state().expanded(), c.staysOpen);
   }
 }
 

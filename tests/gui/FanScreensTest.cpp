@@ -72,7 +72,7 @@ TEST(FanScreensTest, AScreenChangeSizesTheOpenFanFromTheNewGeometry) {
   fan.buildPanel(std::make_unique<WebView>());
   fan.followScreenChanges();
   fan.pinNotes();
-  ASSERT_TRUE(fan.expanded());
+  ASSERT_TRUE(state.expanded());
   ASSERT_TRUE(runUntil([&] { return topsAt(*fan.panel(), 770); }, 5));
 
   // A panel takes 60 points more at the top, and the monitor becomes narrower.

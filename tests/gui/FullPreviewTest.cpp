@@ -72,7 +72,7 @@ TEST_F(FullPreviewTest, SmallEnoughFilesTravelAsTheirOwnBytes) {
   ASSERT_TRUE(message);
   EXPECT_EQ((*message)["id"], item.id);
   EXPECT_TRUE((*message)["src"] == kPrefix + base64(bytes));
-  EXPECT_TRUE(harness.delegate().fan().previewing());
+  EXPECT_TRUE(harness.delegate().state().previewing());
 
   // Asked again (a float, another push): delivered again, computed once.
   const auto computed = harness.delegate().transfer().fullPreviewsComputed();
@@ -115,7 +115,7 @@ TEST_F(FullPreviewTest, AFailedPreviewIsMadeAgainAtTheNextAsk) {
 TEST_F(FullPreviewTest, TextNotesAndReloadedViewsGetNothing) {
   const auto text = harness.store().addText("words", "0");
   harness.post(harness.fan(), {{"type", "preview"}, {"id", text.id}});
-  EXPECT_TRUE(harness.delegate().fan().previewing());
+  EXPECT_TRUE(harness.delegate().state().previewing());
 
   // The view's page was replaced (a new "ready") while the work ran.
   const auto item = imageNote(noisyPNG(2561, 1500, 800), 2561, 1500);

@@ -111,7 +111,7 @@ TEST_F(NativeUiSettingsTest, EveryControlReachesTheNativeSide) {
   EXPECT_NEAR(harness->delegate().settings().frame()->width, 420, 1);
 
   Presentation& presentation = harness->delegate().presentation();
-  const Fan& fan = harness->delegate().fan();
+  const ShellState& state = harness->delegate().state();
   const bool collecting = stored().collectImages;
   const std::string chooseChinese =
       "const select=document.querySelector('select');select.value='zh-Hans';"
@@ -132,9 +132,9 @@ TEST_F(NativeUiSettingsTest, EveryControlReachesTheNativeSide) {
       {"image collection switch", "document.querySelectorAll('[role=switch]')[0].click(); true",
        [&] { return stored().collectImages != collecting; }},
       {"pin switch", "document.querySelectorAll('[role=switch]')[1].click(); true",
-       [&] { return fan.pinned(); }},
+       [&] { return state.pinned(); }},
       {"pin switch again", "document.querySelectorAll('[role=switch]')[1].click(); true",
-       [&] { return !fan.pinned(); }},
+       [&] { return !state.pinned(); }},
   };
   for (const Case& c : cases) {
     harness->evaluate(view, c.script);

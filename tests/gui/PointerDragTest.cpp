@@ -42,7 +42,7 @@ TEST(PointerDragTest, ADragWithNothingToDropIsLeftUnheardAndAsksTheServerNothing
   }
   const auto requests = XNextRequest(gdkDisplay) + XNextRequest(ownDisplay) - requestsBefore;
   EXPECT_FALSE(fan->pointer().followsAllMotion());
-  EXPECT_FALSE(fan->fan().expanded());
+  EXPECT_FALSE(fan->state().expanded());
 
   // Once the button is up the edge is watched again.
   desktop.release();

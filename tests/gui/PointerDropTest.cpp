@@ -96,7 +96,7 @@ TEST_F(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOr
   pointer.glideTo(660, 3);
   ASSERT_TRUE(runUntil([&] { return delegate.drops().hovering(); }, 3))
       << "the drag never entered the drop view";
-  EXPECT_TRUE(delegate.fan().expanded()) << "hovering reveals the fan";
+  EXPECT_TRUE(delegate.state().expanded()) << "hovering reveals the fan";
   pointer.button(false);
   EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
 

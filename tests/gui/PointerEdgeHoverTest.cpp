@@ -28,7 +28,7 @@ class PointerEdgeHoverTest : public ::testing::Test {
     desktop.moveTo(640, 600);
     ASSERT_TRUE(fan->pointer().hasGlobalMonitor()) << "the X server lacks XInput 2.2";
     // Outside testing mode the fan starts hidden.
-    ASSERT_FALSE(fan->fan().expanded());
+    ASSERT_FALSE(fan->state().expanded());
   }
 
   Desktop desktop;
@@ -42,7 +42,7 @@ TEST_F(PointerEdgeHoverTest, RestingAtTheTopEdgeRevealsTheFanAfterHalfASecond) {
   EXPECT_TRUE(fan->fan().panel()->isVisible());
   EXPECT_TRUE(fan->fan().panel()->ignoresMouseEvents());
 
-  ASSERT_TRUE(runUntil([&] { return fan->fan().expanded(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return fan->state().expanded(); }, 2));
   EXPECT_GT(MainQueue::now() - armed, 0.4);
   EXPECT_FALSE(fan->pointer().arming());
 }
@@ -55,7 +55,7 @@ TEST_F(PointerEdgeHoverTest, TouchingTheEdgeAndLeavingRevealsNothing) {
   EXPECT_FALSE(fan->fan().panel()->isVisible());
 
   spin(0.7);  // past the hover delay
-  EXPECT_FALSE(fan->fan().expanded());
+  EXPECT_FALSE(fan->state().expanded());
   EXPECT_FALSE(fan->fan().panel()->isVisible());
 }
 
@@ -78,7 +78,7 @@ TEST_F(PointerEdgeHoverTest, MotionFarFromTheEdgeIsUnheardYetTheEdgeStillArms) {
   desktop.release();
   desktop.moveTo(650, 610);
   EXPECT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
-  EXPECT_FALSE(fan->fan().expanded());
+  EXPECT_FALSE(fan->state().expanded());
 }
 
 // The frontmost application's window, as the window manager reports it, filling the screen.
@@ -129,7 +129,7 @@ TEST_F(PointerEdgeHoverTest, AFullScreenApplicationKeepsTheEdgeQuietUntilThePoin
   ASSERT_TRUE(runUntil([&] { return fan->pointer().atEdge(); }, 1));
   spin(0.7);
   EXPECT_FALSE(fan->pointer().arming());
-  EXPECT_FALSE(fan->fan().expanded());
+  EXPECT_FALSE(fan->state().expanded());
 
   // Our own window in front: the test is skipped, but only on a fresh entry into the band.
   frontmost.belongTo(getpid());
@@ -139,7 +139,7 @@ TEST_F(PointerEdgeHoverTest, AFullScreenApplicationKeepsTheEdgeQuietUntilThePoin
   desktop.moveTo(641, 300);
   ASSERT_TRUE(runUntil([&] { return !fan->pointer().atEdge(); }, 1));
   desktop.moveTo(640, 0);
-  EXPECT_TRUE(runUntil([&] { return fan->pointer().arming() || fan->fan().expanded(); }, 1));
+  EXPECT_TRUE(runUntil([&] { return fan->pointer().arming() || fan->state().expanded(); }, 1));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "FanMessages.h"
 
 #include "Fan.h"
+#include "ShellState.h"
 #include "StatePush.h"
 
 namespace brindlet {
@@ -16,18 +17,18 @@ void FanMessages::perform(const AcceptedMessage& message, WebView&, SenderRole) 
       fan_.pinNotes();
       return;
     case T::closePreview:
-      fan_.setPreviewing(false);
+      state_.setPreviewing(false);
       fan_.sizePanel();
       statePush_.state(false);
       fan_.scheduleDismiss();
       return;
     case T::beginCompose:
-      fan_.setComposing(true);
-      fan_.setPreviewing(false);
+      state_.setComposing(true);
+      state_.setPreviewing(false);
       fan_.reveal(true, false);
       return;
     case T::endCompose:
-      fan_.setComposing(false);
+      state_.setComposing(false);
       fan_.sizePanel();
       statePush_.state(false);
       fan_.scheduleDismiss();

@@ -2,6 +2,7 @@
 
 #include "Fan.h"
 #include "Floats.h"
+#include "ShellState.h"
 #include "StatePush.h"
 
 namespace brindlet {
@@ -10,7 +11,7 @@ void FloatMessages::perform(const AcceptedMessage& message, WebView&, SenderRole
   using T = MessageType;
   switch (message.type) {
     case T::floatNote:
-      fan_.setPreviewing(false);
+      state_.setPreviewing(false);
       fan_.sizePanel();
       floats_.openFloat(message.id);
       statePush_.state(false);

@@ -6,6 +6,7 @@
 #include "Floats.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"
+#include "ShellState.h"
 #include "StatePush.h"
 #include "Stores.h"
 #include "Version.h"
@@ -17,7 +18,7 @@ void NoteMessages::perform(const AcceptedMessage& message, WebView&, SenderRole)
   SessionStore& store = *stores_.notes();
   switch (message.type) {
     case T::createText:
-      fan_.setComposing(false);
+      state_.setComposing(false);
       fan_.chooseScreenIfHidden();
       store.addText(message.text, displayID(fan_.activeScreen()));
       arrival_.arrived();
@@ -35,7 +36,7 @@ void NoteMessages::perform(const AcceptedMessage& message, WebView&, SenderRole)
       return;
     case T::remove: {
       const auto item = store.item(message.id);
-      fan_.setPreviewing(false);
+      state_.setPreviewing(false);
       fan_.sizePanel();
       floats_.closeFloat(item.id);
       store.remove(item.id);

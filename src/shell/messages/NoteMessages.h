@@ -9,16 +9,18 @@ class Bridge;
 class Fan;
 class Floats;
 class PreviewCache;
+class ShellState;
 class StatePush;
 class Stores;
 
 // Creating, editing, removing and clearing notes.
 class NoteMessages : public MessageHandler {
  public:
-  NoteMessages(Stores& stores, Fan& fan, StatePush& statePush, Arrival& arrival, Bridge& bridge,
-               PreviewCache& previews, Floats& floats)
+  NoteMessages(Stores& stores, Fan& fan, ShellState& state, StatePush& statePush, Arrival& arrival,
+               Bridge& bridge, PreviewCache& previews, Floats& floats)
       : stores_(stores),
         fan_(fan),
+        state_(state),
         statePush_(statePush),
         arrival_(arrival),
         bridge_(bridge),
@@ -29,6 +31,7 @@ class NoteMessages : public MessageHandler {
  private:
   Stores& stores_;
   Fan& fan_;
+  ShellState& state_;
   StatePush& statePush_;
   Arrival& arrival_;
   Bridge& bridge_;

@@ -1,8 +1,8 @@
 #include "ServiceMessages.h"
 
-#include "Fan.h"
 #include "ServiceRequests.h"
 #include "SessionStore.h"
+#include "ShellState.h"
 #include "Stores.h"
 #include "TextCollection.h"
 
@@ -26,7 +26,7 @@ void ServiceMessages::perform(const AcceptedMessage& message, WebView& sender, S
       services_.openExternalURL(message.url);
       return;
     case T::collectText:
-      fan_.setPreviewing(false);
+      state_.setPreviewing(false);
       texts_.pinSelection(message.text);
       return;
     default:

@@ -4,21 +4,22 @@
 
 namespace brindlet {
 
-class Fan;
 class ServiceRequests;
+class ShellState;
 class TextCollection;
 class Stores;
 
 // Recognition, the update check, outside links and collected selections.
 class ServiceMessages : public MessageHandler {
  public:
-  ServiceMessages(Stores& stores, Fan& fan, ServiceRequests& services, TextCollection& texts)
-      : stores_(stores), fan_(fan), services_(services), texts_(texts) {}
+  ServiceMessages(Stores& stores, ShellState& state, ServiceRequests& services,
+                  TextCollection& texts)
+      : stores_(stores), state_(state), services_(services), texts_(texts) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
   Stores& stores_;
-  Fan& fan_;
+  ShellState& state_;
   ServiceRequests& services_;
   TextCollection& texts_;
 };

@@ -5,6 +5,7 @@
 #include "Fan.h"
 #include "NoteTransfer.h"
 #include "SessionStore.h"
+#include "ShellState.h"
 #include "Stores.h"
 
 namespace brindlet {
@@ -21,8 +22,8 @@ void TransferMessages::perform(const AcceptedMessage& message, WebView& sender, 
       return;
     case T::preview: {
       const auto item = store.item(message.id);
-      fan_.setPreviewing(true);
-      fan_.setComposing(false);
+      state_.setPreviewing(true);
+      state_.setComposing(false);
       fan_.reveal(true, false);
       transfer_.loadFullPreview(item, fan_.view());
       return;

@@ -7,18 +7,21 @@ namespace brindlet {
 class Bridge;
 class Fan;
 class NoteTransfer;
+class ShellState;
 class Stores;
 
 // The full preview, copying and dragging notes out.
 class TransferMessages : public MessageHandler {
  public:
-  TransferMessages(Stores& stores, Fan& fan, NoteTransfer& transfer, Bridge& bridge)
-      : stores_(stores), fan_(fan), transfer_(transfer), bridge_(bridge) {}
+  TransferMessages(Stores& stores, Fan& fan, ShellState& state, NoteTransfer& transfer,
+                   Bridge& bridge)
+      : stores_(stores), fan_(fan), state_(state), transfer_(transfer), bridge_(bridge) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
   Stores& stores_;
   Fan& fan_;
+  ShellState& state_;
   NoteTransfer& transfer_;
   Bridge& bridge_;
 };
