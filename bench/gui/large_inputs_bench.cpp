@@ -399,12 +399,12 @@ int drop(const std::string& ui, const std::string& dragSource, const fs::path& h
   pointer.button(true);
   spin(0.3);
   pointer.moveTo(640, 2);
-  if (!runUntil([&] { return app.delegate().drops().armed(); }, 3)) {
+  if (!runUntil([&] { return app.delegate().state().dropArmed(); }, 3)) {
     std::fprintf(stderr, "the drag did not arm the drop target\n");
     return 1;
   }
   pointer.glideTo(660, 3);
-  if (!runUntil([&] { return app.delegate().drops().hovering(); }, 3)) {
+  if (!runUntil([&] { return app.delegate().state().dropHovering(); }, 3)) {
     std::fprintf(stderr, "the drag did not enter the drop target\n");
     return 1;
   }

@@ -109,7 +109,7 @@ std::optional<FrontCard> frontCardOf(const Json& value) {
 
 // The hit area the shell took from the page's report for the card centred there.
 const fan::CardHitArea* hitAreaAt(AppDelegate& app, Point pageCentre) {
-  for (const fan::CardHitArea& area : app.surfaces().cardHitAreas()) {
+  for (const fan::CardHitArea& area : app.state().cardHitAreas()) {
     if (near(area.centre, pageCentre)) {
       return &area;
     }

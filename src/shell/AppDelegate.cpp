@@ -53,7 +53,7 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       settingsMessages_(settings_, tray_),
       trayMessages_(tray_, [this] { terminate(); }),
       preferenceMessages_(preferencesEditing_),
-      dispatch_(bridge_, presentation_, [this] { return preferencesEditing_.recordingShortcut(); }),
+      dispatch_(bridge_, presentation_, [this] { return state_.recordingShortcut(); }),
       selfChecks_(*this, selfChecks) {
   wireConcerns();
 }

@@ -36,7 +36,6 @@ class CardSurfaces {
 
   void updateMaterials(const nlohmann::json& reported);
   void clearMaterials();
-  std::span<const fan::CardHitArea> cardHitAreas() const { return state_.cardHitAreas(); }
   std::size_t materialViewCount() const { return materialViews_.size(); }
   // The unrotated frame of the blur view laid under a note's card, in the panel's bottom-left
   // coordinates; nothing when the card has none.

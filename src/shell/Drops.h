@@ -41,8 +41,6 @@ class Drops {
   void handleDropHover(bool active);
   void handleDroppedPayloads(const std::vector<DroppedPayload>& payloads);
 
-  bool armed() const { return state_.dropArmed(); }
-  bool hovering() const { return state_.dropHovering(); }
   // A drag is over the target or its drop is still being read: the panel must stay up.
   bool receivingDrag() const;
 

@@ -57,7 +57,6 @@ class PointerTracking : public PointerControl {
   bool handleLocalEvent(const LocalEvent& event);  // true: swallowed
   void pointerMoved(const LocalEvent& event, unsigned buttons);
 
-  bool arming() const { return state_.arming(); }
   bool atEdge() const { return edgeHover_.atEdge(); }
   // The fan opened or closed: edge hover has nothing left to do.
   void stopArming() override;

@@ -78,7 +78,6 @@ class PreferencesEditing {
     setShortcutChanges(std::move(changes));
   }
 
-  bool recordingShortcut() const { return state_.recordingShortcut(); }
   const ShortcutRecording& shortcutRecording() const { return recorder_; }
   void beginShortcutRecording(WebView* sender);
   void finishShortcutRecording(bool cancelled);

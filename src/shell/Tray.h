@@ -44,7 +44,6 @@ class Tray {
 
   void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
-  bool isOpen() const { return state_.trayOpen(); }
   WebView* view() const { return view_.get(); }
   NotePanel* panel() const { return panel_.get(); }
   // The popup's frame while it is open.

@@ -66,7 +66,7 @@ TEST_F(DesktopNotesTest, EachDroppedPayloadIsStoredOnItsOwnAndTheFanPeeksOnce) {
   EXPECT_EQ(delegate.bridge().lastError(),
             delegate.presentation().localizedError(StoreError::invalidImage()));
   EXPECT_TRUE(delegate.state().expanded());
-  EXPECT_FALSE(delegate.drops().armed());
+  EXPECT_FALSE(delegate.state().dropArmed());
 }
 
 TEST_F(DesktopNotesTest, RecognitionAnswersTheSenderAndSkipsTextNotes) {

@@ -51,7 +51,7 @@ TEST_F(FanFocusTest, AnotherWindowTakingTheFocusEndsKeyboardAccessAndClosesTheFa
 
 TEST_F(FanFocusTest, OpeningTheSettingsStopsAPendingEdgeHover) {
   desktop.moveTo(640, 0);
-  ASSERT_TRUE(runUntil([&] { return fan->pointer().arming(); }, 1));
+  ASSERT_TRUE(runUntil([&] { return fan->state().arming(); }, 1));
   fan->settings().openSettings("preferences");
   spin(1.0);  // twice the hover delay
   EXPECT_FALSE(fan->state().expanded());

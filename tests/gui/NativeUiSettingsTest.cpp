@@ -74,15 +74,14 @@ TEST_F(NativeUiSettingsTest, RecordingAShortcutByPressingKeysSavesIt) {
 
   harness->evaluate(view,
                     "document.querySelector('[data-shortcut-row=text] button').click(); true");
-  ASSERT_TRUE(
-      runUntil([&] { return harness->delegate().preferencesEditing().recordingShortcut(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().recordingShortcut(); }, 5));
   keyboard.type(XK_y, ModifierFlags{true, true, false, false});
   ASSERT_TRUE(runUntil(
       [&] {
         return stored().textShortcut == Shortcut{"KeyY", true, true, false, false};
       },
       5));
-  EXPECT_FALSE(harness->delegate().preferencesEditing().recordingShortcut());
+  EXPECT_FALSE(harness->delegate().state().recordingShortcut());
   EXPECT_EQ(harness->evaluate(view,
                               "document.querySelectorAll('.native-shortcut[aria-pressed=true]')"
                               ".length"),
@@ -232,8 +231,7 @@ TEST_F(NativeUiSettingsTest, RecordingCommitsThePressedCombinationOnItsRelease) 
     SCOPED_TRACE(c.row);
     harness->evaluate(
         view, "document.querySelector('[data-shortcut-row=" + c.row + "] button').click(); true");
-    ASSERT_TRUE(
-        runUntil([&] { return harness->delegate().preferencesEditing().recordingShortcut(); }, 3));
+    ASSERT_TRUE(runUntil([&] { return harness->delegate().state().recordingShortcut(); }, 3));
     EXPECT_EQ(harness->evaluate(
                   view, "document.querySelectorAll('.native-shortcut[aria-pressed=true]').length"),
               1);
@@ -249,8 +247,7 @@ TEST_F(NativeUiSettingsTest, RecordingCommitsThePressedCombinationOnItsRelease) 
           return c.saved() == Shortcut{c.code, true, true, true, false};
         },
         3));
-    EXPECT_TRUE(
-        runUntil([&] { return !harness->delegate().preferencesEditing().recordingShortcut(); }, 3));
+    EXPECT_TRUE(runUntil([&] { return !harness->delegate().state().recordingShortcut(); }, 3));
     EXPECT_EQ(harness->evaluate(
                   view, "document.querySelectorAll('.native-shortcut[aria-pressed=true]').length"),
               0);
@@ -261,13 +258,11 @@ TEST_F(NativeUiSettingsTest, RecordingCommitsThePressedCombinationOnItsRelease) 
   // Escape ends a recording and changes nothing.
   harness->evaluate(view,
                     "document.querySelector('[data-shortcut-row=text] button').click(); true");
-  ASSERT_TRUE(
-      runUntil([&] { return harness->delegate().preferencesEditing().recordingShortcut(); }, 3));
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().recordingShortcut(); }, 3));
   harness->evaluate(view,
                     "dispatchEvent(new KeyboardEvent('keydown',{code:'Escape',key:'Escape',"
                     "bubbles:true})); true");
-  EXPECT_TRUE(
-      runUntil([&] { return !harness->delegate().preferencesEditing().recordingShortcut(); }, 3));
+  EXPECT_TRUE(runUntil([&] { return !harness->delegate().state().recordingShortcut(); }, 3));
   EXPECT_EQ(stored().textShortcut, (Shortcut{"KeyY", true, true, true, false}));
 }
 

@@ -34,16 +34,16 @@ TEST(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardReach
   const auto note = fan->stores().notes()->addText("Click me", "0");
   // Pinned, so moving off the cards does not close the fan.
   fan->fan().pinNotes();
-  ASSERT_TRUE(runUntil([&] { return !fan->surfaces().cardHitAreas().empty(); }, 5))
+  ASSERT_TRUE(runUntil([&] { return !fan->state().cardHitAreas().empty(); }, 5))
       << "the page reported no cards";
   spin(2.2);  // the card's arrival animation settles; the page reports again as it moves
-  ASSERT_FALSE(fan->surfaces().cardHitAreas().empty());
+  ASSERT_FALSE(fan->state().cardHitAreas().empty());
 
   const Rect panel = Screens::rootCoordinates().toRoot(fan->fan().panel()->frame());
-  const auto card = fan->surfaces().cardHitAreas().front();
+  const auto card = fan->state().cardHitAreas().front();
   // The page keeps its cards clear of this corner.
   const fan::Point between{10, 340};
-  ASSERT_FALSE(fan::hitsCard(between, fan->surfaces().cardHitAreas()));
+  ASSERT_FALSE(fan::hitsCard(between, fan->state().cardHitAreas()));
 
   desktop.takePresses();
   desktop.moveTo(panel.x + between.x, panel.y + between.y);

@@ -48,7 +48,7 @@ TEST(PointerDragTest, ADragWithNothingToDropIsLeftUnheardAndAsksTheServerNothing
   desktop.release();
   spin(0.1);
   desktop.moveTo(640, 0);
-  EXPECT_TRUE(runUntil([&] { return fan->pointer().arming(); }, 1));
+  EXPECT_TRUE(runUntil([&] { return fan->state().arming(); }, 1));
   // GTK's own housekeeping may send the odd request; a query per motion would be dozens.
   EXPECT_LT(requests, 10u) << requests << " requests during " << kMotions << " motions";
 }
@@ -78,9 +78,9 @@ TEST(PointerDragTest, ADragThatBeginsAfterThePressStillArmsTheDropTargetAtTheEdg
   XSync(source, False);
   spin(0.1);
   desktop.moveTo(640, 2);
-  EXPECT_TRUE(runUntil([&] { return fan->drops().armed(); }, 2));
+  EXPECT_TRUE(runUntil([&] { return fan->state().dropArmed(); }, 2));
   desktop.release();
-  EXPECT_TRUE(runUntil([&] { return !fan->drops().armed(); }, 2));
+  EXPECT_TRUE(runUntil([&] { return !fan->state().dropArmed(); }, 2));
 
   XDestroyWindow(source, window);
   XCloseDisplay(source);

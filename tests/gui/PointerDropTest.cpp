@@ -88,13 +88,13 @@ TEST_F(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOr
   spin(0.3);
   pointer.glideTo(640, 300);
   spin(0.2);
-  EXPECT_FALSE(delegate.drops().armed());
+  EXPECT_FALSE(delegate.state().dropArmed());
   pointer.glideTo(640, 2);
-  ASSERT_TRUE(runUntil([&] { return delegate.drops().armed(); }, 3))
+  ASSERT_TRUE(runUntil([&] { return delegate.state().dropArmed(); }, 3))
       << "the drag at the top edge did not arm the drop target";
   // The source looks for the window under the pointer on its next motion.
   pointer.glideTo(660, 3);
-  ASSERT_TRUE(runUntil([&] { return delegate.drops().hovering(); }, 3))
+  ASSERT_TRUE(runUntil([&] { return delegate.state().dropHovering(); }, 3))
       << "the drag never entered the drop view";
   EXPECT_TRUE(delegate.state().expanded()) << "hovering reveals the fan";
   pointer.button(false);
@@ -110,7 +110,7 @@ TEST_F(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOr
   EXPECT_EQ(note.width, 48);
   EXPECT_EQ(store.items().back().fileURL.filename(), "quay.png");
   EXPECT_TRUE(delegate.previews().cached(note.fileURL).has_value());
-  EXPECT_FALSE(delegate.drops().armed());
+  EXPECT_FALSE(delegate.state().dropArmed());
   // The files written ahead by the drop's worker became the notes: nothing else is left.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(store.directory())) {
@@ -129,7 +129,7 @@ TEST_F(PointerDropTest, AFinishedDragLeavesNothingToArmTheNextPressWith) {
   pointer.glideTo(600, 500);
   pointer.button(false);
   EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
-  EXPECT_FALSE(delegate.drops().armed());
+  EXPECT_FALSE(delegate.state().dropArmed());
 
   // A plain press and a move to the top: no drag, nothing to drop.
   pointer.moveTo(700, 600);
@@ -138,7 +138,7 @@ TEST_F(PointerDropTest, AFinishedDragLeavesNothingToArmTheNextPressWith) {
   spin(0.2);
   pointer.glideTo(700, 2);
   spin(0.5);
-  EXPECT_FALSE(delegate.drops().armed()) << "an old drag's content armed the drop target";
+  EXPECT_FALSE(delegate.state().dropArmed()) << "an old drag's content armed the drop target";
   pointer.button(false);
 }
 

@@ -37,21 +37,21 @@ class PointerEdgeHoverTest : public ::testing::Test {
 
 TEST_F(PointerEdgeHoverTest, RestingAtTheTopEdgeRevealsTheFanAfterHalfASecond) {
   desktop.moveTo(640, 0);
-  ASSERT_TRUE(runUntil([&] { return fan->pointer().arming(); }, 1));
+  ASSERT_TRUE(runUntil([&] { return fan->state().arming(); }, 1));
   const double armed = MainQueue::now();
   EXPECT_TRUE(fan->fan().panel()->isVisible());
   EXPECT_TRUE(fan->fan().panel()->ignoresMouseEvents());
 
   ASSERT_TRUE(runUntil([&] { return fan->state().expanded(); }, 2));
   EXPECT_GT(MainQueue::now() - armed, 0.4);
-  EXPECT_FALSE(fan->pointer().arming());
+  EXPECT_FALSE(fan->state().arming());
 }
 
 TEST_F(PointerEdgeHoverTest, TouchingTheEdgeAndLeavingRevealsNothing) {
   desktop.moveTo(640, 1);
-  ASSERT_TRUE(runUntil([&] { return fan->pointer().arming(); }, 1));
+  ASSERT_TRUE(runUntil([&] { return fan->state().arming(); }, 1));
   desktop.moveTo(640, 300);
-  ASSERT_TRUE(runUntil([&] { return !fan->pointer().arming(); }, 1));
+  ASSERT_TRUE(runUntil([&] { return !fan->state().arming(); }, 1));
   EXPECT_FALSE(fan->fan().panel()->isVisible());
 
   spin(0.7);  // past the hover delay
@@ -66,10 +66,10 @@ TEST_F(PointerEdgeHoverTest, MotionFarFromTheEdgeIsUnheardYetTheEdgeStillArms) {
   ASSERT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
 
   desktop.moveTo(640, 0);
-  ASSERT_TRUE(runUntil([&] { return fan->pointer().arming(); }, 1));
+  ASSERT_TRUE(runUntil([&] { return fan->state().arming(); }, 1));
   EXPECT_TRUE(fan->pointer().followsAllMotion());
   desktop.moveTo(640, 600);
-  ASSERT_TRUE(runUntil([&] { return !fan->pointer().arming(); }, 1));
+  ASSERT_TRUE(runUntil([&] { return !fan->state().arming(); }, 1));
   desktop.moveTo(645, 605);
   ASSERT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
 
@@ -128,18 +128,18 @@ TEST_F(PointerEdgeHoverTest, AFullScreenApplicationKeepsTheEdgeQuietUntilThePoin
   desktop.moveTo(640, 0);
   ASSERT_TRUE(runUntil([&] { return fan->pointer().atEdge(); }, 1));
   spin(0.7);
-  EXPECT_FALSE(fan->pointer().arming());
+  EXPECT_FALSE(fan->state().arming());
   EXPECT_FALSE(fan->state().expanded());
 
   // Our own window in front: the test is skipped, but only on a fresh entry into the band.
   frontmost.belongTo(getpid());
   desktop.moveTo(641, 0);
   spin(0.2);
-  EXPECT_FALSE(fan->pointer().arming());
+  EXPECT_FALSE(fan->state().arming());
   desktop.moveTo(641, 300);
   ASSERT_TRUE(runUntil([&] { return !fan->pointer().atEdge(); }, 1));
   desktop.moveTo(640, 0);
-  EXPECT_TRUE(runUntil([&] { return fan->pointer().arming() || fan->state().expanded(); }, 1));
+  EXPECT_TRUE(runUntil([&] { return fan->state().arming() || fan->state().expanded(); }, 1));
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(PreferencesEditingTest, RecordingNeedsTheApplicationActive) {
   // No window of ours has the focus: the recording is refused.
   harness->record(harness->settings());
   harness->post(harness->settings(), {{"type", "beginShortcutRecording"}});
-  EXPECT_FALSE(editing().recordingShortcut());
+  EXPECT_FALSE(harness->delegate().state().recordingShortcut());
   EXPECT_TRUE(harness->waitForReceived(harness->settings(), "recordingCancelled"));
   const auto error = harness->waitForReceived(harness->settings(), "error");
   ASSERT_TRUE(error);

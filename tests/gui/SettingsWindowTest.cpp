@@ -64,7 +64,7 @@ class SettingsWindowTest : public ::testing::Test {
     if (!harness->waitForReceived(*settings().view(), "recordingReady")) {
       return ::testing::AssertionFailure() << "no recordingReady";
     }
-    return ::testing::AssertionSuccess() << editing().recordingShortcut();
+    return ::testing::AssertionSuccess() << harness->delegate().state().recordingShortcut();
   }
 
   // A point of the window, from its top-left corner, in root coordinates.
@@ -128,7 +128,7 @@ TEST_F(SettingsWindowTest, KeysWhileRecordingBecomeShortcutKeyMessagesOnly) {
                     "window.__keys = []; addEventListener('keydown', e => __keys.push(e.code),"
                     " true); addEventListener('keyup', e => __keys.push(e.code), true); true");
   ASSERT_TRUE(startRecording());
-  EXPECT_TRUE(editing().recordingShortcut());
+  EXPECT_TRUE(harness->delegate().state().recordingShortcut());
 
   keyboard.type(XK_t, ModifierFlags{true, true, false, false});
   ASSERT_TRUE(
@@ -148,7 +148,7 @@ TEST_F(SettingsWindowTest, KeysWhileRecordingBecomeShortcutKeyMessagesOnly) {
   EXPECT_EQ(harness->evaluate(view, "window.__keys"), Json::array());
 
   harness->post(view, {{"type", "endShortcutRecording"}});
-  EXPECT_FALSE(editing().recordingShortcut());
+  EXPECT_FALSE(harness->delegate().state().recordingShortcut());
   EXPECT_FALSE(editing().shortcutRecording().active);
   EXPECT_TRUE(harness->receivedOfType(view, "recordingCancelled").empty());
 }
@@ -163,7 +163,7 @@ TEST_F(SettingsWindowTest, APressOnADragZoneCancelsRecordingAndDragsTheWindow) {
   pointerTo(start);
   button(true);
   EXPECT_TRUE(harness->waitForReceived(view, "recordingCancelled"));
-  EXPECT_FALSE(editing().recordingShortcut());
+  EXPECT_FALSE(harness->delegate().state().recordingShortcut());
   pointerTo({start.x + 30, start.y + 20});
   pointerTo({start.x + 60, start.y + 40});
   button(false);
@@ -260,7 +260,7 @@ TEST_F(SettingsWindowTest, AnotherApplicationBecomingActiveCancelsRecording) {
   OtherApplication other;
   ASSERT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10));
   EXPECT_TRUE(harness->waitForReceived(view, "recordingCancelled"));
-  EXPECT_FALSE(editing().recordingShortcut());
+  EXPECT_FALSE(harness->delegate().state().recordingShortcut());
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivate
   const Rect vf = visibleFrame();
 
   call("Activate", g_variant_new("(ii)", 640, 20));
-  ASSERT_TRUE(tray().isOpen());
+  ASSERT_TRUE(harness->delegate().state().trayOpen());
   const Rect popup = *tray().popupFrame();
   EXPECT_EQ(popup, tray::popupFrame(anchorFor(640, 20), vf));
   // The point itself stays uncovered, so the next click there reaches the host.
@@ -254,21 +254,21 @@ TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivate
   // Neither a middle click nor the wheel touches the popup.
   call("SecondaryActivate", g_variant_new("(ii)", 640, 20));
   call("Scroll", g_variant_new("(is)", 120, "vertical"));
-  EXPECT_TRUE(tray().isOpen());
+  EXPECT_TRUE(harness->delegate().state().trayOpen());
 
   call("Activate", g_variant_new("(ii)", 640, 20));
-  EXPECT_FALSE(tray().isOpen());
+  EXPECT_FALSE(harness->delegate().state().trayOpen());
   call("SecondaryActivate", g_variant_new("(ii)", 640, 20));
-  EXPECT_FALSE(tray().isOpen());
+  EXPECT_FALSE(harness->delegate().state().trayOpen());
 
   // A right click opens it too, here with the clamp at the right edge of the screen.
   const int right = int(Screens::rootCoordinates().toRoot(Point{vf.maxX(), 0}).x) - 4;
   call("ContextMenu", g_variant_new("(ii)", right, 20));
-  ASSERT_TRUE(tray().isOpen());
+  ASSERT_TRUE(harness->delegate().state().trayOpen());
   EXPECT_EQ(*tray().popupFrame(), tray::popupFrame(anchorFor(right, 20), vf));
   EXPECT_NEAR(tray().popupFrame()->maxX(), vf.maxX() - 6, 1);
   call("ContextMenu", g_variant_new("(ii)", right, 20));
-  EXPECT_FALSE(tray().isOpen());
+  EXPECT_FALSE(harness->delegate().state().trayOpen());
 }
 
 // The symbolic icons the item names, as a host that tints them loads them from the theme path.

@@ -68,6 +68,7 @@ class TrayTest : public ::testing::Test {
     ASSERT_TRUE(harness->startFan());
   }
   Tray& tray() { return harness->delegate().tray(); }
+  bool trayOpen() { return harness->delegate().state().trayOpen(); }
   ::testing::AssertionResult embedded() {
     if (!runUntil([&] { return tray().statusItem() && tray().statusItem()->frame(); }, 10)) {
       return ::testing::AssertionFailure() << "the icon never embedded";
@@ -126,7 +127,7 @@ TEST_F(TrayTest, AClickOpensThePopupUnderTheIconAndASecondClickClosesIt) {
   startDelegate();
   ASSERT_TRUE(embedded());
   clickIcon();
-  ASSERT_TRUE(tray().isOpen());
+  ASSERT_TRUE(trayOpen());
   const Rect icon = *tray().statusItem()->frame();
   EXPECT_EQ(*tray().popupFrame(), tray::popupFrame(icon, visibleFrame()));
   EXPECT_LT(tray().popupFrame()->maxY(), icon.minY());
@@ -141,7 +142,7 @@ TEST_F(TrayTest, AClickOpensThePopupUnderTheIconAndASecondClickClosesIt) {
   tray().updateTrayPointer({tray().popupFrame()->x - 40, 0});
   EXPECT_TRUE(runUntil([&] { return hovered() == 0; }, 2));
   clickIcon();
-  EXPECT_FALSE(tray().isOpen());
+  EXPECT_FALSE(trayOpen());
 }
 
 // As a person meets it: both event monitors installed. The icon acts on the button's release,
@@ -155,25 +156,25 @@ TEST_F(TrayTest, WithTheEventMonitorsASecondClickOnTheIconClosesThePopupForGood)
   spin(0.3);
 
   pressOnIcon(tray);
-  EXPECT_FALSE(tray.isOpen()) << "the press opened it";
+  EXPECT_FALSE(app->state().trayOpen()) << "the press opened it";
   release();
-  ASSERT_TRUE(tray.isOpen());
+  ASSERT_TRUE(app->state().trayOpen());
   const NotePanel* first = tray.panel();
 
   pressOnIcon(tray);
   EXPECT_EQ(tray.panel(), first) << "the press closed it";
   release();
-  EXPECT_FALSE(tray.isOpen());
+  EXPECT_FALSE(app->state().trayOpen());
   spin(0.5);
-  EXPECT_FALSE(tray.isOpen());
+  EXPECT_FALSE(app->state().trayOpen());
 
   // A press anywhere else still closes it.
   clickIcon(tray);
-  ASSERT_TRUE(tray.isOpen());
+  ASSERT_TRUE(app->state().trayOpen());
   XTestFakeMotionEvent(pointer.display(), -1, 20, 400, 0);
   XTestFakeButtonEvent(pointer.display(), 1, True, 0);
   release();
-  EXPECT_FALSE(tray.isOpen());
+  EXPECT_FALSE(app->state().trayOpen());
 }
 
 // A tray at the bottom of the screen: the popup opens above the icon, wholly on the screen, so
@@ -192,15 +193,15 @@ TEST_F(TrayTest, WithTheTrayAtTheBottomThePopupOpensAboveTheIconAndASecondClickC
   const Rect icon = *tray.statusItem()->frame();
 
   clickIcon(tray);
-  ASSERT_TRUE(tray.isOpen());
+  ASSERT_TRUE(app->state().trayOpen());
   const Rect popup = *tray.popupFrame();
   EXPECT_GE(popup.minY(), icon.maxY());
   EXPECT_TRUE(popup.minX() >= screen.minX() && popup.maxX() <= screen.maxX() &&
               popup.minY() >= screen.minY() && popup.maxY() <= screen.maxY());
   clickIcon(tray);
-  EXPECT_FALSE(tray.isOpen());
+  EXPECT_FALSE(app->state().trayOpen());
   spin(0.5);
-  EXPECT_FALSE(tray.isOpen());
+  EXPECT_FALSE(app->state().trayOpen());
 }
 
 // The popup's page is transparent: the material under it must be there, and stay there while
@@ -210,7 +211,7 @@ TEST_F(TrayTest, ThePopupShowsItsRowsOnAnOpaqueRoundedMaterial) {
   startDelegate();
   ASSERT_TRUE(embedded());
   tray().toggleTray();
-  ASSERT_TRUE(tray().isOpen());
+  ASSERT_TRUE(trayOpen());
   ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
   spin(2);
   GdkWindow* window = gtk_widget_get_window(panelWindow(*tray().panel()));
@@ -234,7 +235,7 @@ TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndLeavesTheFocusAlone) {
     runCommand(std::string("xdotool search --name '^Tray$' windowmove ") + x + " 0");
     spin(0.5);
     tray().toggleTray();
-    ASSERT_TRUE(tray().isOpen());
+    ASSERT_TRUE(trayOpen());
     const Rect popup = *tray().popupFrame();
     if (std::string(x) == "0") {
       EXPECT_NEAR(popup.minX(), vf.minX() + 6, 1);
@@ -245,7 +246,7 @@ TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndLeavesTheFocusAlone) {
     spin(0.3);
     EXPECT_EQ(frontmost.processId(), other.pid());
     tray().toggleTray();
-    EXPECT_FALSE(tray().isOpen());
+    EXPECT_FALSE(trayOpen());
   }
 }
 
