@@ -9,9 +9,9 @@
 #include "NotePanel.h"
 #include "PanelMouse.h"
 #include "Reactions.h"
+#include "ScenarioPointer.h"
 #include "SmokeFirstView.h"
 #include "SmokeRun.h"
-#include "SmokeStubs.h"
 #include "Snapshots.h"
 #include "StoreError.h"
 #include "TextCollection.h"
@@ -142,7 +142,7 @@ Task<> peek(SmokeRun& run) {
   const ShellState& state = app.state();
   app.tray().closeTray();
   fan.collapse();
-  installDismissalStubs(run, StubPointer::far);
+  placeScenarioPointer(run, ScenarioPoint::far);
   app.textCollection().pinSelection(kCollectedSelection);
   run.check(state.expanded() && !state.pinned(), "New selected text peeks without fixing the fan");
   run.check(fan.peekRemaining() <= 4.1, "Arrival peek is configured for four seconds");
@@ -158,7 +158,7 @@ Task<> peek(SmokeRun& run) {
                 ", previewing=" + word(state.previewing()) +
                 ", dragging=" + word(state.dragging()) + ", timer=" + word(fan.dismissPending()));
 
-  installDismissalStubs(run, StubPointer::keepOpen);
+  placeScenarioPointer(run, ScenarioPoint::keepOpen);
   fan.reveal(false, false);
   // The next stretch types into the open fan's front card.
   WebView& web = run.web();

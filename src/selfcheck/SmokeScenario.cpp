@@ -5,6 +5,7 @@
 
 #include "AppDelegate.h"
 #include "PassList.h"
+#include "ScenarioPointer.h"
 #include "SmokeAppearance.h"
 #include "SmokeFirstView.h"
 #include "SmokePopup.h"
@@ -12,7 +13,6 @@
 #include "SmokeRecognition.h"
 #include "SmokeRun.h"
 #include "SmokeSettings.h"
-#include "SmokeStubs.h"
 
 namespace brindlet {
 namespace {
@@ -51,7 +51,7 @@ Task<> smoke(AppDelegate& app, StandInPointerDesktop* desktop, std::string folde
     failScenario("The scenario cannot place the pointer: the application reads another desktop");
   }
   SmokeRun run(app, *desktop, createOutputFolder(folder));
-  installDismissalStubs(run, StubPointer::keepOpen);
+  placeScenarioPointer(run, ScenarioPoint::keepOpen);
   for (const SmokeStretch& stretch : smokeStretches()) {
     if (stretch.run == nullptr) {
       failScenario(std::string("Scenario stretch not built: ") + stretch.name);

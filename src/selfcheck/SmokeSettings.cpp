@@ -15,8 +15,8 @@
 #include "PanelWindowing.h"
 #include "PreferencesStore.h"
 #include "Reactions.h"
+#include "ScenarioPointer.h"
 #include "SmokeRun.h"
-#include "SmokeStubs.h"
 #include "Snapshots.h"
 #include "WindowFocus.h"
 #include "WindowStacking.h"
@@ -205,7 +205,7 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
   AppDelegate& app = run.app();
   Fan& fan = app.fan();
   const ShellState& state = app.state();
-  installDismissalStubs(run, StubPointer::outside);
+  placeScenarioPointer(run, ScenarioPoint::outside);
   for (const char* mode : {"foreground", "background", "minimized"}) {
     // Collapsing unpins.
     fan.collapse();
@@ -238,7 +238,7 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
             "Pinned notes remain visible when the pointer leaves with Settings open");
 
   fan.collapse();
-  installDismissalStubs(run, StubPointer::keepOpen);
+  placeScenarioPointer(run, ScenarioPoint::keepOpen);
   fan.reveal(false, false);
   app.statePush().state(false);
 }

@@ -7,7 +7,7 @@ namespace brindlet {
 
 class SmokeRun;
 
-enum class StubPointer {
+enum class ScenarioPoint {
   keepOpen,  // in the top band of the active screen: the fan stays open
   outside,   // well below the fan: the fan may close
   far,       // near the bottom of the screen
@@ -15,6 +15,6 @@ enum class StubPointer {
 
 // From now on the shell reads the pointer at that place of the active screen (looked up at
 // every reading) and no mouse button held.
-void installDismissalStubs(SmokeRun& run, StubPointer pointer);
+void placeScenarioPointer(SmokeRun& run, ScenarioPoint point);
 
 }  // namespace brindlet

@@ -1,4 +1,4 @@
-#include "SmokeStubs.h"
+#include "ScenarioPointer.h"
 
 #include "AppDelegate.h"
 #include "SmokeRun.h"
@@ -6,20 +6,20 @@
 
 namespace brindlet {
 
-void installDismissalStubs(SmokeRun& run, StubPointer pointer) {
+void placeScenarioPointer(SmokeRun& run, ScenarioPoint point) {
   AppDelegate& app = run.app();
-  run.desktop().standInPointer([&app, pointer]() -> Point {
+  run.desktop().standInPointer([&app, point]() -> Point {
     const auto screen = app.fan().activeScreen();
     if (!screen) {
       return {};
     }
     const double x = screen->frame.x + screen->frame.width / 2;
-    switch (pointer) {
-      case StubPointer::keepOpen:
+    switch (point) {
+      case ScenarioPoint::keepOpen:
         return {x, screen->visibleFrame.maxY() - 100};
-      case StubPointer::outside:
+      case ScenarioPoint::outside:
         return {x, screen->visibleFrame.maxY() - 400};
-      case StubPointer::far:
+      case ScenarioPoint::far:
         return {x, screen->visibleFrame.y + 10};
     }
     return {x, screen->visibleFrame.maxY() - 100};
