@@ -136,7 +136,7 @@ Task<> checkDockMenu(AppDelegate& app, std::string path) {
   const auto folder = createOutputFolder(path);
   PassList passes;
   Presentation& presentation = app.presentation();
-  const std::string savedLocale = presentation.locale();
+  const std::string savedLocale = app.state().locale();
   PreferencesStore* store = app.stores().preferences();
   if (store == nullptr) {
     throw StoreError::invalidConfiguration("No Dock menu");

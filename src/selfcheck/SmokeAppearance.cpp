@@ -130,7 +130,7 @@ Task<bool> frontCardStyleIs(WebView& web, std::string script, std::string expect
 // cards again, each in a turn of its own: the appearance has arrived when all of them have.
 Task<bool> appearanceShown(AppDelegate& app, WebView& web, std::string appearance,
                            std::string script, std::string expected) {
-  if (app.presentation().appearance() != appearance ||
+  if (app.state().appearance() != appearance ||
       (appearance == "paper" && app.surfaces().materialViewCount() != 0)) {
     co_return false;
   }
@@ -146,8 +146,8 @@ Task<> appearances(SmokeRun& run) {
   };
   co_await awaitPageReaction(0.5, paperShown);
   const Json background = co_await evaluateScript(web, kFrontBackgroundScript);
-  run.check(app.presentation().appearance() == "paper" &&
-                isText(background, "rgb(255, 255, 255)") && app.surfaces().materialViewCount() == 0,
+  run.check(app.state().appearance() == "paper" && isText(background, "rgb(255, 255, 255)") &&
+                app.surfaces().materialViewCount() == 0,
             "White paper preset synchronizes settings and fan and disables native blur");
   co_await snapshot(web, run.folder() / "macos-notes-paper.png");
 
@@ -157,14 +157,14 @@ Task<> appearances(SmokeRun& run) {
   };
   co_await awaitPageReaction(0.5, graphiteShown);
   const Json colour = co_await evaluateScript(web, kFrontColourScript);
-  run.check(app.presentation().appearance() == "graphite" && isText(colour, "rgb(245, 244, 252)"),
+  run.check(app.state().appearance() == "graphite" && isText(colour, "rgb(245, 244, 252)"),
             "Graphite preset uses a dark navy material and light text");
   co_await snapshot(web, run.folder() / "macos-notes-graphite.png");
 
   co_await evaluateScript(settingsView(app), kGlassAndLanguageScript);
-  const auto chinese = [&app] { return app.presentation().locale() == "zh-Hans"; };
+  const auto chinese = [&app] { return app.state().locale() == "zh-Hans"; };
   co_await awaitReaction(0.35, chinese);
-  run.check(app.presentation().locale() == "zh-Hans",
+  run.check(app.state().locale() == "zh-Hans",
             "Website language selector changes the native locale immediately");
 }
 

@@ -4,10 +4,12 @@
 #include "NavigationLock.h"
 #include "PageAddress.h"
 #include "Presentation.h"
+#include "ShellState.h"
 
 namespace brindlet {
 
-Bridge::Bridge(const Presentation& presentation) : presentation_(presentation) {}
+Bridge::Bridge(const Presentation& presentation, ShellState& state)
+    : presentation_(presentation), state_(state) {}
 
 std::unique_ptr<WebView> Bridge::makeWebView(const std::string& mode, const WebView* related) {
   // Up to eight floats share one web process: composited, each would keep a GL context and
@@ -63,10 +65,14 @@ void Bridge::send(const nlohmann::json& message, WebView* view) {
 
 void Bridge::error(const std::exception& error) {
   const auto text = presentation_.localizedError(error);
-  lastError_ = text;
+  state_.setLastError(text);
   for (auto* view : allViews()) {
     send(errorMessage(text), view);
   }
+}
+
+void Bridge::clearLastError() {
+  state_.setLastError(std::nullopt);
 }
 
 void Bridge::markReady(const WebView& view) {

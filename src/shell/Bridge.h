@@ -21,6 +21,7 @@
 namespace brindlet {
 
 class Presentation;
+class ShellState;
 
 class Bridge {
  public:
@@ -28,7 +29,7 @@ class Bridge {
   using PostHandler =
       std::function<void(WebView& sender, SenderRole role, const nlohmann::json& body)>;
 
-  explicit Bridge(const Presentation& presentation);
+  Bridge(const Presentation& presentation, ShellState& state);
 
   void setInterfaceRoot(std::filesystem::path root) { interfaceRoot_ = std::move(root); }
   const std::optional<std::filesystem::path>& interfaceRoot() const { return interfaceRoot_; }
@@ -48,8 +49,7 @@ class Bridge {
   void send(const nlohmann::json& message, WebView* view);
   // Reports a thrown error once to every ready page and keeps it for pages that become ready.
   void error(const std::exception& error);
-  const std::optional<std::string>& lastError() const { return lastError_; }
-  void clearLastError() { lastError_.reset(); }
+  void clearLastError();
 
   bool isReady(const WebView& view) const { return readyViews_.contains(view.identity()); }
   // For completions that may outlive the view: a view that went away is no longer ready.
@@ -76,13 +76,13 @@ class Bridge {
 
  private:
   const Presentation& presentation_;
+  ShellState& state_;
   PostHandler onPost_;
   std::optional<std::filesystem::path> interfaceRoot_;
   std::map<WebView::Identity, std::pair<WebView*, SenderRole>> views_;
   std::map<WebView::Identity, std::uint64_t> readyViews_;
   std::uint64_t readySerial_ = 0;
   std::map<WebView::Identity, std::set<std::string>> sentItems_;
-  std::optional<std::string> lastError_;
 };
 
 }  // namespace brindlet

@@ -5,7 +5,6 @@
 #include "Fan.h"
 #include "MaterialView.h"
 #include "NotePanel.h"
-#include "Presentation.h"
 #include "SessionStore.h"
 #include "ShellState.h"
 #include "Stores.h"
@@ -18,9 +17,8 @@ constexpr double kCardMaskRadius = 12;
 
 }  // namespace
 
-CardSurfaces::CardSurfaces(ShellState& state, Fan& fan, const Stores& stores,
-                           const Presentation& presentation)
-    : state_(state), fan_(fan), stores_(stores), presentation_(presentation) {}
+CardSurfaces::CardSurfaces(ShellState& state, Fan& fan, const Stores& stores)
+    : state_(state), fan_(fan), stores_(stores) {}
 
 CardSurfaces::~CardSurfaces() {
   // Views first: they live in the layer.
@@ -43,7 +41,7 @@ void CardSurfaces::updateMaterials(const nlohmann::json& reported) {
   context.expanded = state_.expanded();
   context.panelSize = {panelFrame.width, panelFrame.height};
   context.contentHeight = panelFrame.height;
-  context.appearance = presentation_.appearance();
+  context.appearance = state_.appearance();
   auto report = fan::readSurfaces(reported, context);
   state_.setCardHitAreas(std::move(report.hitAreas));
 

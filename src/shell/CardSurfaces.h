@@ -21,12 +21,11 @@ namespace brindlet {
 class Fan;
 class MaterialLayer;
 class MaterialView;
-class Presentation;
 class Stores;
 
 class CardSurfaces {
  public:
-  CardSurfaces(ShellState& state, Fan& fan, const Stores& stores, const Presentation& presentation);
+  CardSurfaces(ShellState& state, Fan& fan, const Stores& stores);
   CardSurfaces(const CardSurfaces&) = delete;
   CardSurfaces& operator=(const CardSurfaces&) = delete;
   ~CardSurfaces();
@@ -45,7 +44,6 @@ class CardSurfaces {
   ShellState& state_;
   Fan& fan_;
   const Stores& stores_;
-  const Presentation& presentation_;
   std::function<void()> onHitAreas_;
   // Made with the first blur view; the fan's panel outlives it.
   std::unique_ptr<MaterialLayer> materialLayer_;

@@ -8,10 +8,10 @@
 #include "NoteTransfer.h"
 #include "PanelWindowing.h"
 #include "PointerControl.h"
-#include "Presentation.h"
 #include "PreviewCache.h"
 #include "ReducedMotion.h"
 #include "SessionStore.h"
+#include "ShellState.h"
 #include "StoreError.h"
 #include "Stores.h"
 
@@ -39,12 +39,12 @@ FloatSession::~FloatSession() {
   }
 }
 
-Floats::Floats(Bridge& bridge, Fan& fan, Stores& stores, const Presentation& presentation,
+Floats::Floats(Bridge& bridge, Fan& fan, Stores& stores, const ShellState& state,
                PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop)
     : bridge_(bridge),
       fan_(fan),
       stores_(stores),
-      presentation_(presentation),
+      state_(state),
       previews_(previews),
       transfer_(transfer),
       desktop_(desktop) {}
@@ -86,7 +86,7 @@ void Floats::openFloat(const std::string& id) {
       std::make_unique<MaterialView>(*session->materialLayer, floats::kCornerRadius);
   session->material->setFrame({0, 0, size.width, size.height});
   session->material->setCornerRadius(floats::kCornerRadius);
-  applyAppearance(*session, presentation_.appearance());
+  applyAppearance(*session, state_.appearance());
   // Shares the fan's web process: eight floats cost no eight more processes.
   session->web = bridge_.makeWebView("float", fan_.view());
   bridge_.attach(*session->web, SenderRole::floatNote);
@@ -168,7 +168,7 @@ void Floats::syncFloats() {
     if (found == floats_.end()) {
       continue;
     }
-    applyAppearance(*found->second, presentation_.appearance());
+    applyAppearance(*found->second, state_.appearance());
     sendFloatNote(id);
   }
 }
@@ -195,9 +195,9 @@ void Floats::sendFloatNote(const std::string& id) {
   }
   FloatSession& session = *found->second;
   const bool reduced = reducedMotion();
-  bridge_.send(floatNoteMessage(note, presentation_.appearance(), presentation_.locale(), reduced,
-                                session.opacity),
-               session.web.get());
+  bridge_.send(
+      floatNoteMessage(note, state_.appearance(), state_.locale(), reduced, session.opacity),
+      session.web.get());
   // The page shows the thumbnail until the window outgrows it: the full picture follows it.
   if (item.text || note.preview) {
     transfer_.loadFullPreview(item, session.web.get());

@@ -19,7 +19,7 @@ class Bridge;
 class Fan;
 class NoteTransfer;
 class PointerControl;
-class Presentation;
+class ShellState;
 class PreviewCache;
 class Stores;
 class WebView;
@@ -31,8 +31,8 @@ class Floats {
     PointerControl* pointer = nullptr;  // floats are moved from their mouse-downs
   };
 
-  Floats(Bridge& bridge, Fan& fan, Stores& stores, const Presentation& presentation,
-         PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop);
+  Floats(Bridge& bridge, Fan& fan, Stores& stores, const ShellState& state, PreviewCache& previews,
+         NoteTransfer& transfer, Desktop& desktop);
   Floats(const Floats&) = delete;
   Floats& operator=(const Floats&) = delete;
   ~Floats();
@@ -62,7 +62,7 @@ class Floats {
   Bridge& bridge_;
   Fan& fan_;
   Stores& stores_;
-  const Presentation& presentation_;
+  const ShellState& state_;
   PreviewCache& previews_;
   NoteTransfer& transfer_;
   Desktop& desktop_;

@@ -2,6 +2,7 @@
 
 #include "LocaleRule.h"
 #include "Localization.h"
+#include "ShellState.h"
 
 namespace brindlet {
 
@@ -9,16 +10,24 @@ void Presentation::loadMenuCopy(const std::filesystem::path& file) {
   menuCopy_ = MenuCopy::load(file);
 }
 
+void Presentation::setLocale(std::string locale) {
+  state_.setLocale(std::move(locale));
+}
+
+void Presentation::setAppearance(std::string appearance) {
+  state_.setAppearance(std::move(appearance));
+}
+
 const std::vector<std::string>& Presentation::locales() const {
   return supportedLocales();
 }
 
 std::string Presentation::label(std::string_view english, std::string_view chinese) const {
-  return brindlet::label(menuCopy_, locale_, std::string(english), std::string(chinese));
+  return brindlet::label(menuCopy_, state_.locale(), std::string(english), std::string(chinese));
 }
 
 std::string Presentation::localizedError(const std::exception& error) const {
-  return brindlet::localizedError(menuCopy_, locale_, error);
+  return brindlet::localizedError(menuCopy_, state_.locale(), error);
 }
 
 }  // namespace brindlet

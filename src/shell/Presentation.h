@@ -1,6 +1,7 @@
 #pragma once
 
-// How the pages look and speak: the locale, the appearance and the native texts.
+// How the pages look and speak: it sets the locale and the appearance, which the shell state
+// holds, and gives the native texts in the locale in force.
 
 #include <exception>
 #include <filesystem>
@@ -12,15 +13,17 @@
 
 namespace brindlet {
 
+class ShellState;
+
 class Presentation {
  public:
+  explicit Presentation(ShellState& state) : state_(state) {}
+
   // The translation table of the interface; an unreadable one leaves the table empty.
   void loadMenuCopy(const std::filesystem::path& file);
 
-  const std::string& locale() const { return locale_; }
-  void setLocale(std::string locale) { locale_ = std::move(locale); }
-  const std::string& appearance() const { return appearance_; }
-  void setAppearance(std::string appearance) { appearance_ = std::move(appearance); }
+  void setLocale(std::string locale);
+  void setAppearance(std::string appearance);
   const std::vector<std::string>& locales() const;
   const MenuCopy& menuCopy() const { return menuCopy_; }
 
@@ -29,9 +32,8 @@ class Presentation {
   std::string localizedError(const std::exception& error) const;
 
  private:
+  ShellState& state_;
   MenuCopy menuCopy_;
-  std::string locale_ = "en";
-  std::string appearance_ = "glass";
 };
 
 }  // namespace brindlet

@@ -48,13 +48,13 @@ void StatePush::state(bool focus) {
           [this](const std::filesystem::path& file) { return previews_.thumbnail(file); });
       fields.items = std::move(listed.items);
     }
-    fields.locale = presentation_.locale();
+    fields.locale = shell_.locale();
     fields.expanded = shell_.expanded();
     fields.reducedMotion = reducedMotion();
     fields.focus = focus;
     fields.pinned = shell_.pinned();
     fields.arming = shell_.arming();
-    fields.appearance = presentation_.appearance();
+    fields.appearance = shell_.appearance();
     fields.count = store != nullptr ? static_cast<int>(store->items().size()) : 0;
     fields.version = currentVersion();
     bridge_.send(stateMessage(fields), view);

@@ -37,13 +37,13 @@ TEST_F(DesktopNotesTest, ACollectedSelectionIsStoredUntrimmedAndPeeksOrIsRefused
   ASSERT_EQ(harness.store().items().size(), 1u);
   EXPECT_EQ(harness.store().items().front().text, "  picked up\n");
   EXPECT_TRUE(delegate.state().expanded()) << "the arrival peeks";
-  EXPECT_FALSE(delegate.bridge().lastError().has_value());
+  EXPECT_FALSE(delegate.state().lastError().has_value());
 
   for (const std::string& refused : {std::string(" \n\t "), std::string(65537, 'x')}) {
     delegate.bridge().clearLastError();
     delegate.textCollection().pinSelection(refused);
     EXPECT_EQ(harness.store().items().size(), 1u);
-    EXPECT_EQ(delegate.bridge().lastError(),
+    EXPECT_EQ(delegate.state().lastError(),
               delegate.presentation().localizedError(StoreError::invalidText()));
   }
 }
@@ -63,7 +63,7 @@ TEST_F(DesktopNotesTest, EachDroppedPayloadIsStoredOnItsOwnAndTheFanPeeksOnce) {
   EXPECT_EQ(items[0].text, "dropped words");
   EXPECT_EQ(items[1].fileURL.filename().string(), "holiday.png");
   EXPECT_EQ(delegate.previews().cached(items[1].fileURL), "data:image/png;base64,AA");
-  EXPECT_EQ(delegate.bridge().lastError(),
+  EXPECT_EQ(delegate.state().lastError(),
             delegate.presentation().localizedError(StoreError::invalidImage()));
   EXPECT_TRUE(delegate.state().expanded());
   EXPECT_FALSE(delegate.state().dropArmed());

@@ -78,8 +78,8 @@ TEST_F(DispatchMessageTest, RejectedMessagesChangeNothingAndGetNoReply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto before = noteIDs();
-    const auto appearance = harness.delegate().presentation().appearance();
-    const auto locale = harness.delegate().presentation().locale();
+    const auto appearance = harness.delegate().state().appearance();
+    const auto locale = harness.delegate().state().locale();
     harness.record(harness.fan());
     harness.record(harness.settings());
 
@@ -94,8 +94,8 @@ TEST_F(DispatchMessageTest, RejectedMessagesChangeNothingAndGetNoReply) {
     EXPECT_EQ(receivedTypes(harness.fan()), std::vector<std::string>{"copied"});
     EXPECT_TRUE(receivedTypes(harness.settings()).empty());
     EXPECT_EQ(noteIDs(), before);
-    EXPECT_EQ(harness.delegate().presentation().appearance(), appearance);
-    EXPECT_EQ(harness.delegate().presentation().locale(), locale);
+    EXPECT_EQ(harness.delegate().state().appearance(), appearance);
+    EXPECT_EQ(harness.delegate().state().locale(), locale);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(DispatchMessageTest, AcceptedRowsActAndReply) {
   // The appearance changes and every ready view hears it at once.
   harness.record(harness.fan());
   harness.post(harness.settings(), json{{"type", "setAppearance"}, {"value", "paper"}});
-  EXPECT_EQ(delegate.presentation().appearance(), "paper");
+  EXPECT_EQ(delegate.state().appearance(), "paper");
   for (auto* view : {&harness.fan(), &harness.settings()}) {
     const auto pushed = harness.receivedOfType(*view, "state");
     ASSERT_FALSE(pushed.empty());
@@ -135,7 +135,7 @@ TEST_F(DispatchMessageTest, AcceptedRowsActAndReply) {
   }
 
   harness.post(harness.fan(), json{{"type", "setLocale"}, {"value", "ja"}});
-  EXPECT_EQ(delegate.presentation().locale(), "ja");
+  EXPECT_EQ(delegate.state().locale(), "ja");
 
   // Testing mode answers the update check itself.
   harness.record(harness.settings());
@@ -178,7 +178,7 @@ TEST_F(DispatchMessageTest, RemoveOfAnUnknownNoteReportsItAndChangesNothing) {
   harness.post(harness.fan(), json{{"type", "remove"}, {"id", "NO-SUCH-NOTE"}});
 
   const auto text = harness.delegate().presentation().localizedError(StoreError::unknownItem());
-  EXPECT_EQ(harness.delegate().bridge().lastError(), text);
+  EXPECT_EQ(harness.delegate().state().lastError(), text);
   // Reported once, to every ready view, and nothing else happened.
   for (auto* view : {&harness.fan(), &harness.settings()}) {
     EXPECT_EQ(harness.received(*view), json::array({json{{"type", "error"}, {"message", text}}}));
@@ -199,7 +199,7 @@ TEST_F(DispatchMessageTest, SavePreferencesWithAnUndecodableValueReportsAnError)
     const auto errors = harness.receivedOfType(harness.settings(), "error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_FALSE(errors[0].value("message", "").empty());
-    EXPECT_TRUE(harness.delegate().bridge().lastError().has_value());
+    EXPECT_TRUE(harness.delegate().state().lastError().has_value());
   }
 
   // A record that decodes goes on to be saved, with no error.
@@ -209,14 +209,14 @@ TEST_F(DispatchMessageTest, SavePreferencesWithAnUndecodableValueReportsAnError)
                                         {"value", {{"collectImages", false}}},
                                         {"editingShortcut", "sideways"}});
   EXPECT_TRUE(harness.receivedOfType(harness.settings(), "error").empty());
-  EXPECT_FALSE(harness.delegate().bridge().lastError().has_value());
+  EXPECT_FALSE(harness.delegate().state().lastError().has_value());
 }
 
 // A settings view that becomes ready pushes state to every ready view, then gets the
 // preferences and the last error; the fan gets only the state.
 TEST_F(DispatchMessageTest, ReadyFromSettingsSendsStatePreferencesAndLastError) {
   harness.post(harness.fan(), json{{"type", "remove"}, {"id", "NO-SUCH-NOTE"}});
-  const auto lastError = harness.delegate().bridge().lastError();
+  const auto lastError = harness.delegate().state().lastError();
   ASSERT_TRUE(lastError.has_value());
   harness.record(harness.fan());
   harness.record(harness.settings());

@@ -109,7 +109,6 @@ TEST_F(NativeUiSettingsTest, EveryControlReachesTheNativeSide) {
             true);
   EXPECT_NEAR(harness->delegate().settings().frame()->width, 420, 1);
 
-  Presentation& presentation = harness->delegate().presentation();
   const ShellState& state = harness->delegate().state();
   const bool collecting = stored().collectImages;
   const std::string chooseChinese =
@@ -122,12 +121,12 @@ TEST_F(NativeUiSettingsTest, EveryControlReachesTheNativeSide) {
   };
   const std::vector<Case> cases = {
       {"paper swatch", "document.querySelector('[data-swatch=paper]').click(); true",
-       [&] { return presentation.appearance() == "paper"; }},
+       [&] { return state.appearance() == "paper"; }},
       {"graphite swatch", "document.querySelector('[data-swatch=graphite]').click(); true",
-       [&] { return presentation.appearance() == "graphite"; }},
+       [&] { return state.appearance() == "graphite"; }},
       {"glass swatch", "document.querySelector('[data-swatch=glass]').click(); true",
-       [&] { return presentation.appearance() == "glass"; }},
-      {"language", chooseChinese, [&] { return presentation.locale() == "zh-Hans"; }},
+       [&] { return state.appearance() == "glass"; }},
+      {"language", chooseChinese, [&] { return state.locale() == "zh-Hans"; }},
       {"image collection switch", "document.querySelectorAll('[role=switch]')[0].click(); true",
        [&] { return stored().collectImages != collecting; }},
       {"pin switch", "document.querySelectorAll('[role=switch]')[1].click(); true",
@@ -158,8 +157,7 @@ TEST_F(NativeUiSettingsTest, OccupiedShortcutsShowHintsAndTheWindowGrowsToShowTh
   harness->evaluate(view,
                     "const select=document.querySelector('select');select.value='zh-Hans';"
                     "select.dispatchEvent(new Event('change',{bubbles:true})); true");
-  ASSERT_TRUE(
-      runUntil([&] { return harness->delegate().presentation().locale() == "zh-Hans"; }, 3));
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().locale() == "zh-Hans"; }, 3));
   spin(0.3);
   const double before = harness->delegate().settings().frame()->height;
 

@@ -82,7 +82,7 @@ TEST_F(PreferencesEditingTest, TurningImageCollectionOffSavesAndTellsEveryReadyV
     EXPECT_EQ((*sent)["value"]["collectImages"], false);
     EXPECT_EQ((*sent)["shortcutChanges"], Json::array());
   }
-  EXPECT_FALSE(harness->delegate().bridge().lastError());
+  EXPECT_FALSE(harness->delegate().state().lastError());
 }
 
 // Without the shortcut service (testing mode) the shortcuts are only validated.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "CardGeometry.h"
@@ -28,6 +29,9 @@ enum class ShellChange {
   trayOpen,
   recordingShortcut,
   cardHitAreas,
+  appearance,
+  locale,
+  lastError,
 };
 
 class ShellState {
@@ -55,6 +59,12 @@ class ShellState {
   bool recordingShortcut() const { return recordingShortcut_; }
   // The cards as the fan's page last reported them (page coordinates).
   std::span<const fan::CardHitArea> cardHitAreas() const { return cardHitAreas_; }
+  // How the pages look and speak: "glass", "paper" or "graphite"; a supported locale.
+  const std::string& appearance() const { return appearance_; }
+  const std::string& locale() const { return locale_; }
+  // The last error reported to the pages, in the locale it was reported in; the pages that
+  // become ready later still hear it.
+  const std::optional<std::string>& lastError() const { return lastError_; }
 
   void setExpanded(bool value) { change(expanded_, value, ShellChange::expanded); }
   void setPinned(bool value) { change(pinned_, value, ShellChange::pinned); }
@@ -76,6 +86,13 @@ class ShellState {
   }
   void setCardHitAreas(std::vector<fan::CardHitArea> value) {
     change(cardHitAreas_, std::move(value), ShellChange::cardHitAreas);
+  }
+  void setAppearance(std::string value) {
+    change(appearance_, std::move(value), ShellChange::appearance);
+  }
+  void setLocale(std::string value) { change(locale_, std::move(value), ShellChange::locale); }
+  void setLastError(std::optional<std::string> value) {
+    change(lastError_, std::move(value), ShellChange::lastError);
   }
 
   // A collapse closes the fan and ends its pin, preview and composing, and its keyboard access.
@@ -110,6 +127,9 @@ class ShellState {
   bool trayOpen_ = false;
   bool recordingShortcut_ = false;
   std::vector<fan::CardHitArea> cardHitAreas_;
+  std::string appearance_ = "glass";
+  std::string locale_ = "en";
+  std::optional<std::string> lastError_;
   std::vector<Observer> observers_;
 };
 

@@ -4,14 +4,20 @@
 #include "BridgeMessages.h"
 #include "Desktop.h"
 #include "Floats.h"
+#include "ShellState.h"
 #include "StatePush.h"
 #include "Tray.h"
 
 namespace brindlet {
 
-ReadyMessages::ReadyMessages(Bridge& bridge, StatePush& statePush, Floats& floats, Tray& tray,
-                             Desktop& desktop)
-    : bridge_(bridge), statePush_(statePush), floats_(floats), tray_(tray), desktop_(desktop) {}
+ReadyMessages::ReadyMessages(Bridge& bridge, const ShellState& state, StatePush& statePush,
+                             Floats& floats, Tray& tray, Desktop& desktop)
+    : bridge_(bridge),
+      state_(state),
+      statePush_(statePush),
+      floats_(floats),
+      tray_(tray),
+      desktop_(desktop) {}
 
 void ReadyMessages::perform(const AcceptedMessage&, WebView& sender, SenderRole role) {
   bridge_.markReady(sender);
@@ -27,8 +33,8 @@ void ReadyMessages::perform(const AcceptedMessage&, WebView& sender, SenderRole 
     // The popup learns at once whether the pointer is already over it.
     tray_.updateTrayPointer(desktop_.mouseLocation());
   }
-  if (bridge_.lastError()) {
-    bridge_.send(errorMessage(*bridge_.lastError()), &sender);
+  if (const auto& error = state_.lastError()) {
+    bridge_.send(errorMessage(*error), &sender);
   }
   if (role == SenderRole::fan && onFanReady_) {
     onFanReady_();

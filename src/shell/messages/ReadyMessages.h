@@ -9,19 +9,22 @@ namespace brindlet {
 class Bridge;
 class Desktop;
 class Floats;
+class ShellState;
 class StatePush;
 class Tray;
 
 // "ready": the page may now receive messages, and catches up.
 class ReadyMessages : public MessageHandler {
  public:
-  ReadyMessages(Bridge& bridge, StatePush& statePush, Floats& floats, Tray& tray, Desktop& desktop);
+  ReadyMessages(Bridge& bridge, const ShellState& state, StatePush& statePush, Floats& floats,
+                Tray& tray, Desktop& desktop);
   // The fan's page became ready (the self-check launcher listens).
   void setOnFanReady(std::function<void()> handler) { onFanReady_ = std::move(handler); }
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
   Bridge& bridge_;
+  const ShellState& state_;
   StatePush& statePush_;
   Floats& floats_;
   Tray& tray_;

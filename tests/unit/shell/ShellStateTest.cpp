@@ -29,9 +29,15 @@ TEST_F(ShellStateTest, ObserversHearEachChangeOnceAfterItIsMade) {
   state.setCurrentScreen(Screen{{0, 0, 10, 10}, {0, 0, 10, 9}, "0", 1});
   state.setCurrentScreen(Screen{{0, 0, 10, 10}, {0, 0, 10, 9}, "0", 1});
   state.setCardHitAreas({{{1, 2}, {3, 4}, 0.5}});
+  state.setLocale("en");
+  state.setAppearance("paper");
+  state.setLastError("Disk full");
+  state.setLastError("Disk full");
+  state.setLastError(std::nullopt);
 
   EXPECT_EQ(heard, (std::vector<ShellChange>{ShellChange::expanded, ShellChange::currentScreen,
-                                             ShellChange::cardHitAreas}));
+                                             ShellChange::cardHitAreas, ShellChange::appearance,
+                                             ShellChange::lastError, ShellChange::lastError}));
   EXPECT_TRUE(expandedWhenHeard.front());
   EXPECT_EQ(state.cardHitAreas().size(), 1U);
 }
