@@ -4,7 +4,6 @@
 // with the delayed hide, the dismissal timer with its keep-open test, pin, the open shortcut,
 // screen changes and sleep.
 
-#include <functional>
 #include <memory>
 #include <optional>
 
