@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "AppDelegate.h"
+#include "ShellDoor.h"
 
 namespace brindlet {
 
-void runCheck(AppDelegate& delegate, Task<> body) {
+void runCheck(ShellDoor& delegate, Task<> body) {
   launch(std::move(body), [&delegate](std::exception_ptr error) {
     if (!error) {
       return;

@@ -8,8 +8,8 @@
 
 namespace brindlet {
 
-class AppDelegate;
+class ShellDoor;
 
-void runCheck(AppDelegate& delegate, Task<> body);
+void runCheck(ShellDoor& delegate, Task<> body);
 
 }  // namespace brindlet

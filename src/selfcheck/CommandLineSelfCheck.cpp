@@ -1,9 +1,9 @@
 #include "CommandLineSelfCheck.h"
 
-#include "AppDelegate.h"
 #include "CheckRun.h"
 #include "DockMenuCheck.h"
 #include "SelfCheckChoice.h"
+#include "ShellDoor.h"
 #include "SmokeScenario.h"
 #include "StatusIconCheck.h"
 
@@ -17,7 +17,7 @@ Desktop& CommandLineSelfCheck::desktopFor(const std::vector<std::string>& words,
   return *scenarioDesktop_;
 }
 
-void CommandLineSelfCheck::run(AppDelegate& app) {
+void CommandLineSelfCheck::run(ShellDoor& app) {
   const SelfCheckChoice choice = chooseSelfCheck(app.words());
   switch (choice.kind) {
     case SelfCheckKind::statusIcon:

@@ -13,7 +13,7 @@ class CommandLineSelfCheck : public SelfCheckRunner {
  public:
   // The status-icon check, else the Dock-menu check, else the end-to-end scenario, whichever
   // first has a folder after its switch; nothing when none has.
-  void run(AppDelegate& app) override;
+  void run(ShellDoor& app) override;
   // The scenario sees the desktop with a pointer it places itself.
   Desktop& desktopFor(const std::vector<std::string>& words, Desktop& system) override;
 

@@ -12,13 +12,13 @@
 
 namespace brindlet {
 
-class AppDelegate;
+class ShellDoor;
 
 // Throws StoreError invalidConfiguration outside testing mode (no testing data root or store).
-IntakeCheckNeighbours intakeCheckNeighbours(AppDelegate& delegate);
+IntakeCheckNeighbours intakeCheckNeighbours(ShellDoor& delegate);
 
 // The delegate must outlive the task.
-Task<std::vector<std::string>> checkClipboardIntake(AppDelegate& delegate,
+Task<std::vector<std::string>> checkClipboardIntake(ShellDoor& delegate,
                                                     std::vector<std::uint8_t> sample);
 
 }  // namespace brindlet

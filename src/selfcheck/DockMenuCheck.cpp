@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "AppDelegate.h"
 #include "AppPaths.h"
 #include "AppPreferences.h"
 #include "Application.h"
@@ -18,7 +17,9 @@
 #include "PassList.h"
 #include "Pasteboard.h"
 #include "PreferencesStore.h"
+#include "Presentation.h"
 #include "Reactions.h"
+#include "ShellDoor.h"
 #include "StatusItem.h"
 #include "StoreError.h"
 
@@ -27,8 +28,8 @@ namespace {
 
 using Menu = std::vector<MenuItem>;
 
-Menu freshDockMenu(AppDelegate& app) {
-  auto menu = app.menuActions().applicationDockMenu();
+Menu freshDockMenu(ShellDoor& app) {
+  auto menu = app.applicationDockMenu();
   if (!menu) {
     throw StoreError::invalidConfiguration("No Dock menu");
   }
@@ -120,19 +121,19 @@ bool hasTitle(const Menu& menu, const std::string& title) {
                      [&title](const MenuItem& item) { return item.title == title; });
 }
 
-bool symbolPinned(AppDelegate& app, bool expected) {
-  const StatusItem* status = app.tray().statusItem();
+bool symbolPinned(ShellDoor& app, bool expected) {
+  const StatusItem* status = app.views().statusItem();
   return status != nullptr && status->symbolPinned() == expected;
 }
 
-bool settingsReady(AppDelegate& app) {
-  const WebView* view = app.settings().view();
-  return view != nullptr && app.bridge().isReady(*view);
+bool settingsReady(ShellDoor& app) {
+  const WebView* view = app.views().settingsView();
+  return view != nullptr && app.views().isReady(*view);
 }
 
 }  // namespace
 
-Task<> checkDockMenu(AppDelegate& app, std::string path) {
+Task<> checkDockMenu(ShellDoor& app, std::string path) {
   const auto folder = createOutputFolder(path);
   PassList passes;
   Presentation& presentation = app.presentation();
@@ -221,13 +222,13 @@ Task<> checkDockMenu(AppDelegate& app, std::string path) {
   co_await performActionForItem(installed, menu, index(MenuAction::openPreferences, menu));
   const auto ready = [&app] { return settingsReady(app); };
   co_await awaitReaction(0, ready);
-  const NotePanel* opened = app.settings().panel();
-  passes.check(opened != nullptr && opened->isVisible() && app.settings().view() != nullptr,
+  const NotePanel* opened = app.views().settingsPanel();
+  passes.check(opened != nullptr && opened->isVisible() && app.views().settingsView() != nullptr,
                "Dock Settings opens the actual native settings window");
 
-  NotePanel* window = app.settings().panel();
+  NotePanel* window = app.views().settingsPanel();
   // The window under test is only looked at while it is still the settings window.
-  const auto sameWindow = [&app, window] { return app.settings().panel() == window; };
+  const auto sameWindow = [&app, window] { return app.views().settingsPanel() == window; };
   miniaturizePanel(*window);
   // Restoring a window the window manager has not minimized yet would prove nothing.
   const auto minimized = [&] { return sameWindow() && panelIsMiniaturized(*window); };
@@ -241,7 +242,7 @@ Task<> checkDockMenu(AppDelegate& app, std::string path) {
   passes.check(wasMinimized && restored(), "Dock Settings restores the same minimized window");
 
   store->save(savedPreferences);
-  app.settings().closeSettings();
+  app.windows().closeSettings();
 
   writeReport(folder / "checks.txt", passes);
   printCountLine("Dock menu checks passed: ", passes.count());

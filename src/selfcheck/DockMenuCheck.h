@@ -11,8 +11,8 @@
 
 namespace brindlet {
 
-class AppDelegate;
+class ShellDoor;
 
-Task<> checkDockMenu(AppDelegate& delegate, std::string folder);
+Task<> checkDockMenu(ShellDoor& delegate, std::string folder);
 
 }  // namespace brindlet

@@ -1,13 +1,13 @@
 #include "ScenarioPointer.h"
 
-#include "AppDelegate.h"
+#include "ShellDoor.h"
 #include "SmokeRun.h"
 #include "StandInPointerDesktop.h"
 
 namespace brindlet {
 
 void placeScenarioPointer(SmokeRun& run, ScenarioPoint point) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   run.desktop().standInPointer([&app, point]() -> Point {
     const auto screen = app.fan().activeScreen();
     if (!screen) {

@@ -8,12 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppDelegate.h"
 #include "AppPreferences.h"
 #include "Pasteboard.h"
 #include "PreferencesStore.h"
 #include "Reactions.h"
 #include "SessionStore.h"
+#include "ShellDoor.h"
 #include "ShortcutChange.h"
 #include "SmokeRun.h"
 #include "Snapshots.h"
@@ -78,15 +78,15 @@ std::string decimal(double value) {
   return std::string(text, end);
 }
 
-WebView& settingsView(AppDelegate& app) {
-  WebView* view = app.settings().view();
+WebView& settingsView(ShellDoor& app) {
+  WebView* view = app.views().settingsView();
   if (view == nullptr) {
     failScenario("The settings page is missing");
   }
   return *view;
 }
 
-PreferencesStore& preferencesStore(AppDelegate& app) {
+PreferencesStore& preferencesStore(ShellDoor& app) {
   PreferencesStore* store = app.stores().preferences();
   if (store == nullptr) {
     failScenario("The preferences are missing");
@@ -94,8 +94,8 @@ PreferencesStore& preferencesStore(AppDelegate& app) {
   return *store;
 }
 
-const StatusItem& statusItem(AppDelegate& app) {
-  const StatusItem* status = app.tray().statusItem();
+const StatusItem& statusItem(ShellDoor& app) {
+  const StatusItem* status = app.views().statusItem();
   if (status == nullptr) {
     failScenario("The menu-bar icon is missing");
   }
@@ -128,17 +128,17 @@ Task<bool> frontCardStyleIs(WebView& web, std::string script, std::string expect
 
 // The settings page asks the shell, the shell tells the fan page, and the fan page reports its
 // cards again, each in a turn of its own: the appearance has arrived when all of them have.
-Task<bool> appearanceShown(AppDelegate& app, WebView& web, std::string appearance,
-                           std::string script, std::string expected) {
+Task<bool> appearanceShown(ShellDoor& app, WebView& web, std::string appearance, std::string script,
+                           std::string expected) {
   if (app.state().appearance() != appearance ||
-      (appearance == "paper" && app.surfaces().materialViewCount() != 0)) {
+      (appearance == "paper" && app.views().materialViewCount() != 0)) {
     co_return false;
   }
   co_return co_await frontCardStyleIs(web, std::move(script), std::move(expected));
 }
 
 Task<> appearances(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   WebView& web = run.web();
   co_await evaluateScript(settingsView(app), kPaperScript);
   const auto paperShown = [&app, &web] {
@@ -147,7 +147,7 @@ Task<> appearances(SmokeRun& run) {
   co_await awaitPageReaction(0.5, paperShown);
   const Json background = co_await evaluateScript(web, kFrontBackgroundScript);
   run.check(app.state().appearance() == "paper" && isText(background, "rgb(255, 255, 255)") &&
-                app.surfaces().materialViewCount() == 0,
+                app.views().materialViewCount() == 0,
             "White paper preset synchronizes settings and fan and disables native blur");
   co_await snapshot(web, run.folder() / "macos-notes-paper.png");
 
@@ -183,13 +183,13 @@ struct SettingsFit {
   }
 };
 
-Task<SettingsFit> settingsFit(AppDelegate& app) {
+Task<SettingsFit> settingsFit(ShellDoor& app) {
   const Json layout = co_await evaluateScript(settingsView(app), kLayoutScript);
   if (!layout.is_object()) {
     failScenario("The settings layout is not an object: " + layout.dump());
   }
-  const auto visible = app.settings().screenVisibleFrame();
-  const auto frame = app.settings().frame();
+  const auto visible = app.views().settingsScreenVisibleFrame();
+  const auto frame = app.views().settingsFrame();
   if (!visible || !frame) {
     failScenario("The settings window is missing");
   }
@@ -199,20 +199,20 @@ Task<SettingsFit> settingsFit(AppDelegate& app) {
                         scrollable.is_boolean() && scrollable.get<bool>()};
 }
 
-Task<bool> settingsFitsHints(AppDelegate& app) {
+Task<bool> settingsFitsHints(ShellDoor& app) {
   const SettingsFit fit = co_await settingsFit(app);
   co_return fit.fits();
 }
 
 Task<> conflicts(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   const AppPreferences& current = preferencesStore(app).value();
-  app.preferencesEditing().replaceShortcutChanges({
+  app.shortcuts().replaceShortcutChanges({
       ShortcutChange{ShortcutTarget::text, AppPreferences::defaultTextShortcut(),
                      current.textShortcut},
       ShortcutChange{ShortcutTarget::open, Shortcut::open(), current.openShortcut},
   });
-  app.statePush().sendPreferences(&settingsView(app));
+  app.page().sendPreferences(&settingsView(app));
   WebView& view = settingsView(app);
   const auto hintsShown = [&view] { return scriptIsTrue(view, kHintsScript); };
   co_await awaitPageReaction(0.25, hintsShown);
@@ -234,19 +234,19 @@ Task<> conflicts(SmokeRun& run) {
                 ", screenCap=" + decimal(fit.screenCap));
   co_await snapshot(settingsView(app), run.folder() / "macos-shortcut-conflicts.png");
 
-  app.preferencesEditing().savePreferences(preferencesStore(app).value(), ShortcutTarget::text);
-  const auto& changes = app.preferencesEditing().shortcutChangeList();
+  app.shortcuts().savePreferences(preferencesStore(app).value(), ShortcutTarget::text);
+  const auto& changes = app.shortcuts().shortcutChangeList();
   run.check(changes.size() == 1 && changes.front().target == ShortcutTarget::open,
             "A deliberate shortcut change clears only that action's conflict explanation");
 }
 
 Task<> pinSwitch(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   const ShellState& state = app.state();
   const auto pinned = [&state] { return state.pinned() && state.expanded(); };
   const auto unpinned = [&state, &app] {
-    return !state.pinned() && app.tray().statusItem() != nullptr &&
-           app.tray().statusItem()->symbolPinned() == false;
+    return !state.pinned() && app.views().statusItem() != nullptr &&
+           app.views().statusItem()->symbolPinned() == false;
   };
   co_await evaluateScript(settingsView(app), kPinSwitchScript);
   co_await awaitReaction(0.15, pinned);
@@ -272,9 +272,9 @@ Task<> pinSwitch(SmokeRun& run) {
 }
 
 Task<> selectionWhilePinned(SmokeRun& run) {
-  AppDelegate& app = run.app();
-  app.textCollection().pinSelection(kSelection);
-  const auto copied = co_await readText(app.clipboard().pasteboard());
+  ShellDoor& app = run.app();
+  app.pinSelection(kSelection);
+  const auto copied = co_await readText(app.pasteboard());
   const auto& items = run.store().items();
   const std::optional<std::string> last = items.empty() ? std::nullopt : items.back().text;
   run.check(app.state().pinned() && copied == last,
@@ -285,16 +285,16 @@ Task<> selectionWhilePinned(SmokeRun& run) {
 }  // namespace
 
 Task<> smokeAppearanceAndLocale(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   imageSwitchSaved(run);
   co_await appearances(run);
   co_await conflicts(run);
   co_await pinSwitch(run);
   co_await selectionWhilePinned(run);
 
-  app.settings().closeSettings();
+  app.windows().closeSettings();
   run.check(app.state().pinned(), "Closing settings preserves the user's pinned state");
-  app.tray().setupMenu();
+  app.windows().setupMenu();
   co_await sleepFor(0.25);
 }
 

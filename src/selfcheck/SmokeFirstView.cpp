@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppDelegate.h"
 #include "AppPaths.h"
 #include "Application.h"
 #include "CardGeometry.h"
@@ -21,6 +20,7 @@
 #include "Pasteboard.h"
 #include "Reactions.h"
 #include "SessionStore.h"
+#include "ShellDoor.h"
 #include "SmokeArrivalProbe.h"
 #include "SmokeRun.h"
 #include "Snapshots.h"
@@ -66,7 +66,7 @@ bool isInteger(const Json& value, long long expected) {
   return value.is_number() && value.get<double>() == static_cast<double>(expected);
 }
 
-std::string activeDisplay(AppDelegate& app) {
+std::string activeDisplay(ShellDoor& app) {
   return displayID(app.fan().activeScreen());
 }
 
@@ -108,7 +108,7 @@ std::optional<FrontCard> frontCardOf(const Json& value) {
 }
 
 // The hit area the shell took from the page's report for the card centred there.
-const fan::CardHitArea* hitAreaAt(AppDelegate& app, Point pageCentre) {
+const fan::CardHitArea* hitAreaAt(ShellDoor& app, Point pageCentre) {
   for (const fan::CardHitArea& area : app.state().cardHitAreas()) {
     if (near(area.centre, pageCentre)) {
       return &area;
@@ -118,8 +118,8 @@ const fan::CardHitArea* hitAreaAt(AppDelegate& app, Point pageCentre) {
 }
 
 // The blur view laid under the card, centred where the card is.
-std::optional<Rect> materialUnder(AppDelegate& app, const FrontCard& card, double panelHeight) {
-  const auto frame = app.surfaces().materialFrame(card.id);
+std::optional<Rect> materialUnder(ShellDoor& app, const FrontCard& card, double panelHeight) {
+  const auto frame = app.views().materialFrame(card.id);
   if (!frame || !near({frame->midX(), panelHeight - frame->midY()}, card.centre)) {
     return std::nullopt;
   }
@@ -143,17 +143,17 @@ Task<std::optional<std::string>> readText(Pasteboard& board) {
 }
 
 Task<> firstView(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   co_await snapshot(run.web(), run.folder() / "macos-notes-mixed.png");
   run.check(!panelHasFocus(run.panel()), "Pointer reveal does not activate the note panel");
 
   // The tray embeds the icon in its own time.
   const auto embedded = [&app] {
-    const StatusItem* status = app.tray().statusItem();
+    const StatusItem* status = app.views().statusItem();
     return status != nullptr && status->isEmbedded();
   };
   co_await awaitReaction(0, embedded);
-  const StatusItem* status = app.tray().statusItem();
+  const StatusItem* status = app.views().statusItem();
   run.check(status != nullptr && status->isVisible() && status->hasImage() && status->isEmbedded(),
             "Menu-bar icon is visible from startup before opening notes or settings");
   snapshotStatus(app, run.folder(), "macos-status-unpinned.png");
@@ -166,7 +166,7 @@ Task<> firstView(SmokeRun& run) {
 
 // Hover, click-through and the first click on the oldest card (the seed image), then the copies.
 Task<> hoverAndCopy(SmokeRun& run, const InboxItem& imageNote, const InboxItem& textNote) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   NotePanel& panel = run.panel();
   WebView& web = run.web();
 
@@ -175,7 +175,7 @@ Task<> hoverAndCopy(SmokeRun& run, const InboxItem& imageNote, const InboxItem& 
       !centre.value("y", Json()).is_number()) {
     failScenario("The first card's centre is not a point: " + centre.dump());
   }
-  Pasteboard& board = app.clipboard().pasteboard();
+  Pasteboard& board = app.pasteboard();
   const long countBeforeHover = board.changeCount();
   const Point clickPoint = windowPointOfPage({centre["x"].get<double>(), centre["y"].get<double>()},
                                              panel.frame().height);
@@ -224,14 +224,14 @@ Task<> hoverAndCopy(SmokeRun& run, const InboxItem& imageNote, const InboxItem& 
                 std::string(copied->bytes.begin(), copied->bytes.end()) == original,
             "First native click copies the original image without an activation click");
 
-  app.transfer().copy(textNote);
+  app.copy(textNote);
   const auto text = co_await readText(board);
   run.check(text && textNote.text && *text == *textNote.text,
             "Native text clipboard preserves the full payload");
 }
 
 Task<> arrival(SmokeRun& run, const InboxItem& imageNote) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   SessionStore& store = run.store();
   WebView& web = run.web();
 
@@ -240,7 +240,7 @@ Task<> arrival(SmokeRun& run, const InboxItem& imageNote) {
                std::nullopt);
   const std::string arrivalId = Json(store.items().back().id).dump();
   co_await evaluateScript(web, arrivalProbeScript(arrivalId));
-  app.statePush().state(false);
+  app.page().state(false);
 
   for (int poll = 0; poll < 80; ++poll) {
     if (isTrue(co_await evaluateScript(web, kArrivalProbeDoneScript))) {
@@ -260,14 +260,14 @@ Task<> arrival(SmokeRun& run, const InboxItem& imageNote) {
 }
 
 Task<> capacityAndGeometry(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   SessionStore& store = run.store();
   WebView& web = run.web();
 
   for (int i = 0; i < 35; ++i) {
     store.addText("Note " + std::to_string(i) + "\nKeep useful things close.", activeDisplay(app));
   }
-  app.statePush().state(false);
+  app.page().state(false);
   const auto allCardsShown = [&web] { return scriptIsTrue(web, kArmCountScript); };
   co_await awaitPageReaction(0.9, allCardsShown);
   std::optional<FrontCard> front = frontCardOf(co_await evaluateScript(web, kFrontCardScript));
@@ -301,7 +301,7 @@ Task<> capacityAndGeometry(SmokeRun& run) {
 
   run.check(isTrue(co_await evaluateScript(web, kNoCropScript)),
             "Native transparent window does not crop the fan's outer cards or shadows");
-  run.check(app.surfaces().materialViewCount() > 0,
+  run.check(app.views().materialViewCount() > 0,
             "AppKit supplies behind-window blur only underneath visible fan cards");
 
   app.pointer().updatePointerFeedback({-1000, -1000});
@@ -315,7 +315,7 @@ Point windowPointOfPage(Point page, double viewHeight) {
 }
 
 Task<> smokeFirstView(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   co_await firstView(run);
 
   SessionStore& store = run.store();

@@ -5,17 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppDelegate.h"
 #include "NotePanel.h"
 #include "PanelMouse.h"
 #include "Reactions.h"
 #include "ScenarioPointer.h"
+#include "ShellDoor.h"
 #include "SmokeFirstView.h"
 #include "SmokeRun.h"
 #include "Snapshots.h"
 #include "StoreError.h"
-#include "TextCollection.h"
-#include "Tray.h"
 #include "WebView.h"
 
 namespace brindlet {
@@ -73,8 +71,8 @@ std::vector<Point> rowCentres(const Json& result) {
   return centres;
 }
 
-NotePanel& trayPanel(AppDelegate& app) {
-  NotePanel* panel = app.tray().panel();
+NotePanel& trayPanel(ShellDoor& app) {
+  NotePanel* panel = app.views().trayPanel();
   if (panel == nullptr) {
     failScenario("The menu-bar popup's panel is missing");
   }
@@ -82,20 +80,20 @@ NotePanel& trayPanel(AppDelegate& app) {
 }
 
 // Opens the popup and waits for its page, as long as about five seconds.
-Task<WebView*> openPopup(AppDelegate& app) {
-  app.tray().toggleTray();
+Task<WebView*> openPopup(ShellDoor& app) {
+  app.windows().toggleTray();
   for (int test = 1;; ++test) {
-    WebView* view = app.tray().view();
-    if ((view != nullptr && app.bridge().isReady(*view)) || test == 50) {
+    WebView* view = app.views().trayView();
+    if ((view != nullptr && app.views().isReady(*view)) || test == 50) {
       break;
     }
     co_await sleepFor(0.1);
   }
-  co_return app.tray().view();
+  co_return app.views().trayView();
 }
 
 Task<> popupRows(SmokeRun& run, WebView& popup) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   run.check(isTrue(co_await evaluateScript(popup, kFourRowsScript)),
             "Real menu-bar popup matches the website's four-row menu with Quit");
 
@@ -137,13 +135,13 @@ Task<> popupRows(SmokeRun& run, WebView& popup) {
 }
 
 Task<> peek(SmokeRun& run) {
-  AppDelegate& app = run.app();
-  Fan& fan = app.fan();
+  ShellDoor& app = run.app();
+  FanControl& fan = app.fan();
   const ShellState& state = app.state();
-  app.tray().closeTray();
+  app.windows().closeTray();
   fan.collapse();
   placeScenarioPointer(run, ScenarioPoint::far);
-  app.textCollection().pinSelection(kCollectedSelection);
+  app.pinSelection(kCollectedSelection);
   run.check(state.expanded() && !state.pinned(), "New selected text peeks without fixing the fan");
   run.check(fan.peekRemaining() <= 4.1, "Arrival peek is configured for four seconds");
 
@@ -169,7 +167,7 @@ Task<> peek(SmokeRun& run) {
 }  // namespace
 
 Task<> smokeStatusPopupAndPeek(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   WebView* popup = co_await openPopup(app);
   if (popup == nullptr) {
     throw StoreError::invalidText();

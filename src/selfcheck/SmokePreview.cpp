@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppDelegate.h"
 #include "FileContents.h"
 #include "FloatSession.h"
 #include "NotePanel.h"
@@ -14,9 +13,9 @@
 #include "PreferencesStore.h"
 #include "Reactions.h"
 #include "SessionStore.h"
+#include "ShellDoor.h"
 #include "SmokeRun.h"
 #include "Snapshots.h"
-#include "StatePush.h"
 #include "SystemError.h"
 
 namespace brindlet {
@@ -62,7 +61,7 @@ std::size_t characterCount(const std::string& text) {
   return count;
 }
 
-PreferencesStore& preferencesStore(AppDelegate& app) {
+PreferencesStore& preferencesStore(ShellDoor& app) {
   PreferencesStore* store = app.stores().preferences();
   if (store == nullptr) {
     failScenario("The preferences are missing");
@@ -139,19 +138,19 @@ Task<Collected> collected(SmokeRun& run, const std::optional<std::string>& lastI
     state.newItem = !lastIdBefore || items.back().id != *lastIdBefore;
     state.textMatches = items.back().text && *items.back().text == selected;
   }
-  const auto board = co_await readText(run.app().clipboard().pasteboard());
+  const auto board = co_await readText(run.app().pasteboard());
   state.clipboardMatches = board && *board == selected;
   co_return state;
 }
 
-Task<bool> collectedUnpinned(SmokeRun& run, AppDelegate& app,
-                             std::optional<std::string> lastIdBefore, std::string selected) {
+Task<bool> collectedUnpinned(SmokeRun& run, ShellDoor& app, std::optional<std::string> lastIdBefore,
+                             std::string selected) {
   const Collected state = co_await collected(run, lastIdBefore, selected);
   co_return state.newItem&& state.textMatches&& state.clipboardMatches && !app.state().pinned();
 }
 
 Task<> selectAndCollect(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   WebView& web = run.web();
   co_await evaluateScript(web, kSelectScript);
   co_await sleepFor(0.1);
@@ -181,12 +180,12 @@ Task<> selectAndCollect(SmokeRun& run) {
 }
 
 Task<> scratchNote(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   SessionStore& store = run.store();
   WebView& web = run.web();
   const std::size_t countBefore = store.items().size();
   const InboxItem scratch = store.addText(kScratchText, "other-display");
-  app.statePush().state(false);
+  app.page().state(false);
   const auto cardShown = [&web, &scratch] { return scriptIsTrue(web, armScript(scratch.id)); };
   co_await awaitPageReaction(0.15, cardShown);
   const bool shown = isTrue(co_await evaluateScript(web, armScript(scratch.id)));
@@ -195,8 +194,8 @@ Task<> scratchNote(SmokeRun& run) {
                 std::to_string(countBefore) + "->" + std::to_string(store.items().size()));
 
   store.updateText(scratch.id, kEditedText);
-  app.bridge().forgetSentItem(scratch.id);
-  app.statePush().state(false);
+  app.page().forgetSentItem(scratch.id);
+  app.page().state(false);
   const auto editShown = [&web, &scratch] {
     return scriptIsTrue(web, editedArmScript(scratch.id));
   };
@@ -211,24 +210,24 @@ Task<> scratchNote(SmokeRun& run) {
   }
   run.check(edited, "Editing a text note updates both the rendered card and exported file");
 
-  app.floats().openFloat(scratch.id);
+  app.windows().openFloat(scratch.id);
   const auto floating = [&app, &scratch] {
-    const FloatSession* session = app.floats().session(scratch.id);
+    const FloatSession* session = app.views().floatSession(scratch.id);
     return session != nullptr && session->panel && session->panel->isVisible();
   };
   co_await awaitReaction(0.3, floating);
-  const FloatSession* session = app.floats().session(scratch.id);
+  const FloatSession* session = app.views().floatSession(scratch.id);
   run.check(session != nullptr && session->panel && session->panel->isVisible(),
             "A note can tear off into an independent floating sticky window");
-  app.floats().closeFloat(scratch.id);
-  run.check(app.floats().session(scratch.id) == nullptr,
+  app.windows().closeFloat(scratch.id);
+  run.check(app.views().floatSession(scratch.id) == nullptr,
             "Closing a floating window cleans it up without removing the session note");
 }
 
 }  // namespace
 
 Task<> smokePreviewCollectEditAndFloat(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   co_await preview(run);
   co_await selectAndCollect(run);
 

@@ -10,19 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppDelegate.h"
 #include "HotKeyCheck.h"
 #include "Image.h"
 #include "NotePanel.h"
 #include "PanelMouse.h"
-#include "PointerTracking.h"
-#include "PreviewCache.h"
 #include "Reactions.h"
 #include "SessionStore.h"
+#include "ShellDoor.h"
 #include "SmokeFirstView.h"
 #include "SmokeRun.h"
 #include "Snapshots.h"
-#include "StatePush.h"
 #include "StoreError.h"
 #include "TextImage.h"
 #include "TextRecognition.h"
@@ -66,7 +63,7 @@ bool recognizedHelloOr2026(const std::string& text) {
 }
 
 Task<> recognition(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   const auto image = drawTextImage(320, 100, "HELLO 2026", 36, 30, 32);
   if (!image) {
     throw StoreError::invalidImage();
@@ -94,7 +91,7 @@ Task<std::optional<Point>> buttonPoint(WebView& web, NotePanel& panel) {
 
 // Whether the panel takes clicks over the button, from the shell's current hit areas. The test
 // leaves the panel's input shape as the hit test sets it.
-Task<bool> buttonIsHitArea(AppDelegate& app, WebView& web, NotePanel& panel) {
+Task<bool> buttonIsHitArea(ShellDoor& app, WebView& web, NotePanel& panel) {
   const auto point = co_await buttonPoint(web, panel);
   if (!point) {
     co_return false;
@@ -104,7 +101,7 @@ Task<bool> buttonIsHitArea(AppDelegate& app, WebView& web, NotePanel& panel) {
   co_return !panel.ignoresMouseEvents();
 }
 
-Task<bool> composerOpen(AppDelegate& app, WebView& web) {
+Task<bool> composerOpen(ShellDoor& app, WebView& web) {
   if (!app.state().composing()) {
     co_return false;
   }
@@ -112,12 +109,12 @@ Task<bool> composerOpen(AppDelegate& app, WebView& web) {
 }
 
 Task<> composer(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   WebView& web = run.web();
   NotePanel& panel = run.panel();
   run.store().clear();
-  app.previews().clear();
-  app.statePush().state(false);
+  app.page().clearPreviews();
+  app.page().state(false);
   // The page draws its empty state and reports where its button is; the shell takes clicks
   // there from that report on.
   const auto buttonTakesClicks = [&app, &web, &panel] { return buttonIsHitArea(app, web, panel); };

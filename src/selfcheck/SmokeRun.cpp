@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "AppDelegate.h"
+#include "ShellDoor.h"
 #include "SystemError.h"
 
 namespace brindlet {
@@ -25,7 +25,7 @@ void SmokeRun::append(std::string passLine) {
 }
 
 NotePanel& SmokeRun::panel() {
-  NotePanel* panel = app_.fan().panel();
+  NotePanel* panel = app_.views().fanPanel();
   if (panel == nullptr) {
     failScenario("The note panel is missing");
   }
@@ -33,7 +33,7 @@ NotePanel& SmokeRun::panel() {
 }
 
 WebView& SmokeRun::web() {
-  WebView* web = app_.fan().view();
+  WebView* web = app_.views().fanView();
   if (web == nullptr) {
     failScenario("The note view is missing");
   }

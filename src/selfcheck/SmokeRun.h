@@ -11,7 +11,7 @@
 
 namespace brindlet {
 
-class AppDelegate;
+class ShellDoor;
 class NotePanel;
 class SessionStore;
 class StandInPointerDesktop;
@@ -24,12 +24,12 @@ constexpr const char* kSmokeErrorDomain = "Brindlet.Smoke";
 
 class SmokeRun {
  public:
-  SmokeRun(AppDelegate& app, StandInPointerDesktop& desktop, std::filesystem::path folder)
+  SmokeRun(ShellDoor& app, StandInPointerDesktop& desktop, std::filesystem::path folder)
       : app_(app), desktop_(desktop), folder_(std::move(folder)) {}
   SmokeRun(const SmokeRun&) = delete;
   SmokeRun& operator=(const SmokeRun&) = delete;
 
-  AppDelegate& app() { return app_; }
+  ShellDoor& app() { return app_; }
   // The desktop the application reads, with the pointer the scenario places.
   StandInPointerDesktop& desktop() { return desktop_; }
   const std::filesystem::path& folder() const { return folder_; }
@@ -46,7 +46,7 @@ class SmokeRun {
   SessionStore& store();
 
  private:
-  AppDelegate& app_;
+  ShellDoor& app_;
   StandInPointerDesktop& desktop_;
   std::filesystem::path folder_;
   PassList passes_;

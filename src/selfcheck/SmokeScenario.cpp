@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "AppDelegate.h"
 #include "PassList.h"
 #include "ScenarioPointer.h"
+#include "ShellDoor.h"
 #include "SmokeAppearance.h"
 #include "SmokeFirstView.h"
 #include "SmokePopup.h"
@@ -30,7 +30,7 @@ constexpr std::array kStretches{
 // The report, then quit; with --keep-open the fan stays revealed and pinned instead.
 void finish(SmokeRun& run) {
   writeReport(run.folder() / "macos-smoke.txt", run.passes());
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   const auto& words = app.words();
   if (std::find(words.begin(), words.end(), "--keep-open") != words.end()) {
     app.fan().reveal(false, false);
@@ -46,7 +46,7 @@ std::span<const SmokeStretch> smokeStretches() {
   return kStretches;
 }
 
-Task<> smoke(AppDelegate& app, StandInPointerDesktop* desktop, std::string folder) {
+Task<> smoke(ShellDoor& app, StandInPointerDesktop* desktop, std::string folder) {
   if (desktop == nullptr) {
     failScenario("The scenario cannot place the pointer: the application reads another desktop");
   }

@@ -12,7 +12,7 @@
 
 namespace brindlet {
 
-class AppDelegate;
+class ShellDoor;
 class SmokeRun;
 class StandInPointerDesktop;
 
@@ -24,6 +24,6 @@ struct SmokeStretch {
 std::span<const SmokeStretch> smokeStretches();
 
 // The delegate and its desktop must outlive the task; without the desktop the run fails at once.
-Task<> smoke(AppDelegate& app, StandInPointerDesktop* desktop, std::string folder);
+Task<> smoke(ShellDoor& app, StandInPointerDesktop* desktop, std::string folder);
 
 }  // namespace brindlet

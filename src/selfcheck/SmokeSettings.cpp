@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppDelegate.h"
 #include "AppPreferences.h"
 #include "HotKeys.h"
 #include "KeyboardProbe.h"
@@ -16,6 +15,7 @@
 #include "PreferencesStore.h"
 #include "Reactions.h"
 #include "ScenarioPointer.h"
+#include "ShellDoor.h"
 #include "SmokeRun.h"
 #include "Snapshots.h"
 #include "WindowFocus.h"
@@ -56,15 +56,15 @@ bool isTrue(const Json& value) {
   return value.is_boolean() && value.get<bool>();
 }
 
-NotePanel& settingsPanel(AppDelegate& app) {
-  NotePanel* panel = app.settings().panel();
+NotePanel& settingsPanel(ShellDoor& app) {
+  NotePanel* panel = app.views().settingsPanel();
   if (panel == nullptr) {
     failScenario("The settings window is missing");
   }
   return *panel;
 }
 
-PreferencesStore& preferencesStore(AppDelegate& app) {
+PreferencesStore& preferencesStore(ShellDoor& app) {
   PreferencesStore* store = app.stores().preferences();
   if (store == nullptr) {
     failScenario("The preferences are missing");
@@ -87,12 +87,12 @@ AppPreferences blockerPreferences() {
 // the step passed or failed.
 class ShortcutRestore {
  public:
-  ShortcutRestore(AppDelegate& app, AppPreferences previous)
+  ShortcutRestore(ShellDoor& app, AppPreferences previous)
       : app_(app), previous_(std::move(previous)) {}
   ShortcutRestore(const ShortcutRestore&) = delete;
   ShortcutRestore& operator=(const ShortcutRestore&) = delete;
   ~ShortcutRestore() {
-    app_.preferencesEditing().dropHotKeys();
+    app_.shortcuts().dropHotKeys();
     try {
       if (PreferencesStore* store = app_.stores().preferences()) {
         store->save(previous_);
@@ -100,12 +100,12 @@ class ShortcutRestore {
     } catch (...) {
       // The step's own outcome decides the run; a failed save leaves the file as it was.
     }
-    app_.preferencesEditing().clearShortcutChanges();
-    app_.statePush().sendPreferences(app_.settings().view());
+    app_.shortcuts().clearShortcutChanges();
+    app_.page().sendPreferences(app_.views().settingsView());
   }
 
  private:
-  AppDelegate& app_;
+  ShellDoor& app_;
   AppPreferences previous_;
 };
 
@@ -119,26 +119,26 @@ Task<bool> otherApplicationsKeepTheKeyboard() {
   co_return co_await probe->grabbedKeyArrives(kReactionBound);
 }
 
-bool restored(AppDelegate& app, const NotePanel& window) {
-  return !panelIsMiniaturized(window) && window.isVisible() && app.settings().isKey() &&
-         applicationHasFocus();
+bool restored(ShellDoor& app, const NotePanel& window) {
+  return !panelIsMiniaturized(window) && window.isVisible() &&
+         app.windows().settingsWindowIsKey() && applicationHasFocus();
 }
 
 Task<WebView*> openAndCheckWindow(SmokeRun& run) {
-  AppDelegate& app = run.app();
-  app.settings().openSettings("preferences");
+  ShellDoor& app = run.app();
+  app.windows().openSettings("preferences");
   WebView* view = co_await waitForSettings(app);
   // The window manager maps, stacks and shapes the window in its own time.
   const auto settled = [&app, &run] {
-    const auto frame = app.settings().frame();
-    const NotePanel* settings = app.settings().panel();
+    const auto frame = app.views().settingsFrame();
+    const NotePanel* settings = app.views().settingsPanel();
     return frame && frame->width == 420 && settings != nullptr &&
            panelStacksAbove(*settings, run.panel()) && panelCornersCutAway(*settings);
   };
   co_await awaitReaction(0.35, settled);
 
   const Json compact = co_await evaluateScript(*view, kCompactPageScript);
-  const auto frame = app.settings().frame();
+  const auto frame = app.views().settingsFrame();
   run.check(isTrue(compact) && frame && frame->width == 420,
             "Compact website settings expose four macOS switches, three appearances, six "
             "languages and update check");
@@ -146,36 +146,36 @@ Task<WebView*> openAndCheckWindow(SmokeRun& run) {
   run.check(panelStacksAbove(settingsPanel(app), run.panel()),
             "Foreground Settings stays above the pinned note panel");
 
-  run.check(app.settings().clipRadius() == kSettingsCornerRadius &&
-                app.settings().materialMaskRadius() == kSettingsCornerRadius &&
+  run.check(app.views().settingsClipRadius() == kSettingsCornerRadius &&
+                app.views().settingsMaterialMaskRadius() == kSettingsCornerRadius &&
                 panelCornersCutAway(settingsPanel(app)),
             "Settings clips both web content and native material to the rounded window");
   co_return view;
 }
 
 Task<> minimizeAndRestore(SmokeRun& run, WebView& view, const NotePanel* underTest) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   co_await evaluateScript(view, kMinimizeScript);
   const auto minimized = [&app, underTest] {
-    return app.settings().panel() == underTest && panelIsMiniaturized(*underTest);
+    return app.views().settingsPanel() == underTest && panelIsMiniaturized(*underTest);
   };
   co_await awaitReaction(0.5, minimized);
-  run.check(app.settings().panel() == underTest && panelIsMiniaturized(*underTest),
+  run.check(app.views().settingsPanel() == underTest && panelIsMiniaturized(*underTest),
             "The settings minimize button minimizes its real AppKit window");
 
-  app.tray().closeTray();
-  app.settings().openSettings("preferences");
+  app.windows().closeTray();
+  app.windows().openSettings("preferences");
   const auto restoredInPlace = [&app, underTest] {
-    return app.settings().panel() == underTest && restored(app, *underTest);
+    return app.views().settingsPanel() == underTest && restored(app, *underTest);
   };
   co_await awaitReaction(0, restoredInPlace);
-  run.check(app.settings().panel() == underTest && restored(app, *underTest),
+  run.check(app.views().settingsPanel() == underTest && restored(app, *underTest),
             "Opening Settings from the status menu restores the same minimized window to the "
             "foreground");
 }
 
 Task<> occupiedShortcuts(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   PreferencesStore& store = preferencesStore(app);
   const AppPreferences previous = store.value();
   auto blocker = std::make_unique<HotKeys>();
@@ -184,9 +184,9 @@ Task<> occupiedShortcuts(SmokeRun& run) {
   store.save(blocked);
   {
     ShortcutRestore restore(app, previous);
-    app.preferencesEditing().startHotKeys();
-    app.menuActions().openPreferences();
-    WebView* view = app.settings().view();
+    app.shortcuts().startHotKeys();
+    app.openPreferences();
+    WebView* view = app.views().settingsView();
     if (view == nullptr) {
       failScenario("The settings page is missing");
     }
@@ -194,7 +194,7 @@ Task<> occupiedShortcuts(SmokeRun& run) {
     co_await awaitPageReaction(0.25, warningsShown);
 
     const Json warnings = co_await evaluateScript(*view, kOccupiedScript);
-    run.check(isTrue(warnings) && app.preferencesEditing().shortcutChangeList().size() == 2,
+    run.check(isTrue(warnings) && app.shortcuts().shortcutChangeList().size() == 2,
               "Opening Settings detects and displays both occupied shortcuts before editing "
               "either action");
   }
@@ -202,8 +202,8 @@ Task<> occupiedShortcuts(SmokeRun& run) {
 }
 
 Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
-  AppDelegate& app = run.app();
-  Fan& fan = app.fan();
+  ShellDoor& app = run.app();
+  FanControl& fan = app.fan();
   const ShellState& state = app.state();
   placeScenarioPointer(run, ScenarioPoint::outside);
   for (const char* mode : {"foreground", "background", "minimized"}) {
@@ -211,12 +211,12 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
     fan.collapse();
     const std::string name = mode;
     if (name == "foreground") {
-      app.settings().presentSettings();
+      app.windows().presentSettings();
       fan.reveal(false, false);
     } else if (name == "background") {
       fan.reveal(true, false);
     } else {
-      if (app.settings().panel() != underTest) {
+      if (app.views().settingsPanel() != underTest) {
         failScenario("The settings window was replaced before it could be minimized");
       }
       miniaturizePanel(settingsPanel(app));
@@ -225,11 +225,11 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
     fan.scheduleDismiss();
     const auto collapsed = [&state] { return !state.expanded(); };
     co_await awaitReaction(0.75, collapsed);
-    run.check(!state.expanded() && app.settings().panel() == underTest,
+    run.check(!state.expanded() && app.views().settingsPanel() == underTest,
               "Unpinned notes dismiss with Settings " + name + " and leave Settings available");
   }
 
-  app.settings().presentSettings();
+  app.windows().presentSettings();
   fan.reveal(false, false);
   fan.pinNotes();
   fan.scheduleDismiss();
@@ -240,12 +240,12 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
   fan.collapse();
   placeScenarioPointer(run, ScenarioPoint::keepOpen);
   fan.reveal(false, false);
-  app.statePush().state(false);
+  app.page().state(false);
 }
 
 Task<> recording(SmokeRun& run, WebView& view) {
-  AppDelegate& app = run.app();
-  PreferencesEditing& editing = app.preferencesEditing();
+  ShellDoor& app = run.app();
+  ShortcutEditing& editing = app.shortcuts();
   PreferencesStore& store = preferencesStore(app);
   const auto recordingRuns = [&app, &editing] {
     return app.state().recordingShortcut() && editing.shortcutRecording().active;
@@ -287,10 +287,10 @@ Task<> recording(SmokeRun& run, WebView& view) {
 }  // namespace
 
 Task<> smokeSettingsWindow(SmokeRun& run) {
-  AppDelegate& app = run.app();
+  ShellDoor& app = run.app();
   co_await openAndCheckWindow(run);
   const NotePanel* underTest = &settingsPanel(app);
-  WebView* view = app.settings().view();
+  WebView* view = app.views().settingsView();
   co_await minimizeAndRestore(run, *view, underTest);
   co_await occupiedShortcuts(run);
   co_await dismissal(run, underTest);

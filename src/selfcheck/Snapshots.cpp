@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "AppDelegate.h"
 #include "PassList.h"
+#include "ShellDoor.h"
 #include "StatusIconRendering.h"
 #include "StoreError.h"
 #include "WebView.h"
@@ -57,9 +57,9 @@ void snapshotWindow(const NotePanel& panel, const std::filesystem::path& file) {
   writeSnapshotFile(file, *png);
 }
 
-void snapshotStatus(AppDelegate& delegate, const std::filesystem::path& folder,
+void snapshotStatus(ShellDoor& delegate, const std::filesystem::path& folder,
                     const std::string& name) {
-  const StatusItem* status = delegate.tray().statusItem();
+  const StatusItem* status = delegate.views().statusItem();
   const auto rendered = status != nullptr ? renderStatusItem(*status) : std::nullopt;
   if (!rendered) {
     throw StoreError::invalidConfiguration("Menu-bar snapshot failed");
@@ -71,10 +71,10 @@ void snapshotStatus(AppDelegate& delegate, const std::filesystem::path& folder,
   writeSnapshotFile(folder / name, *png);
 }
 
-Task<WebView*> waitForSettings(AppDelegate& delegate) {
+Task<WebView*> waitForSettings(ShellDoor& delegate) {
   for (int attempt = 0; attempt < 50; ++attempt) {
-    WebView* view = delegate.settings().view();
-    if (view != nullptr && delegate.bridge().isReady(*view)) {
+    WebView* view = delegate.views().settingsView();
+    if (view != nullptr && delegate.views().isReady(*view)) {
       co_return view;
     }
     co_await sleepFor(0.1);

@@ -12,7 +12,7 @@
 
 namespace brindlet {
 
-class AppDelegate;
+class ShellDoor;
 class NotePanel;
 class WebView;
 
@@ -28,11 +28,11 @@ void snapshotWindow(const NotePanel& panel, const std::filesystem::path& file);
 
 // The status icon's cell in the tray, to the folder plus the name. Throws
 // StoreError::invalidConfiguration("Menu-bar snapshot failed") without a status icon on screen.
-void snapshotStatus(AppDelegate& delegate, const std::filesystem::path& folder,
+void snapshotStatus(ShellDoor& delegate, const std::filesystem::path& folder,
                     const std::string& name);
 
 // The settings page once it has reported ready: tested at once, then after each of up to 50
 // sleeps of 0.1 s; then StoreError::invalidConfiguration("Settings did not initialize").
-Task<WebView*> waitForSettings(AppDelegate& delegate);
+Task<WebView*> waitForSettings(ShellDoor& delegate);
 
 }  // namespace brindlet

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <optional>
 
-#include "AppDelegate.h"
 #include "AppPreferences.h"
 #include "CheckRun.h"
 #include "PassList.h"
 #include "Pasteboard.h"
 #include "PreferencesStore.h"
+#include "ShellDoor.h"
 #include "StatusIconRendering.h"
 #include "StatusItem.h"
 #include "StoreError.h"
@@ -102,7 +102,7 @@ Task<> takeAppearance(bool dark, const StatusItem& button) {
 }
 
 // Pinning as the user pins: a closed fan opens first; collapsing is the only unpin.
-void pinFan(Fan& fan, bool pinned) {
+void pinFan(FanControl& fan, bool pinned) {
   if (pinned) {
     fan.pinNotes();
   } else {
@@ -112,18 +112,18 @@ void pinFan(Fan& fan, bool pinned) {
 
 }  // namespace
 
-void checkStatusIcon(AppDelegate& app) {
+void checkStatusIcon(ShellDoor& app) {
   const auto folder = app.argument("--status-icon-check");
-  if (!folder || app.tray().statusItem() == nullptr) {
+  if (!folder || app.views().statusItem() == nullptr) {
     return;
   }
   runCheck(app, statusIconCheck(app, *folder));
 }
 
-Task<> statusIconCheck(AppDelegate& app, std::string path) {
+Task<> statusIconCheck(ShellDoor& app, std::string path) {
   const auto folder = createOutputFolder(path);
   PassList passes;
-  const StatusItem& button = *app.tray().statusItem();
+  const StatusItem& button = *app.views().statusItem();
   PreferencesStore* store = app.stores().preferences();
   if (store == nullptr) {
     throw StoreError::invalidConfiguration("No preferences");
@@ -145,7 +145,7 @@ Task<> statusIconCheck(AppDelegate& app, std::string path) {
         value.collectImages = collect;
         store->save(value);
         pinFan(app.fan(), pinned);
-        app.tray().updateStatusIndicator();
+        app.windows().updateStatusIndicator();
         reference.setAlpha(button.alpha());
         co_await sleepFor(0.08);
 
@@ -189,7 +189,7 @@ Task<> statusIconCheck(AppDelegate& app, std::string path) {
   }
   pinFan(app.fan(), false);
   store->save(savedPreferences);
-  app.tray().updateStatusIndicator();
+  app.windows().updateStatusIndicator();
 
   writeReport(folder / "checks.txt", passes);
   printCountLine("Status icon checks passed: ", passes.count());

@@ -14,12 +14,12 @@
 
 namespace brindlet {
 
-class AppDelegate;
+class ShellDoor;
 
 // The launcher's entry: starts the check when the command line names a folder and the status
 // icon exists.
-void checkStatusIcon(AppDelegate& delegate);
+void checkStatusIcon(ShellDoor& delegate);
 
-Task<> statusIconCheck(AppDelegate& delegate, std::string folder);
+Task<> statusIconCheck(ShellDoor& delegate, std::string folder);
 
 }  // namespace brindlet

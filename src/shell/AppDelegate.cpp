@@ -38,7 +38,8 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
                 .surfaces = surfaces_,
                 .floats = floats_,
                 .settings = settings_,
-                .preferencesEditing = preferencesEditing_}),
+                .preferencesEditing = preferencesEditing_,
+                .bridge = bridge_}),
       menuActions_(preferencesEditing_, bridge_, stores_, state_),
       services_(bridge_, presentation_, testing_),
       textCollection_(stores_, fan_, arrival_, bridge_, presentation_),
@@ -88,15 +89,11 @@ void AppDelegate::wireConcerns() {
   }
 
   // Who implements which interface: the fan is FanControl, pointer tracking PointerControl, the
-  // state push PagePush, and the other windows WindowsControl.
+  // state push PagePush, the other windows WindowsControl, preferences editing ShortcutEditing
+  // and the clipboard ClipboardControl. What remains are the delegate's own steps and adapters.
   fan_.setNeighbours({.page = &statePush_, .pointer = &pointer_, .windows = &windows_});
   pointer_.setNeighbours({.page = &statePush_, .windows = &windows_});
-  statePush_.setNeighbours({
-      .windows = &windows_,
-      .shortcutChanges = [this]() -> const nlohmann::json& {
-        return preferencesEditing_.shortcutChanges();
-      },
-  });
+  statePush_.setNeighbours({.windows = &windows_, .shortcuts = &preferencesEditing_});
   drops_.setNeighbours({.pointer = &pointer_});
   floats_.setNeighbours({.pointer = &pointer_});
   tray_.setNeighbours({
@@ -104,44 +101,33 @@ void AppDelegate::wireConcerns() {
       .pointer = &pointer_,
       .rebuildMainMenu = [this] { applicationMenu_.rebuild(); },
   });
-  settings_.setNeighbours({
-      .fan = &fan_,
-      .pointer = &pointer_,
-      .finishShortcutRecording =
-          [this](bool cancelled) { preferencesEditing_.finishShortcutRecording(cancelled); },
-      .refreshShortcutAvailability = [this] { preferencesEditing_.refreshShortcutAvailability(); },
-  });
+  settings_.setNeighbours({.fan = &fan_, .pointer = &pointer_, .shortcuts = &preferencesEditing_});
   preferencesEditing_.setNeighbours({
       .page = &statePush_,
       .fan = &fan_,
       .windows = &windows_,
-      .configureClipboardIntake = [this] { clipboard_.configureClipboardIntake(); },
+      .clipboard = &clipboard_,
       .applyLaunchAtLogin = [this](bool enabled) { applyLaunchAtLogin(enabled); },
       .applyDockVisibility = [this](bool visible) { applyDockVisibility(visible); },
       .collectSelectedText = [this] { textCollection_.collectSelectedText(); },
   });
+  // The menus' texts in the locale in force.
+  const MenuLabel label = [this](std::string_view english, std::string_view chinese) {
+    return presentation_.label(english, chinese);
+  };
   menuActions_.setNeighbours({
       .fan = &fan_,
       .windows = &windows_,
       .quit = [this] { terminate(); },
-      .label = [this](std::string_view english,
-                      std::string_view chinese) { return presentation_.label(english, chinese); },
+      .label = label,
   });
   applicationMenu_.setNeighbours({
       .controls = [this] { return menuActions_.applicationMenu(); },
-      .label = [this](std::string_view english,
-                      std::string_view chinese) { return presentation_.label(english, chinese); },
+      .label = label,
   });
-  transfer_.setNeighbours({
-      .lastMouse = [this] { return pointer_.lastMouse(); },
-      .pasteboard = [this] { return &clipboard_.pasteboard(); },
-      .syncClipboardCount = [this] { clipboard_.noteOwnWrite(); },
-      .thumbnail = [this](const std::filesystem::path& file) { return previews_.cached(file); },
-  });
-  textCollection_.setWriteToPasteboard(
-      [this](const std::string& text) { clipboard_.writeText(text); });
-  surfaces_.setOnHitAreasChanged(
-      [this] { pointer_.updatePointerHitTest(desktop_.mouseLocation()); });
+  transfer_.setNeighbours({.pointer = &pointer_, .clipboard = &clipboard_, .previews = &previews_});
+  textCollection_.setClipboard(&clipboard_);
+  surfaces_.setPointer(&pointer_);
 }
 
 std::optional<std::string> AppDelegate::argument(const std::string& name) const {

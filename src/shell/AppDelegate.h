@@ -1,8 +1,8 @@
 #pragma once
 
 // The one application delegate: start-up creates it, it owns every concern of the application
-// (each an object with its own state) for the life of the process, wires them together, and
-// the self-checks address it. Main thread only.
+// (each an object with its own state) for the life of the process and wires them together; the
+// self-checks drive it through its door. Main thread only.
 
 #include <exception>
 #include <filesystem>
@@ -30,6 +30,7 @@
 #include "SelfCheckLauncher.h"
 #include "ServiceRequests.h"
 #include "SettingsWindow.h"
+#include "ShellDoor.h"
 #include "ShellState.h"
 #include "ShellWindows.h"
 #include "StatePush.h"
@@ -59,7 +60,7 @@ class SleepObserver;
 // Whether our windows show in the taskbar (regular) or not (accessory).
 enum class ActivationPolicy { regular, accessory };
 
-class AppDelegate {
+class AppDelegate : public ShellDoor {
  public:
   // `selfChecks` starts the check a testing run asks for, and says which desktop the concerns
   // read; without it none starts and they read the system's.
@@ -67,32 +68,49 @@ class AppDelegate {
               SelfCheckRunner* selfChecks = nullptr);
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
-  ~AppDelegate();
+  ~AppDelegate() override;
 
   // Start-up, reopening and shut-down.
   void applicationDidFinishLaunching();
   void applicationShouldHandleReopen();
   void applicationWillTerminate();
-  void fatal(const std::exception& error);
+  void fatal(const std::exception& error) override;
   // Ends the application through its shut-down steps.
-  void terminate();
+  void terminate() override;
 
-  std::optional<std::string> argument(const std::string& name) const;
-  const std::vector<std::string>& words() const { return words_; }
+  std::optional<std::string> argument(const std::string& name) const override;
+  const std::vector<std::string>& words() const override { return words_; }
   bool isTesting() const { return testing_; }
   ActivationPolicy activationPolicy() const { return activationPolicy_; }
   // Testing mode's data folder, removed at shut-down.
-  const std::optional<std::filesystem::path>& testingDataRoot() const { return testingDataRoot_; }
+  const std::optional<std::filesystem::path>& testingDataRoot() const override {
+    return testingDataRoot_;
+  }
 
-  // The concerns.
+  // The door.
+  const ShellState& state() const override { return state_; }
+  Stores& stores() override { return stores_; }
+  Presentation& presentation() override { return presentation_; }
+  Application& application() override { return application_; }
+  Fan& fan() override { return fan_; }
+  PointerTracking& pointer() override { return pointer_; }
+  PagePush& page() override { return statePush_; }
+  WindowsControl& windows() override { return windows_; }
+  const ShellViews& views() const override { return windows_; }
+  ShortcutEditing& shortcuts() override { return preferencesEditing_; }
+  void copy(const InboxItem& note) override;
+  void pinSelection(const std::string& text) override;
+  Pasteboard& pasteboard() override;
+  ClipboardIntake& installClipboardIntake(std::unique_ptr<ClipboardIntake> intake) override;
+  void removeClipboardIntake() override;
+  std::optional<std::vector<MenuItem>> applicationDockMenu() const override;
+  void openPreferences() override;
+
+  // The concerns, for their tests.
   Bridge& bridge() { return bridge_; }
-  Fan& fan() { return fan_; }
-  PointerTracking& pointer() { return pointer_; }
   CardSurfaces& surfaces() { return surfaces_; }
   StatePush& statePush() { return statePush_; }
   PreviewCache& previews() { return previews_; }
-  Presentation& presentation() { return presentation_; }
-  Stores& stores() { return stores_; }
   Tray& tray() { return tray_; }
   SettingsWindow& settings() { return settings_; }
   Floats& floats() { return floats_; }
@@ -101,10 +119,7 @@ class AppDelegate {
   TextCollection& textCollection() { return textCollection_; }
   ClipboardNotes& clipboard() { return clipboard_; }
   PreferencesEditing& preferencesEditing() { return preferencesEditing_; }
-  MenuActions& menuActions() { return menuActions_; }
   ApplicationMenu& applicationMenu() { return applicationMenu_; }
-  Application& application() { return application_; }
-  const ShellState& state() const { return state_; }
 
  private:
   void wireConcerns();

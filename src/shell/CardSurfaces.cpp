@@ -5,6 +5,7 @@
 #include "Fan.h"
 #include "MaterialView.h"
 #include "NotePanel.h"
+#include "PointerControl.h"
 #include "SessionStore.h"
 #include "ShellState.h"
 #include "Stores.h"
@@ -65,8 +66,8 @@ void CardSurfaces::updateMaterials(const nlohmann::json& reported) {
   }
   std::erase_if(materialViews_, [&](const auto& entry) { return !kept.contains(entry.first); });
 
-  if (onHitAreas_) {
-    onHitAreas_();
+  if (pointer_ != nullptr) {
+    pointer_->cardAreasChanged();
   }
 }
 

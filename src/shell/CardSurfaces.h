@@ -3,7 +3,6 @@
 // The page's card report: hit areas for click-through and the blur views under note cards.
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,6 +20,7 @@ namespace brindlet {
 class Fan;
 class MaterialLayer;
 class MaterialView;
+class PointerControl;
 class Stores;
 
 class CardSurfaces {
@@ -30,8 +30,8 @@ class CardSurfaces {
   CardSurfaces& operator=(const CardSurfaces&) = delete;
   ~CardSurfaces();
 
-  // Click-through follows new areas at once, without waiting for the pointer to move.
-  void setOnHitAreasChanged(std::function<void()> handler) { onHitAreas_ = std::move(handler); }
+  // Pointer tracking hears of each report.
+  void setPointer(PointerControl* pointer) { pointer_ = pointer; }
 
   void updateMaterials(const nlohmann::json& reported);
   void clearMaterials();
@@ -44,7 +44,7 @@ class CardSurfaces {
   ShellState& state_;
   Fan& fan_;
   const Stores& stores_;
-  std::function<void()> onHitAreas_;
+  PointerControl* pointer_ = nullptr;
   // Made with the first blur view; the fan's panel outlives it.
   std::unique_ptr<MaterialLayer> materialLayer_;
   std::map<std::string, std::unique_ptr<MaterialView>> materialViews_;

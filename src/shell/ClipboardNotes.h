@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ClipboardControl.h"
 #include "ClipboardIntake.h"
 
 namespace brindlet {
@@ -19,24 +20,21 @@ class PreviewCache;
 class Stores;
 class X11Desktop;
 
-class ClipboardNotes {
+class ClipboardNotes : public ClipboardControl {
  public:
   ClipboardNotes(X11Desktop& desktop, Fan& fan, Stores& stores, PreviewCache& previews,
                  Arrival& arrival, Bridge& bridge, bool testing);
   ClipboardNotes(const ClipboardNotes&) = delete;
   ClipboardNotes& operator=(const ClipboardNotes&) = delete;
-  ~ClipboardNotes();
+  ~ClipboardNotes() override;
 
   // Made on first use, once the display is open.
-  Pasteboard& pasteboard();
-  // Creates the intake once, then starts or stops it as the preferences say.
-  void configureClipboardIntake();
+  Pasteboard& pasteboard() override;
+  void configureClipboardIntake() override;
   void stopClipboardIntake();
   bool collecting() const;
-  // After each write of our own, so the intake never collects our own output.
-  void noteOwnWrite();
-  // Our own text on the pasteboard (a collected selection, a copied text).
-  void writeText(const std::string& text);
+  void noteOwnWrite() override;
+  void writeText(const std::string& text) override;
   // At quit: what we copied stays on the clipboard where a clipboard manager runs.
   void handOffToClipboardManager();
 

@@ -43,7 +43,7 @@ class Fan : public FanControl {
   WebView* view() const { return view_.get(); }
 
   // Seconds until the arrival peek ends (negative once it has).
-  double peekRemaining() const;
+  double peekRemaining() const override;
   // The screen the fan stands on: its own, else the main one, else the first.
   std::optional<Screen> activeScreen() const override;
   std::optional<Screen> screenAtPointer() const;
@@ -56,7 +56,7 @@ class Fan : public FanControl {
   void scheduleDismiss() override;
   // A key went down: the fan stays open until the pointer moves.
   void cancelDismiss() override { dismiss_.cancel(); }
-  bool dismissPending() const { return dismiss_.isPending(); }
+  bool dismissPending() const override { return dismiss_.isPending(); }
   bool keepOpenAtPointer();
   void toggleRailFromShortcut() override;
   void pinNotes() override;

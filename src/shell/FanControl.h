@@ -17,6 +17,9 @@ class FanControl {
   virtual void toggleRailFromShortcut() = 0;
   virtual void scheduleDismiss() = 0;
   virtual void cancelDismiss() = 0;
+  virtual bool dismissPending() const = 0;
+  // Seconds until the arrival peek ends (negative once it has).
+  virtual double peekRemaining() const = 0;
   virtual void chooseScreenIfHidden() = 0;
   // The screen the fan stands on: its own, else the main one, else the first.
   virtual std::optional<Screen> activeScreen() const = 0;

@@ -7,12 +7,15 @@
 
 #include "Bridge.h"
 #include "BridgeMessages.h"
+#include "ClipboardControl.h"
 #include "DragSource.h"
 #include "Fan.h"
 #include "FullPreview.h"
 #include "FullPreviewRule.h"
 #include "Pasteboard.h"
 #include "PngReencoding.h"
+#include "PointerControl.h"
+#include "PreviewCache.h"
 #include "SerialQueue.h"
 #include "ShellState.h"
 #include "StoreError.h"
@@ -70,42 +73,36 @@ NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool tes
 NoteTransfer::~NoteTransfer() = default;
 
 void NoteTransfer::copy(const InboxItem& item) {
-  Pasteboard* board = neighbours_.pasteboard ? neighbours_.pasteboard() : nullptr;
-  if (board == nullptr) {
+  if (neighbours_.clipboard == nullptr) {
     return;
   }
+  Pasteboard& board = neighbours_.clipboard->pasteboard();
   if (item.text) {
-    board->clearContents();
-    board->writeText(*item.text);
+    board.clearContents();
+    board.writeText(*item.text);
   } else {
     // Read first: a vanished file must not cost the user what the clipboard held.
     std::vector<std::uint8_t> png;
     try {
       png = readNoteFile(item.fileURL);
     } catch (...) {
-      if (neighbours_.syncClipboardCount) {
-        neighbours_.syncClipboardCount();
-      }
+      neighbours_.clipboard->noteOwnWrite();
       throw;
     }
-    board->clearContents();
-    board->writePNG(std::move(png));
+    board.clearContents();
+    board.writePNG(std::move(png));
   }
-  if (neighbours_.syncClipboardCount) {
-    neighbours_.syncClipboardCount();
-  }
+  neighbours_.clipboard->noteOwnWrite();
 }
 
 void NoteTransfer::copyText(const std::string& text) {
-  Pasteboard* board = neighbours_.pasteboard ? neighbours_.pasteboard() : nullptr;
-  if (board == nullptr) {
+  if (neighbours_.clipboard == nullptr) {
     return;
   }
-  board->clearContents();
-  board->writeText(text);
-  if (neighbours_.syncClipboardCount) {
-    neighbours_.syncClipboardCount();
-  }
+  Pasteboard& board = neighbours_.clipboard->pasteboard();
+  board.clearContents();
+  board.writeText(text);
+  neighbours_.clipboard->noteOwnWrite();
 }
 
 void NoteTransfer::loadFullPreview(const InboxItem& item, WebView* view) {
@@ -172,14 +169,16 @@ void NoteTransfer::keepFullPreviews(const std::vector<InboxItem>& current) {
 }
 
 void NoteTransfer::beginDrag(const InboxItem& item) {
-  const auto press = neighbours_.lastMouse ? neighbours_.lastMouse() : std::nullopt;
+  const auto press =
+      neighbours_.pointer != nullptr ? neighbours_.pointer->lastMouse() : std::nullopt;
   WebView* view = fan_.view();
   if (!press || view == nullptr || drag_) {
     return;
   }
   DragOffer offer{fileURI(item.fileURL), item.text};
-  const auto thumbnail =
-      !item.text && neighbours_.thumbnail ? neighbours_.thumbnail(item.fileURL) : std::nullopt;
+  const auto thumbnail = !item.text && neighbours_.previews != nullptr
+                             ? neighbours_.previews->cached(item.fileURL)
+                             : std::nullopt;
   const DragPicture picture{thumbnail, kNoteDragSize};
   state_.setDragging(true);
   fan_.cancelDismiss();
@@ -191,7 +190,8 @@ void NoteTransfer::beginDrag(const InboxItem& item) {
 }
 
 void NoteTransfer::beginTextDrag(const std::string& text) {
-  const auto press = neighbours_.lastMouse ? neighbours_.lastMouse() : std::nullopt;
+  const auto press =
+      neighbours_.pointer != nullptr ? neighbours_.pointer->lastMouse() : std::nullopt;
   WebView* view = fan_.view();
   if (!press || view == nullptr || drag_) {
     return;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,24 +19,24 @@
 namespace brindlet {
 
 class Bridge;
+class ClipboardControl;
 class DragSession;
 class Fan;
 class ShellState;
-class Pasteboard;
+class PointerControl;
+class PreviewCache;
 class SerialQueue;
 struct InboxItem;
 
 class NoteTransfer {
  public:
   struct Neighbours {
-    // The last mouse event the monitors saw; drags start from it.
-    std::function<std::optional<LocalEvent>()> lastMouse;
-    // The smoke pasteboard in testing mode, else the desktop's clipboard.
-    std::function<Pasteboard*()> pasteboard;
-    // Our own clipboard write must not come back as a new clipboard image.
-    std::function<void()> syncClipboardCount;
-    // A note file's thumbnail when one is cached: the picture under a dragged image note.
-    std::function<std::optional<std::string>(const std::filesystem::path&)> thumbnail;
+    // Drags start from the last mouse event the monitors saw.
+    const PointerControl* pointer = nullptr;
+    // Copies go to its pasteboard, and it hears of each, so they never come back as notes.
+    ClipboardControl* clipboard = nullptr;
+    // A note file's cached thumbnail is the picture under a dragged image note.
+    const PreviewCache* previews = nullptr;
   };
 
   NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool testing);

@@ -286,6 +286,10 @@ bool PointerTracking::pointerOnCard(Point global) const {
   return fan::hitsCard(page.point, state_.cardHitAreas());
 }
 
+void PointerTracking::cardAreasChanged() {
+  updatePointerHitTest(desktop_.mouseLocation());
+}
+
 // Left alone while a drop is armed or a note is dragged out: those own the panel's input.
 void PointerTracking::updatePointerHitTest(Point point) {
   NotePanel* panel = fan_.panel();

@@ -67,7 +67,8 @@ class PointerTracking : public PointerControl {
   // The page hears that the pointer left, once.
   void pointerLeftFan() override;
   void updatePointerHitTest(Point point) override;
-  void updatePointerFeedback(Point point);
+  void cardAreasChanged() override;
+  void updatePointerFeedback(Point point) override;
   // The last mouse event either monitor saw (window drags need its button, place and time).
   const std::optional<LocalEvent>& lastMouse() const override { return lastMouse_; }
 

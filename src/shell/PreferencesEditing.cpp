@@ -2,6 +2,7 @@
 
 #include "AppPreferences.h"
 #include "Bridge.h"
+#include "ClipboardControl.h"
 #include "FanControl.h"
 #include "HotKeys.h"
 #include "MessageAcceptance.h"
@@ -103,8 +104,8 @@ void PreferencesEditing::savePreferences(const AppPreferences& requested,
   if (saved.showInDock != old.showInDock && neighbours_.applyDockVisibility) {
     neighbours_.applyDockVisibility(saved.showInDock);
   }
-  if (neighbours_.configureClipboardIntake) {
-    neighbours_.configureClipboardIntake();
+  if (neighbours_.clipboard != nullptr) {
+    neighbours_.clipboard->configureClipboardIntake();
   }
   bridge_.clearLastError();
   if (!testing_) {

@@ -13,12 +13,12 @@
 #include "EventMonitor.h"
 #include "MainQueue.h"
 #include "ShellState.h"
-#include "ShortcutChange.h"
-#include "ShortcutRecording.h"
+#include "ShortcutEditing.h"
 
 namespace brindlet {
 
 class Bridge;
+class ClipboardControl;
 class FanControl;
 class HotKeys;
 class PagePush;
@@ -29,14 +29,14 @@ class WindowsControl;
 struct AppPreferences;
 enum class EditingShortcut;
 
-class PreferencesEditing {
+class PreferencesEditing : public ShortcutEditing {
  public:
   struct Neighbours {
     PagePush* page = nullptr;
     FanControl* fan = nullptr;  // the open shortcut
     WindowsControl* windows = nullptr;
-    // Creates the clipboard intake when needed and starts or stops it for the saved setting.
-    std::function<void()> configureClipboardIntake;
+    // Its intake follows the saved setting.
+    ClipboardControl* clipboard = nullptr;
     std::function<void(bool)> applyLaunchAtLogin;
     std::function<void(bool)> applyDockVisibility;
     // The text shortcut.
@@ -47,40 +47,36 @@ class PreferencesEditing {
                      bool testing);
   PreferencesEditing(const PreferencesEditing&) = delete;
   PreferencesEditing& operator=(const PreferencesEditing&) = delete;
-  ~PreferencesEditing();
+  ~PreferencesEditing() override;
 
   void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
-  // Makes a new settings record effective; throws before anything is saved when a shortcut is
-  // invalid, duplicated or refused, and after restoring the registered pair when saving fails.
-  void savePreferences(const AppPreferences& prefs, std::optional<ShortcutTarget> editing);
+  void savePreferences(const AppPreferences& prefs, std::optional<ShortcutTarget> editing) override;
   void savePreferences(const AppPreferences& prefs, EditingShortcut editing);
-  // Re-resolves the stored shortcuts against the desktop and publishes the result; reports its
-  // own errors.
-  void refreshShortcutAvailability();
+  void refreshShortcutAvailability() override;
 
   // Creates the shortcut service (outside testing mode; tests may create one too). Presses go
   // to the text capture (id 3) or the fan.
-  void startHotKeys();
+  void startHotKeys() override;
   HotKeys* hotKeys() const { return hotKeys_.get(); }
-  // Releases the shortcut service, which unregisters its shortcuts.
-  void dropHotKeys();
+  void dropHotKeys() override;
   // Registers the stored shortcuts, with alternatives for taken ones; a replacement is saved
   // and opens the settings window, as does a failure.
   void resolveShortcutsAtStartup();
 
   // The JSON form of each shortcut change ("target", "requested", "replacement").
-  const nlohmann::json& shortcutChanges() const { return shortcutChangesJson_; }
-  const std::vector<ShortcutChange>& shortcutChangeList() const { return shortcutChanges_; }
-  void clearShortcutChanges() { setShortcutChanges({}); }
-  // Replaces the list outright (the self-check simulates conflicts with it); sends nothing.
-  void replaceShortcutChanges(std::vector<ShortcutChange> changes) {
+  const nlohmann::json& shortcutChanges() const override { return shortcutChangesJson_; }
+  const std::vector<ShortcutChange>& shortcutChangeList() const override {
+    return shortcutChanges_;
+  }
+  void clearShortcutChanges() override { setShortcutChanges({}); }
+  void replaceShortcutChanges(std::vector<ShortcutChange> changes) override {
     setShortcutChanges(std::move(changes));
   }
 
-  const ShortcutRecording& shortcutRecording() const { return recorder_; }
+  const ShortcutRecording& shortcutRecording() const override { return recorder_; }
   void beginShortcutRecording(WebView* sender);
-  void finishShortcutRecording(bool cancelled);
+  void finishShortcutRecording(bool cancelled) override;
   // At quit.
   void stopShortcutRecording();
   // Key events of the settings window while recording; true: consumed.

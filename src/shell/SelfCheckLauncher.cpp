@@ -13,7 +13,7 @@ void SelfCheckLauncher::fanReady() {
 void SelfCheckLauncher::launch() {
   smokeStarted_ = true;
   if (runner_ != nullptr) {
-    runner_->run(delegate_);
+    runner_->run(shell_);
   }
 }
 

@@ -11,8 +11,7 @@ namespace brindlet {
 class SelfCheckLauncher {
  public:
   // Without a runner a launcher run starts no check (a delegate made in a test).
-  SelfCheckLauncher(AppDelegate& delegate, SelfCheckRunner* runner)
-      : delegate_(delegate), runner_(runner) {}
+  SelfCheckLauncher(ShellDoor& shell, SelfCheckRunner* runner) : shell_(shell), runner_(runner) {}
   SelfCheckLauncher(const SelfCheckLauncher&) = delete;
   SelfCheckLauncher& operator=(const SelfCheckLauncher&) = delete;
 
@@ -27,7 +26,7 @@ class SelfCheckLauncher {
   bool smokeStarted() const { return smokeStarted_; }
 
  private:
-  AppDelegate& delegate_;
+  ShellDoor& shell_;
   SelfCheckRunner* runner_;
   bool scheduled_ = false;
   bool smokeStarted_ = false;

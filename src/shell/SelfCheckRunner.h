@@ -1,15 +1,15 @@
 #pragma once
 
 // The self-checks sit in a library above the shell: the entry point hands the delegate this
-// interface, and the launcher starts a check through it.
+// interface, and the launcher starts a check through it on the shell's door.
 
 #include <string>
 #include <vector>
 
 namespace brindlet {
 
-class AppDelegate;
 class Desktop;
+class ShellDoor;
 
 class SelfCheckRunner {
  public:
@@ -19,8 +19,8 @@ class SelfCheckRunner {
   virtual Desktop& desktopFor(const std::vector<std::string>& /*words*/, Desktop& system) {
     return system;
   }
-  // Starts the one check the command line chooses, if any, on the running delegate.
-  virtual void run(AppDelegate& app) = 0;
+  // Starts the one check the command line chooses, if any, on the running shell.
+  virtual void run(ShellDoor& shell) = 0;
 };
 
 }  // namespace brindlet

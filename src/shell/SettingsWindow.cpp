@@ -13,6 +13,7 @@
 #include "Presentation.h"
 #include "SettingsGeometry.h"
 #include "ShellState.h"
+#include "ShortcutEditing.h"
 #include "WebView.h"
 #include "WindowDragSurface.h"
 #include "WindowFocus.h"
@@ -89,7 +90,7 @@ bool SettingsWindow::isKey() const {
 void SettingsWindow::openSettings(const std::string& mode) {
   neighbours_.pointer->startLocalObservation();
   if (!state_.recordingShortcut()) {
-    neighbours_.refreshShortcutAvailability();
+    neighbours_.shortcuts->refreshShortcutAvailability();
   }
   // The fan's dismissal and hover timers stop, and a hidden fan picks its screen.
   neighbours_.fan->cancelDismiss();
@@ -184,7 +185,7 @@ void SettingsWindow::focusChanged(bool focused) {
   }
   setPanelKeepAbove(*panel_, focused);
   if (!focused) {
-    neighbours_.finishShortcutRecording(true);
+    neighbours_.shortcuts->finishShortcutRecording(true);
   }
 }
 
@@ -202,7 +203,7 @@ void SettingsWindow::closeSettings() {
   if (!panel_) {
     return;
   }
-  neighbours_.finishShortcutRecording(true);
+  neighbours_.shortcuts->finishShortcutRecording(true);
   surface_.reset();
   watch_.reset();
   material_.reset();
@@ -285,7 +286,7 @@ void SettingsWindow::dragPressed(Point pointer) {
   if (!panel_) {
     return;
   }
-  neighbours_.finishShortcutRecording(true);
+  neighbours_.shortcuts->finishShortcutRecording(true);
   dragAnchor_ = pointer;
   dragOrigin_ = panel_->frame().origin();
 }

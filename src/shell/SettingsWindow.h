@@ -3,7 +3,6 @@
 // The settings window and its page: opening, bringing forward, fitting its height to the page,
 // dragging by its edges, minimising, and giving the focus back when it closes.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@ class NotePanel;
 class PanelCornerClip;
 class PanelWindowWatch;
 class PointerControl;
+class ShortcutEditing;
 class Presentation;
 class ShellState;
 class WebView;
@@ -33,8 +33,7 @@ class SettingsWindow {
   struct Neighbours {
     FanControl* fan = nullptr;
     PointerControl* pointer = nullptr;
-    std::function<void(bool cancelled)> finishShortcutRecording;
-    std::function<void()> refreshShortcutAvailability;
+    ShortcutEditing* shortcuts = nullptr;
   };
 
   SettingsWindow(Bridge& bridge, Desktop& desktop, const Presentation& presentation,

@@ -1,5 +1,6 @@
 #include "ShellWindows.h"
 
+#include "Bridge.h"
 #include "CardSurfaces.h"
 #include "Drops.h"
 #include "Fan.h"
@@ -10,6 +11,9 @@
 
 namespace brindlet {
 
+void ShellWindows::toggleTray() {
+  owners_.tray.toggleTray();
+}
 void ShellWindows::closeTray() {
   owners_.tray.closeTray();
 }
@@ -42,6 +46,12 @@ void ShellWindows::clearMaterials() {
 void ShellWindows::syncFloats() {
   owners_.floats.syncFloats();
 }
+void ShellWindows::openFloat(const std::string& id) {
+  owners_.floats.openFloat(id);
+}
+void ShellWindows::closeFloat(const std::string& id) {
+  owners_.floats.closeFloat(id);
+}
 
 bool ShellWindows::settingsOpen() const {
   return owners_.settings.view() != nullptr;
@@ -51,6 +61,9 @@ void ShellWindows::openSettings(const std::string& mode) {
 }
 void ShellWindows::presentSettings() {
   owners_.settings.presentSettings();
+}
+void ShellWindows::closeSettings() {
+  owners_.settings.closeSettings();
 }
 WindowIdentity ShellWindows::settingsWindow() const {
   return owners_.settings.window();
@@ -70,6 +83,52 @@ void ShellWindows::windowMouseEvent(const LocalEvent& event) {
 }
 bool ShellWindows::recordShortcutEvent(const LocalEvent& event) {
   return owners_.preferencesEditing.recordShortcutEvent(event);
+}
+
+NotePanel* ShellWindows::fanPanel() const {
+  return owners_.fan.panel();
+}
+WebView* ShellWindows::fanView() const {
+  return owners_.fan.view();
+}
+NotePanel* ShellWindows::trayPanel() const {
+  return owners_.tray.panel();
+}
+WebView* ShellWindows::trayView() const {
+  return owners_.tray.view();
+}
+const StatusItem* ShellWindows::statusItem() const {
+  return owners_.tray.statusItem();
+}
+NotePanel* ShellWindows::settingsPanel() const {
+  return owners_.settings.panel();
+}
+WebView* ShellWindows::settingsView() const {
+  return owners_.settings.view();
+}
+std::optional<Rect> ShellWindows::settingsFrame() const {
+  return owners_.settings.frame();
+}
+std::optional<Rect> ShellWindows::settingsScreenVisibleFrame() const {
+  return owners_.settings.screenVisibleFrame();
+}
+double ShellWindows::settingsClipRadius() const {
+  return owners_.settings.clipRadius();
+}
+double ShellWindows::settingsMaterialMaskRadius() const {
+  return owners_.settings.materialMaskRadius();
+}
+std::size_t ShellWindows::materialViewCount() const {
+  return owners_.surfaces.materialViewCount();
+}
+std::optional<Rect> ShellWindows::materialFrame(const std::string& id) const {
+  return owners_.surfaces.materialFrame(id);
+}
+const FloatSession* ShellWindows::floatSession(const std::string& id) const {
+  return owners_.floats.session(id);
+}
+bool ShellWindows::isReady(const WebView& view) const {
+  return owners_.bridge.isReady(view);
 }
 
 }  // namespace brindlet

@@ -1,12 +1,14 @@
 #pragma once
 
-// The shell's windows other than the fan, behind one interface: each call goes to the concern
-// that owns the window.
+// The shell's windows other than the fan, behind one interface, and read-outs of every window:
+// each call goes to the concern that owns the window.
 
+#include "ShellViews.h"
 #include "WindowsControl.h"
 
 namespace brindlet {
 
+class Bridge;
 class CardSurfaces;
 class Drops;
 class Fan;
@@ -15,7 +17,7 @@ class PreferencesEditing;
 class SettingsWindow;
 class Tray;
 
-class ShellWindows : public WindowsControl {
+class ShellWindows : public WindowsControl, public ShellViews {
  public:
   struct Owners {
     Fan& fan;
@@ -25,10 +27,12 @@ class ShellWindows : public WindowsControl {
     Floats& floats;
     SettingsWindow& settings;
     PreferencesEditing& preferencesEditing;
+    const Bridge& bridge;
   };
 
   explicit ShellWindows(Owners owners) : owners_(owners) {}
 
+  void toggleTray() override;
   void closeTray() override;
   void closeTrayOnOutsidePress() override;
   void updateTrayPointer(Point point) override;
@@ -39,14 +43,33 @@ class ShellWindows : public WindowsControl {
   bool receivingDrag() const override;
   void clearMaterials() override;
   void syncFloats() override;
+  void openFloat(const std::string& id) override;
+  void closeFloat(const std::string& id) override;
   bool settingsOpen() const override;
   void openSettings(const std::string& mode) override;
   void presentSettings() override;
+  void closeSettings() override;
   WindowIdentity settingsWindow() const override;
   bool settingsWindowIsKey() const override;
   void fanRaisedWithoutFocus() override;
   void windowMouseEvent(const LocalEvent& event) override;
   bool recordShortcutEvent(const LocalEvent& event) override;
+
+  NotePanel* fanPanel() const override;
+  WebView* fanView() const override;
+  NotePanel* trayPanel() const override;
+  WebView* trayView() const override;
+  const StatusItem* statusItem() const override;
+  NotePanel* settingsPanel() const override;
+  WebView* settingsView() const override;
+  std::optional<Rect> settingsFrame() const override;
+  std::optional<Rect> settingsScreenVisibleFrame() const override;
+  double settingsClipRadius() const override;
+  double settingsMaterialMaskRadius() const override;
+  std::size_t materialViewCount() const override;
+  std::optional<Rect> materialFrame(const std::string& id) const override;
+  const FloatSession* floatSession(const std::string& id) const override;
+  bool isReady(const WebView& view) const override;
 
  private:
   Owners owners_;

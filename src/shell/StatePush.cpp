@@ -9,6 +9,7 @@
 #include "ReducedMotion.h"
 #include "SessionStore.h"
 #include "ShellState.h"
+#include "ShortcutEditing.h"
 #include "StateItems.h"
 #include "Stores.h"
 #include "Version.h"
@@ -68,9 +69,17 @@ void StatePush::sendPreferences(WebView* view) {
   if (preferences == nullptr) {
     return;
   }
-  bridge_.send(preferencesMessage(preferences->value().toJson(), neighbours_.shortcutChanges(),
-                                  currentVersion()),
+  bridge_.send(preferencesMessage(preferences->value().toJson(),
+                                  neighbours_.shortcuts->shortcutChanges(), currentVersion()),
                view);
+}
+
+void StatePush::forgetSentItem(const std::string& id) {
+  bridge_.forgetSentItem(id);
+}
+
+void StatePush::clearPreviews() {
+  previews_.clear();
 }
 
 }  // namespace brindlet

@@ -2,9 +2,6 @@
 
 // The state push to the fan, settings and popup pages, and the preferences message.
 
-#include <functional>
-#include <nlohmann/json.hpp>
-
 #include "PagePush.h"
 
 namespace brindlet {
@@ -12,6 +9,7 @@ namespace brindlet {
 class Bridge;
 class Fan;
 class Presentation;
+class ShortcutEditing;
 class PreviewCache;
 class ShellState;
 class Stores;
@@ -23,7 +21,7 @@ class StatePush : public PagePush {
   struct Neighbours {
     WindowsControl* windows = nullptr;
     // The shortcut changes shown with the preferences.
-    std::function<const nlohmann::json&()> shortcutChanges;
+    const ShortcutEditing* shortcuts = nullptr;
   };
 
   StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const Stores& stores,
@@ -35,7 +33,9 @@ class StatePush : public PagePush {
   void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
   // A note's contents travel only the first time a view sees it; the page keeps them.
   void state(bool focus) override;
-  void sendPreferences(WebView* view);
+  void sendPreferences(WebView* view) override;
+  void forgetSentItem(const std::string& id) override;
+  void clearPreviews() override;
 
  private:
   Bridge& bridge_;

@@ -2,6 +2,7 @@
 
 #include "Arrival.h"
 #include "Bridge.h"
+#include "ClipboardControl.h"
 #include "Fan.h"
 #include "NotePanel.h"
 #include "Presentation.h"
@@ -64,8 +65,8 @@ void TextCollection::pinSelection(const std::string& text) {
     selectionError(failure.what());
     return;
   }
-  if (writeToPasteboard_) {
-    writeToPasteboard_(text);
+  if (clipboard_ != nullptr) {
+    clipboard_->writeText(text);
   }
   arrival_.arrived();
 }

@@ -3,7 +3,6 @@
 // Selected text from any application becoming a note: the capture, the note it makes and the
 // errors it reports.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@ namespace brindlet {
 
 class Arrival;
 class Bridge;
+class ClipboardControl;
 class Fan;
 class Presentation;
 class SelectedTextCapture;
@@ -24,10 +24,8 @@ class TextCollection {
   TextCollection& operator=(const TextCollection&) = delete;
   ~TextCollection();
 
-  // Our own write of the text to the pasteboard (the intake's count follows it).
-  void setWriteToPasteboard(std::function<void(const std::string&)> write) {
-    writeToPasteboard_ = std::move(write);
-  }
+  // A kept text goes on the clipboard as our own write.
+  void setClipboard(ClipboardControl* clipboard) { clipboard_ = clipboard; }
 
   // The text shortcut.
   void collectSelectedText();
@@ -42,7 +40,7 @@ class TextCollection {
   Arrival& arrival_;
   Bridge& bridge_;
   const Presentation& presentation_;
-  std::function<void(const std::string&)> writeToPasteboard_;
+  ClipboardControl* clipboard_ = nullptr;
   // Made on the first press: the accessibility listener costs nothing until then.
   std::unique_ptr<SelectedTextCapture> capture_;
 };

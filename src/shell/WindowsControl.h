@@ -15,6 +15,8 @@ class WindowsControl {
  public:
   virtual ~WindowsControl() = default;
 
+  // The status item's action: the popup opens under it, or closes.
+  virtual void toggleTray() = 0;
   virtual void closeTray() = 0;
   // A mouse-down outside our windows.
   virtual void closeTrayOnOutsidePress() = 0;
@@ -31,10 +33,14 @@ class WindowsControl {
   // The hidden fan shows no blur.
   virtual void clearMaterials() = 0;
   virtual void syncFloats() = 0;
+  // A note torn off into its floating window, and the window closed again.
+  virtual void openFloat(const std::string& id) = 0;
+  virtual void closeFloat(const std::string& id) = 0;
 
   virtual bool settingsOpen() const = 0;
   virtual void openSettings(const std::string& mode) = 0;
   virtual void presentSettings() = 0;
+  virtual void closeSettings() = 0;
   // The settings window, when it exists, and whether it has the keyboard focus.
   virtual WindowIdentity settingsWindow() const = 0;
   virtual bool settingsWindowIsKey() const = 0;

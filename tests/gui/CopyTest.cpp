@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ClipboardControl.h"
 #include "DispatchTestDelegate.h"
 #include "Pasteboard.h"
 
@@ -69,24 +70,28 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// The desktop's clipboard in place of the testing mode's private one, counting our own writes.
+struct GeneralClipboard : ClipboardControl {
+  Pasteboard& pasteboard() override { return *general; }
+  void noteOwnWrite() override { ++syncs; }
+  void writeText(const std::string&) override {}
+  void configureClipboardIntake() override {}
+  std::unique_ptr<Pasteboard> general = makeGeneralPasteboard();
+  int syncs = 0;
+};
+
 class CopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(harness.startFan());
-    // The desktop's clipboard in place of the testing mode's private one.
-    harness.delegate().transfer().setNeighbours({
-        .lastMouse = [] { return std::optional<LocalEvent>(); },
-        .pasteboard = [this] { return general.get(); },
-        .syncClipboardCount = [this] { ++syncs; },
-        .thumbnail = {},
-    });
+    harness.delegate().transfer().setNeighbours({.clipboard = &desktopClipboard});
   }
 
   void copy(const std::string& id) { harness.post(harness.fan(), {{"type", "copy"}, {"id", id}}); }
 
   DelegateHarness harness;
-  std::unique_ptr<Pasteboard> general = makeGeneralPasteboard();
-  int syncs = 0;
+  GeneralClipboard desktopClipboard;
+  int& syncs = desktopClipboard.syncs;
 };
 
 TEST_F(CopyTest, TextNoteIsCopiedAsTextOnly) {

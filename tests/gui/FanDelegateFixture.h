@@ -82,7 +82,7 @@ class FanDelegate {
       desktop = std::make_unique<StandInPointerDesktop>(system);
       return *desktop;
     }
-    void run(AppDelegate&) override {}
+    void run(ShellDoor&) override {}
     std::unique_ptr<StandInPointerDesktop> desktop;
   };
 

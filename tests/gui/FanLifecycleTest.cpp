@@ -125,5 +125,20 @@ TEST_F(FanLifecycleTest, TheDismissalTimerAsksThePointerAndButtonsWhenItFires) {
   }
 }
 
+// Click-through follows the page's report at once: nothing moves the pointer here.
+TEST_F(FanLifecycleTest, AReportedCardTakesClicksUnderAPointerThatStaysStill) {
+  const auto screen = Screens::main();
+  ASSERT_TRUE(screen);
+  fan->fan().pinNotes();
+  pointer = {400, screen->visibleFrame.maxY() - 300};
+  fan->surfaces().updateMaterials(json::array());
+  ASSERT_TRUE(panel().ignoresMouseEvents());
+
+  reportCard(400, 300);
+  EXPECT_FALSE(panel().ignoresMouseEvents()) << "the card under the pointer lets clicks through";
+  fan->surfaces().updateMaterials(json::array());
+  EXPECT_TRUE(panel().ignoresMouseEvents()) << "the pointer's place keeps the clicks";
+}
+
 }  // namespace
 }  // namespace brindlet

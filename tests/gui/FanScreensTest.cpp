@@ -33,13 +33,19 @@ bool topsAt(const NotePanel& panel, double top) {
 // Neighbours that hear everything and do nothing.
 struct QuietNeighbours : PagePush, PointerControl, WindowsControl {
   void state(bool) override {}
+  void sendPreferences(WebView*) override {}
+  void forgetSentItem(const std::string&) override {}
+  void clearPreviews() override {}
   void stopArming() override {}
   void cancelArming() override {}
   void cancelHoverTimer() override {}
   void pointerLeftFan() override {}
   void updatePointerHitTest(Point) override {}
+  void updatePointerFeedback(Point) override {}
+  void cardAreasChanged() override {}
   void startLocalObservation() override {}
   const std::optional<LocalEvent>& lastMouse() const override { return none; }
+  void toggleTray() override {}
   void closeTray() override {}
   void closeTrayOnOutsidePress() override {}
   void updateTrayPointer(Point) override {}
@@ -50,9 +56,12 @@ struct QuietNeighbours : PagePush, PointerControl, WindowsControl {
   bool receivingDrag() const override { return false; }
   void clearMaterials() override {}
   void syncFloats() override {}
+  void openFloat(const std::string&) override {}
+  void closeFloat(const std::string&) override {}
   bool settingsOpen() const override { return false; }
   void openSettings(const std::string&) override {}
   void presentSettings() override {}
+  void closeSettings() override {}
   WindowIdentity settingsWindow() const override { return nullptr; }
   bool settingsWindowIsKey() const override { return false; }
   void fanRaisedWithoutFocus() override {}

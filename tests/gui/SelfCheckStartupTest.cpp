@@ -107,7 +107,7 @@ TEST(SeedNotesTest, ATestingRunStartsWithTheDrawnSampleThenTheThreeLineText) {
 
 // Stands in for the self-checks the entry point hands the shell.
 struct CountingRunner : SelfCheckRunner {
-  void run(AppDelegate&) override { ++runs; }
+  void run(ShellDoor&) override { ++runs; }
   int runs = 0;
 };
 

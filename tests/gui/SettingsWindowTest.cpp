@@ -193,11 +193,12 @@ TEST_F(SettingsWindowTest, ClickingThePagesHoleReachesThePage) {
 }
 
 // A note arriving while the settings window has the focus peeks the fan: the window stays above
-// it, as it stands one level above the fan while it has the focus.
+// it, as it stands one level above the fan while it has the focus. The fan that testing mode
+// shows at start-up may have gone by now; the peek shows it either way.
 TEST_F(SettingsWindowTest, TheFocusedWindowStaysAboveTheFanWhenANotePeeks) {
   ASSERT_TRUE(open());
+  ASSERT_TRUE(runUntil([&] { return settings().isKey(); }, 5));
   Fan& fan = harness->delegate().fan();
-  ASSERT_TRUE(runUntil([&] { return panelStacksAbove(*settings().panel(), *fan.panel()); }, 5));
   fan.reveal(false, true);
   spin(0.5);
   EXPECT_TRUE(panelStacksAbove(*settings().panel(), *fan.panel()));
