@@ -52,7 +52,7 @@ class Floats {
   // The local monitor's mouse-downs and -ups, for window drags.
   void windowMouseEvent(const LocalEvent& event);
 
-  // For tests and benchmarks.
+  // Read-outs of the open floats.
   std::vector<std::string> openIDs() const;
   const FloatSession* session(const std::string& id) const;
 
