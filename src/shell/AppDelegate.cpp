@@ -31,7 +31,7 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       settings_(bridge_, desktop_, presentation_, state_, testing_),
       floats_(bridge_, fan_, stores_, state_, previews_, transfer_, desktop_),
       transfer_(bridge_, fan_, state_, testing_),
-      preferencesEditing_(bridge_, stores_, statePush_, state_, testing_),
+      preferencesEditing_(bridge_, stores_, state_, testing_),
       windows_({.fan = fan_,
                 .tray = tray_,
                 .drops = drops_,

@@ -8,7 +8,6 @@
 #include "MessageAcceptance.h"
 #include "PagePush.h"
 #include "PreferencesStore.h"
-#include "StatePush.h"
 #include "Stores.h"
 #include "SystemError.h"
 #include "WebView.h"
@@ -48,14 +47,11 @@ void reapply(HotKeys* hotKeys, const AppPreferences& old) {
 
 }  // namespace
 
-PreferencesEditing::PreferencesEditing(Bridge& bridge, Stores& stores, StatePush& statePush,
-                                       ShellState& state, bool testing)
-    : bridge_(bridge),
-      stores_(stores),
-      statePush_(statePush),
-      state_(state),
-      testing_(testing),
-      recorder_([] { return applicationHasFocus(); }) {}
+PreferencesEditing::PreferencesEditing(Bridge& bridge, Stores& stores, ShellState& state,
+                                       bool testing)
+    : bridge_(bridge), stores_(stores), state_(state), testing_(testing), recorder_([] {
+        return applicationHasFocus();
+      }) {}
 
 PreferencesEditing::~PreferencesEditing() = default;
 
@@ -208,7 +204,7 @@ void PreferencesEditing::sendPreferencesToAllViews() {
   for (WebView* view : bridge_.allViews()) {
     const auto role = bridge_.senderRole(*view);
     if (role == SenderRole::fan || role == SenderRole::settings || role == SenderRole::popup) {
-      statePush_.sendPreferences(view);
+      neighbours_.page->sendPreferences(view);
     }
   }
 }

@@ -22,7 +22,6 @@ class ClipboardControl;
 class FanControl;
 class HotKeys;
 class PagePush;
-class StatePush;
 class Stores;
 class WebView;
 class WindowsControl;
@@ -43,8 +42,7 @@ class PreferencesEditing : public ShortcutEditing {
     std::function<void()> collectSelectedText;
   };
 
-  PreferencesEditing(Bridge& bridge, Stores& stores, StatePush& statePush, ShellState& state,
-                     bool testing);
+  PreferencesEditing(Bridge& bridge, Stores& stores, ShellState& state, bool testing);
   PreferencesEditing(const PreferencesEditing&) = delete;
   PreferencesEditing& operator=(const PreferencesEditing&) = delete;
   ~PreferencesEditing() override;
@@ -90,7 +88,6 @@ class PreferencesEditing : public ShortcutEditing {
 
   Bridge& bridge_;
   Stores& stores_;
-  StatePush& statePush_;
   ShellState& state_;
   const bool testing_;
   Neighbours neighbours_;
