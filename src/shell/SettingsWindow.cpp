@@ -234,26 +234,34 @@ void SettingsWindow::moveSettingsWindow() {
   }
   const Point before = panel_->frame().origin();
   if (beginPanelMoveDrag(*panel_, *mouseDown_) && testing_) {
-    followMoveDrag(before);
+    followMoveDrag(before, 0);
   }
 }
 
 // The window manager holds the pointer until the button goes up, and its last moves reach us
-// after that: the move has ended once the button is up and the window stands still.
-void SettingsWindow::followMoveDrag(Point before) {
+// after that, later still when it is busy: the move has ended once the button is up and the
+// window has stood still for a while.
+void SettingsWindow::followMoveDrag(Point before, double stillFor) {
   constexpr double kInterval = 0.05;
-  moveDrag_ = MainQueue::asyncAfter(kInterval, [this, before, seen = panel_->frame().origin()] {
-    if (!panel_) {
-      return;
-    }
-    const Point now = panel_->frame().origin();
-    if ((desktop_.pressedMouseButtons() & kLeftMouseButton) != 0 || now != seen) {
-      followMoveDrag(before);
-      return;
-    }
-    std::cout << "CHECK: settings drag " << pointText(before) << " -> " << pointText(now)
-              << std::endl;
-  });
+  constexpr double kStill = 0.3;
+  moveDrag_ =
+      MainQueue::asyncAfter(kInterval, [this, before, stillFor, seen = panel_->frame().origin()] {
+        if (!panel_) {
+          return;
+        }
+        const Point now = panel_->frame().origin();
+        if ((desktop_.pressedMouseButtons() & kLeftMouseButton) != 0 || now != seen) {
+          followMoveDrag(before, 0);
+          return;
+        }
+        const double still = stillFor + kInterval;
+        if (still < kStill) {
+          followMoveDrag(before, still);
+          return;
+        }
+        std::cout << "CHECK: settings drag " << pointText(before) << " -> " << pointText(now)
+                  << std::endl;
+      });
 }
 
 void SettingsWindow::minimizePreferences() {

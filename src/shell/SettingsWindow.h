@@ -90,7 +90,7 @@ class SettingsWindow {
   void dragReleased();
   // Waits for the window manager's move to end (the button up, the window still), then prints
   // both origins.
-  void followMoveDrag(Point before);
+  void followMoveDrag(Point before, double stillFor);
   Rect visibleFrameFor(const Rect& frame) const;
   void fitMaterial();
 
