@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the application and the tests need; installs nothing
-# when they are all present.
+# Installs the Debian packages the build, the application and the tests need, and brings them
+# and the libraries they use to the registry's current versions.
 set -euo pipefail
 
 packages=(
@@ -31,16 +31,28 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+if [ "$(id -u)" -ne 0 ]; then
+  if [ ${#missing[@]} -ne 0 ]; then
+    echo "Missing packages (run as root to install them): ${missing[*]}" >&2
+    exit 1
+  fi
   exit 0
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages (run as root to install them): ${missing[*]}" >&2
-  exit 1
-fi
-
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# The registry's current versions, not whatever an older install left: a newcomer's machine
+# gets those, so the tests here must run on them too. That covers the libraries our packages
+# pull in (WebKit's, GTK's, the image loaders'), not only the packages named above.
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+upgradable=$(apt list --upgradable 2>/dev/null | awk -F/ 'NR > 1 { print $1 }' | sort -u)
+used=$(apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
+  --no-breaks --no-replaces --no-enhances "${packages[@]}" 2>/dev/null |
+  awk '!/^ / && !/[<>]/ { sub(/:.*/, ""); print }' | sort -u)
+stale=$(comm -12 <(echo "$upgradable") <(echo "$used"))
+
+if [ ${#missing[@]} -eq 0 ] && [ -z "$stale" ]; then
+  exit 0
+fi
+echo "Installing or bringing up to date: ${missing[*]} ${stale//$'\n'/ }"
+# shellcheck disable=SC2086
+apt-get install -y -qq --no-install-recommends "${missing[@]}" $stale >/dev/null

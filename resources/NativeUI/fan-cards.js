@@ -6,7 +6,8 @@
 
   // Only this many cards show; the native side uses the first 12 surfaces.
   const kVisibleCards = 12;
-  // How long a new card keeps its arrival marker (--drop-distance); longer than the animation.
+  // How long a new card keeps its arrival marker (--drop-distance) after its first frame; longer
+  // than the animation.
   const kFreshMillis = 1200;
 
   function create(container) {
@@ -43,7 +44,11 @@
 
       arm.append(card, remove);
       card.classList.add('is-fresh');
-      setTimeout(function () { card.classList.remove('is-fresh'); }, kFreshMillis);
+      // Counted from the card's first frame, not from the push: a page that draws its next
+      // frame late (a busy machine, a view not yet shown) still plays the arrival.
+      requestAnimationFrame(function () {
+        setTimeout(function () { card.classList.remove('is-fresh'); }, kFreshMillis);
+      });
       return { arm: arm, card: card, note: null };
     }
 

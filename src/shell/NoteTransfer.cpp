@@ -168,9 +168,17 @@ void NoteTransfer::keepFullPreviews(const std::vector<InboxItem>& current) {
   });
 }
 
+// The page asks once the pressed pointer has moved, which a busy web process may tell us only
+// after the button went up: a drag begun then would stay stuck to the pointer.
+std::optional<LocalEvent> NoteTransfer::heldPress() const {
+  if (neighbours_.pointer == nullptr || !neighbours_.pointer->leftButtonHeld()) {
+    return std::nullopt;
+  }
+  return neighbours_.pointer->lastMouse();
+}
+
 void NoteTransfer::beginDrag(const InboxItem& item) {
-  const auto press =
-      neighbours_.pointer != nullptr ? neighbours_.pointer->lastMouse() : std::nullopt;
+  const auto press = heldPress();
   WebView* view = fan_.view();
   if (!press || view == nullptr || drag_) {
     return;
@@ -190,8 +198,7 @@ void NoteTransfer::beginDrag(const InboxItem& item) {
 }
 
 void NoteTransfer::beginTextDrag(const std::string& text) {
-  const auto press =
-      neighbours_.pointer != nullptr ? neighbours_.pointer->lastMouse() : std::nullopt;
+  const auto press = heldPress();
   WebView* view = fan_.view();
   if (!press || view == nullptr || drag_) {
     return;

@@ -64,6 +64,7 @@ class NoteTransfer {
   std::size_t fullPreviewsComputed() const { return computed_; }
 
  private:
+  std::optional<LocalEvent> heldPress() const;
   struct Waiter {
     WebView* view;
     std::uint64_t readiness;

@@ -28,6 +28,7 @@ class PointerControl {
   // Our own windows need the local monitor for their mouse-downs.
   virtual void startLocalObservation() = 0;
   virtual const std::optional<LocalEvent>& lastMouse() const = 0;
+  virtual bool leftButtonHeld() const = 0;
 };
 
 }  // namespace brindlet

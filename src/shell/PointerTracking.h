@@ -71,6 +71,7 @@ class PointerTracking : public PointerControl {
   void updatePointerFeedback(Point point) override;
   // The last mouse event either monitor saw (window drags need its button, place and time).
   const std::optional<LocalEvent>& lastMouse() const override { return lastMouse_; }
+  bool leftButtonHeld() const override { return (desktop_.pressedMouseButtons() & 1) != 0; }
 
  private:
   void trackPointer(unsigned buttons);

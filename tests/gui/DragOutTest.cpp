@@ -62,8 +62,8 @@ class DragOutTest : public ::testing::Test {
     pointer.button(true);
     spin(0.2);
     startDrag();
-    spin(0.2);
-    EXPECT_TRUE(harness.delegate().state().dragging());
+    // A busy web process may tell of the gesture a while later.
+    EXPECT_TRUE(runUntil([&] { return harness.delegate().state().dragging(); }, 10));
     pointer.glideTo(x + width / 2, y + height / 2);
     spin(0.3);
     // Held open however long the drag lasts.
@@ -75,6 +75,17 @@ class DragOutTest : public ::testing::Test {
     EXPECT_TRUE(harness.delegate().fan().dismissPending() ||
                 !harness.delegate().state().expanded());
     return client.lines();
+  }
+
+  // Presses and releases on the card: a click, over before anything asks for a drag.
+  void clickOn(Point card) {
+    XTestPointer pointer;
+    pointer.moveTo(int(card.x), int(card.y));
+    spin(0.2);
+    pointer.button(true);
+    spin(0.1);
+    pointer.button(false);
+    spin(0.3);
   }
 
   static bool has(const std::vector<std::string>& lines, const std::string& line) {
@@ -111,6 +122,18 @@ TEST_F(DragOutTest, ImageNoteArrivesAsItsPngFileFromThePagesGesture) {
   EXPECT_EQ(note.fileURL.extension(), ".png");
   EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
                            [](const std::string& line) { return line.rfind("text ", 0) == 0; }));
+}
+
+// A page that asks for the drag only after the button went up (a busy web process) starts
+// nothing: a drag begun then would stay stuck to the pointer until the next click.
+TEST_F(DragOutTest, ADragAskedForAfterTheButtonWentUpStartsNothing) {
+  const auto note = harness.store().addText("late words", "0");
+  const auto card = cardCentre(note.id);
+  ASSERT_TRUE(card);
+  clickOn(*card);
+  harness.post(harness.fan(), {{"type", "drag"}, {"id", note.id}});
+  spin(0.3);
+  EXPECT_FALSE(harness.delegate().state().dragging());
 }
 
 TEST_F(DragOutTest, NoDragWithoutARecordedMouseEvent) {

@@ -45,6 +45,7 @@ struct QuietNeighbours : PagePush, PointerControl, WindowsControl {
   void cardAreasChanged() override {}
   void startLocalObservation() override {}
   const std::optional<LocalEvent>& lastMouse() const override { return none; }
+  bool leftButtonHeld() const override { return false; }
   void toggleTray() override {}
   void closeTray() override {}
   void closeTrayOnOutsidePress() override {}

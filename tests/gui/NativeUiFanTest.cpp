@@ -440,6 +440,25 @@ TEST_F(NativeUiFanTest, AnArrivingCardStaysOpaqueAndDropsItsMarker) {
   }
 }
 
+// A page whose next frame comes late (a busy machine; here a hidden panel, which draws no
+// frames) still plays the arrival once the card is first drawn.
+TEST_F(NativeUiFanTest, ACardArrivesWithItsAnimationWhenItsFirstFrameComesLate) {
+  json items = json::array({textNote("early", "kept")});
+  push(state(items, true));
+  ASSERT_TRUE(runUntil([&] { return eval("document.visibilityState") == "visible"; }, 5));
+  panel.orderOut();
+  ASSERT_TRUE(runUntil([&] { return eval("document.visibilityState") == "hidden"; }, 5));
+  eval(
+      "window.starts=[];document.addEventListener('animationstart',"
+      "e=>starts.push(e.target.closest('[data-arm]').dataset.arm))");
+  items.push_back(textNote("late", "new"));
+  push(state(items, true));
+  spin(1.6);  // longer than the arrival marker lasts
+  panel.orderFrontRegardless();
+  EXPECT_TRUE(runUntil([&] { return eval("starts.includes('late')") == true; }, 5))
+      << eval("starts");
+}
+
 TEST_F(NativeUiFanTest, KeysPreviewTheFrontCardAndCollectTheSelection) {
   view.callReceive(
       {{"type", "preferences"},
