@@ -29,8 +29,8 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       drops_(desktop_, state_, fan_, bridge_, stores_, previews_, arrival_),
       tray_(bridge_, presentation_, desktop_, state_, stores_),
       settings_(bridge_, desktop_, presentation_, state_, testing_),
-      floats_(bridge_, fan_, stores_, state_, previews_, transfer_, desktop_),
       transfer_(bridge_, fan_, state_, testing_),
+      floats_(bridge_, fan_, stores_, state_, previews_, transfer_, desktop_),
       preferencesEditing_(bridge_, stores_, state_, testing_),
       windows_({.fan = fan_,
                 .tray = tray_,
@@ -155,7 +155,7 @@ void AppDelegate::applyDockVisibility(bool visible) {
   }
 }
 
-// Operations of later work, called from start-up and shut-down; they do nothing yet.
+// Start-up's and shut-down's steps that another concern performs.
 void AppDelegate::applicationShouldHandleReopen() {
   menuActions_.applicationShouldHandleReopen();
 }

@@ -161,8 +161,8 @@ class AppDelegate : public ShellDoor {
   Drops drops_;
   Tray tray_;
   SettingsWindow settings_;
-  Floats floats_;
   NoteTransfer transfer_;
+  Floats floats_;
   PreferencesEditing preferencesEditing_;
   ShellWindows windows_;
   MenuActions menuActions_;

@@ -37,9 +37,7 @@ TEST(ClipboardNotesTest, CopiedPictureIsStoredAsAddPNGStoresItAndArrivesWithItsT
   ASSERT_TRUE(harness.startFan());
   auto& clipboard = harness.delegate().clipboard();
   clipboard.configureClipboardIntake();
-  if (!clipboard.collecting()) {
-    GTEST_SKIP() << "image collection is off in these preferences";
-  }
+  ASSERT_TRUE(clipboard.collecting()) << "image collection is on by default";
   const auto before = namesIn(harness.store().directory());
   const Bytes copied = encodedPicture(1200, 900, "png", /*noise=*/true);
   const auto reencoded = Image::decode(copied)->pngData();

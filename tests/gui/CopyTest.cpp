@@ -146,9 +146,7 @@ TEST(CopyIntakeTest, CopiedImageIsNotCollectedAgain) {
   DelegateHarness harness;
   ASSERT_TRUE(harness.startFan());
   harness.delegate().clipboard().configureClipboardIntake();
-  if (!harness.delegate().clipboard().collecting()) {
-    GTEST_SKIP() << "image collection is off in these preferences";
-  }
+  ASSERT_TRUE(harness.delegate().clipboard().collecting()) << "image collection is on by default";
   const auto note = harness.store().addPNG(pngBytes(64, 48), "Picture", "0", 64, 48, std::nullopt);
   harness.post(harness.fan(), {{"type", "copy"}, {"id", note.id}});
   EXPECT_TRUE(harness.waitForReceived(harness.fan(), "copied"));

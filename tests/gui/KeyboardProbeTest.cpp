@@ -41,9 +41,7 @@ bool arrives(KeyboardProbe& probe) {
 class KeyboardProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
+    ASSERT_NE(gdk_display_get_default(), nullptr) << "the test main opens the display";
     ASSERT_TRUE(other.display());
     probe = KeyboardProbe::open();
     ASSERT_TRUE(probe);

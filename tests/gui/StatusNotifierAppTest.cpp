@@ -36,9 +36,7 @@ constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
 class StatusNotifierAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
+    ASSERT_NE(gdk_display_get_default(), nullptr) << "the test main opens the display";
     ASSERT_TRUE(x.display());
   }
   ~StatusNotifierAppTest() override {

@@ -86,9 +86,7 @@ std::string stringOf(const GVariantPtr& value) {
 class StatusNotifierTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gdk_display_get_default()) {
-      GTEST_SKIP() << "needs an X display";
-    }
+    ASSERT_NE(gdk_display_get_default(), nullptr) << "the test main opens the display";
   }
 
   void startSniTray() {
@@ -273,9 +271,7 @@ TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivate
 
 // The symbolic icons the item names, as a host that tints them loads them from the theme path.
 TEST(StatusNotifierIconsTest, EveryStateHasASymbolicIconThatTakesThePanelsColour) {
-  if (!gdk_display_get_default()) {
-    GTEST_SKIP() << "needs an X display";
-  }
+  ASSERT_NE(gdk_display_get_default(), nullptr) << "the test main opens the display";
   auto theme = GObjectPtr<GtkIconTheme>::adopt(gtk_icon_theme_new());
   gtk_icon_theme_set_search_path(theme.get(), nullptr, 0);
   const std::string themePath = std::string(BRINDLET_RESOURCES_DIR) + "/icons";

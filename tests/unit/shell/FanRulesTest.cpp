@@ -49,16 +49,16 @@ TEST_F(FanRulesTest, APeekKeepsTheScreenItsCallerChoseAndEndsAfterFourSeconds) {
   rules.standOn(desktop.allScreens[0]);
   rules.reveal(false, /*peek=*/true);
   EXPECT_EQ(standsOn(), "0");
-  EXPECT_DOUBLE_EQ(rules.peekRemaining(), kPeekSeconds);
-  EXPECT_DOUBLE_EQ(*rules.dismissDelay(), kPeekSeconds) << "the timer fires when the peek ends";
+  EXPECT_DOUBLE_EQ(rules.peekRemaining(), 4.0);
+  EXPECT_DOUBLE_EQ(*rules.dismissDelay(), 4.0) << "the timer fires when the peek ends";
 
   desktop.clock += 3;
   rules.reveal(false, true);
-  EXPECT_DOUBLE_EQ(rules.peekRemaining(), kPeekSeconds) << "the latest arrival counts";
+  EXPECT_DOUBLE_EQ(rules.peekRemaining(), 4.0) << "the latest arrival counts";
 
   desktop.clock += 10;
   EXPECT_LT(rules.peekRemaining(), 0);
-  EXPECT_DOUBLE_EQ(*rules.dismissDelay(), dismissDelay(-1)) << "after the peek: the shortest";
+  EXPECT_DOUBLE_EQ(*rules.dismissDelay(), 0.45) << "after the peek: the shortest";
 }
 
 TEST_F(FanRulesTest, CollapseUnpinsAndPinHoldsTheFanOpen) {
