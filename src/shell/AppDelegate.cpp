@@ -140,7 +140,6 @@ void AppDelegate::terminate() {
 
 // Our one window that belongs in a taskbar is the settings window.
 void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
-  activationPolicy_ = policy;
   settings_.setShowsInTaskbar(policy == ActivationPolicy::regular);
 }
 

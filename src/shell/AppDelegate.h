@@ -81,7 +81,6 @@ class AppDelegate : public ShellDoor {
   std::optional<std::string> argument(const std::string& name) const override;
   const std::vector<std::string>& words() const override { return words_; }
   bool isTesting() const { return testing_; }
-  ActivationPolicy activationPolicy() const { return activationPolicy_; }
   // Testing mode's data folder, removed at shut-down.
   const std::optional<std::filesystem::path>& testingDataRoot() const override {
     return testingDataRoot_;
@@ -142,7 +141,6 @@ class AppDelegate : public ShellDoor {
   std::optional<std::filesystem::path> testingDataRoot_;
   bool startupFailed_ = false;
   std::optional<std::filesystem::path> restoredHandoff_;
-  ActivationPolicy activationPolicy_ = ActivationPolicy::regular;
 
   // Declared in the order they depend on each other; destroyed the other way round.
   X11Desktop system_;

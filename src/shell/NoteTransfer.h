@@ -55,10 +55,8 @@ class NoteTransfer {
   void loadFullPreview(const InboxItem& item, WebView* view);
   // Full previews of notes no longer among these are dropped.
   void keepFullPreviews(const std::vector<InboxItem>& current);
-  const FullPreviewCache& fullPreviews() const { return fullPreviews_; }
   void beginDrag(const InboxItem& item);
   void beginTextDrag(const std::string& text);
-  bool dragInProgress() const { return drag_ != nullptr; }
 
   // Full previews computed so far (benchmarks and tests).
   std::size_t fullPreviewsComputed() const { return computed_; }

@@ -189,10 +189,6 @@ void SettingsWindow::focusChanged(bool focused) {
   }
 }
 
-void SettingsWindow::applicationResignedActive() {
-  focusChanged(false);
-}
-
 void SettingsWindow::stayAbove(const NotePanel& fan) {
   if (panel_ && isKey()) {
     stackPanelAbove(*panel_, fan);

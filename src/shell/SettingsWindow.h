@@ -75,8 +75,6 @@ class SettingsWindow {
   void resizeSettings(double height);
   // Remembers a mouse-down in the settings window for a window drag; a mouse-up forgets it.
   void windowMouseEvent(const LocalEvent& event);
-  // Another application became active: the window drops to the normal level.
-  void applicationResignedActive();
   // While it has the focus the window stands one level above the fan: the fan coming to the
   // front does not cover it.
   void stayAbove(const NotePanel& fan);
