@@ -223,6 +223,10 @@ void WebView::setOnWebProcessTerminated(std::function<void()> handler) {
   impl_->onTerminated = std::move(handler);
 }
 
+void WebView::makeFirstResponder() {
+  gtk_widget_grab_focus(impl_->widget.get());
+}
+
 void WebView::setOnPointerMoved(std::function<void(std::optional<Point>)> handler) {
   GtkWidget* widget = impl_->widget.get();
   if (handler && !impl_->motionSignal.connected()) {

@@ -45,6 +45,8 @@ class WebView {
   void setOnMessage(MessageHandler handler);
   // The web content process ended (crash or terminateWebProcess).
   void setOnWebProcessTerminated(std::function<void()> handler);
+  // Keyboard input of its window goes to the page.
+  void makeFirstResponder();
   // Pointer moves over the view, in page coordinates (points from its top-left corner), and
   // nullopt when the pointer leaves it. Also while another application has the focus.
   void setOnPointerMoved(std::function<void(std::optional<Point> pagePoint)> handler);

@@ -99,6 +99,9 @@ void Fan::reveal(bool focus, bool peek) {
     // Read before we take the focus, so the settings window can hand it back later.
     previousApplication_ = desktop_.activeWindow();
     panel_->makeKeyAndOrderFront();
+    if (WebView* page = view()) {
+      page->makeFirstResponder();
+    }
   }
   if (peek) {
     scheduleDismiss();

@@ -176,6 +176,9 @@ void SettingsWindow::presentSettings() {
   }
   setPanelKeepAbove(*panel_, true);
   panel_->makeKeyAndOrderFront();
+  if (WebView* page = view()) {
+    page->makeFirstResponder();
+  }
   neighbours_.fan->scheduleDismiss();
 }
 
