@@ -1,10 +1,8 @@
 #pragma once
 
 // The state the shell's concerns share, free of any display library. Each concern writes the part
-// it owns and reads the others' parts here instead of asking their owners; observers hear every
-// change after it is made.
+// it owns and reads the others' parts here instead of asking their owners.
 
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,32 +13,8 @@
 
 namespace brindlet {
 
-enum class ShellChange {
-  expanded,
-  pinned,
-  previewing,
-  composing,
-  dragging,
-  keyboardAccess,
-  currentScreen,
-  arming,
-  dropArmed,
-  dropHovering,
-  trayOpen,
-  recordingShortcut,
-  cardHitAreas,
-  appearance,
-  locale,
-  lastError,
-};
-
 class ShellState {
  public:
-  using Observer = std::function<void(const ShellState&, ShellChange)>;
-
-  // Observers are called in the order they were added, once per change of a value.
-  void observe(Observer observer) { observers_.push_back(std::move(observer)); }
-
   // The fan.
   bool expanded() const { return expanded_; }
   bool pinned() const { return pinned_; }
@@ -66,34 +40,22 @@ class ShellState {
   // become ready later still hear it.
   const std::optional<std::string>& lastError() const { return lastError_; }
 
-  void setExpanded(bool value) { change(expanded_, value, ShellChange::expanded); }
-  void setPinned(bool value) { change(pinned_, value, ShellChange::pinned); }
-  void setPreviewing(bool value) { change(previewing_, value, ShellChange::previewing); }
-  void setComposing(bool value) { change(composing_, value, ShellChange::composing); }
-  void setDragging(bool value) { change(dragging_, value, ShellChange::dragging); }
-  void setKeyboardAccess(bool value) {
-    change(keyboardAccess_, value, ShellChange::keyboardAccess);
-  }
-  void setCurrentScreen(std::optional<Screen> value) {
-    change(currentScreen_, std::move(value), ShellChange::currentScreen);
-  }
-  void setArming(bool value) { change(arming_, value, ShellChange::arming); }
-  void setDropArmed(bool value) { change(dropArmed_, value, ShellChange::dropArmed); }
-  void setDropHovering(bool value) { change(dropHovering_, value, ShellChange::dropHovering); }
-  void setTrayOpen(bool value) { change(trayOpen_, value, ShellChange::trayOpen); }
-  void setRecordingShortcut(bool value) {
-    change(recordingShortcut_, value, ShellChange::recordingShortcut);
-  }
-  void setCardHitAreas(std::vector<fan::CardHitArea> value) {
-    change(cardHitAreas_, std::move(value), ShellChange::cardHitAreas);
-  }
-  void setAppearance(std::string value) {
-    change(appearance_, std::move(value), ShellChange::appearance);
-  }
-  void setLocale(std::string value) { change(locale_, std::move(value), ShellChange::locale); }
-  void setLastError(std::optional<std::string> value) {
-    change(lastError_, std::move(value), ShellChange::lastError);
-  }
+  void setExpanded(bool value) { expanded_ = value; }
+  void setPinned(bool value) { pinned_ = value; }
+  void setPreviewing(bool value) { previewing_ = value; }
+  void setComposing(bool value) { composing_ = value; }
+  void setDragging(bool value) { dragging_ = value; }
+  void setKeyboardAccess(bool value) { keyboardAccess_ = value; }
+  void setCurrentScreen(std::optional<Screen> value) { currentScreen_ = std::move(value); }
+  void setArming(bool value) { arming_ = value; }
+  void setDropArmed(bool value) { dropArmed_ = value; }
+  void setDropHovering(bool value) { dropHovering_ = value; }
+  void setTrayOpen(bool value) { trayOpen_ = value; }
+  void setRecordingShortcut(bool value) { recordingShortcut_ = value; }
+  void setCardHitAreas(std::vector<fan::CardHitArea> value) { cardHitAreas_ = std::move(value); }
+  void setAppearance(std::string value) { appearance_ = std::move(value); }
+  void setLocale(std::string value) { locale_ = std::move(value); }
+  void setLastError(std::optional<std::string> value) { lastError_ = std::move(value); }
 
   // A collapse closes the fan and ends its pin, preview and composing, and its keyboard access.
   void collapse();
@@ -103,17 +65,6 @@ class ShellState {
   bool holdsPanelUp() const { return arming_ || dropArmed_; }
 
  private:
-  template <typename Value>
-  void change(Value& field, Value value, ShellChange what) {
-    if (field == value) {
-      return;
-    }
-    field = std::move(value);
-    for (const auto& observer : observers_) {
-      observer(*this, what);
-    }
-  }
-
   bool expanded_ = false;
   bool pinned_ = false;
   bool previewing_ = false;
@@ -130,7 +81,6 @@ class ShellState {
   std::string appearance_ = "glass";
   std::string locale_ = "en";
   std::optional<std::string> lastError_;
-  std::vector<Observer> observers_;
 };
 
 }  // namespace brindlet

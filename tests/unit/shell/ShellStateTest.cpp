@@ -10,46 +10,8 @@ namespace {
 
 class ShellStateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    state.observe([this](const ShellState& seen, ShellChange change) {
-      heard.push_back(change);
-      expandedWhenHeard.push_back(seen.expanded());
-    });
-  }
-
   ShellState state;
-  std::vector<ShellChange> heard;
-  std::vector<bool> expandedWhenHeard;
 };
-
-TEST_F(ShellStateTest, ObserversHearEachChangeOnceAfterItIsMade) {
-  state.setExpanded(true);
-  state.setExpanded(true);
-  state.setPinned(false);
-  state.setCurrentScreen(Screen{{0, 0, 10, 10}, {0, 0, 10, 9}, "0", 1});
-  state.setCurrentScreen(Screen{{0, 0, 10, 10}, {0, 0, 10, 9}, "0", 1});
-  state.setCardHitAreas({{{1, 2}, {3, 4}, 0.5}});
-  state.setLocale("en");
-  state.setAppearance("paper");
-  state.setLastError("Disk full");
-  state.setLastError("Disk full");
-  state.setLastError(std::nullopt);
-
-  EXPECT_EQ(heard, (std::vector<ShellChange>{ShellChange::expanded, ShellChange::currentScreen,
-                                             ShellChange::cardHitAreas, ShellChange::appearance,
-                                             ShellChange::lastError, ShellChange::lastError}));
-  EXPECT_TRUE(expandedWhenHeard.front());
-  EXPECT_EQ(state.cardHitAreas().size(), 1U);
-}
-
-TEST_F(ShellStateTest, ObserversAreCalledInTheOrderTheyWereAdded) {
-  std::vector<int> order;
-  state.observe([&](const ShellState&, ShellChange) { order.push_back(2); });
-  state.observe([&](const ShellState&, ShellChange) { order.push_back(3); });
-  state.observe([&](const ShellState&, ShellChange) { order.push_back(4); });
-  state.setArming(true);
-  EXPECT_EQ(order, (std::vector<int>{2, 3, 4}));
-}
 
 TEST_F(ShellStateTest, CollapseClosesTheFanAndEndsWhatItHeld) {
   state.setExpanded(true);
@@ -58,7 +20,6 @@ TEST_F(ShellStateTest, CollapseClosesTheFanAndEndsWhatItHeld) {
   state.setComposing(true);
   state.setKeyboardAccess(true);
   state.setDragging(true);
-  heard.clear();
 
   state.collapse();
 
@@ -68,7 +29,6 @@ TEST_F(ShellStateTest, CollapseClosesTheFanAndEndsWhatItHeld) {
   EXPECT_FALSE(state.composing());
   EXPECT_FALSE(state.keyboardAccess());
   EXPECT_TRUE(state.dragging()) << "a drag out goes on until it ends";
-  EXPECT_EQ(heard.size(), 5U);
 }
 
 // Each hold on its own keeps an open fan from being dismissed.
