@@ -71,9 +71,6 @@ void SelectedTextCapture::collectSelectedText() {
 }
 
 bool SelectedTextCapture::ownApplicationFrontmost() {
-  if (isOwnApplicationFrontmost) {
-    return isOwnApplicationFrontmost();
-  }
   return sources_->frontmostProcessId() == int(getpid());
 }
 

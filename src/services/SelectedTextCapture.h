@@ -31,8 +31,6 @@ class SelectedTextCapture {
   // Set by the shell. Reads the fan page's current selection and hands it to the handler later
   // (nothing on a script error or a non-string result).
   std::function<void(PageSelectionHandler)> readPageSelection;
-  // Whether this application is frontmost; unset = the frontmost process is this process.
-  std::function<bool()> isOwnApplicationFrontmost;
   // A captured text, untrimmed, to store as a note.
   std::function<void(const std::string& text)> pinSelection;
   // A failure to report (after revealing the fan).

@@ -3,6 +3,7 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -135,7 +136,7 @@ TEST_F(SelectedTextCaptureFlowTest, UntrustedOrNoFrontmostApplicationReadsNothin
 
 TEST_F(SelectedTextCaptureFlowTest, OwnPageSelectionWhenWeAreFrontmost) {
   std::vector<SelectedTextCapture::PageSelectionHandler> reads;
-  capture->isOwnApplicationFrontmost = [] { return true; };
+  desktop.frontmost = int(getpid());
   capture->readPageSelection = [&](SelectedTextCapture::PageSelectionHandler done) {
     reads.push_back(std::move(done));
   };
