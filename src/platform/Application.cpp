@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GObjectPtr.h"
+#include "TerminationWatch.h"
 
 namespace brindlet {
 namespace {
@@ -50,6 +51,8 @@ struct Application::Impl {
   bool terminating = false;
   bool held = false;
   std::vector<guint> signalSources;
+  // Hears the same signals while onFinishLaunching keeps the loop from turning.
+  std::unique_ptr<TerminationWatch> terminationWatch;
   std::map<std::string, std::function<void()>> actions;
   // The modal alert being shown, if any: a termination request ends it.
   GtkDialog* alert = nullptr;
@@ -80,9 +83,12 @@ struct Application::Impl {
     for (int signalNumber : {SIGINT, SIGTERM}) {
       impl->signalSources.push_back(g_unix_signal_add(signalNumber, onSignal, impl));
     }
+    impl->terminationWatch = std::make_unique<TerminationWatch>();
     if (impl->onFinishLaunching) {
       impl->onFinishLaunching();
     }
+    // From here on the loop turns and handles the signals itself.
+    impl->terminationWatch.reset();
   }
 
   static void activate(GApplication*, gpointer data) {
@@ -251,6 +257,11 @@ void Application::terminate() {
 
 bool Application::isRunning() const {
   return impl_->launched && !impl_->terminating;
+}
+
+bool Application::terminationRequested() {
+  return impl_->terminating ||
+         (impl_->terminationWatch != nullptr && impl_->terminationWatch->requested());
 }
 
 bool Application::setIcon(const std::string& pngPath) {

@@ -60,6 +60,10 @@ class Application {
   void terminate();
   // True between onFinishLaunching and the end of the loop.
   bool isRunning() const;
+  // True once the application was asked to end (terminate(), SIGINT, SIGTERM), also while a
+  // long step of onFinishLaunching keeps the loop from handling the signal: such a step asks
+  // between its items and returns early.
+  bool terminationRequested();
 
   // The default icon of every window, from a PNG file. False when it cannot be loaded.
   static bool setIcon(const std::string& pngPath);

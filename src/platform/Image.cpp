@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -26,8 +27,53 @@ using Pixbuf = GObjectPtr<GdkPixbuf>;
 // early, large enough not to matter for speed.
 constexpr std::size_t kChunkSize = 256 * 1024;
 
-bool withinBudget(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width * height <= kMaxImagePixels;
+bool withinBudget(std::int64_t width, std::int64_t height, std::int64_t budget = kMaxImagePixels) {
+  return width > 0 && height > 0 && width * height <= budget;
+}
+
+// The largest size of at most maxPixels pixels with the picture's proportions; never enlarged.
+std::optional<PixelSize> sizeWithin(int width, int height, std::int64_t maxPixels) {
+  if (width <= 0 || height <= 0 || maxPixels <= 0) {
+    return std::nullopt;
+  }
+  if (std::int64_t(width) * height <= maxPixels) {
+    return PixelSize{width, height};
+  }
+  const double scale = std::sqrt(double(maxPixels) / (double(width) * height));
+  PixelSize size{std::clamp(int(width * scale), 1, width),
+                 std::clamp(int(height * scale), 1, height)};
+  // A side held at one pixel leaves the other side the whole count.
+  if (std::int64_t(size.width) * size.height > maxPixels) {
+    (size.width == 1 ? size.height : size.width) = int(maxPixels);
+  }
+  return size;
+}
+
+// The size a fitted decode lands on: within a square of maxEdge, or within maxPixels pixels.
+struct Fit {
+  int maxEdge = 0;
+  std::int64_t maxPixels = 0;
+
+  std::optional<PixelSize> of(int width, int height) const {
+    return maxEdge > 0 ? thumbnailSize(width, height, maxEdge)
+                       : sizeWithin(width, height, maxPixels);
+  }
+};
+
+// Bilinear reduction integrates over each target pixel's area, like the loader's own scaling.
+std::optional<Image> scaledTo(const Image& image, std::optional<PixelSize> size) {
+  if (!size) {
+    return std::nullopt;
+  }
+  if (size->width == image.width() && size->height == image.height()) {
+    return image;
+  }
+  auto scaled = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_scale_simple(
+      ImagePixbufAccess::pixbuf(image), size->width, size->height, GDK_INTERP_BILINEAR));
+  if (!scaled) {
+    return std::nullopt;
+  }
+  return ImagePixbufAccess::wrap(std::move(scaled));
 }
 
 using Reader = std::function<std::ptrdiff_t(std::uint8_t*, std::size_t)>;
@@ -58,7 +104,6 @@ class PaintedRows {
     }
     ranges_[top] = bottom;
   }
-  bool any() const { return !ranges_.empty(); }
   bool cover(int height) const {
     return ranges_.size() == 1 && ranges_.begin()->first <= 0 && ranges_.begin()->second >= height;
   }
@@ -68,7 +113,7 @@ class PaintedRows {
 };
 
 struct LoadState {
-  std::optional<int> maxEdge;
+  std::optional<Fit> fit;
   bool tooLarge = false;
   // Set when the loader was asked for a smaller size: it then paints only at the end.
   bool scaled = false;
@@ -92,16 +137,22 @@ bool paintsEveryRow(GdkPixbufLoader* loader) {
   return std::strcmp(name, "gif") != 0 && std::strcmp(name, "ani") != 0;
 }
 
+// Vector pictures cost what drawing them costs: a budget of their own.
+std::int64_t pixelBudget(GdkPixbufLoader* loader) {
+  GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
+  return format && gdk_pixbuf_format_is_scalable(format) ? kMaxVectorPixels : kMaxImagePixels;
+}
+
 void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
   auto* state = static_cast<LoadState*>(data);
-  if (!withinBudget(width, height)) {
-    // A zero size makes the format's loader stop before it allocates the pixels.
+  if (!withinBudget(width, height, pixelBudget(loader))) {
+    // A zero size makes the format's loader stop before it allocates (or draws) the pixels.
     state->tooLarge = width > 0 && height > 0;
     gdk_pixbuf_loader_set_size(loader, 0, 0);
     return;
   }
-  if (state->maxEdge && scalesWhileDecoding(loader)) {
-    auto fit = thumbnailSize(width, height, *state->maxEdge);
+  if (state->fit && scalesWhileDecoding(loader)) {
+    auto fit = state->fit->of(width, height);
     if (fit && (fit->width != width || fit->height != height)) {
       gdk_pixbuf_loader_set_size(loader, fit->width, fit->height);
       state->scaled = true;
@@ -130,11 +181,11 @@ Pixbuf oriented(Pixbuf pixbuf, const std::string& orientation) {
 }
 
 // Feeds the loader through `read` (which fills a buffer and returns how much it filled, 0 at
-// the end, -1 on a read error) and returns the oriented image, fitted into maxEdge when given.
-std::optional<Image> load(const Reader& read, std::optional<int> maxEdge, ImageError* error) {
+// the end, -1 on a read error) and returns the oriented image, fitted when `fit` is given.
+std::optional<Image> load(const Reader& read, std::optional<Fit> fit, ImageError* error) {
   auto loader = GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
   LoadState state;
-  state.maxEdge = maxEdge;
+  state.fit = fit;
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &state);
   g_signal_connect(loader.get(), "area-prepared", G_CALLBACK(onAreaPrepared), &state);
   g_signal_connect(loader.get(), "area-updated", G_CALLBACK(onAreaUpdated), &state);
@@ -163,16 +214,17 @@ std::optional<Image> load(const Reader& read, std::optional<int> maxEdge, ImageE
     return failed(error, ImageError::tooLarge);
   }
   GdkPixbuf* loaded = fed && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-  // Decoders fill what never arrived with grey and call it a success.
+  // Decoders fill what never arrived with grey and call it a success; a header with no rows
+  // after it (PNM, BMP) paints nothing at all and still gives a picture of its declared size.
   const bool cutShort =
-      !completeness.complete() ||
-      (loaded && !state.scaled && state.painted.any() && paintsEveryRow(loader.get()) &&
-       !state.painted.cover(gdk_pixbuf_get_height(loaded)));
+      !completeness.complete() || (loaded && !state.scaled && paintsEveryRow(loader.get()) &&
+                                   !state.painted.cover(gdk_pixbuf_get_height(loaded)));
   if (!loaded || cutShort) {
     return failed(error, ImageError::unreadable);
   }
   // Formats that never announce their size are measured afterwards.
-  if (!withinBudget(gdk_pixbuf_get_width(loaded), gdk_pixbuf_get_height(loaded))) {
+  if (!withinBudget(gdk_pixbuf_get_width(loaded), gdk_pixbuf_get_height(loaded),
+                    pixelBudget(loader.get()))) {
     return failed(error, ImageError::tooLarge);
   }
   Pixbuf image = oriented(Pixbuf::retain(loaded), state.orientation);
@@ -180,10 +232,10 @@ std::optional<Image> load(const Reader& read, std::optional<int> maxEdge, ImageE
     return failed(error, ImageError::unreadable);
   }
   Image whole = ImagePixbufAccess::wrap(std::move(image));
-  if (!maxEdge) {
+  if (!fit) {
     return whole;
   }
-  auto fitted = whole.scaledToFit(*maxEdge);
+  auto fitted = scaledTo(whole, fit->of(whole.width(), whole.height()));
   if (!fitted) {
     return failed(error, ImageError::unreadable);
   }
@@ -193,7 +245,7 @@ std::optional<Image> load(const Reader& read, std::optional<int> maxEdge, ImageE
 // A non-interlaced PNG decoded row by row straight into its fitted size: only one row of the
 // full picture is ever in memory, whatever its size. Nothing with `interlaced` set when the
 // PNG is interlaced (the caller decodes it whole instead).
-std::optional<Image> loadPNGFitting(const Reader& read, int maxEdge, ImageError* error,
+std::optional<Image> loadPNGFitting(const Reader& read, const Fit& fitting, ImageError* error,
                                     bool* interlaced) {
   auto reader = PngRowReader::open(read, interlaced);
   if (!reader) {
@@ -202,7 +254,7 @@ std::optional<Image> loadPNGFitting(const Reader& read, int maxEdge, ImageError*
   if (!withinBudget(reader->width(), reader->height())) {
     return failed(error, ImageError::tooLarge);
   }
-  const auto fit = thumbnailSize(reader->width(), reader->height(), maxEdge);
+  const auto fit = fitting.of(reader->width(), reader->height());
   const int channels = reader->channels();
   RowScaler scaler(reader->width(), reader->height(), fit->width, fit->height, channels);
   std::vector<std::uint8_t> row(reader->rowBytes());
@@ -233,18 +285,18 @@ Reader bytesReader(std::span<const std::uint8_t> bytes, std::size_t& offset) {
   };
 }
 
-std::optional<Image> loadBytes(std::span<const std::uint8_t> bytes, std::optional<int> maxEdge,
+std::optional<Image> loadBytes(std::span<const std::uint8_t> bytes, std::optional<Fit> fit,
                                ImageError* error) {
   std::size_t offset = 0;
-  if (maxEdge && pngSize(bytes)) {
+  if (fit && pngSize(bytes)) {
     bool interlaced = false;
-    auto fitted = loadPNGFitting(bytesReader(bytes, offset), *maxEdge, error, &interlaced);
+    auto fitted = loadPNGFitting(bytesReader(bytes, offset), *fit, error, &interlaced);
     if (!interlaced) {
       return fitted;
     }
     offset = 0;
   }
-  return load(bytesReader(bytes, offset), maxEdge, error);
+  return load(bytesReader(bytes, offset), fit, error);
 }
 
 struct FileClose {
@@ -255,7 +307,7 @@ struct FileClose {
 // than feeding its incremental loader. The header's size is checked first, so the budget
 // still holds before any pixels are allocated.
 std::optional<Image> loadPNGFile(const std::string& path, const PixelSize& size,
-                                 std::optional<int> maxEdge, ImageError* error) {
+                                 std::optional<Fit> fit, ImageError* error) {
   if (!withinBudget(size.width, size.height)) {
     if (error) {
       *error = ImageError::tooLarge;
@@ -271,18 +323,17 @@ std::optional<Image> loadPNGFile(const std::string& path, const PixelSize& size,
     return std::nullopt;
   }
   Image whole = ImagePixbufAccess::wrap(std::move(image));
-  if (!maxEdge) {
+  if (!fit) {
     return whole;
   }
-  auto fitted = whole.scaledToFit(*maxEdge);
+  auto fitted = scaledTo(whole, fit->of(whole.width(), whole.height()));
   if (!fitted && error) {
     *error = ImageError::unreadable;
   }
   return fitted;
 }
 
-std::optional<Image> loadFile(const std::string& path, std::optional<int> maxEdge,
-                              ImageError* error) {
+std::optional<Image> loadFile(const std::string& path, std::optional<Fit> fit, ImageError* error) {
   std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     return failed(error, ImageError::unreadable);
@@ -295,17 +346,17 @@ std::optional<Image> loadFile(const std::string& path, std::optional<int> maxEdg
   const std::size_t headerLength = std::fread(header, 1, sizeof header, file.get());
   std::rewind(file.get());
   if (auto size = pngSize(std::span<const std::uint8_t>(header, headerLength))) {
-    if (maxEdge) {
+    if (fit) {
       bool interlaced = false;
-      auto fitted = loadPNGFitting(read, *maxEdge, error, &interlaced);
+      auto fitted = loadPNGFitting(read, *fit, error, &interlaced);
       if (!interlaced) {
         return fitted;
       }
     }
     file.reset();
-    return loadPNGFile(path, *size, maxEdge, error);
+    return loadPNGFile(path, *size, fit, error);
   }
-  return load(read, maxEdge, error);
+  return load(read, fit, error);
 }
 
 std::optional<ImageBytes> save(GdkPixbuf* pixbuf, const char* type, const char* optionKey,
@@ -337,12 +388,22 @@ std::optional<Image> Image::decodeStream(const StreamReader& read, ImageError* e
 
 std::optional<Image> Image::decodeFitting(std::span<const std::uint8_t> bytes, int maxEdge,
                                           ImageError* error) {
-  return loadBytes(bytes, maxEdge, error);
+  return loadBytes(bytes, Fit{.maxEdge = maxEdge}, error);
 }
 
 std::optional<Image> Image::decodeFileFitting(const std::string& path, int maxEdge,
                                               ImageError* error) {
-  return loadFile(path, maxEdge, error);
+  return loadFile(path, Fit{.maxEdge = maxEdge}, error);
+}
+
+std::optional<Image> Image::decodeWithin(std::span<const std::uint8_t> bytes,
+                                         std::int64_t maxPixels, ImageError* error) {
+  return loadBytes(bytes, Fit{.maxPixels = maxPixels}, error);
+}
+
+bool Image::isWholePicture(std::span<const std::uint8_t> bytes) {
+  // Every row is decoded and checked; only a one-pixel picture is kept.
+  return loadBytes(bytes, Fit{.maxEdge = 1}, nullptr).has_value();
 }
 
 int Image::width() const {
@@ -354,20 +415,7 @@ int Image::height() const {
 }
 
 std::optional<Image> Image::scaledToFit(int maxEdge) const {
-  auto fit = thumbnailSize(width(), height(), maxEdge);
-  if (!fit) {
-    return std::nullopt;
-  }
-  if (fit->width == width() && fit->height == height()) {
-    return *this;
-  }
-  // Bilinear reduction integrates over each target pixel's area, like the loader's own scaling.
-  auto scaled = Pixbuf::adopt(
-      gdk_pixbuf_scale_simple(pixels_->pixbuf.get(), fit->width, fit->height, GDK_INTERP_BILINEAR));
-  if (!scaled) {
-    return std::nullopt;
-  }
-  return ImagePixbufAccess::wrap(std::move(scaled));
+  return scaledTo(*this, thumbnailSize(width(), height(), maxEdge));
 }
 
 std::optional<ImageBytes> Image::pngData() const {

@@ -7,8 +7,12 @@
 // is refused as soon as its header is read, before any pixel memory is allocated. A few bytes of
 // PNG can declare 60000 × 60000 pixels.
 //
-// Data that stops before its end (a PNG or JPEG cut short, rows that never arrived) is refused
-// as unreadable: decoders would paint the missing part grey and call it a success.
+// Vector pictures (SVG) are drawn rather than decoded, and each of their filters draws on
+// canvases of the picture's size: they are refused above kMaxVectorPixels, before any drawing.
+//
+// Data that stops before its end (a PNG or JPEG cut short, rows that never arrived, a header
+// with no pixels after it) is refused as unreadable: decoders would paint the missing part grey
+// and call it a success.
 //
 // Images are immutable and cheap to copy; they may be handed between threads.
 
@@ -24,10 +28,11 @@
 namespace brindlet {
 
 constexpr std::int64_t kMaxImagePixels = 256'000'000;
+constexpr std::int64_t kMaxVectorPixels = 16'777'216;  // 4096 × 4096
 
 enum class ImageError {
   unreadable,  // not an image of a known format, truncated, or the file cannot be read
-  tooLarge,    // declares more than kMaxImagePixels pixels
+  tooLarge,    // declares more than kMaxImagePixels pixels (vector pictures: kMaxVectorPixels)
 };
 
 using ImageBytes = std::vector<std::uint8_t>;
@@ -51,6 +56,12 @@ class Image {
                                             ImageError* error = nullptr);
   static std::optional<Image> decodeFileFitting(const std::string& path, int maxEdge,
                                                 ImageError* error = nullptr);
+  // The same for a size of at most maxPixels pixels, the proportions kept.
+  static std::optional<Image> decodeWithin(std::span<const std::uint8_t> bytes,
+                                           std::int64_t maxPixels, ImageError* error = nullptr);
+
+  // Whether the bytes decode whole, within the budget; the picture is never all in memory.
+  static bool isWholePicture(std::span<const std::uint8_t> bytes);
 
   int width() const;
   int height() const;

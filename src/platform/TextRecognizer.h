@@ -4,6 +4,7 @@
 // the first recognition (see RecognitionEngine.h). Not thread-safe: one thread at a time (the
 // recognition queue's worker) uses an instance.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +18,10 @@ class RecognitionEngine;
 
 class TextRecognizer {
  public:
+  // The most pixels a picture is read at: a 4096 × 4096 page keeps its text legible, and the
+  // engine's working copies (several bytes a pixel each) stay within a few hundred megabytes.
+  static constexpr std::int64_t kMaxPixels = 16'777'216;
+
   // The language models tried together, most specific script first: the CJK models also read
   // Latin letters, while the Latin models would turn CJK text into noise.
   static const std::vector<std::string>& preferredLanguages();

@@ -13,13 +13,15 @@
 namespace brindlet {
 namespace {
 
-// A note's picture, read under the rules of every other image we take in.
+// A note's picture, read under the rules of every other image we take in, and scaled down to
+// what recognition needs while it is decoded.
 Image readImage(const std::filesystem::path& file) {
   const auto bytes = readBoundedFile(file, kMaxImageBytes).bytes;
-  const auto image = bytes
-                         ? Image::decode(std::span(
-                               reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()))
-                         : std::nullopt;
+  const auto image =
+      bytes ? Image::decodeWithin(
+                  std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+                  TextRecognizer::kMaxPixels)
+            : std::nullopt;
   if (!image) {
     throw SystemError("Brindlet.OCR", 1, "err.invalidImage");
   }

@@ -38,9 +38,9 @@ class TextRecognition {
   ~TextRecognition();
 
   // Returns at once. Only a regular file of at most the image size limit is read (a FIFO or a
-  // device never blocks the worker), and it decodes within the image pixel budget. Such a file
-  // failing to read or decode fails with a "Brindlet.OCR" error whose description is
-  // "err.invalidImage".
+  // device never blocks the worker), and it decodes within the image pixel budget, scaled down
+  // to TextRecognizer::kMaxPixels as it is read. Such a file failing to read or decode fails
+  // with a "Brindlet.OCR" error whose description is "err.invalidImage".
   void recognize(const std::filesystem::path& fileURL, Completion completion);
 
   // The recognised lines as one text: joined by line feeds, trimmed at both ends.

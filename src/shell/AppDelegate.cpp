@@ -1,7 +1,12 @@
 #include "AppDelegate.h"
 
+#include <cstdint>
+#include <span>
+#include <string_view>
+
 #include "Application.h"
 #include "Arguments.h"
+#include "Image.h"
 #include "NativeTexts.h"
 #include "PreferencesStore.h"
 #include "ReducedMotion.h"
@@ -167,11 +172,16 @@ void AppDelegate::applyLaunchAtLogin(bool enabled) {
 }
 
 // Runs before the locale is chosen, so titles use the initial "en". Throws: a bad hand-off is a
-// fatal start-up error.
+// fatal start-up error. A termination request ends it between two notes.
 void AppDelegate::restoreUpdateHandoff(const std::filesystem::path& appData,
                                        const std::optional<std::string>& from) {
   const HandoffTarget target{displayID(fan_.activeScreen()),
-                             presentation_.label(texts::image.english, texts::image.chinese)};
+                             presentation_.label(texts::image.english, texts::image.chinese),
+                             [](std::string_view png) {
+                               return Image::isWholePicture(std::span(
+                                   reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+                             },
+                             [this] { return application_.terminationRequested(); }};
   restoredHandoff_ = brindlet::restoreUpdateHandoff(appData, from, *stores_.notes(), target);
 }
 

@@ -64,6 +64,10 @@ void AppDelegate::applicationDidFinishLaunching() {
       fatal(error);
       return;
     }
+    // Asked to end during the hand-off: the loop's first turn runs the shut-down steps.
+    if (application_.terminationRequested()) {
+      return;
+    }
   }
 
   presentation_.setLocale(chooseLocale(defaults.string("locale"), preferredLanguages()));

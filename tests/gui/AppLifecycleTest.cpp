@@ -16,6 +16,7 @@
 #include "AppProcess.h"
 #include "DispatchTestDelegate.h"
 #include "GuiTestSupport.h"
+#include "ImageFixtures.h"
 #include "TemporaryFolder.h"
 
 #ifdef BRINDLET_APP_BINARY
@@ -248,6 +249,77 @@ TEST(AppLifecycle, AHandOffIsKeptAfterARunWhoseFanNeverReportedReady) {
   EXPECT_TRUE(fs::exists(run.handoff() / "a.txt"));
   // The session folder goes in any case.
   EXPECT_TRUE(children(run.app().data() / "Brindlet" / "Sessions").empty());
+}
+
+// A hand-off folder under the data root of `home` holding `pictures` (name, bytes), listed in
+// that order.
+fs::path handoffOfPictures(const fs::path& home,
+                           const std::vector<std::pair<std::string, testing::Bytes>>& pictures) {
+  const auto folder =
+      home / "data" / "Brindlet" / "UpdateHandoffs" / "6A0F3B52-9C1D-4E8A-B7F2-3D5C9E1A2B40";
+  fs::create_directories(folder);
+  std::string manifest = "[";
+  for (const auto& [name, bytes] : pictures) {
+    manifest += (manifest.size() > 1 ? ", \"" : "\"") + name + "\"";
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  std::ofstream(folder / "manifest.json") << manifest << "]";
+  return folder;
+}
+
+// The note files in the running copy's session folder.
+std::size_t sessionNotes(const fs::path& dataRoot) {
+  std::size_t count = 0;
+  for (const auto& session : children(dataRoot / "Sessions")) {
+    for (const auto& note : children(session)) {
+      count += note.filename().string().starts_with(".") ? 0 : 1;
+    }
+  }
+  return count;
+}
+
+// A hand-off picture is decoded before it becomes a note: one that only begins like a PNG
+// ends the start-up with the invalid-image error, as a file that is no PNG at all does.
+TEST(AppLifecycle, AHandOffPictureThatIsNoPictureEndsTheStartUp) {
+  ScratchFolder scratch;
+  const auto noise = testing::notPictures()[2];
+  ASSERT_EQ(std::string(noise.name), "a PNG signature and noise");
+  const auto handoff = handoffOfPictures(scratch.path(), {{"noise.png", noise.bytes}});
+  AppProcess app(scratch.path(), {"--restore-session", handoff.string(), "--ui-root",
+                                  interfacePage(scratch.path(), true).string()});
+  ASSERT_TRUE(runUntil([&] { return !app.standardError().empty() || app.exited(); }, 20));
+  EXPECT_EQ(app.standardError(), "Brindlet: invalidImage\n");
+  app.signal(SIGTERM);
+  ASSERT_TRUE(app.waitForExit(20));
+  EXPECT_TRUE(fs::exists(handoff / "noise.png"));
+}
+
+// A termination request ends a long hand-off between two notes: the rest is never written, the
+// process ends, and the folder stays for the next launch.
+TEST(AppLifecycle, ATerminationRequestEndsALongHandOff) {
+  ScratchFolder scratch;
+  const testing::Bytes picture = testing::solidPng(8000, 8000, 0x3366ccff);
+  std::vector<std::pair<std::string, testing::Bytes>> pictures;
+  for (std::uint32_t i = 0; i < 30; ++i) {
+    pictures.emplace_back("p" + std::to_string(i) + ".png", testing::pngMarked(picture, i));
+  }
+  const auto handoff = handoffOfPictures(scratch.path(), pictures);
+  AppProcess app(scratch.path(), {"--restore-session", handoff.string(), "--ui-root",
+                                  interfacePage(scratch.path(), true).string()});
+  const auto dataRoot = app.data() / "Brindlet";
+  std::size_t most = 0;
+  auto watch = [&] {
+    most = std::max(most, sessionNotes(dataRoot));
+    return app.exited();
+  };
+  ASSERT_TRUE(runUntil([&] { return watch() || most > 0; }, 60)) << app.standardError();
+  app.signal(SIGTERM);
+  ASSERT_TRUE(runUntil(watch, 60));
+  EXPECT_EQ(app.exitStatus(), 0) << app.standardError();
+  EXPECT_LT(most, pictures.size());
+  EXPECT_TRUE(fs::exists(handoff / "manifest.json"));
+  EXPECT_TRUE(fs::exists(handoff / "p29.png"));
 }
 
 TEST(AppLifecycle, ControlQInTheFocusedSettingsWindowQuitsThroughTheShutDownSteps) {

@@ -296,6 +296,20 @@ TEST_F(NamedPasteboardIntakeTest, LargestImageIsAcceptedAtExactlyTheLimit) {
   EXPECT_EQ(payloads[0].width, 16);
 }
 
+// Data that only looks like a picture is skipped. Results come in order: once the picture
+// copied after them is delivered, none of them can be.
+TEST_F(NamedPasteboardIntakeTest, NotPicturesAreSkippedAndTheNextImageIsTaken) {
+  intake.start();
+  for (const auto& [name, bytes] : testing::notPictures()) {
+    copyImage(bytes);
+  }
+  copyImage(testing::encodedPicture(12, 34, "png"));
+  ASSERT_TRUE(testing::runUntil([&] { return !payloads.empty(); }, 60));
+  for (const auto& payload : payloads) {
+    EXPECT_EQ((PixelSize{payload.width, payload.height}), (PixelSize{12, 34}));
+  }
+}
+
 TEST_F(NamedPasteboardIntakeTest, DestroyedIntakeDeliversNothing) {
   auto own = std::make_unique<ClipboardIntake>(*smoke);
   WorkerGate gate(folder.path());

@@ -192,6 +192,86 @@ TEST(ImageDecodingTest, FittedPngDecodingNeverHoldsThePicture) {
   }
 }
 
+// Data that only looks like a picture (a header and nothing after it, noise behind a PNG
+// signature, a vector picture whose drawing would take gigabytes, a bomb) is refused on every
+// way in, and costs little memory on the way.
+TEST(ImageDecodingTest, NotPicturesAreRefusedOnEveryPath) {
+  testing::TemporaryFolder folder("brindlet-not-pictures");
+  for (const auto& [name, bytes] : testing::notPictures()) {
+    SCOPED_TRACE(name);
+    const auto path = (folder.path() / "picture").string();
+    writeFile(path, bytes);
+    std::size_t offset = 0;
+    auto stream = [&](std::uint8_t* into, std::size_t capacity) -> std::ptrdiff_t {
+      const std::size_t length = std::min(capacity, bytes.size() - offset);
+      std::copy_n(bytes.data() + offset, length, into);
+      offset += length;
+      return std::ptrdiff_t(length);
+    };
+    resetResidentHighWater();
+    const long before = residentHighWaterKilobytes();
+    EXPECT_FALSE(Image::decode(bytes));
+    EXPECT_FALSE(Image::decodeStream(stream));
+    EXPECT_FALSE(Image::decodeFile(path));
+    EXPECT_FALSE(Image::decodeFitting(bytes, kThumbnailMaxEdge));
+    EXPECT_FALSE(Image::decodeFileFitting(path, kFullPreviewMaxEdge));
+    EXPECT_FALSE(thumbnailDataURIFromFile(path, kThumbnailMaxEdge));
+    EXPECT_FALSE(Image::decodeWithin(bytes, kMaxVectorPixels));
+    EXPECT_FALSE(Image::isWholePicture(bytes));
+    const long grown = residentHighWaterKilobytes() - before;
+    EXPECT_LT(grown, 64 * 1024) << grown << " kB";
+  }
+}
+
+// Drawing a vector picture costs several times its pixels (each filter draws on canvases of
+// its own): it is refused above 4096 × 4096 before anything is drawn.
+TEST(ImageDecodingTest, VectorPicturesHaveASmallerBudget) {
+  auto svg = [](int width, int height) {
+    const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                             std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                             "\"><rect width=\"10\" height=\"10\" fill=\"red\"/></svg>";
+    return Bytes(text.begin(), text.end());
+  };
+  ImageError error = ImageError::unreadable;
+  EXPECT_FALSE(Image::decode(svg(4096, 4097), &error));
+  EXPECT_EQ(error, ImageError::tooLarge);
+  error = ImageError::unreadable;
+  EXPECT_FALSE(Image::decodeFitting(svg(30000, 600), kThumbnailMaxEdge, &error));
+  EXPECT_EQ(error, ImageError::tooLarge);
+  auto drawn = Image::decode(svg(4096, 4096));
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ((PixelSize{drawn->width(), drawn->height()}), (PixelSize{4096, 4096}));
+}
+
+// Decoding within a number of pixels keeps the proportions, lands as close to the count as
+// whole pixels allow, and, like fitted decoding, never holds the picture at its full size.
+TEST(ImageDecodingTest, DecodingWithinAPixelCount) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::int64_t maxPixels;
+    PixelSize expected;
+  };
+  const Case cases[] = {
+      {"png at the budget", testing::solidPng(16000, 16000, 0x3366ccff), 4096 * 4096, {4096, 4096}},
+      {"jpeg", encodedPicture(3000, 1000, "jpeg"), 1'200'000, {1897, 632}},
+      {"bmp", encodedPicture(3000, 1000, "bmp"), 1'200'000, {1897, 632}},
+      {"a thin line", encodedPicture(3000, 2, "png"), 1000, {1000, 1}},
+      {"already within", encodedPicture(300, 200, "webp"), 60'000, {300, 200}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetResidentHighWater();
+    const long before = residentHighWaterKilobytes();
+    auto image = Image::decodeWithin(c.bytes, c.maxPixels);
+    const long grown = residentHighWaterKilobytes() - before;
+    ASSERT_TRUE(image);
+    EXPECT_EQ((PixelSize{image->width(), image->height()}), c.expected);
+    EXPECT_LT(grown, 128 * 1024) << grown << " kB";
+    EXPECT_TRUE(Image::isWholePicture(c.bytes));
+  }
+}
+
 // The TIFF that clipboard readers get is made from the PNG row by row, for every kind of PNG.
 TEST(ImageDecodingTest, TiffFromPngKeepsSizeAndPixels) {
   struct Case {

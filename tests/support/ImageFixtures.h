@@ -130,12 +130,14 @@ inline Bytes pngOfExactSize(std::size_t size) {
 
 #include <zlib.h>
 
+#include <functional>
+
 namespace brindlet::testing {
 
-// A width × height PNG of one colour (8-bit RGB, or RGBA with `alpha`), written row by row so a
-// picture at the decoder's pixel budget costs a few kilobytes of memory to make.
-inline Bytes solidPng(std::uint32_t width, std::uint32_t height, std::uint32_t rgba,
-                      bool alpha = false) {
+// A width × height 8-bit PNG (RGB, or RGBA with `alpha`) whose rows `drawRow(y, row)` fills,
+// written row by row: a picture at the decoder's pixel budget costs a few kilobytes to make.
+inline Bytes pngOfRows(std::uint32_t width, std::uint32_t height, bool alpha,
+                       const std::function<void(std::uint32_t y, std::uint8_t* row)>& drawRow) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
   detail::appendBigEndian(header, width);
@@ -145,11 +147,6 @@ inline Bytes solidPng(std::uint32_t width, std::uint32_t height, std::uint32_t r
   const std::size_t channels = alpha ? 4 : 3;
   Bytes row(1 + std::size_t(width) * channels);
   row[0] = 0;  // no filter
-  for (std::size_t x = 0; x < width; ++x) {
-    for (std::size_t c = 0; c < channels; ++c) {
-      row[1 + x * channels + c] = std::uint8_t(rgba >> (24 - 8 * c));
-    }
-  }
   z_stream stream{};
   deflateInit(&stream, Z_BEST_SPEED);
   Bytes compressed;
@@ -163,6 +160,7 @@ inline Bytes solidPng(std::uint32_t width, std::uint32_t height, std::uint32_t r
     } while (stream.avail_out == 0);
   };
   for (std::uint32_t y = 0; y < height; ++y) {
+    drawRow(y, row.data() + 1);
     stream.next_in = row.data();
     stream.avail_in = uInt(row.size());
     drain(y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
@@ -176,6 +174,76 @@ inline Bytes solidPng(std::uint32_t width, std::uint32_t height, std::uint32_t r
   }
   detail::appendChunk(png, "IEND", {});
   return png;
+}
+
+// A width × height PNG of one colour (8-bit RGB, or RGBA with `alpha`).
+inline Bytes solidPng(std::uint32_t width, std::uint32_t height, std::uint32_t rgba,
+                      bool alpha = false) {
+  const std::size_t channels = alpha ? 4 : 3;
+  Bytes pixels(std::size_t(width) * channels);
+  for (std::size_t x = 0; x < width; ++x) {
+    for (std::size_t c = 0; c < channels; ++c) {
+      pixels[x * channels + c] = std::uint8_t(rgba >> (24 - 8 * c));
+    }
+  }
+  return pngOfRows(width, height, alpha, [&](std::uint32_t, std::uint8_t* row) {
+    std::copy(pixels.begin(), pixels.end(), row);
+  });
+}
+
+// The same PNG with a private chunk before its end that carries `mark`: another file, the
+// same picture.
+inline Bytes pngMarked(const Bytes& png, std::uint32_t mark) {
+  Bytes marked(png.begin(), png.end() - 12);
+  Bytes data;
+  detail::appendBigEndian(data, mark);
+  detail::appendChunk(marked, "brNd", data);
+  marked.insert(marked.end(), png.end() - 12, png.end());
+  return marked;
+}
+
+// Data that is no picture, though its first bytes say it is one: no way in may take it.
+struct NotAPicture {
+  const char* name;
+  Bytes bytes;
+};
+
+inline std::vector<NotAPicture> notPictures() {
+  auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  // A 24-bit BMP header declaring 16000 × 16000 pixels, without a single one of them.
+  Bytes bmp = {'B', 'M'};
+  auto little = [&bmp](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      bmp.push_back(std::uint8_t(value >> (8 * i)));
+    }
+  };
+  little(54 + 16000u * 16000u * 3u, 4);
+  little(0, 4);
+  little(54, 4);
+  little(40, 4);
+  little(16000, 4);
+  little(16000, 4);
+  little(1, 2);
+  little(24, 2);
+  for (int i = 0; i < 6; ++i) {
+    little(0, 4);
+  }
+  Bytes noise = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  GRand* rand = g_rand_new_with_seed(32);
+  for (int i = 0; i < 4096; ++i) {
+    noise.push_back(std::uint8_t(g_rand_int(rand)));
+  }
+  g_rand_free(rand);
+  return {
+      {"a PNM header of 16000 x 16000", text("P6\n16000 16000\n255\n")},
+      {"a BMP header of 16000 x 16000", bmp},
+      {"a PNG signature and noise", noise},
+      {"an SVG of 16000 x 16000 with a large blur",
+       text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16000\" height=\"16000\">"
+            "<filter id=\"b\"><feGaussianBlur stdDeviation=\"500\"/></filter>"
+            "<rect width=\"16000\" height=\"16000\" fill=\"red\" filter=\"url(#b)\"/></svg>")},
+      {"a PNG bomb of 60000 x 60000", pngBomb(60000, 60000)},
+  };
 }
 
 }  // namespace brindlet::testing

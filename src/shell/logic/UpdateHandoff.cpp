@@ -1,7 +1,12 @@
 #include "UpdateHandoff.h"
 
+#include <algorithm>
+#include <exception>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "BoundedJson.h"
 #include "DecodingError.h"
@@ -69,8 +74,14 @@ std::vector<std::string> readManifest(const std::filesystem::path& folder) {
   return names;
 }
 
-void importNote(const std::filesystem::path& folder, const std::string& name, SessionStore& store,
-                const HandoffTarget& target) {
+// A listed note file: checked to be a bare name of a file in the folder, not yet read.
+struct NoteFile {
+  std::string name;
+  std::filesystem::path path;
+  bool text = false;
+};
+
+NoteFile noteFile(const std::filesystem::path& folder, const std::string& name) {
   if (std::filesystem::path(name).filename() != name) {
     throw StoreError::invalidImage();
   }
@@ -80,18 +91,77 @@ void importNote(const std::filesystem::path& folder, const std::string& name, Se
     throw StoreError::invalidImage();
   }
   const auto extension = file.extension();
-  if (extension == ".txt") {
-    const auto text = readNoteFile(file, SessionStore::maxTextBytes, StoreError::invalidText());
-    if (!isValidUTF8(text)) {
-      throw DecodingError::dataCorrupted("The file " + name + " is not UTF-8 text.");
-    }
-    store.addText(text, target.display);
-  } else if (extension == ".png") {
-    store.addPNG(readNoteFile(file, kMaxImageBytes, StoreError::invalidImage()), target.imageTitle,
-                 target.display, std::nullopt, std::nullopt, std::nullopt);
-  } else {
+  if (extension != ".txt" && extension != ".png") {
     throw StoreError::invalidImage();
   }
+  return {name, file, extension == ".txt"};
+}
+
+// The file's bytes, refused as the import refuses them before the store sees them.
+std::string readNote(const NoteFile& note) {
+  if (!note.text) {
+    return readNoteFile(note.path, kMaxImageBytes, StoreError::invalidImage());
+  }
+  auto text = readNoteFile(note.path, SessionStore::maxTextBytes, StoreError::invalidText());
+  if (!isValidUTF8(text)) {
+    throw DecodingError::dataCorrupted("The file " + note.name + " is not UTF-8 text.");
+  }
+  return text;
+}
+
+void importNote(const NoteFile& note, SessionStore& store, const HandoffTarget& target) {
+  const auto bytes = readNote(note);
+  if (note.text) {
+    store.addText(bytes, target.display);
+    return;
+  }
+  // The store takes anything that begins like a PNG; the preview and recognition could not.
+  if (!target.isPicture || !target.isPicture(bytes)) {
+    throw StoreError::invalidImage();
+  }
+  store.addPNG(bytes, target.imageTitle, target.display, std::nullopt, std::nullopt, std::nullopt);
+}
+
+// What the import is to do: the files to add, in order, then the error to throw, if any.
+struct ImportPlan {
+  std::vector<const NoteFile*> notes;
+  std::exception_ptr failure;
+  bool stopped = false;
+};
+
+// The notes the store would still hold after adding every file in turn (its capacity of
+// distinct contents, the newest, each at its last place), found newest first. A file that
+// cannot be read ends the import there, as it would have: the notes before it are looked for
+// again. Earlier files are never read.
+ImportPlan planImport(const std::vector<NoteFile>& files, std::exception_ptr failure,
+                      const HandoffTarget& target) {
+  ImportPlan plan{{}, std::move(failure), false};
+  std::map<std::filesystem::path, std::string> keys;  // a file named twice is read once
+  std::set<std::string> kept;
+  for (std::size_t i = files.size(); i-- > 0 && kept.size() < SessionStore::capacity;) {
+    if (target.shouldStop && target.shouldStop()) {
+      plan.stopped = true;
+      return plan;
+    }
+    auto key = keys.find(files[i].path);
+    if (key == keys.end()) {
+      try {
+        const auto bytes = readNote(files[i]);
+        key = keys.emplace(files[i].path,
+                           (files[i].text ? "text " : "image ") + SessionStore::contentHash(bytes))
+                  .first;
+      } catch (...) {
+        plan = {{}, std::current_exception(), false};
+        kept.clear();
+        continue;
+      }
+    }
+    if (kept.insert(key->second).second) {
+      plan.notes.push_back(&files[i]);
+    }
+  }
+  std::reverse(plan.notes.begin(), plan.notes.end());
+  return plan;
 }
 
 }  // namespace
@@ -110,8 +180,30 @@ std::optional<std::filesystem::path> restoreUpdateHandoff(
   if (!isUUID(folder.filename().string())) {
     return std::nullopt;
   }
+  // Every name is checked first: the notes before the first bad one are imported, then it is
+  // thrown.
+  std::vector<NoteFile> files;
+  std::exception_ptr badName;
   for (const auto& name : readManifest(folder)) {
-    importNote(folder, name, store, target);
+    try {
+      files.push_back(noteFile(folder, name));
+    } catch (...) {
+      badName = std::current_exception();
+      break;
+    }
+  }
+  const ImportPlan plan = planImport(files, badName, target);
+  if (plan.stopped) {
+    return std::nullopt;
+  }
+  for (const NoteFile* note : plan.notes) {
+    if (target.shouldStop && target.shouldStop()) {
+      return std::nullopt;
+    }
+    importNote(*note, store, target);
+  }
+  if (plan.failure) {
+    std::rethrow_exception(plan.failure);
   }
   return folder;
 }

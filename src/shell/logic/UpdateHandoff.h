@@ -5,8 +5,10 @@
 // .png files) and names that folder with --restore-session when it starts the new version.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "SessionStore.h"
 
@@ -17,18 +19,27 @@ struct HandoffTarget {
   std::string display;
   // The title of restored image notes.
   std::string imageTitle;
+  // Whether a listed picture's bytes decode whole within the pixel budget: a picture that does
+  // not is refused (StoreError::invalidImage) before it becomes a note. Must be set.
+  std::function<bool(std::string_view png)> isPicture;
+  // Asked before each file is read: true (a termination request) ends the import there, with
+  // nothing to delete afterwards.
+  std::function<bool()> shouldStop;
 };
 
-// Imports the notes the hand-off folder lists into `store`, in order. Returns the folder to
-// delete after a clean run; nothing when there is no folder path, or the folder is not a
-// UUID-named direct child of <dataRoot>/UpdateHandoffs (both compared with symbolic links
-// resolved). Only regular files are read (one symbolic link followed). Throws on a missing,
+// Imports the notes the hand-off folder lists into `store`, in order, with the store's result:
+// files whose notes the store would drop again (a content listed again later, more notes than
+// it keeps) are read once for their content hash, newest first, and never written; earlier
+// names are only checked. Returns the folder to delete after a clean run; nothing when there
+// is no folder path, the folder is not a UUID-named direct child of <dataRoot>/UpdateHandoffs
+// (both compared with symbolic links resolved), or `shouldStop` ended the import. Only regular
+// files are read (one symbolic link followed). Throws on a missing,
 // malformed or oversized manifest (over 64 KiB or nested deeper than 8), a listed name that is
 // not a bare file name in the folder or has an extension other than "txt" or "png"
 // (StoreError::invalidImage), an unreadable, non-regular or non-UTF-8 file, a text note over
 // the store's text limit (StoreError::invalidText, unread), a picture over 100 MiB
-// (StoreError::invalidImage, unread), and any note-store error; notes added before the failure
-// stay in the store.
+// (StoreError::invalidImage, unread), a picture that is not whole (StoreError::invalidImage),
+// and any note-store error; notes added before the failure stay in the store.
 std::optional<std::filesystem::path> restoreUpdateHandoff(
     const std::filesystem::path& dataRoot, const std::optional<std::string>& folderPath,
     SessionStore& store, const HandoffTarget& target);

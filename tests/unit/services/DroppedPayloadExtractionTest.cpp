@@ -104,6 +104,17 @@ TEST_F(DroppedPayloadExtractionTest, AFileThatIsNoPictureIsReadOnlyAsFarAsItsHea
   EXPECT_LT(testing::residentHighWaterKilobytes() - before, 16 * 1024);
 }
 
+// Data that only looks like a picture is neither a dropped file's picture nor dropped image
+// data.
+TEST_F(DroppedPayloadExtractionTest, NotPicturesAreSkippedAsFilesAndAsData) {
+  for (const auto& [name, bytes] : testing::notPictures()) {
+    SCOPED_TRACE(name);
+    const std::string data(bytes.begin(), bytes.end());
+    EXPECT_TRUE(payloadsFromFileURIs({file("picture.png", data)}).empty());
+    EXPECT_FALSE(payloadFromImageData(data));
+  }
+}
+
 TEST_F(DroppedPayloadExtractionTest, OnlyTheFirstEightFilesAreExamined) {
   std::vector<std::string> uris;
   for (int i = 0; i < 10; ++i) {

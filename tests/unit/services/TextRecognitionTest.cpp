@@ -8,13 +8,17 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 #include <utility>
 
+#include "FileWriting.h"
+#include "ImageFixtures.h"
 #include "MainLoopRun.h"
 #include "MainQueue.h"
 #include "OcrReply.h"
+#include "ResidentMemory.h"
 #include "SerialQueue.h"
 #include "SystemError.h"
 #include "TemporaryFolder.h"
@@ -252,6 +256,58 @@ TEST_F(TextRecognitionTest, OnlyRegularFilesWithinThePixelBudgetAreRead) {
   recognition->recognize(page, [&](TextRecognition::Result r) { fromPage = std::move(r); });
   ASSERT_TRUE(runUntil([&] { return fromPage.has_value(); }, 120));
   expectInvalidImage(*fromPage);
+}
+
+// A note at the pixel budget is read at the size recognition needs: scaled while it is decoded,
+// so neither the picture nor the engine's copies of it take gigabytes, and text large enough
+// for the page it is on is still read.
+TEST_F(TextRecognitionTest, APictureAtThePixelBudgetIsReadScaledDown) {
+  // A line drawn across the top of a white 16000 × 16000 page.
+  constexpr int kSide = 16000;
+  constexpr int kStrip = 700;
+  cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kStrip);
+  cairo_t* cr = cairo_create(strip);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string("Sans 260");
+  pango_layout_set_font_description(layout, font);
+  pango_layout_set_text(layout, "Brindlet reads large pages", -1);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, 300, 150);
+  pango_cairo_show_layout(cr, layout);
+  pango_font_description_free(font);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_flush(strip);
+  const unsigned char* drawn = cairo_image_surface_get_data(strip);
+  const int stride = cairo_image_surface_get_stride(strip);
+  const auto png = testing::pngOfRows(kSide, kSide, false, [&](std::uint32_t y, std::uint8_t* row) {
+    for (int x = 0; x < kSide; ++x) {
+      std::uint32_t pixel = 0xFFFFFFFF;
+      if (y < std::uint32_t(kStrip)) {
+        std::memcpy(&pixel, drawn + std::ptrdiff_t(y) * stride + x * 4, 4);
+      }
+      row[x * 3] = std::uint8_t(pixel >> 16);
+      row[x * 3 + 1] = std::uint8_t(pixel >> 8);
+      row[x * 3 + 2] = std::uint8_t(pixel);
+    }
+  });
+  cairo_surface_destroy(strip);
+  const auto page = folder.path() / "large-page.png";
+  testing::writeFile(page, png);
+
+  // The models load with a first, small request.
+  const auto small = folder.path() / "small.png";
+  ASSERT_TRUE(writeDrawing(small, 400, 100, {}, {{"Omega", "Sans 28", 20, 20}}));
+  ASSERT_TRUE(recognizeNow(small).succeeded());
+  testing::resetResidentHighWater();
+  const long before = testing::residentHighWaterKilobytes();
+  const auto result = recognizeNow(page);
+  const long grown = testing::residentHighWaterKilobytes() - before;
+  ASSERT_TRUE(result.succeeded());
+  EXPECT_EQ(result.text, "Brindlet reads large pages");
+  EXPECT_LT(grown, 1024 * 1024) << grown << " kB";
 }
 
 // Quitting while the first request loads the models: the request is dropped, and the quit does

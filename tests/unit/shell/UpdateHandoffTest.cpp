@@ -8,8 +8,12 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <span>
+#include <string_view>
 
 #include "DecodingError.h"
+#include "Image.h"
+#include "ImageFixtures.h"
 #include "StoreError.h"
 #include "SystemError.h"
 #include "TemporaryFolder.h"
@@ -49,8 +53,27 @@ class UpdateHandoffTest : public ::testing::Test {
   }
 
   std::optional<std::filesystem::path> restore(const std::optional<std::string>& path) {
-    return restoreUpdateHandoff(dataRoot(), path, store, {"1", "Image"});
+    // The application's own check of a picture.
+    auto isPicture = [this](std::string_view png) {
+      ++picturesChecked;
+      return Image::isWholePicture(
+          std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+    };
+    return restoreUpdateHandoff(dataRoot(), path, store, {"1", "Image", isPicture, stopRequested});
   }
+
+  std::size_t filesInSession() const {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(store.directory())) {
+      ++count;
+    }
+    return count;
+  }
+
+  // Asked before each note file is read; true ends the import.
+  std::function<bool()> stopRequested;
+  int picturesChecked = 0;
 
   TemporaryFolder home{"brindlet-handoff"};
   SessionStore store{home.path() / "Brindlet" / "Sessions"};
@@ -222,6 +245,83 @@ TEST_F(UpdateHandoffTest, UnreadableOrMalformedContentsAreThrown) {
     EXPECT_TRUE(std::filesystem::exists(folder));
   }
   EXPECT_TRUE(this->store.items().empty());
+}
+
+// What the list would drop anyway is neither read nor written: one picture named a hundred
+// times, and more notes than the store keeps, cost only the notes that stay. The result is what
+// importing every name in turn would give.
+TEST_F(UpdateHandoffTest, OnlyTheNotesTheStoreWouldKeepAreImported) {
+  nlohmann::json manifest = nlohmann::json::array();
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "t" + std::to_string(i) + ".txt";
+    files[name] = "note " + std::to_string(i);
+    manifest.push_back(name);
+  }
+  const std::string picture = pngBytes();
+  files["p.png"] = picture;
+  files["q.png"] = picture;  // the same picture under another name
+  for (int i = 0; i < 100; ++i) {
+    manifest.push_back("p.png");
+  }
+  manifest.push_back("q.png");
+  const auto folder = makeHandoff(area() / handoffName, manifest.dump(), files);
+
+  EXPECT_EQ(restore(folder.string()), folder);
+  ASSERT_EQ(store.items().size(), SessionStore::capacity);
+  for (std::size_t i = 0; i + 1 < SessionStore::capacity; ++i) {
+    EXPECT_EQ(store.items()[i].text, "note " + std::to_string(i + 11));
+  }
+  EXPECT_EQ(store.items().back().kind(), "image");
+  EXPECT_EQ(filesInSession(), SessionStore::capacity);
+  EXPECT_EQ(picturesChecked, 1);
+
+  // A file that cannot be read still ends the import where it is listed, after the notes
+  // before it.
+  store.clear();
+  const auto broken =
+      makeHandoff(area() / "6F9619FF-8B86-D011-B42D-00C04FC96400",
+                  R"(["a.txt", "gone.txt", "b.txt"])", {{"a.txt", "before"}, {"b.txt", "after"}});
+  EXPECT_THROW(restore(broken.string()), SystemError);
+  ASSERT_EQ(store.items().size(), 1u);
+  EXPECT_EQ(store.items()[0].text, "before");
+}
+
+TEST_F(UpdateHandoffTest, ATerminationRequestEndsTheImportBetweenNotes) {
+  nlohmann::json manifest = nlohmann::json::array();
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "t" + std::to_string(i) + ".txt";
+    files[name] = "note " + std::to_string(i);
+    manifest.push_back(name);
+  }
+  const auto folder = makeHandoff(area() / handoffName, manifest.dump(), files);
+  int asked = 0;
+  stopRequested = [&] { return ++asked > 12; };
+  // Nothing to remove after the run: the next launch may import the folder again.
+  EXPECT_EQ(restore(folder.string()), std::nullopt);
+  EXPECT_LT(store.items().size(), 10u);
+  EXPECT_TRUE(std::filesystem::exists(folder / "manifest.json"));
+}
+
+// A listed picture must be a whole picture within the pixel budget, not only begin like a PNG.
+TEST_F(UpdateHandoffTest, PicturesThatAreNoWholePictureAreInvalidImages) {
+  int index = 20;
+  for (const auto& [name, bytes] : testing::notPictures()) {
+    SCOPED_TRACE(name);
+    const auto folder =
+        makeHandoff(area() / ("6F9619FF-8B86-D011-B42D-00C04FC964" + std::to_string(index++)),
+                    R"(["a.txt", "b.png"])",
+                    {{"a.txt", "before it"}, {"b.png", std::string(bytes.begin(), bytes.end())}});
+    try {
+      restore(folder.string());
+      ADD_FAILURE() << "accepted";
+    } catch (const StoreError& error) {
+      EXPECT_EQ(error.kind(), StoreError::Kind::invalidImage);
+    }
+    ASSERT_EQ(store.items().size(), 1u);
+    EXPECT_EQ(store.items()[0].text, "before it");
+  }
 }
 
 }  // namespace
