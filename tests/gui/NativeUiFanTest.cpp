@@ -382,9 +382,11 @@ TEST_F(NativeUiFanTest, NewCardsAnimateOnceUnlessMotionIsReduced) {
     }
     items.push_back(textNote(second, "two"));
     push(state(items, true, options));
-    json early = eval("getComputedStyle(document.querySelector('[data-arm=" + second +
-                      "] > div')).getPropertyValue('--drop-distance').trim()");
-    spin(1.5);
+    const std::string marker = "getComputedStyle(document.querySelector('[data-arm=" + second +
+                               "] > div')).getPropertyValue('--drop-distance').trim()";
+    json early = eval(marker);
+    // The marker outlives the animation, counted from the card's first frame.
+    EXPECT_TRUE(runUntil([&] { return eval(marker) != "-64px"; }, 5));
     json result =
         eval("({starts, name: getComputedStyle(document.querySelector('[data-arm=" + second +
              "] > div')).animationName, marker: getComputedStyle(document.querySelector("
