@@ -10,6 +10,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   libx11-dev libxext-dev libxi-dev libxfixes-dev libxtst-dev libatspi2.0-dev
   libxcb1-dev zlib1g-dev libpng-dev
+  # the status item's menu for StatusNotifierItem hosts (DBusMenu)
+  libdbusmenu-glib-dev
   # text recognition: the engine, its language models, and the command-line program the
   # benchmark compares against
   libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-spa tesseract-ocr-chi-sim
@@ -20,6 +22,8 @@ packages=(
   xvfb xauth xdotool x11-utils wmctrl openbox xcompmgr dbus-x11 at-spi2-core
   # image formats beyond those built into gdk-pixbuf, and a second clipboard client for tests
   webp-pixbuf-loader xclip
+  # a real panel with a system tray that publishes no colours, for the status icon's tests
+  tint2
   # the benchmarks count scheduler wake-ups with perf
   linux-perf
 )

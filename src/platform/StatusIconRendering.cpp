@@ -63,7 +63,7 @@ std::optional<Bitmap> windowPixels(unsigned long xid) {
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 std::optional<Bitmap> iconPixels(GtkStatusIcon* icon) {
-  if (!gtk_status_icon_is_embedded(icon)) {
+  if (icon == nullptr || !gtk_status_icon_is_embedded(icon)) {
     return std::nullopt;
   }
   return windowPixels(gtk_status_icon_get_x11_window_id(icon));
@@ -104,7 +104,8 @@ std::optional<Bitmap> statusItemImage(const StatusItem& item) {
 }
 
 int statusItemIconSize(const StatusItem& item) {
-  return std::max(16, gtk_status_icon_get_size(statusItemIcon(item)));
+  GtkStatusIcon* icon = statusItemIcon(item);
+  return std::max(16, icon != nullptr ? gtk_status_icon_get_size(icon) : 0);
 }
 
 Bitmap menuBarSymbol(int size, bool pinned) {

@@ -6,11 +6,13 @@
 #include <algorithm>
 
 #include "GObjectPtr.h"
+#include "MainQueue.h"
 #include "Screens.h"
 #include "StatusItemInternals.h"
 #include "StatusNotifierItem.h"
 #include "StatusSymbol.h"
 #include "TrayAppearance.h"
+#include "TrayBackground.h"
 
 namespace brindlet {
 namespace {
@@ -37,8 +39,12 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 namespace {
 
 // GtkStatusIcon hides its icon's widget (the plug the tray embeds); it is reached through the
-// X window the status icon reports.
+// X window the status icon reports. Only while the icon is shown: asking a hidden icon for its
+// window realizes it, which docks it in the tray.
 GtkWidget* trayIconWidget(GtkStatusIcon* icon) {
+  if (icon == nullptr || !gtk_status_icon_get_visible(icon)) {
+    return nullptr;
+  }
   const guint32 xid = gtk_status_icon_get_x11_window_id(icon);
   GdkDisplay* display = gdk_display_get_default();
   if (xid == 0 || display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
@@ -58,15 +64,32 @@ AtkObject* trayIconAccessible(GtkStatusIcon* icon) {
   return widget != nullptr ? gtk_widget_get_accessible(widget) : nullptr;
 }
 
+// After the tray repaints the icon (it clears the icon's window to its background), what it
+// painted is read back once things settle.
+constexpr double kSampleDelay = 0.05;
+
 }  // namespace
 
 struct StatusItem::Impl {
+  // Exists only while the icon shows in an XEmbed tray. GtkStatusIcon shows its icon while it
+  // is being made, before any property applies, and a hidden one keeps GTK's count of resizes
+  // it still waits for; a window made later for the same icon is then thawed once too often (a
+  // Gdk-CRITICAL with trays that answer a resize with an extra ConfigureNotify, as tint2 does).
+  // A new icon each time it shows starts with none.
   GObjectPtr<GtkStatusIcon> icon;
   std::function<void()> onClick;
+  std::function<void(const std::string&)> onMenuChoice;
   std::optional<bool> pinned;
   double alpha = 1;
   Ink ink = currentTemplateInk();
+  // What the tray paints behind the icon, read back from its window.
+  std::optional<Ink> background;
   int drawnSize = 0;
+  Bitmap symbol;
+  GObjectPtr<GdkPixbuf> pixbuf;
+  std::string toolTip;
+  std::string title;
+  std::string description;
   // The tray tints the symbol: its colours and the theme are followed as they change.
   TrayAppearanceWatch appearance{[this] { inkChanged(); }};
   bool visible = false;
@@ -74,12 +97,67 @@ struct StatusItem::Impl {
   // watcher has it (or is about to).
   std::unique_ptr<StatusNotifierItem> notifier;
   std::optional<Rect> activationFrame;
+  SignalConnection iconDrawn;
+  ScheduledWork sampling;
+
+  ~Impl() { removeIcon(); }
 
   void showOneItem() {
     notifier->setShown(visible);
     const bool notifierShows = notifier->isRegistered() || notifier->isUndecided();
-    gtk_status_icon_set_visible(icon.get(), visible && !notifierShows);
+    const bool wanted = visible && !notifierShows;
+    if (wanted && !icon) {
+      makeIcon();
+    } else if (!wanted && icon) {
+      removeIcon();
+    }
   }
+
+  void makeIcon() {
+    // Shown (and docked) from the start; its image, texts and size follow at once.
+    icon = GObjectPtr<GtkStatusIcon>::adopt(gtk_status_icon_new());
+    if (pixbuf) {
+      gtk_status_icon_set_from_pixbuf(icon.get(), pixbuf.get());
+    }
+    gtk_status_icon_set_tooltip_text(icon.get(), toolTip.c_str());
+    // The title only: a name (its window class) can be set only by making the icon's window
+    // anew. The icon keeps the application's class.
+    gtk_status_icon_set_title(icon.get(), title.c_str());
+    applyDescription();
+    g_signal_connect(icon.get(), "activate", G_CALLBACK(Impl::activated), this);
+    g_signal_connect(icon.get(), "popup-menu", G_CALLBACK(Impl::popupMenu), this);
+    g_signal_connect(icon.get(), "button-press-event", G_CALLBACK(Impl::pressed), this);
+    g_signal_connect(icon.get(), "button-release-event", G_CALLBACK(Impl::released), this);
+    g_signal_connect(icon.get(), "size-changed", G_CALLBACK(Impl::sizeChanged), this);
+    g_signal_connect(icon.get(), "notify::embedded", G_CALLBACK(Impl::embeddedChanged), this);
+    if (GtkWidget* widget = trayIconWidget(icon.get())) {
+      iconDrawn = SignalConnection(
+          widget, g_signal_connect_after(widget, "draw", G_CALLBACK(Impl::drawn), this));
+    }
+  }
+
+  void removeIcon() {
+    if (!icon) {
+      return;
+    }
+    iconDrawn.disconnect();
+    sampling.cancel();
+    g_signal_handlers_disconnect_by_data(icon.get(), this);
+    gtk_status_icon_set_visible(icon.get(), FALSE);
+    icon.reset();
+    drawnSize = 0;
+    background.reset();
+    inkChanged();
+  }
+
+  int iconSize() const { return std::max(16, icon ? gtk_status_icon_get_size(icon.get()) : 0); }
+
+  void applyDescription() {
+    if (AtkObject* accessible = trayIconAccessible(icon.get())) {
+      atk_object_set_description(accessible, description.c_str());
+    }
+  }
+
   // A host's point stands for the icon: an icon-sized square around it, in the global space.
   void notifierActivated(int x, int y) {
     constexpr double kSide = 24;
@@ -91,12 +169,15 @@ struct StatusItem::Impl {
   }
 
   void redraw() {
-    const int size = std::max(16, gtk_status_icon_get_size(icon.get()));
     if (!pinned) {
       return;
     }
-    auto pixbuf = toPixbuf(drawStatusSymbol(size, *pinned, alpha, ink));
-    gtk_status_icon_set_from_pixbuf(icon.get(), pixbuf.get());
+    const int size = iconSize();
+    symbol = drawStatusSymbol(size, *pinned, alpha, ink);
+    pixbuf = toPixbuf(symbol);
+    if (icon) {
+      gtk_status_icon_set_from_pixbuf(icon.get(), pixbuf.get());
+    }
     drawnSize = size;
     if (notifier) {
       notifier->setSymbol(*pinned, alpha, ink);
@@ -104,11 +185,32 @@ struct StatusItem::Impl {
   }
 
   void inkChanged() {
-    const Ink now = currentTemplateInk();
+    const Ink now = templateInk(trayForeground(), background, themePrefersDark());
     if (now != ink) {
       ink = now;
       redraw();
     }
+  }
+
+  // Only a tray that publishes no colours needs its background read.
+  void sampleBackground() {
+    if (!icon || !gtk_status_icon_is_embedded(icon.get()) || symbol.width == 0 ||
+        trayForeground()) {
+      return;
+    }
+    const auto now = backgroundBehindIcon(gtk_status_icon_get_x11_window_id(icon.get()), symbol);
+    if (now && now != background) {
+      background = now;
+      inkChanged();
+    }
+  }
+
+  static gboolean drawn(GtkWidget*, cairo_t*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (!self->sampling.isPending()) {
+      self->sampling = MainQueue::asyncAfter(kSampleDelay, [self] { self->sampleBackground(); });
+    }
+    return FALSE;
   }
 
   static void activated(GtkStatusIcon*, gpointer data) {
@@ -133,38 +235,32 @@ struct StatusItem::Impl {
     static_cast<Impl*>(data)->redraw();
     return TRUE;
   }
-  // Docked in a new tray: its colours count from now on.
+  // Docked in a new tray: its colours and its background count from now on.
   static void embeddedChanged(GObject*, GParamSpec*, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     self->appearance.followTray();
+    self->background.reset();
     self->inkChanged();
   }
 };
 
 StatusItem::StatusItem() : impl_(std::make_unique<Impl>()) {
-  // Hidden from the start: a watcher on the bus may show the item instead, and an icon shown
-  // even for a moment docks in the tray.
-  impl_->icon = GObjectPtr<GtkStatusIcon>::adopt(
-      GTK_STATUS_ICON(g_object_new(GTK_TYPE_STATUS_ICON, "visible", FALSE, nullptr)));
-  g_signal_connect(impl_->icon.get(), "activate", G_CALLBACK(Impl::activated), impl_.get());
-  g_signal_connect(impl_->icon.get(), "popup-menu", G_CALLBACK(Impl::popupMenu), impl_.get());
-  g_signal_connect(impl_->icon.get(), "button-press-event", G_CALLBACK(Impl::pressed), impl_.get());
-  g_signal_connect(impl_->icon.get(), "button-release-event", G_CALLBACK(Impl::released),
-                   impl_.get());
-  g_signal_connect(impl_->icon.get(), "size-changed", G_CALLBACK(Impl::sizeChanged), impl_.get());
-  g_signal_connect(impl_->icon.get(), "notify::embedded", G_CALLBACK(Impl::embeddedChanged),
-                   impl_.get());
   Impl* impl = impl_.get();
   impl_->notifier = std::make_unique<StatusNotifierItem>(StatusNotifierItem::Callbacks{
       .onActivate = [impl](int x, int y) { impl->notifierActivated(x, y); },
+      .onMenuChosen =
+          [impl](const std::string& action) {
+            if (impl->onMenuChoice) {
+              impl->onMenuChoice(action);
+            }
+          },
       .onRegistrationChanged = [impl] { impl->showOneItem(); },
   });
 }
 
 StatusItem::~StatusItem() {
   impl_->notifier.reset();
-  g_signal_handlers_disconnect_by_data(impl_->icon.get(), impl_.get());
-  gtk_status_icon_set_visible(impl_->icon.get(), FALSE);
+  impl_->removeIcon();
 }
 
 void StatusItem::setVisible(bool visible) {
@@ -173,25 +269,27 @@ void StatusItem::setVisible(bool visible) {
 }
 
 void StatusItem::setToolTip(const std::string& text) {
-  gtk_status_icon_set_tooltip_text(impl_->icon.get(), text.c_str());
+  impl_->toolTip = text;
+  if (impl_->icon) {
+    gtk_status_icon_set_tooltip_text(impl_->icon.get(), text.c_str());
+  }
   impl_->notifier->setTitle(text);
 }
 
 void StatusItem::setAccessibleName(const std::string& name) {
-  // The title only: a name (its window class) can be set only by making the icon's window anew,
-  // which the tray then embeds again, and GTK's count of the old window's pending resizes thaws
-  // the new one once too often (a Gdk-CRITICAL). The icon keeps the application's class.
-  gtk_status_icon_set_title(impl_->icon.get(), name.c_str());
-}
-
-void StatusItem::setAccessibleValue(const std::string& value) {
-  if (AtkObject* accessible = trayIconAccessible(impl_->icon.get())) {
-    atk_object_set_description(accessible, value.c_str());
+  impl_->title = name;
+  if (impl_->icon) {
+    gtk_status_icon_set_title(impl_->icon.get(), name.c_str());
   }
 }
 
+void StatusItem::setAccessibleValue(const std::string& value) {
+  impl_->description = value;
+  impl_->applyDescription();
+}
+
 void StatusItem::setSymbol(bool pinned, double alpha) {
-  const int size = std::max(16, gtk_status_icon_get_size(impl_->icon.get()));
+  const int size = impl_->iconSize();
   if (impl_->pinned == pinned && impl_->alpha == alpha && impl_->drawnSize == size) {
     return;
   }
@@ -204,17 +302,25 @@ void StatusItem::setOnClick(std::function<void()> handler) {
   impl_->onClick = std::move(handler);
 }
 
+void StatusItem::setMenu(std::vector<StatusMenuItem> items) {
+  impl_->notifier->setMenu(std::move(items));
+}
+
+void StatusItem::setOnMenuChoice(std::function<void(const std::string&)> chosen) {
+  impl_->onMenuChoice = std::move(chosen);
+}
+
 bool StatusItem::isVisible() const {
   return impl_->visible;
 }
 
 bool StatusItem::hasImage() const {
-  return gtk_status_icon_get_pixbuf(impl_->icon.get()) != nullptr;
+  return bool(impl_->pixbuf);
 }
 
 bool StatusItem::isEmbedded() const {
-  return impl_->notifier->isRegistered() || (gtk_status_icon_get_visible(impl_->icon.get()) &&
-                                             gtk_status_icon_is_embedded(impl_->icon.get()));
+  return impl_->notifier->isRegistered() ||
+         (impl_->icon && gtk_status_icon_is_embedded(impl_->icon.get()));
 }
 
 std::optional<Rect> StatusItem::frame() const {
@@ -238,6 +344,10 @@ Ink StatusItem::ink() const {
   return impl_->ink;
 }
 
+std::optional<Ink> StatusItem::background() const {
+  return impl_->background;
+}
+
 std::optional<bool> StatusItem::symbolPinned() const {
   return impl_->pinned;
 }
@@ -249,6 +359,7 @@ double StatusItem::alpha() const {
 class StatusItemAccess {
  public:
   static GtkStatusIcon* icon(const StatusItem& item) { return item.impl_->icon.get(); }
+  static GdkPixbuf* pixbuf(const StatusItem& item) { return item.impl_->pixbuf.get(); }
 };
 
 GtkStatusIcon* statusItemIcon(const StatusItem& item) {
@@ -256,7 +367,7 @@ GtkStatusIcon* statusItemIcon(const StatusItem& item) {
 }
 
 GdkPixbuf* statusItemPixbuf(const StatusItem& item) {
-  return gtk_status_icon_get_pixbuf(StatusItemAccess::icon(item));
+  return StatusItemAccess::pixbuf(item);
 }
 
 AtkObject* statusItemAccessible(const StatusItem& item) {
@@ -264,7 +375,8 @@ AtkObject* statusItemAccessible(const StatusItem& item) {
 }
 
 unsigned long statusItemWindow(const StatusItem& item) {
-  return gtk_status_icon_get_x11_window_id(StatusItemAccess::icon(item));
+  GtkStatusIcon* icon = StatusItemAccess::icon(item);
+  return icon != nullptr ? gtk_status_icon_get_x11_window_id(icon) : 0;
 }
 
 G_GNUC_END_IGNORE_DEPRECATIONS

@@ -11,6 +11,7 @@
 #include "AppPaths.h"
 #include "GObjectPtr.h"
 #include "StatusItemInternals.h"
+#include "StatusMenuExport.h"
 #include "StatusSymbol.h"
 
 namespace brindlet {
@@ -24,7 +25,9 @@ constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr std::array<int, 5> kPixmapSizes{16, 22, 24, 32, 48};
 constexpr int kRegistrationTimeoutMs = 5000;
 
-// No Menu property: the item opens our own popup on Activate and ContextMenu.
+// The item opens our own popup on Activate (and on SecondaryActivate and ContextMenu, which a
+// host calls on a middle click, and on a right click when it shows no menus); hosts that show
+// menus open the one named by Menu instead.
 constexpr const char* kIntrospection = R"xml(<node>
   <interface name="org.kde.StatusNotifierItem">
     <property name="Category" type="s" access="read"/>
@@ -42,6 +45,7 @@ constexpr const char* kIntrospection = R"xml(<node>
     <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
     <property name="AttentionMovieName" type="s" access="read"/>
     <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="Menu" type="o" access="read"/>
     <method name="ContextMenu">
       <arg name="x" type="i" direction="in"/>
       <arg name="y" type="i" direction="in"/>
@@ -135,6 +139,8 @@ struct StatusNotifierItem::Impl {
   double alpha = 1;
   Ink ink;
   GVariantPtr pixmaps = GVariantPtr::sink(emptyPixmaps());
+  std::vector<StatusMenuItem> menuItems;
+  std::unique_ptr<StatusMenuExport> menu;
 
   State state = State::undecided;
   GObjectPtr<GCancellable> connecting = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
@@ -150,6 +156,7 @@ struct StatusNotifierItem::Impl {
   std::optional<bool> watcherPresent;
 
   ~Impl() {
+    menu.reset();
     g_cancellable_cancel(connecting.get());
     if (registering) {
       g_cancellable_cancel(registering.get());
@@ -249,6 +256,12 @@ struct StatusNotifierItem::Impl {
       setState(State::unregistered);
       return;
     }
+    menu = std::make_unique<StatusMenuExport>([this](const std::string& action) {
+      if (callbacks.onMenuChosen) {
+        callbacks.onMenuChosen(action);
+      }
+    });
+    menu->setItems(menuItems);
     busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
     ownerId = g_bus_own_name_on_connection(bus.get(), busName.c_str(),
                                            G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, &Impl::nameAcquired,
@@ -284,7 +297,7 @@ struct StatusNotifierItem::Impl {
                            GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     const std::string_view name = method;
-    const bool opens = name == "Activate" || name == "ContextMenu";
+    const bool opens = name == "Activate" || name == "SecondaryActivate" || name == "ContextMenu";
     gint x = 0;
     gint y = 0;
     if (opens) {
@@ -338,6 +351,9 @@ struct StatusNotifierItem::Impl {
     if (name == "ToolTip") {
       return g_variant_new("(s@a(iiay)ss)", "", emptyPixmaps(), self->title.c_str(), "");
     }
+    if (name == "Menu") {
+      return g_variant_new_object_path(StatusMenuExport::kPath);
+    }
     g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "No property %s", property);
     return nullptr;
   }
@@ -384,6 +400,13 @@ void StatusNotifierItem::setSymbol(bool pinned, double alpha, Ink ink) {
   impl_->ink = ink;
   impl_->pixmaps = symbolPixmaps(pinned, alpha, ink);
   impl_->emit("NewIcon");
+}
+
+void StatusNotifierItem::setMenu(std::vector<StatusMenuItem> items) {
+  impl_->menuItems = std::move(items);
+  if (impl_->menu) {
+    impl_->menu->setItems(impl_->menuItems);
+  }
 }
 
 bool StatusNotifierItem::isRegistered() const {

@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "StatusMenu.h"
 
 namespace brindlet {
 
@@ -16,9 +19,12 @@ struct Ink;
 class StatusNotifierItem {
  public:
   struct Callbacks {
-    // Activate or ContextMenu from the host: a point of the root window, in pixels from its
-    // top-left corner.
+    // Activate, SecondaryActivate (a middle click) or ContextMenu (a right click on a host that
+    // shows no menus) from the host: a point of the root window, in pixels from its top-left
+    // corner.
     std::function<void(int x, int y)> onActivate;
+    // A row of the item's menu was chosen: its action.
+    std::function<void(const std::string& action)> onMenuChosen;
     // isRegistered() or isUndecided() changed.
     std::function<void()> onRegistrationChanged;
   };
@@ -35,6 +41,8 @@ class StatusNotifierItem {
   // The symbol's state and the ink its pixmaps are drawn in: a new icon name and new pixmaps
   // (and NewIcon) when it changed.
   void setSymbol(bool pinned, double alpha, Ink ink);
+  // The rows of the menu the item publishes (Menu, through DBusMenu).
+  void setMenu(std::vector<StatusMenuItem> items);
 
   // Whether a watcher has the item.
   bool isRegistered() const;

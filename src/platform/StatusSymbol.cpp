@@ -55,9 +55,23 @@ Bitmap toBitmap(cairo_surface_t* surface) {
 
 }  // namespace
 
-Ink templateInk(std::optional<Ink> trayForeground, bool darkTheme) {
+Ink inkAgainst(const Ink& background) {
+  const auto linear = [](double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+  };
+  const double luminance = 0.2126 * linear(background.red) + 0.7152 * linear(background.green) +
+                           0.0722 * linear(background.blue);
+  const double againstWhite = 1.05 / (luminance + 0.05);
+  const double againstBlack = (luminance + 0.05) / 0.05;
+  return againstWhite > againstBlack ? Ink{1, 1, 1} : Ink{0, 0, 0};
+}
+
+Ink templateInk(std::optional<Ink> trayForeground, std::optional<Ink> background, bool darkTheme) {
   if (trayForeground) {
     return *trayForeground;
+  }
+  if (background) {
+    return inkAgainst(*background);
   }
   return darkTheme ? Ink{1, 1, 1} : Ink{0, 0, 0};
 }

@@ -87,7 +87,7 @@ bool themePrefersDark() {
 }
 
 Ink currentTemplateInk() {
-  return templateInk(trayForeground(), themePrefersDark());
+  return templateInk(trayForeground(), std::nullopt, themePrefersDark());
 }
 
 struct TrayAppearanceWatch::Impl {

@@ -1,7 +1,8 @@
 #pragma once
 
 // What decides the status symbol's ink: the foreground colour the system tray publishes
-// (_NET_SYSTEM_TRAY_COLORS on the tray's manager window), else the GTK theme's dark preference.
+// (_NET_SYSTEM_TRAY_COLORS on the tray's manager window), else (see TrayBackground.h) what the
+// tray paints behind the icon, else the GTK theme's dark preference.
 
 #include <functional>
 #include <memory>
@@ -15,7 +16,8 @@ namespace brindlet {
 std::optional<Ink> trayForeground();
 // The application's dark-theme preference, or a theme whose name says it is dark.
 bool themePrefersDark();
-// The ink a template symbol takes now.
+// The ink a template symbol takes now, from the tray's colours or the theme alone (the status
+// item also looks at what the tray paints behind it when the tray publishes no colours).
 Ink currentTemplateInk();
 
 // Calls back when the tray's colours or the theme change; stops when destroyed.

@@ -105,6 +105,8 @@ void AppDelegate::wireConcerns() {
       .fan = &fan_,
       .pointer = &pointer_,
       .rebuildMainMenu = [this] { applicationMenu_.rebuild(); },
+      .statusMenu = [this] { return menuActions_.statusItemMenu(); },
+      .performMenuAction = [this](MenuAction action) { menuActions_.perform(action); },
   });
   settings_.setNeighbours({.fan = &fan_, .pointer = &pointer_, .shortcuts = &preferencesEditing_});
   preferencesEditing_.setNeighbours({

@@ -93,6 +93,10 @@ std::optional<std::vector<MenuItem>> MenuActions::applicationDockMenu() const {
   return controlsMenu(true, false, collectImages(), state_.pinned(), neighbours_.label);
 }
 
+std::vector<MenuItem> MenuActions::statusItemMenu() const {
+  return controlsMenu(true, true, collectImages(), state_.pinned(), neighbours_.label);
+}
+
 void MenuActions::applicationShouldHandleReopen() {
   if (neighbours_.windows->settingsOpen()) {
     neighbours_.windows->presentSettings();

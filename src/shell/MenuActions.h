@@ -43,6 +43,9 @@ class MenuActions {
   // without Quit); the latter is nothing before the preferences exist.
   std::vector<MenuItem> applicationMenu() const;
   std::optional<std::vector<MenuItem>> applicationDockMenu() const;
+  // The menu the status item offers where the panel opens one on it: every control, Show and
+  // Quit included.
+  std::vector<MenuItem> statusItemMenu() const;
 
   // Another launch of the application: the settings window comes forward, else the notes.
   void applicationShouldHandleReopen();

@@ -74,6 +74,7 @@ void Tray::setupMenu() {
   if (!statusItem_) {
     statusItem_ = std::make_unique<StatusItem>();
     statusItem_->setOnClick([this] { statusItemClicked(); });
+    statusItem_->setOnMenuChoice([this](const std::string& action) { statusMenuChosen(action); });
   }
   statusItem_->setVisible(true);
   statusItem_->setToolTip("Orvenna · Kestrap");
@@ -93,6 +94,33 @@ void Tray::updateStatusIndicator() {
       stores_.preferences() == nullptr || stores_.preferences()->value().collectImages;
   statusItem_->setSymbol(pinned, collecting ? 1.0 : 0.45);
   statusItem_->setAccessibleValue(pinned ? presentation_.label("Pin notes", "固定便签") : "");
+  updateStatusMenu();
+}
+
+// Runs with every state push, so the texts and check marks hosts show are always current; the
+// item passes on only what changed.
+void Tray::updateStatusMenu() {
+  if (!neighbours_.statusMenu) {
+    return;
+  }
+  std::vector<StatusMenuItem> rows;
+  for (const MenuItem& item : neighbours_.statusMenu()) {
+    rows.push_back({item.title, applicationActionName(item.action),
+                    item.hasCheckMark() ? std::optional<bool>(item.checked) : std::nullopt});
+  }
+  statusItem_->setMenu(std::move(rows));
+}
+
+void Tray::statusMenuChosen(const std::string& action) {
+  if (!neighbours_.statusMenu || !neighbours_.performMenuAction) {
+    return;
+  }
+  for (const MenuItem& item : neighbours_.statusMenu()) {
+    if (!item.isSeparator() && applicationActionName(item.action) == action) {
+      neighbours_.performMenuAction(item.action);
+      return;
+    }
+  }
 }
 
 Rect Tray::visibleFrameFor(const Rect& icon) const {

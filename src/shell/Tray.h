@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "ControlsMenu.h"
 #include "Desktop.h"
 #include "EventMonitor.h"
 #include "Geometry.h"
@@ -34,6 +35,10 @@ class Tray {
     PointerControl* pointer = nullptr;
     // Rebuilds the application's main menu (the last step of setupMenu()).
     std::function<void()> rebuildMainMenu;
+    // The rows of the status item's own menu, in the locale in force, and what a chosen row
+    // does.
+    std::function<std::vector<MenuItem>()> statusMenu;
+    std::function<void(MenuAction)> performMenuAction;
   };
 
   Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop, ShellState& state,
@@ -73,6 +78,8 @@ class Tray {
   void layMaterial();
   void dropMaterial();
   void statusItemClicked();
+  void statusMenuChosen(const std::string& action);
+  void updateStatusMenu();
 
   Bridge& bridge_;
   const Presentation& presentation_;

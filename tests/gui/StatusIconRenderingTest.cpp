@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "ChildProcess.h"
 #include "DispatchTestDelegate.h"
@@ -24,6 +27,25 @@ using testing::runUntil;
 double brightness(const Bitmap& bitmap, int x, int y) {
   const Bitmap::Colour c = bitmap.at(x, y);
   return (c.red + c.green + c.blue) / 3;
+}
+
+// The symbol's ink where it is strongest (its lightest pixel on a dark cell, its darkest on a
+// light one) and the cell's own shade, as the X server shows the icon; -1 while not shown.
+std::pair<double, double> inkAndCellOf(const StatusItem& icon) {
+  const auto cell = renderStatusItem(icon);
+  if (!cell) {
+    return {-1, -1};
+  }
+  double darkest = 1;
+  double lightest = 0;
+  for (int y = 0; y < cell->height; ++y) {
+    for (int x = 0; x < cell->width; ++x) {
+      darkest = std::min(darkest, brightness(*cell, x, y));
+      lightest = std::max(lightest, brightness(*cell, x, y));
+    }
+  }
+  const double background = brightness(*cell, 0, 0);
+  return {background < 0.5 ? lightest : darkest, background};
 }
 
 TEST(StatusIconRenderingTest, TheRenderedCellFollowsThePinDotAndTheDimming) {
@@ -97,23 +119,7 @@ TEST(StatusIconRenderingTest, TheSymbolTakesTheTraysForegroundAndFollowsItToADar
   const Ink light = *trayForeground();
   EXPECT_EQ(icon.ink(), light);
 
-  // The bar across the top, where the symbol's ink is darkest or lightest.
-  const auto inkAndCell = [&]() -> std::pair<double, double> {
-    const auto cell = renderStatusItem(icon);
-    if (!cell) {
-      return {-1, -1};
-    }
-    double darkest = 1;
-    double lightest = 0;
-    for (int y = 0; y < cell->height; ++y) {
-      for (int x = 0; x < cell->width; ++x) {
-        darkest = std::min(darkest, brightness(*cell, x, y));
-        lightest = std::max(lightest, brightness(*cell, x, y));
-      }
-    }
-    const double background = brightness(*cell, 0, 0);
-    return {background < 0.5 ? lightest : darkest, background};
-  };
+  const auto inkAndCell = [&] { return inkAndCellOf(icon); };
   auto [ink, cell] = inkAndCell();
   EXPECT_GT(cell, 0.9);
   EXPECT_LT(ink, 0.3);
@@ -128,6 +134,38 @@ TEST(StatusIconRenderingTest, TheSymbolTakesTheTraysForegroundAndFollowsItToADar
       },
       5))
       << "ink " << ink << " on a cell of " << cell;
+}
+
+// A tray that publishes no colours, as tint2's default panel and trayer: the ink is chosen
+// against what the tray really paints behind the icon (dark cells under a light theme here), and
+// follows the tray when it paints its cells anew in another shade.
+TEST(StatusIconRenderingTest, WithoutPublishedColoursTheInkStandsOutFromWhatTheTrayPaints) {
+  testing::ChildProcess trayHost({BRINDLET_TRAY_HOST, "--dark", "--no-colours"});
+  testing::DelegateHarness harness;
+  ASSERT_TRUE(harness.startFan());
+  const StatusItem& icon = *harness.delegate().tray().statusItem();
+  ASSERT_TRUE(runUntil([&] { return icon.frame().has_value(); }, 10)) << "never embedded";
+  ASSERT_FALSE(trayForeground());
+  ASSERT_FALSE(themePrefersDark()) << "the theme would hide the fault";
+
+  double ink = -1;
+  double cell = -1;
+  EXPECT_TRUE(runUntil(
+      [&] {
+        std::tie(ink, cell) = inkAndCellOf(icon);
+        return cell >= 0 && cell < 0.3 && ink > 0.8;
+      },
+      5))
+      << "ink " << ink << " on a dark cell of " << cell;
+
+  ASSERT_TRUE(requestTrayAppearance(false));
+  EXPECT_TRUE(runUntil(
+      [&] {
+        std::tie(ink, cell) = inkAndCellOf(icon);
+        return cell > 0.9 && ink < 0.2;
+      },
+      5))
+      << "ink " << ink << " on a light cell of " << cell;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The real program outside testing mode, with its event monitors, as a person starts it, beside
-// our small StatusNotifierItem tray: clicks on its item open and close the popup.
+// our small StatusNotifierItem tray: left and middle clicks on its item open and close the popup,
+// a right click opens the item's menu, whose rows act.
 
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -148,15 +150,44 @@ class StatusNotifierAppTest : public ::testing::Test {
     }
     return std::nullopt;
   }
-  void click(Point at) {
+  void click(Point at, unsigned button = 1) {
     XTestFakeMotionEvent(x.display(), -1, int(at.x), int(at.y), 0);
     XSync(x.display(), False);
     spin(0.1);
-    XTestFakeButtonEvent(x.display(), 1, True, 0);
+    XTestFakeButtonEvent(x.display(), button, True, 0);
     XSync(x.display(), False);
     spin(0.1);
-    XTestFakeButtonEvent(x.display(), 1, False, 0);
+    XTestFakeButtonEvent(x.display(), button, False, 0);
     XSync(x.display(), False);
+  }
+  std::string titleOf(Window window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(x.display(), window, &name) && name != nullptr) {
+      title = name;
+      XFree(name);
+    }
+    return title;
+  }
+  bool windowTitled(int processId, const std::string& title) {
+    for (const Window window : windows()) {
+      if (cardinal(window, "_NET_WM_PID") == processId && viewable(window) &&
+          titleOf(window) == title) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // A pop-up menu the SNI tray shows.
+  bool trayMenuShown() {
+    const Atom popupMenu = XInternAtom(x.display(), "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    for (const Window window : windows()) {
+      if (cardinal(window, "_NET_WM_PID") == sniTray->pid() && viewable(window) &&
+          cardinal(window, "_NET_WM_WINDOW_TYPE") == long(popupMenu)) {
+        return true;
+      }
+    }
+    return false;
   }
 
   OtherKeyboardClient x;
@@ -191,6 +222,35 @@ TEST_F(StatusNotifierAppTest, AClickOnTheItemOpensThePopupAndASecondClickClosesI
   // A third click opens it again.
   click(*icon);
   EXPECT_TRUE(runUntil([&] { return popupShown(); }, 10));
+}
+
+TEST_F(StatusNotifierAppTest, AMiddleClickTogglesThePopupAndARightClickOpensTheItemsMenu) {
+  sniTray = std::make_unique<ChildProcess>(std::vector{BRINDLET_SNI_TRAY});
+  ASSERT_TRUE(runUntil([&] { return bus.nameHasOwner(kWatcher); }, 10));
+  launch();
+  ASSERT_TRUE(runUntil([&] { return registeredStatusNotifierItems(bus).size() == 1; }, 10));
+  std::optional<Point> icon;
+  ASSERT_TRUE(runUntil([&] { return (icon = sniTrayCentre()).has_value(); }, 5));
+  spin(1);  // the page of the fan settles
+
+  click(*icon, 2);
+  ASSERT_TRUE(runUntil([&] { return popupShown(); }, 10)) << "a middle click opened nothing";
+  spin(1);
+  click(*icon, 2);
+  EXPECT_TRUE(runUntil([&] { return !popupShown(); }, 5)) << "a second middle click left it";
+
+  // The host shows the item's own menu, not our popup; its second row is "Settings…".
+  click(*icon, 3);
+  ASSERT_TRUE(runUntil([&] { return trayMenuShown(); }, 5)) << "a right click showed no menu";
+  EXPECT_FALSE(popupShown());
+  spin(0.5);
+  for (const unsigned key : {XK_Down, XK_Down, XK_Return}) {
+    x.type(key, {});
+    spin(0.2);
+  }
+  EXPECT_TRUE(runUntil([&] { return windowTitled(pid(), "Settings"); }, 10))
+      << "choosing Settings… opened no settings window";
+  EXPECT_TRUE(running());
 }
 
 }  // namespace

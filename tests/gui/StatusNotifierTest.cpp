@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +40,16 @@ using testing::spin;
 constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kItemPath = "/StatusNotifierItem";
+constexpr const char* kMenuPath = "/MenuBar";
+constexpr const char* kMenuInterface = "com.canonical.dbusmenu";
+
+// One row of the item's menu, as a DBusMenu host reads it.
+struct MenuRow {
+  int id = 0;
+  std::string label;
+  bool separator = false;
+  std::optional<bool> checked;  // set for rows with a check mark
+};
 
 // ARGB32 bytes in network order, as an item publishes them.
 // The symbol as hosts receive it: ARGB, not premultiplied.
@@ -106,9 +117,10 @@ class StatusNotifierTest : public ::testing::Test {
   }
   Tray& tray() { return harness->delegate().tray(); }
   const StatusItem& item() { return *tray().statusItem(); }
+  // The XEmbed icon exists only while it is meant to show.
   GtkStatusIcon* xembedIcon() { return statusItemIcon(item()); }
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  bool xembedVisible() { return gtk_status_icon_get_visible(xembedIcon()); }
+  bool xembedVisible() { return xembedIcon() && gtk_status_icon_get_visible(xembedIcon()); }
   bool xembedShown() { return xembedVisible() && gtk_status_icon_is_embedded(xembedIcon()); }
   G_GNUC_END_IGNORE_DEPRECATIONS
 
@@ -131,6 +143,52 @@ class StatusNotifierTest : public ::testing::Test {
   void call(const char* method, GVariant* parameters) {
     ASSERT_TRUE(bus.call(service, kItemPath, kItemInterface, method, parameters));
     spin(0.2);
+  }
+  // The menu's rows as a host lays it out: GetLayout of the root, every level.
+  std::vector<MenuRow> menuRows() {
+    std::vector<MenuRow> rows;
+    auto reply = bus.call(service, kMenuPath, kMenuInterface, "GetLayout",
+                          g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+    if (!reply) {
+      return rows;
+    }
+    GVariantPtr layout = GVariantPtr::adopt(g_variant_get_child_value(reply.get(), 1));
+    GVariantPtr children = GVariantPtr::adopt(g_variant_get_child_value(layout.get(), 2));
+    for (gsize i = 0; i < g_variant_n_children(children.get()); ++i) {
+      GVariantPtr boxed = GVariantPtr::adopt(g_variant_get_child_value(children.get(), i));
+      GVariantPtr child = GVariantPtr::adopt(g_variant_get_variant(boxed.get()));
+      MenuRow row;
+      GVariantPtr properties = GVariantPtr::adopt(g_variant_get_child_value(child.get(), 1));
+      g_variant_get_child(child.get(), 0, "i", &row.id);
+      const gchar* text = nullptr;
+      if (g_variant_lookup(properties.get(), "label", "&s", &text)) {
+        row.label = text;
+      }
+      if (g_variant_lookup(properties.get(), "type", "&s", &text)) {
+        row.separator = std::string(text) == "separator";
+      }
+      gint state = 0;
+      if (g_variant_lookup(properties.get(), "toggle-type", "&s", &text) &&
+          std::string(text) == "checkmark" &&
+          g_variant_lookup(properties.get(), "toggle-state", "i", &state)) {
+        row.checked = state == 1;
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  std::optional<MenuRow> menuRow(const std::string& label) {
+    for (const MenuRow& row : menuRows()) {
+      if (row.label == label) {
+        return row;
+      }
+    }
+    return std::nullopt;
+  }
+  // A host's click on a row.
+  void choose(const MenuRow& row) {
+    ASSERT_TRUE(bus.call(service, kMenuPath, kMenuInterface, "Event",
+                         g_variant_new("(isvu)", row.id, "clicked", g_variant_new_int32(0), 0u)));
   }
 
   // The square the popup is placed against for a host's point.
@@ -165,9 +223,10 @@ TEST_F(StatusNotifierTest, RegistersWithTheWatcherInsteadOfDockingAndPublishesTh
   EXPECT_EQ(stringOf(properties["IconName"]), "brindlet-status-symbolic");
   EXPECT_EQ(fs::path(stringOf(properties["IconThemePath"])).filename(), "icons");
   ASSERT_TRUE(properties["ItemIsMenu"]);
+  // A left click opens our popup; a host's right-click menu is the one Menu names.
   EXPECT_FALSE(g_variant_get_boolean(properties["ItemIsMenu"].get()));
-  // The popup is ours: no menu for the host to show instead.
-  EXPECT_EQ(properties.count("Menu"), 0u);
+  ASSERT_TRUE(properties["Menu"]);
+  EXPECT_STREQ(g_variant_get_string(properties["Menu"].get(), nullptr), kMenuPath);
   ASSERT_TRUE(properties["ToolTip"]);
   const gchar* tipTitle = nullptr;
   g_variant_get_child(properties["ToolTip"].get(), 2, "&s", &tipTitle);
@@ -249,13 +308,15 @@ TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivate
   EXPECT_FALSE(popup.contains(Screens::rootCoordinates().fromRoot(Point{640, 20})));
   ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
 
-  // Neither a middle click nor the wheel touches the popup.
-  call("SecondaryActivate", g_variant_new("(ii)", 640, 20));
+  // The wheel leaves the popup alone.
   call("Scroll", g_variant_new("(is)", 120, "vertical"));
   EXPECT_TRUE(harness->delegate().state().trayOpen());
 
   call("Activate", g_variant_new("(ii)", 640, 20));
   EXPECT_FALSE(harness->delegate().state().trayOpen());
+  // A middle click toggles it as the other buttons do.
+  call("SecondaryActivate", g_variant_new("(ii)", 640, 20));
+  EXPECT_TRUE(harness->delegate().state().trayOpen());
   call("SecondaryActivate", g_variant_new("(ii)", 640, 20));
   EXPECT_FALSE(harness->delegate().state().trayOpen());
 
@@ -267,6 +328,61 @@ TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivate
   EXPECT_NEAR(tray().popupFrame()->maxX(), vf.maxX() - 6, 1);
   call("ContextMenu", g_variant_new("(ii)", right, 20));
   EXPECT_FALSE(harness->delegate().state().trayOpen());
+}
+
+// Hosts that show menus read the item's menu through DBusMenu: every control, in the locale in
+// force, with check marks that follow the state, and a chosen row does what the control does.
+TEST_F(StatusNotifierTest, PublishesTheControlsMenuKeepsItCurrentAndPerformsTheChosenRow) {
+  startSniTray();
+  startDelegate();
+  ASSERT_TRUE(registered());
+  AppDelegate& delegate = harness->delegate();
+  const auto shown = [&] {
+    std::vector<std::string> texts;
+    for (const MenuRow& row : menuRows()) {
+      texts.push_back(row.separator ? "-" : row.label);
+    }
+    return texts;
+  };
+  ASSERT_TRUE(runUntil([&] { return !menuRows().empty(); }, 5)) << "no menu at the Menu path";
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Show notes", "Settings…", "-",
+                                               "Automatically collect clipboard images",
+                                               "Pin notes", "-", "Quit Brindlet"}));
+  const bool collecting = delegate.stores().preferences()->value().collectImages;
+  EXPECT_EQ(menuRow("Automatically collect clipboard images")->checked, collecting);
+  EXPECT_EQ(menuRow("Pin notes")->checked, false);
+  EXPECT_FALSE(menuRow("Settings…")->checked.has_value()) << "a plain row has no check mark";
+
+  // Pinning from the fan and turning collection over show in the check marks.
+  delegate.fan().pinNotes();
+  delegate.statePush().state(false);
+  EXPECT_TRUE(runUntil([&] { return menuRow("Pin notes")->checked == true; }, 5));
+  AppPreferences value = delegate.stores().preferences()->value();
+  value.collectImages = !collecting;
+  delegate.preferencesEditing().savePreferences(value, std::nullopt);
+  EXPECT_TRUE(runUntil(
+      [&] { return menuRow("Automatically collect clipboard images")->checked == !collecting; },
+      5));
+
+  // The rows follow the language.
+  delegate.presentation().setLocale("es");
+  delegate.statePush().state(false);
+  EXPECT_TRUE(runUntil([&] { return menuRow("Fijar notas").has_value(); }, 5));
+  EXPECT_EQ(shown(),
+            (std::vector<std::string>{"Mostrar notas", "Ajustes…", "-",
+                                      "Recoger automáticamente las imágenes del portapapeles",
+                                      "Fijar notas", "-", "Salir de Brindlet"}));
+
+  // Choosing a row performs it: unpin, then collection back, then the settings window.
+  choose(*menuRow("Fijar notas"));
+  EXPECT_TRUE(runUntil([&] { return !delegate.state().pinned(); }, 5)) << "still pinned";
+  EXPECT_TRUE(runUntil([&] { return menuRow("Fijar notas")->checked == false; }, 5));
+  choose(*menuRow("Recoger automáticamente las imágenes del portapapeles"));
+  EXPECT_TRUE(runUntil(
+      [&] { return delegate.stores().preferences()->value().collectImages == collecting; }, 5));
+  choose(*menuRow("Ajustes…"));
+  EXPECT_TRUE(runUntil([&] { return delegate.settings().view() != nullptr; }, 5))
+      << "no settings window";
 }
 
 // The symbolic icons the item names, as a host that tints them loads them from the theme path.

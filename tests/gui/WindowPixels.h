@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -48,6 +49,38 @@ inline std::optional<double> meanGreyOfWindow(Display* display, Window window) {
   const double mean = sum / (double(image->width) * image->height);
   XDestroyImage(image);
   return mean;
+}
+
+// The darkest and the lightest grey among the window's pixels, read as meanGreyOfWindow reads
+// them; nothing when the window cannot be read.
+struct GreyRange {
+  double darkest = 1;
+  double lightest = 0;
+};
+inline std::optional<GreyRange> greyRangeOfWindow(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  if (display == nullptr || window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
+      attributes.map_state != IsViewable) {
+    return std::nullopt;
+  }
+  XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
+                            unsigned(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    return std::nullopt;
+  }
+  GreyRange range;
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const double grey = 0.2126 * channel(pixel, image->red_mask) +
+                          0.7152 * channel(pixel, image->green_mask) +
+                          0.0722 * channel(pixel, image->blue_mask);
+      range.darkest = std::min(range.darkest, grey);
+      range.lightest = std::max(range.lightest, grey);
+    }
+  }
+  XDestroyImage(image);
+  return range;
 }
 
 }  // namespace brindlet::testing

@@ -1,7 +1,10 @@
 // A tiny StatusNotifierItem tray for test displays: the watcher (org.kde.StatusNotifierWatcher)
 // and a host that shows every registered item in a small window, by its icon name when the
-// item's theme path has it (as desktop panels do), else by its pixmap. A left click calls
-// Activate, a right click ContextMenu, with the pointer's position, on the button's release.
+// item's theme path has it (as desktop panels do), else by its pixmap. On the button's release,
+// a left click calls Activate and a middle click SecondaryActivate, with the pointer's position;
+// a right click opens the item's menu when it publishes one (Menu, read through DBusMenu's
+// AboutToShow and GetLayout, a chosen row sent back as a "clicked" Event), else calls
+// ContextMenu.
 // Prints "sni tray ready" once it owns the watcher's name; exits 1 when another watcher has it.
 
 #include <gio/gio.h>
@@ -17,6 +20,7 @@ namespace {
 
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
+constexpr const char* kMenuInterface = "com.canonical.dbusmenu";
 constexpr int kIconSize = 24;
 
 constexpr const char* kIntrospection = R"xml(<node>
@@ -48,6 +52,8 @@ struct Item {
   guint newIcon = 0;
   GtkWidget* cell = nullptr;
   GtkWidget* image = nullptr;
+  std::string menuPath;  // empty while the item publishes no menu
+  GtkWidget* menu = nullptr;
 };
 
 struct Tray {
@@ -156,6 +162,10 @@ void iconRead(GObject* source, GAsyncResult* result, gpointer data) {
   const char* themePath = nullptr;
   g_variant_lookup(properties, "IconName", "&s", &name);
   g_variant_lookup(properties, "IconThemePath", "&s", &themePath);
+  const char* menuPath = nullptr;
+  if (g_variant_lookup(properties, "Menu", "&o", &menuPath) && std::string(menuPath) != "/") {
+    found->second->menuPath = menuPath;
+  }
   GdkPixbuf* pixbuf = pixbufOfName(*found->second, name, themePath);
   if (pixbuf == nullptr) {
     if (GVariant* pixmaps =
@@ -187,9 +197,120 @@ void newIcon(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
   readIcon(*static_cast<Item*>(data));
 }
 
+struct MenuRow {
+  Tray* tray;
+  std::string key;
+  gint id;
+};
+
+void rowChosen(GtkMenuItem*, gpointer data) {
+  const auto* row = static_cast<const MenuRow*>(data);
+  auto found = row->tray->items.find(row->key);
+  if (found == row->tray->items.end()) {
+    return;
+  }
+  const Item& item = *found->second;
+  g_dbus_connection_call(
+      row->tray->bus, item.busName.c_str(), item.menuPath.c_str(), kMenuInterface, "Event",
+      g_variant_new("(isvu)", row->id, "clicked", g_variant_new_int32(0), guint(g_get_real_time())),
+      nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+}
+
+// The rows of a GetLayout reply as a menu: labels with their mnemonics, separators, and check
+// marks as the item set them.
+GtkWidget* menuOfLayout(Tray& tray, const std::string& key, GVariant* layout) {
+  GtkWidget* menu = gtk_menu_new();
+  GVariant* children = g_variant_get_child_value(layout, 2);
+  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+    GVariant* boxed = g_variant_get_child_value(children, i);
+    GVariant* child = g_variant_get_variant(boxed);
+    gint id = 0;
+    g_variant_get_child(child, 0, "i", &id);
+    GVariant* properties = g_variant_get_child_value(child, 1);
+    const char* type = nullptr;
+    const char* label = "";
+    const char* toggle = nullptr;
+    gint state = 0;
+    g_variant_lookup(properties, "type", "&s", &type);
+    g_variant_lookup(properties, "label", "&s", &label);
+    g_variant_lookup(properties, "toggle-type", "&s", &toggle);
+    g_variant_lookup(properties, "toggle-state", "i", &state);
+    GtkWidget* row = nullptr;
+    if (type != nullptr && std::string(type) == "separator") {
+      row = gtk_separator_menu_item_new();
+    } else if (toggle != nullptr && std::string(toggle) == "checkmark") {
+      row = gtk_check_menu_item_new_with_mnemonic(label);
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(row), state == 1);
+    } else {
+      row = gtk_menu_item_new_with_mnemonic(label);
+    }
+    g_signal_connect_data(
+        row, "activate", G_CALLBACK(rowChosen), new MenuRow{&tray, key, id},
+        [](gpointer data, GClosure*) { delete static_cast<MenuRow*>(data); }, GConnectFlags(0));
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), row);
+    g_variant_unref(properties);
+    g_variant_unref(child);
+    g_variant_unref(boxed);
+  }
+  g_variant_unref(children);
+  gtk_widget_show_all(menu);
+  return menu;
+}
+
+struct MenuRequest {
+  Tray* tray;
+  std::string key;
+  GdkEvent* trigger;  // the click that opens the menu
+  ~MenuRequest() { gdk_event_free(trigger); }
+};
+
+void layoutRead(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<MenuRequest> request(static_cast<MenuRequest*>(data));
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+  auto found = request->tray->items.find(request->key);
+  if (reply == nullptr || found == request->tray->items.end()) {
+    if (reply != nullptr) {
+      g_variant_unref(reply);
+    }
+    return;
+  }
+  Item& item = *found->second;
+  GVariant* layout = g_variant_get_child_value(reply, 1);
+  if (item.menu != nullptr) {
+    gtk_widget_destroy(item.menu);
+  }
+  item.menu = menuOfLayout(*request->tray, request->key, layout);
+  gtk_menu_attach_to_widget(GTK_MENU(item.menu), item.cell, nullptr);
+  gtk_menu_popup_at_widget(GTK_MENU(item.menu), item.cell, GDK_GRAVITY_SOUTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, request->trigger);
+  GList* rows = gtk_container_get_children(GTK_CONTAINER(item.menu));
+  std::printf("menu of %s: %u rows\n", request->key.c_str(), g_list_length(rows));
+  g_list_free(rows);
+  std::fflush(stdout);
+  g_variant_unref(layout);
+  g_variant_unref(reply);
+}
+
+// As desktop hosts do: tell the item the menu is about to show, then read and show its rows.
+void openMenu(Item& item, GdkEventButton* click) {
+  g_dbus_connection_call(item.tray->bus, item.busName.c_str(), item.menuPath.c_str(),
+                         kMenuInterface, "AboutToShow", g_variant_new("(i)", 0), nullptr,
+                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  g_dbus_connection_call(
+      item.tray->bus, item.busName.c_str(), item.menuPath.c_str(), kMenuInterface, "GetLayout",
+      g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)),
+      G_VARIANT_TYPE("(u(ia{sv}av))"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, layoutRead,
+      new MenuRequest{item.tray, item.key, gdk_event_copy(reinterpret_cast<GdkEvent*>(click))});
+}
+
 gboolean clicked(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto* item = static_cast<Item*>(data);
+  if (event->button == 3 && !item->menuPath.empty()) {
+    openMenu(*item, event);
+    return TRUE;
+  }
   const char* method = event->button == 1   ? "Activate"
+                       : event->button == 2 ? "SecondaryActivate"
                        : event->button == 3 ? "ContextMenu"
                                             : nullptr;
   if (method != nullptr) {
@@ -209,6 +330,9 @@ void removeItem(Tray& tray, const std::string& key) {
   Item& item = *found->second;
   g_dbus_connection_signal_unsubscribe(tray.bus, item.newIcon);
   g_bus_unwatch_name(item.nameWatch);
+  if (item.menu != nullptr) {
+    gtk_widget_destroy(item.menu);
+  }
   gtk_widget_destroy(item.cell);
   std::printf("unregistered %s\n", key.c_str());
   std::fflush(stdout);

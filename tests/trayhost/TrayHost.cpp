@@ -3,7 +3,10 @@
 // with --dark (dark cells, light foreground), like the dark panels of many desktops; a client
 // may switch it by setting _BRINDLET_TRAY_DARK (CARDINAL 1 or 0) on the manager window, which is
 // the status-icon check's dark menu bar. --foreground RRGGBB publishes that foreground in both
-// modes instead, for tests of a tray whose colours do not suit its cells.
+// modes instead, for tests of a tray whose colours do not suit its cells; --no-colours publishes
+// none, as tint2 and trayer do. --confirm-size also answers each docked icon with a synthetic
+// ConfigureNotify of its size a moment after docking it, as tint2 does when it holds an icon to
+// its cell.
 // Prints "tray host ready" once it owns the selection; exits 1 when another tray owns it.
 
 #include <X11/Xatom.h>
@@ -39,6 +42,8 @@ struct TrayHost {
   Atom opcode = None;
   Atom darkRequest = None;
   bool dark = false;
+  bool publishesColours = true;
+  bool confirmsSize = false;
   std::optional<GdkRGBA> fixedForeground;
   std::vector<GtkWidget*> sockets;
 
@@ -46,6 +51,11 @@ struct TrayHost {
 };
 
 void publishColours(TrayHost& host) {
+  const Atom property = XInternAtom(host.display, "_NET_SYSTEM_TRAY_COLORS", False);
+  if (!host.publishesColours) {
+    XDeleteProperty(host.display, host.owner, property);
+    return;
+  }
   const GdkRGBA foreground = host.fixedForeground.value_or(host.appearance().foreground);
   auto channel = [](double value) { return long(value * 65535 + 0.5); };
   // Foreground, error, warning and success, each as 16-bit red, green and blue.
@@ -61,9 +71,8 @@ void publishColours(TrayHost& host) {
                             0,
                             0xaaaa,
                             0};
-  XChangeProperty(host.display, host.owner,
-                  XInternAtom(host.display, "_NET_SYSTEM_TRAY_COLORS", False), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(colours), 12);
+  XChangeProperty(host.display, host.owner, property, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(colours), 12);
 }
 
 // As desktop trays do, each cell has a background of its own for icons without a translucent
@@ -93,6 +102,29 @@ void applyAppearance(TrayHost& host) {
   }
   publishColours(host);
   XFlush(host.display);
+}
+
+// The icon's own size, told again as a window manager tells a client a size it kept.
+gboolean confirmSize(gpointer data) {
+  auto* socket = static_cast<GtkWidget*>(data);
+  GdkWindow* plug = gtk_socket_get_plug_window(GTK_SOCKET(socket));
+  if (plug != nullptr) {
+    Display* display = GDK_WINDOW_XDISPLAY(plug);
+    XConfigureEvent event{};
+    event.type = ConfigureNotify;
+    event.send_event = True;
+    event.display = display;
+    event.event = GDK_WINDOW_XID(plug);
+    event.window = GDK_WINDOW_XID(plug);
+    event.width = gdk_window_get_width(plug);
+    event.height = gdk_window_get_height(plug);
+    event.above = None;
+    XSendEvent(display, event.window, False, StructureNotifyMask,
+               reinterpret_cast<XEvent*>(&event));
+    XFlush(display);
+  }
+  g_object_unref(socket);
+  return G_SOURCE_REMOVE;
 }
 
 void socketGone(GtkWidget* socket, gpointer data) {
@@ -135,6 +167,9 @@ GdkFilterReturn onEvent(GdkXEvent* native, GdkEvent*, gpointer data) {
   g_signal_connect(socket, "destroy", G_CALLBACK(socketGone), host);
   paintCell(*host, socket);
   gtk_socket_add_id(GTK_SOCKET(socket), static_cast<Window>(event->xclient.data.l[2]));
+  if (host->confirmsSize) {
+    g_timeout_add(500, confirmSize, g_object_ref(socket));
+  }
   // A socket whose icon goes away destroys itself (GTK's default "plug-removed").
   return GDK_FILTER_REMOVE;
 }
@@ -156,10 +191,16 @@ int main(int argc, char** argv) {
     const std::string word = argv[i];
     if (word == "--dark") {
       host.dark = true;
+    } else if (word == "--no-colours") {
+      host.publishesColours = false;
+    } else if (word == "--confirm-size") {
+      host.confirmsSize = true;
     } else if (word == "--foreground" && i + 1 < argc && parseColour(argv[i + 1])) {
       host.fixedForeground = parseColour(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: brindlet-trayhost [--dark] [--foreground RRGGBB]\n");
+      std::fprintf(stderr,
+                   "usage: brindlet-trayhost [--dark] [--foreground RRGGBB | --no-colours] "
+                   "[--confirm-size]\n");
       return 2;
     }
   }

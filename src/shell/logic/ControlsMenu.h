@@ -18,6 +18,10 @@ struct MenuItem {
   bool checked = false;
   std::string keyEquivalent;  // e.g. "q" for Control+Q
   bool isSeparator() const { return title.empty(); }
+  // The rows that switch something on and off show a check mark, on or off.
+  bool hasCheckMark() const {
+    return action == MenuAction::toggleImageIntake || action == MenuAction::togglePinned;
+  }
   bool operator==(const MenuItem&) const = default;
 };
 

@@ -11,12 +11,39 @@
 namespace brindlet {
 namespace {
 
-TEST(StatusSymbolTest, TheTraysForegroundDecidesTheInkElseTheTheme) {
+TEST(StatusSymbolTest, ThePublishedForegroundFirstThenWhatIsBehindTheIconThenTheTheme) {
   const Ink published{0.9, 0.8, 0.7};
-  EXPECT_EQ(templateInk(published, false), published);
-  EXPECT_EQ(templateInk(published, true), published);
-  EXPECT_EQ(templateInk(std::nullopt, false), (Ink{0, 0, 0}));
-  EXPECT_EQ(templateInk(std::nullopt, true), (Ink{1, 1, 1}));
+  const Ink black{0, 0, 0};
+  const Ink white{1, 1, 1};
+  const Ink panelBlack{0, 0, 0};
+  EXPECT_EQ(templateInk(published, panelBlack, false), published);
+  EXPECT_EQ(templateInk(published, std::nullopt, true), published);
+  // A light theme's black ink never lands on a dark panel that publishes nothing.
+  EXPECT_EQ(templateInk(std::nullopt, panelBlack, false), white);
+  EXPECT_EQ(templateInk(std::nullopt, Ink{0.96, 0.96, 0.96}, true), black);
+  EXPECT_EQ(templateInk(std::nullopt, std::nullopt, false), black);
+  EXPECT_EQ(templateInk(std::nullopt, std::nullopt, true), white);
+}
+
+TEST(StatusSymbolTest, TheInkAgainstABackgroundIsWhicheverContrastsMore) {
+  const Ink black{0, 0, 0};
+  const Ink white{1, 1, 1};
+  const struct {
+    Ink background;
+    Ink ink;
+  } cases[] = {
+      {{0, 0, 0}, white},           // tint2's default panel
+      {{0.2, 0.2, 0.2}, white},     // a dark grey panel (trayer)
+      {{0.4, 0.4, 0.4}, white},     // mid grey: white still reads better
+      {{0.6, 0.6, 0.6}, black},     // light grey
+      {{0.96, 0.96, 0.96}, black},  // a light panel
+      {{0, 0, 0.8}, white},         // saturated blue
+      {{1, 1, 0}, black},           // yellow is light
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(inkAgainst(c.background), c.ink)
+        << c.background.red << " " << c.background.green << " " << c.background.blue;
+  }
 }
 
 // Strongest alpha, and whether every visible pixel carries the ink.
