@@ -2,7 +2,7 @@
 # Builds the benchmarks, prints their figures, and ends with one table: figure, Brindlet, bare
 # WebKitGTK (or the named baseline), ratio. Nothing is asserted.
 # Usage: bench/run-benchmarks.sh [build dir] [writes] [ocr] [startup] [rest] [motion] [state]
-#          [images] [floats] [large]
+#          [images] [floats] [large] [posts]
 #   (no section named: all of them). The display sections run under tests/gui/with-display.sh
 #   (private Xvfb, session bus, openbox).
 # Environment: OCR_RUNS (recognition runs per figure, 5), RUNS (start-up launches per program,
@@ -24,7 +24,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Each section prints its figures and "TABLE|figure|Brindlet|baseline" lines for the summary;
 # a new section is added at the end of this list and of the case below.
-all_sections=(writes ocr startup rest motion state images floats large)
+all_sections=(writes ocr startup rest motion state images floats large posts)
 
 if [[ "${1:-}" == "--inside" ]]; then
   shift
@@ -82,6 +82,10 @@ if [[ "${1:-}" == "--inside" ]]; then
         "$bench_dir/large_inputs_bench" handoff "$ui_root"
         "$bench_dir/large_inputs_bench" ready "$ui_root" "$probe" "${RUNS:-10}"
         ;;
+      posts)
+        echo "== Page posts: five of 10 MB, bursts of 1000 \"openUrl\""
+        "$bench_dir/page_posts_bench" "$ui_root"
+        ;;
     esac
     echo
   done
@@ -102,7 +106,7 @@ fi
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLET_WERROR=ON >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target note_file_writes_bench ocr_bench launch_bench \
   bare_webview_probe brindlet_probe state_push_bench bench_resources image_intake_bench \
-  float_bench large_inputs_bench brindlet-dragsource >/dev/null
+  float_bench large_inputs_bench page_posts_bench brindlet-dragsource >/dev/null
 
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT

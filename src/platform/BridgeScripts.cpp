@@ -1,5 +1,7 @@
 #include "BridgeScripts.h"
 
+#include <string>
+
 namespace brindlet {
 namespace {
 
@@ -19,40 +21,42 @@ constexpr const char* kPageShim = R"JS((() => {
                                            configurable: false, writable: false});
 })();)JS";
 
-// Isolated world: the real handler, and whether this frame is the top one.
-constexpr const char* kForwarder = R"JS((() => {
+// Isolated world: the real handler, and whether this frame is the top one. A body longer
+// than any message may be (MAX_LENGTH, in UTF-16 units, each at least one UTF-8 byte) is not
+// sent over: receiving it alone would hold up our main loop.
+constexpr std::string_view kForwarder = R"JS((() => {
   const handler = window.webkit.messageHandlers.brindlet;
   const mainFrame = window.top === window;
   window.addEventListener("brindlet-bridge-post", (event) => {
-    if (typeof event.detail === "string") {
+    if (typeof event.detail === "string" && event.detail.length <= MAX_LENGTH) {
       handler.postMessage({mainFrame, body: event.detail});
     }
   });
 })();)JS";
 
+std::string forwarderSource() {
+  std::string source(kForwarder);
+  const std::string_view placeholder = "MAX_LENGTH";
+  source.replace(source.find(placeholder), placeholder.size(),
+                 std::to_string(kPageMessageLimits.maxBytes));
+  return source;
+}
+
 }  // namespace
 
 const std::vector<BridgeScript>& bridgeScripts() {
-  static const std::vector<BridgeScript> scripts = {{kForwarder, kBridgeWorldName},
+  static const std::string forwarder = forwarderSource();
+  static const std::vector<BridgeScript> scripts = {{forwarder.c_str(), kBridgeWorldName},
                                                     {kPageShim, nullptr}};
   return scripts;
 }
 
-std::optional<BridgePost> bridgePostFromJSON(const std::optional<nlohmann::json>& forwarded) {
-  if (!forwarded || !forwarded->is_object()) {
+std::optional<BridgePost> bridgePostFromText(bool mainFrame, std::string_view body) {
+  auto parsed = parseBoundedJson(body, kPageMessageLimits);
+  if (!parsed) {
     return std::nullopt;
   }
-  auto mainFrame = forwarded->find("mainFrame");
-  auto body = forwarded->find("body");
-  if (mainFrame == forwarded->end() || !mainFrame->is_boolean() || body == forwarded->end() ||
-      !body->is_string()) {
-    return std::nullopt;
-  }
-  auto parsed = nlohmann::json::parse(body->get_ref<const std::string&>(), nullptr, false);
-  if (parsed.is_discarded()) {
-    return std::nullopt;
-  }
-  return BridgePost{std::move(parsed), mainFrame->get<bool>()};
+  return BridgePost{std::move(*parsed), mainFrame};
 }
 
 }  // namespace brindlet

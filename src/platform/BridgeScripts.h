@@ -7,9 +7,12 @@
 // window.webkit.messageHandlers.brindlet.postMessage(body) interface.
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "BoundedJson.h"
 
 namespace brindlet {
 
@@ -30,8 +33,13 @@ struct BridgePost {
   bool mainFrame = false;
 };
 
-// What the isolated world forwards: {"mainFrame": bool, "body": "<JSON text>"}. Anything else
-// (or a body that is not JSON) is refused.
-std::optional<BridgePost> bridgePostFromJSON(const std::optional<nlohmann::json>& forwarded);
+// Every message a page needs is far within these (the longest, a text of 64 KiB, escaped):
+// parsing, copying and dumping JSON recurse per level, and megabytes of text would hold up
+// the main loop before anything could refuse them.
+inline constexpr JsonLimits kPageMessageLimits{1024 * 1024, 32};
+
+// What the isolated world forwards: whether the post came from the top frame, and the body as
+// JSON text. A body that is not JSON, or is over kPageMessageLimits, is refused unparsed.
+std::optional<BridgePost> bridgePostFromText(bool mainFrame, std::string_view body);
 
 }  // namespace brindlet

@@ -4,8 +4,10 @@
 
 namespace brindlet {
 
-void openInDefaultBrowser(const std::string& uri) {
-  g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, nullptr, nullptr);
+BrowserLauncher::BrowserLauncher() : queue_("app.brindlet.browser") {}
+
+void BrowserLauncher::open(const std::string& uri) {
+  queue_.async([uri] { g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr); });
 }
 
 }  // namespace brindlet

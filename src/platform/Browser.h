@@ -2,10 +2,26 @@
 
 #include <string>
 
+#include "SerialQueue.h"
+
 namespace brindlet {
 
-// Hands an outside link to the user's default browser. Returns at once; a failure to launch is
-// not reported (the link simply does not open).
-void openInDefaultBrowser(const std::string& uri);
+// Hands outside links to the user's default browser on a worker of its own: finding the browser
+// reads desktop entries and starting it forks, milliseconds each that a burst of links would
+// take from the main loop. Links are handed on in order; a failure to launch is not reported
+// (the link simply does not open).
+class BrowserLauncher {
+ public:
+  BrowserLauncher();
+  // Links not yet handed on are dropped; one being handed on is waited for.
+  ~BrowserLauncher() = default;
+  BrowserLauncher(const BrowserLauncher&) = delete;
+  BrowserLauncher& operator=(const BrowserLauncher&) = delete;
+
+  void open(const std::string& uri);
+
+ private:
+  SerialQueue queue_;
+};
 
 }  // namespace brindlet

@@ -35,12 +35,31 @@ struct WebView::Impl {
   static void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
                               gpointer data) {
     auto* impl = static_cast<Impl*>(data);
-    auto post = bridgePostFromJSON(jscValueToJSON(webkit_javascript_result_get_js_value(result)));
+    auto post = forwardedPost(webkit_javascript_result_get_js_value(result));
     if (!post || !impl->onMessage) {
       return;
     }
     auto handler = impl->onMessage;  // the handler may destroy this view
     handler(post->body, post->mainFrame);
+  }
+
+  // The forwarder's {mainFrame, body} read field by field: the body, which the page chose,
+  // is measured before any JSON is made of it.
+  static std::optional<BridgePost> forwardedPost(JSCValue* forwarded) {
+    if (!forwarded || !jsc_value_is_object(forwarded)) {
+      return std::nullopt;
+    }
+    auto mainFrame =
+        GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(forwarded, "mainFrame"));
+    auto body = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(forwarded, "body"));
+    if (!jsc_value_is_boolean(mainFrame.get()) || !jsc_value_is_string(body.get())) {
+      return std::nullopt;
+    }
+    GBytesPtr text = GBytesPtr::adopt(jsc_value_to_string_as_bytes(body.get()));
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(text.get(), &size));
+    return bridgePostFromText(jsc_value_to_boolean(mainFrame.get()),
+                              std::string_view(bytes ? bytes : "", size));
   }
 
   static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Browser.h"
 #include "GLibHolders.h"
 #include "HttpFetch.h"
 #include "SemVer.h"
@@ -15,6 +14,7 @@ namespace {
 constexpr std::string_view repositoryName = "Brindlet";
 // The release document is a few kilobytes; a longer answer is not it.
 constexpr std::size_t kMaxReleaseDocumentBytes = 1024 * 1024;
+constexpr int kHttpsPort = 443;
 
 std::string repositoryPath() {
   return std::string("/") + BRINDLET_REPOSITORY_OWNER + "/" + std::string(repositoryName);
@@ -110,12 +110,15 @@ std::optional<std::string> isAllowedExternalURL(std::string_view text) {
   const char* hostPart = g_uri_get_host(parsed);
   const std::string host = hostPart ? lowercase(hostPart) : "";
   const bool hasUserInfo = g_uri_get_userinfo(parsed) != nullptr;
+  // Another port is another server on that host: only https's own (-1: none written).
+  const int port = g_uri_get_port(parsed);
+  const bool defaultPort = port == -1 || port == kHttpsPort;
   // "." and ".." segments already resolved as a browser resolves them, so
   // "/owner/Brindlet/../other" is judged as "/owner/other".
   const std::string path = g_uri_get_path(parsed);
   GCharPtr serialized(g_uri_to_string(parsed));
   g_uri_unref(parsed);
-  if (host.empty() || hasUserInfo) {
+  if (host.empty() || hasUserInfo || !defaultPort) {
     return std::nullopt;
   }
   const bool repositoryPage = host == lowercase(BRINDLET_CODE_WEB_HOST) && isWithinRepository(path);
@@ -123,14 +126,6 @@ std::optional<std::string> isAllowedExternalURL(std::string_view text) {
     return std::string(serialized.get());
   }
   return std::nullopt;
-}
-
-bool openExternalURL(std::string_view text) {
-  const auto allowed = isAllowedExternalURL(text);
-  if (allowed) {
-    openInDefaultBrowser(*allowed);
-  }
-  return allowed.has_value();
 }
 
 }  // namespace brindlet::UpdateChecker

@@ -48,11 +48,8 @@ void checkAgainst(const std::string& endpointURL, double deadline,
 
 // The link as checked (re-serialised, dot segments resolved) when it may be opened in the
 // user's browser: https on the code host's web host within the repository, or anywhere on the
-// product's web site. Links with user information or a backslash are refused.
+// product's web site, on https's own port. Links with user information or a backslash are
+// refused.
 std::optional<std::string> isAllowedExternalURL(std::string_view text);
-
-// Opens the checked form of `text` in the default browser when the allow-list admits it; true
-// when it was handed over.
-bool openExternalURL(std::string_view text);
 
 }  // namespace brindlet::UpdateChecker

@@ -3,6 +3,7 @@
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "InboxItem.h"
+#include "LinkOpener.h"
 #include "LoginItem.h"
 #include "NativeTexts.h"
 #include "OcrReply.h"
@@ -73,7 +74,10 @@ void ServiceRequests::openExternalURL(const std::string& url) {
   if (testing_) {
     return;
   }
-  UpdateChecker::openExternalURL(url);
+  if (!links_) {
+    links_ = std::make_unique<LinkOpener>();
+  }
+  links_->open(url);
 }
 
 void ServiceRequests::applyLaunchAtLogin(bool enabled) {

@@ -10,6 +10,7 @@
 namespace brindlet {
 
 class Bridge;
+class LinkOpener;
 class LoginItem;
 class Presentation;
 class TextRecognition;
@@ -27,7 +28,8 @@ class ServiceRequests {
   void recognizeText(const InboxItem& item, WebView* sender);
   // In testing mode the answer is fixed: the self-checks must not reach the network.
   void checkUpdates(WebView* sender);
-  // Only links the allow-list admits, never in testing mode.
+  // Only links the allow-list admits, the same one at most once a second; never in testing
+  // mode.
   void openExternalURL(const std::string& url);
   // Brings the login item in line with the setting; reports its own failure. Nothing in
   // testing mode.
@@ -49,6 +51,7 @@ class ServiceRequests {
   // Made on the first request: its worker and models cost nothing until then.
   std::unique_ptr<TextRecognition> recognition_;
   std::unique_ptr<LoginItem> loginItem_;
+  std::unique_ptr<LinkOpener> links_;
 };
 
 }  // namespace brindlet

@@ -187,6 +187,41 @@ TEST_F(DispatchMessageTest, RemoveOfAnUnknownNoteReportsItAndChangesNothing) {
   EXPECT_TRUE(harness.delegate().state().previewing());
 }
 
+// A page can hand the bridge any text as a post (the bridge's own event, which a page script may
+// dispatch). Nesting a million deep crashed the receiver as it copied the value; megabytes were
+// parsed before anything looked at them. Both are dropped unread, like any refused message.
+TEST_F(DispatchMessageTest, DeepOrOversizedPostsAreDroppedUnread) {
+  const auto postRaw = [&](WebView& view, const std::string& build) {
+    harness.evaluate(view,
+                     "(() => { const deep = (n) => '['.repeat(n) + ']'.repeat(n);"
+                     " dispatchEvent(new CustomEvent('brindlet-bridge-post', {detail: " +
+                         build + "})); return true; })()");
+    testing::spin(0.1);
+  };
+  const auto appearance = harness.delegate().state().appearance();
+  ASSERT_NE(appearance, "paper");
+  harness.record(harness.fan());
+  harness.record(harness.settings());
+
+  postRaw(harness.fan(), R"('{"type":"surfaces","surfaces":[{"x":' + deep(1000000) + '}]}')");
+  postRaw(harness.settings(),
+          R"('{"type":"savePreferences","value":{"collectImages":' + deep(1000000) + '}}')");
+  // A valid message, but over the size any page message needs.
+  postRaw(harness.fan(),
+          R"('{"type":"setAppearance","value":"paper","pad":"' + 'x'.repeat(2 << 20) + '"}')");
+  harness.post(harness.fan(), json{{"type", "copy"}, {"id", note}});
+
+  EXPECT_EQ(receivedTypes(harness.fan()), std::vector<std::string>{"copied"});
+  EXPECT_TRUE(receivedTypes(harness.settings()).empty());
+  EXPECT_EQ(harness.delegate().state().appearance(), appearance);
+  EXPECT_FALSE(harness.delegate().state().lastError().has_value());
+
+  // The same message within the bounds acts.
+  postRaw(harness.fan(),
+          R"('{"type":"setAppearance","value":"paper","pad":"' + 'x'.repeat(1000) + '"}')");
+  EXPECT_EQ(harness.delegate().state().appearance(), "paper");
+}
+
 // Any JSON value may arrive as "value"; only a settings record may be saved.
 TEST_F(DispatchMessageTest, SavePreferencesWithAnUndecodableValueReportsAnError) {
   const std::vector<json> values{7,       "text",         json::array({1, 2}),

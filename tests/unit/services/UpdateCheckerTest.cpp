@@ -221,6 +221,14 @@ TEST(UpdateCheckerTest, AllowListAdmitsOnlyTheRepositoryAndTheWebSite) {
       refused("https://" + websiteHost + ".evil.test/"),
       refused("https://" + websiteHost + "evil.test/"),
       refused("https://" + webHost + "evil.test" + repoPath),
+      // Another port is another server: only the scheme's own.
+      refused("https://" + webHost + ":22" + repoPath),
+      refused(site + ":8443/"),
+      refused(site + ":0/"),
+      refused(site + ":80/"),
+      same(site + ":443/"),
+      same("https://" + webHost + ":443" + repoPath),
+      {site + ":/", site + "/"},
       same(site + "/"),
       same(site + "/anything/at/all?q=1"),
       refused("https://WWW." + websiteHost + "/"),
@@ -231,9 +239,6 @@ TEST(UpdateCheckerTest, AllowListAdmitsOnlyTheRepositoryAndTheWebSite) {
       refused("//" + webHost + repoPath),
   };
   for (const auto& row : rows) {
-    if (!row.opened) {
-      EXPECT_FALSE(UpdateChecker::openExternalURL(row.link)) << row.link;
-    }
     EXPECT_EQ(UpdateChecker::isAllowedExternalURL(row.link), row.opened) << row.link;
   }
 }
