@@ -13,6 +13,7 @@
 
 #include "FileContents.h"
 #include "GLibHolders.h"
+#include "SessionFolders.h"
 #include "StoreError.h"
 #include "SystemError.h"
 #include "TextRules.h"
@@ -44,35 +45,9 @@ void createFolder(const std::filesystem::path& path) {
   }
 }
 
-bool isRealFolder(const std::filesystem::path& path) {
-  GStatBuf info;
-  return g_lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool entryExists(const std::filesystem::path& path) {
   GStatBuf info;
   return g_lstat(path.c_str(), &info) == 0;
-}
-
-// Deletes the UUID-named folders that earlier runs left behind; anything else stays.
-void purgeSessionFolders(const std::filesystem::path& root) {
-  GErrorOut error;
-  GDirPtr dir(g_dir_open(root.c_str(), 0, error.out()));
-  if (!dir) {
-    throw SystemError::fromGError(error.get());
-  }
-  std::vector<std::filesystem::path> stale;
-  while (const gchar* name = g_dir_read_name(dir.get())) {
-    const auto path = root / name;
-    // Symbolic links are never followed, so nothing outside the root is deleted.
-    if (g_uuid_string_is_valid(name) && isRealFolder(path)) {
-      stale.push_back(path);
-    }
-  }
-  for (const auto& path : stale) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
 }
 
 void validateText(std::string_view text) {
@@ -149,9 +124,9 @@ std::string trimDotsAndSpaces(std::string_view text) {
 SessionStore::SessionStore(const std::filesystem::path& root, Clock clock)
     : clock_(std::move(clock)) {
   createFolder(root);
-  purgeSessionFolders(root);
-  directory_ = root / newUUID();
-  createFolder(directory_);
+  purgeUnheldSessionFolders(root);
+  folder_ = HeldSessionFolder::create(root);
+  directory_ = folder_.path();
 }
 
 std::time_t SessionStore::now() const {
@@ -258,8 +233,7 @@ void SessionStore::clear() {
 }
 
 void SessionStore::cleanup() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
+  removeFolderTree(directory_);
 }
 
 std::string SessionStore::sanitizeFileStem(std::string_view text, std::string_view fallback,

@@ -11,6 +11,7 @@
 
 #include "InboxItem.h"
 #include "PendingFile.h"
+#include "SessionFolders.h"
 
 namespace brindlet {
 
@@ -42,7 +43,8 @@ class SessionStore {
   static constexpr std::size_t capacity = 30;
   static constexpr std::size_t maxTextBytes = 65536;
 
-  // Purges session folders left by earlier runs under `root`, then creates this run's folder.
+  // Purges the session folders under `root` that no running store holds (those of earlier
+  // runs), then creates this run's folder and holds it for the store's life.
   explicit SessionStore(const std::filesystem::path& root, Clock clock = {});
 
   const std::filesystem::path& directory() const { return directory_; }
@@ -83,6 +85,7 @@ class SessionStore {
   void append(InboxItem item);
   std::time_t now() const;
 
+  HeldSessionFolder folder_;
   std::filesystem::path directory_;
   std::vector<InboxItem> items_;
   Clock clock_;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -317,6 +318,9 @@ TEST_F(SessionStoreTest, OpeningPurgesOnlyEarlierSessionFolders) {
   fs::create_directories(outside);
   std::ofstream(outside / "precious.txt") << "mine";
   fs::create_directory_symlink(outside, uuidLink);
+  // Links inside an old session go with it; what they point at stays.
+  fs::create_directory_symlink(outside, oldSession / "nested" / "folder link");
+  fs::create_symlink(outside / "precious.txt", oldSession / "file link");
 
   auto store = openStore();
   EXPECT_FALSE(fs::exists(oldSession));
@@ -331,11 +335,26 @@ TEST_F(SessionStoreTest, OpeningPurgesOnlyEarlierSessionFolders) {
   EXPECT_TRUE(fs::is_directory(store.directory()));
   EXPECT_EQ(store.directory().parent_path(), root_);
   EXPECT_TRUE(store.items().empty());
+}
 
-  // A second launch purges the first one's folder.
-  auto next = openStore();
-  EXPECT_FALSE(fs::exists(store.directory()));
-  EXPECT_TRUE(fs::is_directory(next.directory()));
+// Two copies sharing a home (two displays, a remote session): the second one's purge must not
+// take the folder of the first while it runs; once the first has gone, the next launch does.
+TEST_F(SessionStoreTest, PurgeSparesTheFoldersOfRunningStores) {
+  std::optional<SessionStore> first(openStore());
+  const auto kept = first->addText("first copy's note", "main");
+  const fs::path firstFolder = first->directory();
+
+  auto second = openStore();
+  EXPECT_TRUE(fs::is_regular_file(kept.fileURL));
+  EXPECT_NO_THROW(first->addText("still works", "main"));
+  EXPECT_NE(second.directory(), firstFolder);
+
+  first.reset();  // the copy quits without cleaning up, as after a crash
+  EXPECT_TRUE(fs::is_directory(firstFolder));
+  auto third = openStore();
+  EXPECT_FALSE(fs::exists(firstFolder));
+  EXPECT_TRUE(fs::is_directory(second.directory()));
+  EXPECT_TRUE(fs::is_directory(third.directory()));
 }
 
 TEST_F(SessionStoreTest, OpeningFailsWhenTheRootIsAFile) {
