@@ -4,6 +4,7 @@
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -48,6 +49,11 @@ void createFolder(const std::filesystem::path& path) {
 bool entryExists(const std::filesystem::path& path) {
   GStatBuf info;
   return g_lstat(path.c_str(), &info) == 0;
+}
+
+// A note file is ours alone; one that is gone or was swapped for a folder is left as it is.
+void deleteNoteFile(const std::filesystem::path& file) {
+  ::unlink(file.c_str());
 }
 
 void validateText(std::string_view text) {
@@ -209,7 +215,7 @@ InboxItem SessionStore::updateText(std::string_view id, std::string_view text) {
   InboxItem replacement{found->id,      titleOf(firstLine(text)), std::string(text), found->fileURL,
                         found->display, contentHash(text),        std::nullopt,      std::nullopt};
   *found = replacement;
-  std::erase_if(items_, [&](const InboxItem& other) {
+  discardWhere([&](const InboxItem& other) {
     return other.text && other.id != replacement.id && other.contentHash == replacement.contentHash;
   });
   return replacement;
@@ -226,10 +232,73 @@ InboxItem SessionStore::item(std::string_view id) const {
 
 void SessionStore::remove(std::string_view id) {
   std::erase_if(items_, [&](const InboxItem& item) { return item.id == id; });
+  handedDown_.erase(std::string(id));
 }
 
 void SessionStore::clear() {
   items_.clear();
+  handedDown_.clear();
+}
+
+void SessionStore::discard(std::string_view id) {
+  discardWhere([&](const InboxItem& item) { return item.id == id; });
+}
+
+void SessionStore::discardAll() {
+  discardWhere([](const InboxItem&) { return true; });
+}
+
+NoteFileHold SessionStore::hold(const InboxItem& item) const {
+  NoteFileHold hold;
+  hold.users_ = users_;
+  hold.file_ = item.fileURL;
+  ++users_->holds[item.fileURL];
+  return hold;
+}
+
+void SessionStore::retire(const InboxItem& item) {
+  retireFile(item.fileURL);
+  if (const auto older = handedDown_.extract(item.id)) {
+    retireFile(older.mapped());
+  }
+}
+
+void SessionStore::retireFile(const std::filesystem::path& file) {
+  if (users_->holds.contains(file)) {
+    users_->left.insert(file);
+  } else {
+    deleteNoteFile(file);
+  }
+}
+
+NoteFileHold::NoteFileHold(NoteFileHold&& other) noexcept
+    : users_(std::move(other.users_)), file_(std::move(other.file_)) {
+  other.users_.reset();
+}
+
+NoteFileHold& NoteFileHold::operator=(NoteFileHold&& other) noexcept {
+  if (this != &other) {
+    release();
+    users_ = std::move(other.users_);
+    file_ = std::move(other.file_);
+    other.users_.reset();
+  }
+  return *this;
+}
+
+void NoteFileHold::release() {
+  const auto users = std::exchange(users_, {}).lock();
+  if (!users) {
+    return;
+  }
+  const auto found = users->holds.find(file_);
+  if (found == users->holds.end() || --found->second > 0) {
+    return;
+  }
+  users->holds.erase(found);
+  if (users->left.erase(file_) > 0) {
+    deleteNoteFile(file_);
+  }
 }
 
 void SessionStore::cleanup() {
@@ -266,12 +335,44 @@ std::filesystem::path SessionStore::uniqueURL(const std::string& stem,
 }
 
 void SessionStore::append(InboxItem item) {
+  // The replaced copy's file goes down to the newcomer instead of going at once: whoever took
+  // it a moment before (the same picture copied twice) still finds it, and no content keeps
+  // more than two files.
+  std::optional<std::filesystem::path> inherited;
   std::erase_if(items_, [&](const InboxItem& existing) {
-    return existing.kind() == item.kind() && existing.contentHash == item.contentHash;
+    if (existing.kind() != item.kind() || existing.contentHash != item.contentHash) {
+      return false;
+    }
+    if (const auto older = handedDown_.extract(existing.id)) {
+      retireFile(older.mapped());
+    }
+    if (inherited) {
+      retireFile(*inherited);
+    }
+    inherited = existing.fileURL;
+    return true;
   });
+  if (inherited) {
+    handedDown_[item.id] = *inherited;
+  }
   items_.push_back(std::move(item));
   if (items_.size() > capacity) {
-    items_.erase(items_.begin(), items_.end() - static_cast<std::ptrdiff_t>(capacity));
+    const std::size_t excess = items_.size() - capacity;
+    std::size_t index = 0;
+    discardWhere([&](const InboxItem&) { return index++ < excess; });
+  }
+}
+
+template <typename Predicate>
+void SessionStore::discardWhere(Predicate leaves) {
+  std::vector<InboxItem> kept;
+  std::vector<InboxItem> left;
+  for (auto& item : items_) {
+    (leaves(item) ? left : kept).push_back(std::move(item));
+  }
+  items_ = std::move(kept);
+  for (const auto& item : left) {
+    retire(item);
   }
 }
 

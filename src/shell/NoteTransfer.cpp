@@ -168,7 +168,7 @@ void NoteTransfer::keepFullPreviews(const std::vector<InboxItem>& current) {
   });
 }
 
-void NoteTransfer::beginDrag(const InboxItem& item) {
+void NoteTransfer::beginDrag(const InboxItem& item, NoteFileHold fileHold) {
   const auto press =
       neighbours_.pointer != nullptr ? neighbours_.pointer->lastMouse() : std::nullopt;
   WebView* view = fan_.view();
@@ -186,7 +186,9 @@ void NoteTransfer::beginDrag(const InboxItem& item) {
   if (!drag_) {
     state_.setDragging(false);
     fan_.scheduleDismiss();
+    return;
   }
+  draggedFile_ = std::move(fileHold);
 }
 
 void NoteTransfer::beginTextDrag(const std::string& text) {
@@ -207,6 +209,8 @@ void NoteTransfer::beginTextDrag(const std::string& text) {
 }
 
 void NoteTransfer::dragEnded() {
+  // The receiver has taken the file by now (the drop's finish comes before the end).
+  draggedFile_.release();
   state_.setDragging(false);
   fan_.scheduleDismiss();
   // The session ends itself from its own callback: release it on a later turn.
