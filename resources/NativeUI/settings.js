@@ -50,6 +50,7 @@
     let recording = null;  // "text" or "open" while a row records
     let pendingDown = null;
     let updateText = '';
+    let errorText = '';  // the native side's last error, until the page saves again
 
     // The two controls sit in the window's hole near the top-left corner; the rest of the
     // band drags the window.
@@ -75,6 +76,7 @@
     }
 
     function save(value, editing) {
+      errorText = '';
       const message = { type: 'savePreferences', value: value };
       if (editing) {
         message.editingShortcut = editing;
@@ -131,7 +133,11 @@
     ]);
     update.dataset.updateRow = '';
 
+    const notice = el('p', { className: 'native-settings-error' });
+    notice.setAttribute('role', 'alert');
+
     const body = el('div', { className: 'native-settings-body' }, [
+      notice,
       section('General', [collect.row, pin.row, login.row, dock.row]),
       section('Appearance', [el('div', { className: 'native-swatches' }, swatches)]),
       section('Language', [labelled('Language', language)]),
@@ -192,6 +198,8 @@
         row.hints.replaceChildren(...mine.map((change) => hint(change, target)));
       }
       updateStatus.textContent = updateText;
+      notice.textContent = errorText;
+      notice.hidden = !errorText;
       reportHeight();
     }
 
@@ -277,6 +285,9 @@
           break;
         case 'updateStatus':
           updateText = describeUpdate(message.value);
+          break;
+        case 'error':
+          errorText = String(message.message || '');
           break;
         default:
           return;

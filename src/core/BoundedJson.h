@@ -18,10 +18,13 @@ struct JsonLimits {
   std::size_t maxBytes = 64 * 1024;
   // Arrays and objects inside each other.
   int maxDepth = 32;
+  // Leave out the arrays and objects nested deeper than maxDepth (they read as absent) instead
+  // of refusing the whole document, for readers that look only so deep.
+  bool dropDeeper = false;
 };
 
 // The value in `text`; nothing when it is not JSON, is longer than maxBytes or nests deeper than
-// maxDepth.
+// maxDepth (unless dropDeeper). The parser keeps its own stack: depth costs no recursion.
 std::optional<nlohmann::json> parseBoundedJson(std::string_view text, const JsonLimits& limits);
 
 struct JsonFile {

@@ -4,6 +4,7 @@
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 
 #include "FileContents.h"
 #include "GLibHolders.h"
+#include "SessionFolders.h"
 #include "StoreError.h"
 #include "SystemError.h"
 #include "TextRules.h"
@@ -44,35 +46,14 @@ void createFolder(const std::filesystem::path& path) {
   }
 }
 
-bool isRealFolder(const std::filesystem::path& path) {
-  GStatBuf info;
-  return g_lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool entryExists(const std::filesystem::path& path) {
   GStatBuf info;
   return g_lstat(path.c_str(), &info) == 0;
 }
 
-// Deletes the UUID-named folders that earlier runs left behind; anything else stays.
-void purgeSessionFolders(const std::filesystem::path& root) {
-  GErrorOut error;
-  GDirPtr dir(g_dir_open(root.c_str(), 0, error.out()));
-  if (!dir) {
-    throw SystemError::fromGError(error.get());
-  }
-  std::vector<std::filesystem::path> stale;
-  while (const gchar* name = g_dir_read_name(dir.get())) {
-    const auto path = root / name;
-    // Symbolic links are never followed, so nothing outside the root is deleted.
-    if (g_uuid_string_is_valid(name) && isRealFolder(path)) {
-      stale.push_back(path);
-    }
-  }
-  for (const auto& path : stale) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
+// A note file is ours alone; one that is gone or was swapped for a folder is left as it is.
+void deleteNoteFile(const std::filesystem::path& file) {
+  ::unlink(file.c_str());
 }
 
 void validateText(std::string_view text) {
@@ -149,9 +130,9 @@ std::string trimDotsAndSpaces(std::string_view text) {
 SessionStore::SessionStore(const std::filesystem::path& root, Clock clock)
     : clock_(std::move(clock)) {
   createFolder(root);
-  purgeSessionFolders(root);
-  directory_ = root / newUUID();
-  createFolder(directory_);
+  purgeUnheldSessionFolders(root);
+  folder_ = HeldSessionFolder::create(root);
+  directory_ = folder_.path();
 }
 
 std::time_t SessionStore::now() const {
@@ -234,7 +215,7 @@ InboxItem SessionStore::updateText(std::string_view id, std::string_view text) {
   InboxItem replacement{found->id,      titleOf(firstLine(text)), std::string(text), found->fileURL,
                         found->display, contentHash(text),        std::nullopt,      std::nullopt};
   *found = replacement;
-  std::erase_if(items_, [&](const InboxItem& other) {
+  discardWhere([&](const InboxItem& other) {
     return other.text && other.id != replacement.id && other.contentHash == replacement.contentHash;
   });
   return replacement;
@@ -251,15 +232,77 @@ InboxItem SessionStore::item(std::string_view id) const {
 
 void SessionStore::remove(std::string_view id) {
   std::erase_if(items_, [&](const InboxItem& item) { return item.id == id; });
+  handedDown_.erase(std::string(id));
 }
 
 void SessionStore::clear() {
   items_.clear();
+  handedDown_.clear();
+}
+
+void SessionStore::discard(std::string_view id) {
+  discardWhere([&](const InboxItem& item) { return item.id == id; });
+}
+
+void SessionStore::discardAll() {
+  discardWhere([](const InboxItem&) { return true; });
+}
+
+NoteFileHold SessionStore::hold(const InboxItem& item) const {
+  NoteFileHold hold;
+  hold.users_ = users_;
+  hold.file_ = item.fileURL;
+  ++users_->holds[item.fileURL];
+  return hold;
+}
+
+void SessionStore::retire(const InboxItem& item) {
+  retireFile(item.fileURL);
+  if (const auto older = handedDown_.extract(item.id)) {
+    retireFile(older.mapped());
+  }
+}
+
+void SessionStore::retireFile(const std::filesystem::path& file) {
+  if (users_->holds.contains(file)) {
+    users_->left.insert(file);
+  } else {
+    deleteNoteFile(file);
+  }
+}
+
+NoteFileHold::NoteFileHold(NoteFileHold&& other) noexcept
+    : users_(std::move(other.users_)), file_(std::move(other.file_)) {
+  other.users_.reset();
+}
+
+NoteFileHold& NoteFileHold::operator=(NoteFileHold&& other) noexcept {
+  if (this != &other) {
+    release();
+    users_ = std::move(other.users_);
+    file_ = std::move(other.file_);
+    other.users_.reset();
+  }
+  return *this;
+}
+
+void NoteFileHold::release() {
+  const auto users = std::exchange(users_, {}).lock();
+  if (!users) {
+    return;
+  }
+  const auto found = users->holds.find(file_);
+  if (found == users->holds.end() || --found->second > 0) {
+    return;
+  }
+  users->holds.erase(found);
+  if (users->left.erase(file_) > 0) {
+    deleteNoteFile(file_);
+  }
 }
 
 void SessionStore::cleanup() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
+  removeFolderTree(directory_);
 }
 
 std::string SessionStore::sanitizeFileStem(std::string_view text, std::string_view fallback,
@@ -292,12 +335,44 @@ std::filesystem::path SessionStore::uniqueURL(const std::string& stem,
 }
 
 void SessionStore::append(InboxItem item) {
+  // The replaced copy's file goes down to the newcomer instead of going at once: whoever took
+  // it a moment before (the same picture copied twice) still finds it, and no content keeps
+  // more than two files.
+  std::optional<std::filesystem::path> inherited;
   std::erase_if(items_, [&](const InboxItem& existing) {
-    return existing.kind() == item.kind() && existing.contentHash == item.contentHash;
+    if (existing.kind() != item.kind() || existing.contentHash != item.contentHash) {
+      return false;
+    }
+    if (const auto older = handedDown_.extract(existing.id)) {
+      retireFile(older.mapped());
+    }
+    if (inherited) {
+      retireFile(*inherited);
+    }
+    inherited = existing.fileURL;
+    return true;
   });
+  if (inherited) {
+    handedDown_[item.id] = *inherited;
+  }
   items_.push_back(std::move(item));
   if (items_.size() > capacity) {
-    items_.erase(items_.begin(), items_.end() - static_cast<std::ptrdiff_t>(capacity));
+    const std::size_t excess = items_.size() - capacity;
+    std::size_t index = 0;
+    discardWhere([&](const InboxItem&) { return index++ < excess; });
+  }
+}
+
+template <typename Predicate>
+void SessionStore::discardWhere(Predicate leaves) {
+  std::vector<InboxItem> kept;
+  std::vector<InboxItem> left;
+  for (auto& item : items_) {
+    (leaves(item) ? left : kept).push_back(std::move(item));
+  }
+  items_ = std::move(kept);
+  for (const auto& item : left) {
+    retire(item);
   }
 }
 

@@ -4,13 +4,17 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "InboxItem.h"
 #include "PendingFile.h"
+#include "SessionFolders.h"
 
 namespace brindlet {
 
@@ -32,6 +36,35 @@ class PreparedPNG {
   int writeError_ = 0;
 };
 
+namespace detail {
+// How many holds each note file has, and which held files belong to notes that left the list.
+struct NoteFileUsers {
+  std::map<std::filesystem::path, int> holds;
+  std::set<std::filesystem::path> left;
+};
+}  // namespace detail
+
+// Keeps a note's file on disk while something outside the list still uses it (a floating
+// window showing the note, a drag offering the file). A note that leaves the list takes its
+// file along unless a hold is on it; then the last hold to go deletes it. Releasing once the
+// store is gone does nothing.
+class NoteFileHold {
+ public:
+  NoteFileHold() = default;
+  NoteFileHold(NoteFileHold&& other) noexcept;
+  NoteFileHold& operator=(NoteFileHold&& other) noexcept;
+  NoteFileHold(const NoteFileHold&) = delete;
+  NoteFileHold& operator=(const NoteFileHold&) = delete;
+  ~NoteFileHold() { release(); }
+
+  void release();
+
+ private:
+  friend class SessionStore;
+  std::weak_ptr<detail::NoteFileUsers> users_;
+  std::filesystem::path file_;
+};
+
 // The notes of one run: an ordered list in memory, one file per note in this run's session folder.
 // Not thread-safe; used from the main thread only. Errors: StoreError for rejected input,
 // SystemError for file-system failures (the list is then unchanged and no file half-written).
@@ -42,7 +75,8 @@ class SessionStore {
   static constexpr std::size_t capacity = 30;
   static constexpr std::size_t maxTextBytes = 65536;
 
-  // Purges session folders left by earlier runs under `root`, then creates this run's folder.
+  // Purges the session folders under `root` that no running store holds (those of earlier
+  // runs), then creates this run's folder and holds it for the store's life.
   explicit SessionStore(const std::filesystem::path& root, Clock clock = {});
 
   const std::filesystem::path& directory() const { return directory_; }
@@ -65,9 +99,17 @@ class SessionStore {
                       const std::optional<std::string>& fileStem);
   InboxItem updateText(std::string_view id, std::string_view text);
   InboxItem item(std::string_view id) const;
-  // Neither deletes files: they stay until cleanup().
+  // The note, or every note, leaves the list and its file stays: for callers that hand the
+  // file on. The file is the caller's to mind; cleanup() deletes it with the folder.
   void remove(std::string_view id);
   void clear();
+  // The note, or every note, leaves the list and takes its file along (once no hold is on it),
+  // as a note pushed out by the capacity does. A note replaced by a newer copy of the same
+  // content hands its file down to that copy, which takes it along when it leaves in turn.
+  void discard(std::string_view id);
+  void discardAll();
+  // Holds the file of a note (in the list or not) until the hold is released.
+  NoteFileHold hold(const InboxItem& item) const;
   // Deletes the session folder with everything in it; failures are ignored.
   void cleanup();
 
@@ -81,11 +123,21 @@ class SessionStore {
                              bool sync);
   std::filesystem::path uniqueURL(const std::string& stem, const std::string& ext) const;
   void append(InboxItem item);
+  template <typename Predicate>
+  void discardWhere(Predicate leaves);
+  // The note has left the list: its file (and the one handed down to it) goes now, or when its
+  // last hold goes.
+  void retire(const InboxItem& item);
+  void retireFile(const std::filesystem::path& file);
   std::time_t now() const;
 
+  HeldSessionFolder folder_;
   std::filesystem::path directory_;
   std::vector<InboxItem> items_;
   Clock clock_;
+  // Note id → the file of the copy of the same content that the note replaced.
+  std::map<std::string, std::filesystem::path> handedDown_;
+  std::shared_ptr<detail::NoteFileUsers> users_ = std::make_shared<detail::NoteFileUsers>();
 };
 
 }  // namespace brindlet

@@ -1,29 +1,32 @@
 #include "FullPreview.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
 
+#include <span>
+
+#include "BoundedFile.h"
 #include "GLibHolders.h"
+#include "ImageLimits.h"
 #include "Thumbnail.h"
 
 namespace brindlet {
 
 std::string fullPreviewDataURI(const std::filesystem::path& file, const SendsFileRule& sendsFile,
                                int maxEdge) {
-  int width = 0;
-  int height = 0;
-  if (!gdk_pixbuf_get_file_info(file.c_str(), &width, &height) || width < 1 || height < 1) {
+  // Read once, as a file we did not write: a FIFO put in the note's place is refused at once.
+  const BoundedFile read = readBoundedFile(file, kMaxImageBytes);
+  if (!read.bytes) {
     return {};
   }
-  gchar* contents = nullptr;
-  gsize length = 0;
-  if (g_file_get_contents(file.c_str(), &contents, &length, nullptr)) {
-    GCharPtr owned(contents);
-    if (sendsFile(width, height, length)) {
-      GCharPtr base64(g_base64_encode(reinterpret_cast<const guchar*>(contents), length));
-      return std::string("data:image/png;base64,") + base64.get();
-    }
+  const std::span<const std::uint8_t> bytes(
+      reinterpret_cast<const std::uint8_t*>(read.bytes->data()), read.bytes->size());
+  // Note pictures are PNG files; anything else is re-encoded, if it decodes at all.
+  const auto size = pngSize(bytes);
+  if (size && sendsFile(size->width, size->height, bytes.size())) {
+    GCharPtr base64(g_base64_encode(bytes.data(), bytes.size()));
+    return std::string("data:image/png;base64,") + base64.get();
   }
-  return encodeThumbnailDataURI(file.string(), maxEdge);
+  return encodeThumbnailDataURI(bytes, maxEdge);
 }
 
 }  // namespace brindlet

@@ -1,6 +1,9 @@
 #include "Image.h"
 
+#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -333,8 +336,26 @@ std::optional<Image> loadPNGFile(const std::string& path, const PixelSize& size,
   return fitted;
 }
 
+// Only a regular file: a FIFO or a device put in a note file's place is refused at once instead
+// of holding the reading thread (and the quit that waits for it) until something writes to it.
+std::FILE* openRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    return nullptr;
+  }
+  struct stat status {};
+  std::FILE* file = nullptr;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    file = ::fdopen(fd, "rb");
+  }
+  if (file == nullptr) {
+    ::close(fd);
+  }
+  return file;
+}
+
 std::optional<Image> loadFile(const std::string& path, std::optional<Fit> fit, ImageError* error) {
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileClose> file(openRegularFile(path));
   if (!file) {
     return failed(error, ImageError::unreadable);
   }

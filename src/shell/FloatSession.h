@@ -1,7 +1,8 @@
 #pragma once
 
-// One floating note: its window, page and blur, the window's alpha and the last left
-// mouse-down inside it (a "moveFloat" starts the window drag from it).
+// One floating note: its window, page and blur, the window's alpha, the last left mouse-down
+// inside it (a "moveFloat" starts the window drag from it) and the hold that keeps the note's
+// file while the float shows it.
 
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "EventMonitor.h"
 #include "MaterialView.h"
 #include "NotePanel.h"
+#include "SessionStore.h"
 #include "WebView.h"
 
 namespace brindlet {
@@ -22,6 +24,7 @@ struct FloatSession {
   std::unique_ptr<MaterialView> material;
   double opacity = 1.0;
   std::optional<LocalEvent> mouseDown;
+  NoteFileHold fileHold;
 
   FloatSession() = default;
   FloatSession(const FloatSession&) = delete;

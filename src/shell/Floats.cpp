@@ -78,6 +78,7 @@ void Floats::openFloat(const std::string& id) {
 
   auto session = std::make_unique<FloatSession>();
   session->id = id;
+  session->fileHold = store->hold(item);
   session->panel = std::make_unique<NotePanel>(Rect{origin.x, origin.y, size.width, size.height});
   session->panel->setKeyboardAccess(true);
   session->panel->setTitle(item.title);
@@ -105,6 +106,7 @@ void Floats::closeFloat(const std::string& id) {
   }
   std::unique_ptr<FloatSession> session = std::move(found->second);
   floats_.erase(found);
+  session->fileHold.release();
   bridge_.detach(*session->web);
   session->web->unregisterMessageHandler();
   session->panel->orderOut();

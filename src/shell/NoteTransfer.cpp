@@ -1,10 +1,5 @@
 #include "NoteTransfer.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "ClipboardControl.h"
@@ -12,13 +7,16 @@
 #include "Fan.h"
 #include "FullPreview.h"
 #include "FullPreviewRule.h"
+#include "ImageLimits.h"
 #include "Pasteboard.h"
 #include "PngReencoding.h"
 #include "PointerControl.h"
 #include "PreviewCache.h"
+#include "RegularFile.h"
 #include "SerialQueue.h"
 #include "ShellState.h"
 #include "StoreError.h"
+#include "SystemError.h"
 
 namespace brindlet {
 
@@ -27,22 +25,32 @@ namespace {
 constexpr Size kNoteDragSize{100, 70};
 constexpr Size kTextDragSize{80, 40};
 
-// Read in one piece: a picture note may run to a hundred megabytes, and this is on the main loop.
+// A note file is read as a file we did not write: only a regular file of at most the largest
+// picture, opened without waiting, so a FIFO put in its place cannot hold the main loop.
 std::vector<std::uint8_t> readNoteFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) {
-    throw std::system_error(errno ? errno : ENOENT, std::generic_category(),
-                            "The file \"" + file.filename().string() + "\" could not be read");
+  FileFailure why;
+  const auto found = regularFileAt(file, &why);
+  auto opened = found ? OpenedFile::open(*found, kMaxImageBytes, &why) : std::nullopt;
+  std::vector<std::uint8_t> bytes(opened ? std::size_t(found->size) : 0);
+  std::size_t filled = 0;
+  while (opened) {
+    if (filled == bytes.size()) {
+      bytes.resize(bytes.size() + 64 * 1024);  // it grew since it was measured
+    }
+    const std::ptrdiff_t got = opened->read(bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      why = opened->failure();
+      opened.reset();
+    } else if (got == 0) {
+      bytes.resize(filled);
+      return bytes;
+    } else {
+      filled += std::size_t(got);
+    }
   }
-  const std::streamoff size = in.tellg();
-  std::vector<std::uint8_t> bytes(size > 0 ? std::size_t(size) : 0);
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (size < 0 || in.bad() || std::size_t(in.gcount()) != bytes.size()) {
-    throw std::system_error(EIO, std::generic_category(),
-                            "The file \"" + file.filename().string() + "\" could not be read");
-  }
-  return bytes;
+  throw SystemError(
+      "Brindlet.NoteFile", int(why.kind),
+      "The file \"" + file.filename().string() + "\" could not be read: " + why.reason);
 }
 
 std::string fileURI(const std::filesystem::path& file) {
@@ -177,7 +185,7 @@ std::optional<LocalEvent> NoteTransfer::heldPress() const {
   return neighbours_.pointer->lastMouse();
 }
 
-void NoteTransfer::beginDrag(const InboxItem& item) {
+void NoteTransfer::beginDrag(const InboxItem& item, NoteFileHold fileHold) {
   const auto press = heldPress();
   WebView* view = fan_.view();
   if (!press || view == nullptr || drag_) {
@@ -194,7 +202,9 @@ void NoteTransfer::beginDrag(const InboxItem& item) {
   if (!drag_) {
     state_.setDragging(false);
     fan_.scheduleDismiss();
+    return;
   }
+  draggedFile_ = std::move(fileHold);
 }
 
 void NoteTransfer::beginTextDrag(const std::string& text) {
@@ -214,6 +224,8 @@ void NoteTransfer::beginTextDrag(const std::string& text) {
 }
 
 void NoteTransfer::dragEnded() {
+  // The receiver has taken the file by now (the drop's finish comes before the end).
+  draggedFile_.release();
   state_.setDragging(false);
   fan_.scheduleDismiss();
   // The session ends itself from its own callback: release it on a later turn.

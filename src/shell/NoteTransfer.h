@@ -14,6 +14,7 @@
 #include "EventMonitor.h"
 #include "FullPreviewCache.h"
 #include "MainQueue.h"
+#include "SessionStore.h"
 #include "WebView.h"
 
 namespace brindlet {
@@ -55,7 +56,8 @@ class NoteTransfer {
   void loadFullPreview(const InboxItem& item, WebView* view);
   // Full previews of notes no longer among these are dropped.
   void keepFullPreviews(const std::vector<InboxItem>& current);
-  void beginDrag(const InboxItem& item);
+  // `fileHold` keeps the note's file until the drag ends, whatever happens to the note.
+  void beginDrag(const InboxItem& item, NoteFileHold fileHold);
   void beginTextDrag(const std::string& text);
 
   // Full previews computed so far (benchmarks and tests).
@@ -85,6 +87,7 @@ class NoteTransfer {
   FullPreviewCache fullPreviews_;
   std::size_t computed_ = 0;
   std::unique_ptr<DragSession> drag_;
+  NoteFileHold draggedFile_;
   ScheduledWork endedDrag_;
   std::unique_ptr<SerialQueue> previewQueue_;
 };

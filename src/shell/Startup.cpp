@@ -73,6 +73,11 @@ void AppDelegate::applicationDidFinishLaunching() {
   presentation_.setLocale(chooseLocale(defaults.string("locale"), preferredLanguages()));
   presentation_.setAppearance(testing_ ? "glass"
                                        : normalizeAppearance(defaults.string("websiteAppearance")));
+  // A settings file read only in part: every page says which settings are at their defaults,
+  // the settings page too once it opens.
+  if (const auto& unread = stores_.preferences()->loadError()) {
+    bridge_.error(*unread);
+  }
 
   system_.openConnection();
   pointer_.openPointerSources(system_.connection());

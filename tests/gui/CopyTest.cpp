@@ -1,6 +1,6 @@
 // Copying notes onto the desktop's clipboard, read back by another X client (xclip): a text note
-// as text only, an image note as PNG and TIFF, and a note whose file vanished leaving the
-// clipboard as it was, with the error reported and no "copied".
+// as text only, an image note as PNG and TIFF, and a note whose file vanished (or became a
+// FIFO) leaving the clipboard as it was, with the error reported and no "copied".
 
 #include <fcntl.h>
 
@@ -9,6 +9,7 @@
 
 #include "ClipboardControl.h"
 #include "DispatchTestDelegate.h"
+#include "FifoReaderProbe.h"
 #include "Pasteboard.h"
 
 namespace brindlet::testing {
@@ -131,6 +132,22 @@ TEST_F(CopyTest, VanishedFileKeepsTheClipboardAndReportsTheError) {
   harness.record(harness.fan());
   copy(note.id);
   EXPECT_TRUE(harness.waitForReceived(harness.fan(), "error"));
+  EXPECT_TRUE(harness.receivedOfType(harness.fan(), "copied").empty());
+  EXPECT_EQ(clipboard("UTF8_STRING"), "before");
+}
+
+// A FIFO put in place of the note's file must not hold the main loop in open(): the copy is
+// refused at once.
+TEST_F(CopyTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaitingForAWriter) {
+  harness.post(harness.fan(), {{"type", "copyText"}, {"text", "before"}});
+  ASSERT_EQ(clipboard("UTF8_STRING"), "before");
+  const auto note = harness.store().addPNG(pngBytes(8, 8), "Piped", "0", 8, 8, std::nullopt);
+  FifoReaderProbe probe(note.fileURL, 0.5, 3.0);
+  ASSERT_TRUE(probe.made());
+  harness.record(harness.fan());
+  copy(note.id);
+  EXPECT_TRUE(harness.waitForReceived(harness.fan(), "error"));
+  EXPECT_FALSE(probe.sawReader());
   EXPECT_TRUE(harness.receivedOfType(harness.fan(), "copied").empty());
   EXPECT_EQ(clipboard("UTF8_STRING"), "before");
 }

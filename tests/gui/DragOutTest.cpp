@@ -136,6 +136,23 @@ TEST_F(DragOutTest, ADragAskedForAfterTheButtonWentUpStartsNothing) {
   EXPECT_FALSE(harness.delegate().state().dragging());
 }
 
+// A note that leaves the list while it is dragged (a clipboard picture pushing it out, say)
+// keeps its file for the receiver; the file goes once the drag has ended.
+TEST_F(DragOutTest, ANoteLeavingDuringItsDragKeepsItsFileUntilTheDragEnds) {
+  const std::string text = "dragged then gone";
+  const auto note = harness.store().addText(text, "0");
+  const auto card = cardCentre(note.id);
+  ASSERT_TRUE(card);
+  const auto lines = dropOntoClient(*card, [&] {
+    harness.post(harness.fan(), {{"type", "drag"}, {"id", note.id}});
+    harness.store().discard(note.id);
+    EXPECT_TRUE(std::filesystem::exists(note.fileURL));
+  });
+  EXPECT_TRUE(has(lines, "uri " + fileURI(note.fileURL))) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(has(lines, "read " + std::to_string(text.size()))) << ::testing::PrintToString(lines);
+  EXPECT_FALSE(std::filesystem::exists(note.fileURL));
+}
+
 TEST_F(DragOutTest, NoDragWithoutARecordedMouseEvent) {
   harness.delegate().pointer().removeEventMonitors();
   const auto note = harness.store().addText("stays", "0");

@@ -11,6 +11,7 @@
 #include "FloatSession.h"
 #include "HelperClient.h"
 #include "PanelWindowing.h"
+#include "StoreError.h"
 
 namespace brindlet::testing {
 namespace {
@@ -207,6 +208,35 @@ TEST_F(FloatsTest, NinthFloatReplacesOneAndAllShareTheFansWebProcess) {
   EXPECT_EQ(floats().openIDs().size(), 7u);
   harness.post(harness.fan(), {{"type", "clearNotes"}});
   EXPECT_TRUE(floats().openIDs().empty());
+}
+
+// A note's file goes when the note leaves the list, but not while its float shows it: then
+// when the float closes.
+TEST_F(FloatsTest, AFloatKeepsTheFileOfANoteThatLeftUntilItCloses) {
+  const auto floated = harness.store().addText("floating, then pushed out", "0");
+  openFloat(floated.id);
+  for (int i = 0; i < int(SessionStore::capacity); ++i) {
+    harness.store().addText("newer " + std::to_string(i), "0");
+  }
+  EXPECT_THROW(harness.store().item(floated.id), StoreError);
+  EXPECT_TRUE(std::filesystem::exists(floated.fileURL));
+  floats().closeFloat(floated.id);
+  EXPECT_FALSE(std::filesystem::exists(floated.fileURL));
+
+  // "remove" closes the float, and the file goes with the note.
+  const auto removed = harness.store().items().back();
+  openFloat(removed.id);
+  harness.post(harness.fan(), {{"type", "remove"}, {"id", removed.id}});
+  EXPECT_EQ(floats().session(removed.id), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(removed.fileURL));
+
+  // So do "clearNotes" and every file.
+  const auto cleared = harness.store().items();
+  openFloat(cleared.front().id);
+  harness.post(harness.fan(), {{"type", "clearNotes"}});
+  for (const auto& note : cleared) {
+    EXPECT_FALSE(std::filesystem::exists(note.fileURL)) << note.fileURL;
+  }
 }
 
 TEST_F(FloatsTest, PaperHidesTheBlurAtTheNextPush) {

@@ -1,13 +1,16 @@
 // The full preview through the delegate: the note file's own bytes when small enough, a
-// 2560-pixel re-encoding otherwise, nothing for a view that reloaded meanwhile, and one
-// computation per note however often it is asked for.
+// 2560-pixel re-encoding otherwise, nothing for a view that reloaded meanwhile, one
+// computation per note however often it is asked for, and nothing from a file that is no
+// regular file.
 
 #include <random>
 
 #include "DataURISize.h"
 #include "DispatchTestDelegate.h"
+#include "FifoReaderProbe.h"
 #include "FileWriting.h"
 #include "NoteTransfer.h"
+#include "PreviewCache.h"
 #include "StoreError.h"
 #include "Thumbnail.h"
 
@@ -110,6 +113,23 @@ TEST_F(FullPreviewTest, AFailedPreviewIsMadeAgainAtTheNextAsk) {
   ASSERT_TRUE(message);
   EXPECT_TRUE((*message)["src"] == kPrefix + base64(bytes));
   EXPECT_EQ(harness.delegate().transfer().fullPreviewsComputed(), 2u);
+}
+
+// The workers reading note files (thumbnail, full preview) never wait on a FIFO put in place of
+// one: a worker stuck there would make no further pictures and hold up the quit, which waits
+// for it.
+TEST_F(FullPreviewTest, WorkersRefuseAFifoInPlaceOfTheNoteFile) {
+  const auto item = imageNote(noisyPNG(300, 200, 20), 300, 200);
+  FifoReaderProbe probe(item.fileURL, 0.5, 2.5);
+  ASSERT_TRUE(probe.made());
+  PreviewCache& previews = harness.delegate().previews();
+  EXPECT_FALSE(previews.thumbnail(item.fileURL));
+  harness.record(harness.fan());
+  harness.delegate().transfer().loadFullPreview(item, &harness.fan());
+  EXPECT_TRUE(runUntil([&] { return previews.computing() == 0; }, 5));
+  EXPECT_EQ(previews.thumbnail(item.fileURL), std::string());
+  EXPECT_FALSE(probe.sawReader());
+  EXPECT_FALSE(harness.waitForReceived(harness.fan(), "previewImage", 0.5));
 }
 
 TEST_F(FullPreviewTest, TextNotesAndReloadedViewsGetNothing) {

@@ -29,9 +29,10 @@ void NoteMessages::perform(const AcceptedMessage& message, WebView&, SenderRole)
       statePush_.state(false);
       return;
     case T::clearNotes:
-      store.clear();
-      previews_.clear();
+      // The floats close first: their holds on the files go with them.
       floats_.closeAllFloats();
+      store.discardAll();
+      previews_.clear();
       statePush_.state(false);
       return;
     case T::remove: {
@@ -39,7 +40,7 @@ void NoteMessages::perform(const AcceptedMessage& message, WebView&, SenderRole)
       state_.setPreviewing(false);
       fan_.sizePanel();
       floats_.closeFloat(item.id);
-      store.remove(item.id);
+      store.discard(item.id);
       previews_.forget(item.fileURL);
       statePush_.state(false);
       return;

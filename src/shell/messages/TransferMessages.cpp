@@ -34,9 +34,11 @@ void TransferMessages::perform(const AcceptedMessage& message, WebView& sender, 
       bridge_.send(copiedMessage(item.id), &sender);
       return;
     }
-    case T::drag:
-      transfer_.beginDrag(store.item(message.id));
+    case T::drag: {
+      const auto item = store.item(message.id);
+      transfer_.beginDrag(item, store.hold(item));
       return;
+    }
     default:
       return;
   }

@@ -1,7 +1,8 @@
 // Another application that accepts drops: a window taking text/uri-list and plain text.
 //   --at X,Y   where the window goes (root coordinates)
 // Prints "ready X Y WIDTH HEIGHT" once shown, then for each drop "offered <targets>",
-// "uri <uri>" per URI, "text <text>" (newlines as \n), and "dropped".
+// "uri <uri>" per URI (then "read <bytes>" for a file it could read), "text <text>" (newlines
+// as \n), and "dropped".
 
 #include <gtk/gtk.h>
 
@@ -57,6 +58,15 @@ void received(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelecti
   if (gchar** uris = gtk_selection_data_get_uris(data)) {
     for (gchar** uri = uris; *uri; ++uri) {
       std::printf("uri %s\n", *uri);
+      // Read before the drop is finished, as a receiver copying the file would.
+      gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
+      gchar* contents = nullptr;
+      gsize length = 0;
+      if (path != nullptr && g_file_get_contents(path, &contents, &length, nullptr)) {
+        std::printf("read %zu\n", std::size_t(length));
+        g_free(contents);
+      }
+      g_free(path);
     }
     g_strfreev(uris);
   } else if (guchar* text = gtk_selection_data_get_text(data)) {

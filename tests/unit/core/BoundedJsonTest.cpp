@@ -42,6 +42,19 @@ TEST(BoundedJsonTest, ParsesOnlySmallShallowJson) {
   }
 }
 
+// A reader that looks two levels deep keeps the document and leaves out what lies deeper,
+// however deep that goes (no recursion on the way).
+TEST(BoundedJsonTest, DeeperLevelsCanBeLeftOutInsteadOfRefusingTheDocument) {
+  const JsonLimits limits{64 * 1024, 2, /*dropDeeper=*/true};
+  const auto value = parseBoundedJson(
+      R"({"a":1,"deep":)" + nested(30000) + R"(,"b":{"c":{"d":1},"k":true},"e":[1,[2],3]})",
+      limits);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(*value, nlohmann::json::parse(R"({"a":1,"deep":[],"b":{"k":true},"e":[1,3]})"));
+  EXPECT_FALSE(parseBoundedJson(R"({"a":)" + nested(3), limits));
+  EXPECT_FALSE(parseBoundedJson("{} " + std::string(64 * 1024, ' '), limits));
+}
+
 TEST(BoundedJsonTest, ReadsRegularFilesUpToTheCapFollowingOneLink) {
   testing::TemporaryFolder scratch("bounded-json");
   const fs::path folder = scratch.path();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AppPreferences.h"
 #include "DecodingError.h"
@@ -21,6 +22,13 @@ namespace brindlet {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string contentsOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 AppPreferences defaults(bool collectImages) {
   AppPreferences prefs;
@@ -96,54 +104,176 @@ TEST_F(PreferencesStoreTest, MissingFileGivesDefaultsWithLegacyFlagAndWritesNoth
   EXPECT_FALSE(fs::exists(url().parent_path()));
 }
 
-TEST_F(PreferencesStoreTest, LoadingReadsUsableFilesAndFallsBackWhole) {
+// One wrong member falls back to its default alone and is listed; the others are kept. A file
+// that cannot be read at all gives the defaults, the legacy image-collection flag included.
+TEST_F(PreferencesStoreTest, LoadingKeepsEveryUsableMemberAndListsTheOthers) {
   const Shortcut textF6{"F6", true, false, false, false};
-  AppPreferences custom{false, textF6, Shortcut{"KeyO", false, false, false, true}, true, false};
-  AppPreferences screenshotsOnly = defaults(false);
+  const Shortcut openO{"KeyO", false, false, false, true};
+  const std::string textF6Json =
+      R"("textShortcut":{"key":"F6","control":true,"alt":false,"shift":false,"meta":false})";
+  const std::string openOJson =
+      R"("openShortcut":{"key":"KeyO","control":false,"alt":false,"shift":false,"meta":true})";
+  const AppPreferences custom{false, textF6, openO, true, false};
+  const auto with = [](AppPreferences prefs, auto change) {
+    change(prefs);
+    return prefs;
+  };
   AppPreferences nullMembers = defaults(true);
   nullMembers.launchAtLogin = false;
   const AppPreferences fallback = defaults(false);  // legacy flag is false below
+  using Members = std::vector<std::string>;
 
-  const std::pair<std::string, AppPreferences> cases[] = {
-      {R"({"collectImages":false,"launchAtLogin":true,"showInDock":false,"extra":1,
-           "textShortcut":{"key":"F6","control":true,"alt":false,"shift":false,"meta":false},
-           "openShortcut":{"key":"KeyO","control":false,"alt":false,"shift":false,"meta":true}})",
-       custom},
-      {R"({"collectScreenshots":false})", screenshotsOnly},
-      {R"({"collectImages":true,"collectScreenshots":false})", defaults(true)},
-      {R"({"collectImages":null,"collectScreenshots":false})", defaults(false)},
-      // null counts as present, and then neither gives a value: true, not the legacy flag.
-      {R"({"collectImages":null,"launchAtLogin":null,"textShortcut":null})", nullMembers},
-      {"{}", fallback},
-      {"", fallback},
-      {"not json", fallback},
-      {"[true]", fallback},
-      {R"({"collectImages":"yes"})", fallback},
-      {R"({"collectImages":true,"showInDock":"no","launchAtLogin":true})", fallback},
-      {R"({"collectImages":true,
-           "textShortcut":{"key":"F12","control":true,"alt":false,"shift":false,"meta":false}})",
-       fallback},
-      {R"({"collectImages":true,
-           "textShortcut":{"key":"Space","control":true,"alt":true,"shift":false,"meta":false}})",
-       fallback},  // same as the default open shortcut
-      {R"({"collectImages":true,
-           "openShortcut":{"key":"KeyC","control":false,"alt":false,"shift":false,"meta":true}})",
-       fallback},
-      {R"({"collectImages":true,"textShortcut":{"key":"KeyT","control":true,"alt":true}})",
-       fallback},
-      // A file of ours is a few hundred bytes: 64 KiB are read, no more, and 32 levels deep.
-      {R"({"collectScreenshots":false})" + std::string(65536 - 28, ' '), screenshotsOnly},
-      {R"({"collectScreenshots":false})" + std::string(65536 - 27, ' '), fallback},
-      {R"({"collectImages":true,"x":)" + std::string(31, '[') + std::string(31, ']') + "}",
-       defaults(true)},
-      {R"({"collectImages":true,"x":)" + std::string(32, '[') + std::string(32, ']') + "}",
-       fallback},
+  struct Case {
+    std::string text;
+    AppPreferences expected;
+    Members fellBack;  // "" for the whole file
   };
-  for (const auto& [text, expected] : cases) {
-    writeFile(text);
-    EXPECT_EQ(PreferencesStore(url(), false).value(), expected) << text;
-    EXPECT_EQ(readFile(), text) << "loading must not touch the file";
+  const std::string good = R"("collectImages":false,"launchAtLogin":true,"showInDock":false,)";
+  const Case cases[] = {
+      {"{" + good + R"("extra":1,)" + textF6Json + "," + openOJson + "}", custom, {}},
+      {R"({"collectScreenshots":false})", defaults(false), {}},
+      {R"({"collectImages":true,"collectScreenshots":false})", defaults(true), {}},
+      {R"({"collectImages":null,"collectScreenshots":false})", defaults(false), {}},
+      // null counts as present, and then neither gives a value: true, not the legacy flag.
+      {R"({"collectImages":null,"launchAtLogin":null,"textShortcut":null})", nullMembers, {}},
+      // Each wrong member alone.
+      {"{" + good + textF6Json + "," + openOJson + R"(,"launchAtLogin":"true"})",
+       with(custom, [](auto& p) { p.launchAtLogin = false; }),
+       {"launchAtLogin"}},
+      {R"({"launchAtLogin":true,"showInDock":false,"collectImages":"yes",)" + textF6Json + "}",
+       with(custom, [&](auto& p) { p.collectImages = false, p.openShortcut = Shortcut::open(); }),
+       {"collectImages"}},
+      {R"({"collectImages":false,"showInDock":0,)" + textF6Json + "}",
+       with(defaults(false), [&](auto& p) { p.textShortcut = textF6; }),
+       {"showInDock"}},
+      {R"({"collectImages":false,"launchAtLogin":1e300,"showInDock":[true]})",
+       defaults(false),
+       {"launchAtLogin", "showInDock"}},
+      {R"({"collectImages":false,"collectScreenshots":"no"})", defaults(false), {}},
+      {R"({"collectImages":null,"collectScreenshots":"no","showInDock":false})",
+       with(defaults(false), [](auto& p) { p.showInDock = false; }),
+       {"collectScreenshots"}},
+      {R"({"showInDock":false})",
+       with(defaults(false), [](auto& p) { p.showInDock = false; }),
+       {"collectImages"}},
+      {"{}", fallback, {"collectImages"}},
+      // Shortcuts: refused, undecodable, equal.
+      {R"({"collectImages":false,"textShortcut":{"key":"F12","control":true,"alt":false,)"
+       R"("shift":false,"meta":false},)" +
+           openOJson + "}",
+       with(defaults(false), [&](auto& p) { p.openShortcut = openO; }),
+       {"textShortcut"}},
+      {R"({"collectImages":false,)" + textF6Json +
+           R"(,"openShortcut":{"key":"KeyC","control":false,"alt":false,"shift":false,"meta":true}})",
+       with(defaults(false), [&](auto& p) { p.textShortcut = textF6; }),
+       {"openShortcut"}},
+      {R"({"collectImages":false,"textShortcut":{"key":"KeyT","control":true,"alt":true},)" +
+           openOJson + "}",
+       with(defaults(false), [&](auto& p) { p.openShortcut = openO; }),
+       {"textShortcut"}},
+      {R"({"collectImages":false,"textShortcut":{"key":["KeyT"],"control":true,"alt":true,)"
+       R"("shift":false,"meta":false}})",
+       defaults(false),
+       {"textShortcut"}},
+      {R"({"collectImages":false,"textShortcut":{"key":"Space","control":true,"alt":true,)"
+       R"("shift":false,"meta":false}})",
+       defaults(false),
+       {"textShortcut"}},  // the default open shortcut
+      {R"({"collectImages":false,"openShortcut":{"key":"KeyT","control":true,"alt":true,)"
+       R"("shift":false,"meta":false}})",
+       defaults(false),
+       {"openShortcut"}},  // the default text shortcut
+      // Unknown members are ignored however deep they go; known ones are read two levels deep.
+      {R"({"collectImages":false,"x":)" + std::string(200, '[') + std::string(200, ']') + "}",
+       defaults(false),
+       {}},
+      {R"({"collectImages":false,"launchAtLogin":[[true]]})", defaults(false), {"launchAtLogin"}},
+      // A value that is no JSON at all costs its member only.
+      {R"({"collectImages":false,"launchAtLogin":NaN,"showInDock":false})",
+       with(defaults(false), [](auto& p) { p.showInDock = false; }),
+       {"launchAtLogin"}},
+      {R"({"collectImages":false, "showInDock": tru, "extra": 1e999, )" + textF6Json + "}",
+       with(defaults(false), [&](auto& p) { p.textShortcut = textF6; }),
+       {"showInDock"}},
+      {R"({"collectImages":1e999,"x":{"y":[1,2,"]}"]},"showInDock":false})",
+       with(fallback, [](auto& p) { p.showInDock = false; }),
+       {"collectImages"}},
+      // Not readable as a record at all.
+      {"", fallback, {""}},
+      {"not json", fallback, {""}},
+      {"[true]", fallback, {""}},
+      {R"({"collectImages":false,"launchAtLogin":true)", fallback, {""}},
+      {R"({"collectImages":false} trailing)", fallback, {""}},
+      // A file of ours is a few hundred bytes: 64 KiB are read, no more.
+      {R"({"collectScreenshots":false})" + std::string(65536 - 28, ' '), defaults(false), {}},
+      {R"({"collectScreenshots":false})" + std::string(65536 - 27, ' '), fallback, {""}},
+  };
+  for (const auto& c : cases) {
+    writeFile(c.text);
+    const PreferencesStore store(url(), false);
+    EXPECT_EQ(store.value(), c.expected) << c.text;
+    Members fellBack;
+    if (store.loadError()) {
+      for (const auto& fallback : store.loadError()->fallbacks()) {
+        fellBack.push_back(fallback.member);
+      }
+    }
+    EXPECT_EQ(fellBack, c.fellBack) << c.text;
+    EXPECT_EQ(readFile(), c.text) << "loading must not touch the file";
   }
+}
+
+// The report names the setting as the settings page does, and the member as the file does.
+TEST_F(PreferencesStoreTest, TheLoadReportSaysWhichSettingsFellBack) {
+  writeFile(R"({"collectImages":false,"launchAtLogin":"true","showInDock":7})");
+  const PreferencesStore partly(url(), true);
+  ASSERT_TRUE(partly.loadError());
+  EXPECT_STREQ(partly.loadError()->what(),
+               "Some settings could not be read from the settings file and are at their "
+               "defaults: Open at login (\"launchAtLogin\" was not true or false); Show in taskbar "
+               "(\"showInDock\" was not true or false). The other settings were kept.");
+  writeFile("{");
+  const PreferencesStore unread(url(), true);
+  ASSERT_TRUE(unread.loadError());
+  EXPECT_STREQ(unread.loadError()->what(),
+               "The settings file could not be read (Not JSON); every setting is at its default.");
+  writeFile(R"({"launchAtLogin":NaN})");
+  EXPECT_STREQ(PreferencesStore(url(), true).loadError()->what(),
+               "Some settings could not be read from the settings file and are at their "
+               "defaults: Collect copied images (\"collectImages\" was missing); Open at login "
+               "(\"launchAtLogin\" was not a JSON value). The other settings were kept.");
+  fs::remove(url());
+  EXPECT_FALSE(PreferencesStore(url(), true).loadError());
+}
+
+// A file Brindlet could not read in full is never written over without a copy of it beside it.
+TEST_F(PreferencesStoreTest, SavingOverAFileNotReadInFullKeepsItBeside) {
+  const fs::path kept = url().parent_path() / "preferences.unreadable.json";
+  const std::string partly = R"({"collectImages":false,"launchAtLogin":"true"})";
+  writeFile(partly);
+  PreferencesStore store(url(), true);
+  store.save(store.value());
+  EXPECT_EQ(contentsOf(kept), partly);
+  EXPECT_NE(readFile().find("\"collectImages\" : false"), std::string::npos);
+  // Read in full now: later saves keep nothing more.
+  store.save(defaults(true));
+  PreferencesStore(url(), true).save(defaults(false));
+  EXPECT_FALSE(fs::exists(url().parent_path() / "preferences.unreadable-2.json"));
+
+  // A second unreadable file gets a name of its own; a FIFO is kept as the FIFO it is.
+  writeFile("not json");
+  PreferencesStore(url(), true).save(defaults(true));
+  EXPECT_EQ(contentsOf(url().parent_path() / "preferences.unreadable-2.json"), "not json");
+  fs::remove(url());
+  ASSERT_EQ(::mkfifo(url().c_str(), 0600), 0);
+  PreferencesStore(url(), true).save(defaults(true));
+  EXPECT_TRUE(fs::is_fifo(url().parent_path() / "preferences.unreadable-3.json"));
+  EXPECT_TRUE(fs::is_regular_file(url()));
+  EXPECT_EQ(contentsOf(kept), partly);
+
+  // A well-read file is replaced with no copy.
+  PreferencesStore(url(), true).save(defaults(false));
+  EXPECT_FALSE(fs::exists(url().parent_path() / "preferences.unreadable-4.json"));
 }
 
 TEST_F(PreferencesStoreTest, OnlyARegularFileIsReadAndOneLinkFollowed) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -208,13 +209,28 @@ TEST_F(SessionStoreTest, DuplicateContentMovesToTheEndAsANewNote) {
   EXPECT_EQ(store.items()[1].id, second.id);
   EXPECT_NE(first.id, second.id);
   EXPECT_NE(first.fileURL, second.fileURL);
-  EXPECT_TRUE(fs::exists(first.fileURL));
 
   const auto image = store.addPNG(kPNG, "Image", "main", 1, 1, std::nullopt);
   const auto imageAgain = store.addPNG(kPNG, "Image", "main", 1, 1, std::nullopt);
   ASSERT_EQ(store.items().size(), 3u);
   EXPECT_EQ(store.items().back().id, imageAgain.id);
+
+  // The replaced copy's file goes down to the newer copy: one file more, never two.
+  EXPECT_TRUE(fs::exists(first.fileURL));
   EXPECT_TRUE(fs::exists(image.fileURL));
+  const auto third = store.addText("same", "3");
+  EXPECT_FALSE(fs::exists(first.fileURL));
+  EXPECT_TRUE(fs::exists(second.fileURL));
+  store.discard(third.id);
+  EXPECT_FALSE(fs::exists(second.fileURL));
+  EXPECT_FALSE(fs::exists(third.fileURL));
+  // Past the capacity the newer copy goes, and the file handed down to it with it.
+  for (int i = 0; i < int(SessionStore::capacity); ++i) {
+    store.addText("filler " + std::to_string(i), "main");
+  }
+  EXPECT_FALSE(fs::exists(imageAgain.fileURL));
+  EXPECT_FALSE(fs::exists(image.fileURL));
+  EXPECT_EQ(namesIn(store.directory()).size(), SessionStore::capacity);
 }
 
 TEST_F(SessionStoreTest, KeepsTheNewestThirty) {
@@ -226,7 +242,8 @@ TEST_F(SessionStoreTest, KeepsTheNewestThirty) {
   ASSERT_EQ(store.items().size(), SessionStore::capacity);
   EXPECT_EQ(store.items().front().id, added[1].id);
   EXPECT_EQ(store.items().back().id, added[30].id);
-  EXPECT_TRUE(fs::exists(added[0].fileURL));
+  EXPECT_FALSE(fs::exists(added[0].fileURL));
+  EXPECT_EQ(namesIn(store.directory()).size(), SessionStore::capacity);
   EXPECT_EQ(storeErrorOf([&] { store.item(added[0].id); }), StoreError::Kind::unknownItem);
 }
 
@@ -258,7 +275,8 @@ TEST_F(SessionStoreTest, UpdateTextReplacesInPlaceAndDropsItsDuplicate) {
   ASSERT_EQ(store.items().size(), 2u);
   EXPECT_EQ(store.items()[0], updated);
   EXPECT_EQ(store.items()[1].id, c.id);
-  EXPECT_TRUE(fs::exists(b.fileURL));
+  EXPECT_FALSE(fs::exists(b.fileURL));
+  EXPECT_TRUE(fs::exists(a.fileURL));
 }
 
 TEST_F(SessionStoreTest, UpdateTextErrors) {
@@ -317,6 +335,9 @@ TEST_F(SessionStoreTest, OpeningPurgesOnlyEarlierSessionFolders) {
   fs::create_directories(outside);
   std::ofstream(outside / "precious.txt") << "mine";
   fs::create_directory_symlink(outside, uuidLink);
+  // Links inside an old session go with it; what they point at stays.
+  fs::create_directory_symlink(outside, oldSession / "nested" / "folder link");
+  fs::create_symlink(outside / "precious.txt", oldSession / "file link");
 
   auto store = openStore();
   EXPECT_FALSE(fs::exists(oldSession));
@@ -331,11 +352,26 @@ TEST_F(SessionStoreTest, OpeningPurgesOnlyEarlierSessionFolders) {
   EXPECT_TRUE(fs::is_directory(store.directory()));
   EXPECT_EQ(store.directory().parent_path(), root_);
   EXPECT_TRUE(store.items().empty());
+}
 
-  // A second launch purges the first one's folder.
-  auto next = openStore();
-  EXPECT_FALSE(fs::exists(store.directory()));
-  EXPECT_TRUE(fs::is_directory(next.directory()));
+// Two copies sharing a home (two displays, a remote session): the second one's purge must not
+// take the folder of the first while it runs; once the first has gone, the next launch does.
+TEST_F(SessionStoreTest, PurgeSparesTheFoldersOfRunningStores) {
+  std::optional<SessionStore> first(openStore());
+  const auto kept = first->addText("first copy's note", "main");
+  const fs::path firstFolder = first->directory();
+
+  auto second = openStore();
+  EXPECT_TRUE(fs::is_regular_file(kept.fileURL));
+  EXPECT_NO_THROW(first->addText("still works", "main"));
+  EXPECT_NE(second.directory(), firstFolder);
+
+  first.reset();  // the copy quits without cleaning up, as after a crash
+  EXPECT_TRUE(fs::is_directory(firstFolder));
+  auto third = openStore();
+  EXPECT_FALSE(fs::exists(firstFolder));
+  EXPECT_TRUE(fs::is_directory(second.directory()));
+  EXPECT_TRUE(fs::is_directory(third.directory()));
 }
 
 TEST_F(SessionStoreTest, OpeningFailsWhenTheRootIsAFile) {
@@ -357,9 +393,58 @@ TEST_F(SessionStoreTest, RemoveClearAndCleanup) {
   store.clear();
   EXPECT_TRUE(store.items().empty());
   EXPECT_TRUE(fs::exists(b.fileURL));
+
+  // Discarding takes the files along.
+  const auto c = store.addText("c", "main");
+  const auto d = store.addText("d", "main");
+  const auto e = store.addText("e", "main");
+  store.discard("UNKNOWN");
+  store.discard(c.id);
+  EXPECT_EQ(store.items().size(), 2u);
+  EXPECT_FALSE(fs::exists(c.fileURL));
+  store.discardAll();
+  EXPECT_TRUE(store.items().empty());
+  EXPECT_FALSE(fs::exists(d.fileURL));
+  EXPECT_FALSE(fs::exists(e.fileURL));
+  EXPECT_EQ(namesIn(store.directory()),
+            (std::set<std::string>{a.fileURL.filename(), b.fileURL.filename()}));
   store.cleanup();
   EXPECT_FALSE(fs::exists(store.directory()));
   store.cleanup();  // nothing left to delete: still no error
+}
+
+// A float or a drag still using a note's file keeps it after the note left, until the last
+// use ends; a note still listed keeps its file whatever its holds do.
+TEST_F(SessionStoreTest, HeldFilesOutlastTheirNotesUntilReleased) {
+  auto store = openStore();
+  const auto floated = store.addText("floated", "main");
+  const auto dragged = store.addPNG(kPNG, "Image", "main", 1, 1, std::nullopt);
+  const auto listed = store.addText("listed", "main");
+  auto floatHold = store.hold(floated);
+  auto secondHold = store.hold(floated);
+  auto dragHold = store.hold(dragged);
+  auto listedHold = store.hold(listed);
+
+  store.discard(floated.id);
+  for (int i = 0; i < int(SessionStore::capacity); ++i) {  // the picture leaves by capacity
+    store.addText("filler " + std::to_string(i), "main");
+  }
+  EXPECT_TRUE(fs::exists(floated.fileURL));
+  EXPECT_TRUE(fs::exists(dragged.fileURL));
+  floatHold.release();
+  EXPECT_TRUE(fs::exists(floated.fileURL));
+  NoteFileHold moved = std::move(secondHold);
+  moved.release();
+  EXPECT_FALSE(fs::exists(floated.fileURL));
+  dragHold = NoteFileHold();
+  EXPECT_FALSE(fs::exists(dragged.fileURL));
+
+  auto kept = store.addText("kept", "main");
+  store.hold(kept).release();
+  EXPECT_TRUE(fs::exists(kept.fileURL));
+  listedHold.release();  // "listed" left by capacity meanwhile, held: it goes now
+  EXPECT_FALSE(fs::exists(listed.fileURL));
+  EXPECT_EQ(namesIn(store.directory()).size(), SessionStore::capacity);
 }
 
 // Makes new files impossible in the session folder. Root ignores permissions, so there the
