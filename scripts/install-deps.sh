@@ -20,6 +20,8 @@ packages=(
   xvfb xauth xdotool x11-utils wmctrl openbox xcompmgr dbus-x11 at-spi2-core
   # image formats beyond those built into gdk-pixbuf, and a second clipboard client for tests
   webp-pixbuf-loader xclip
+  # a real panel along the top of the test display (tint2's default configuration)
+  tint2
   # the benchmarks count scheduler wake-ups with perf
   linux-perf
 )

@@ -21,9 +21,11 @@
 #include "DispatchTestDelegate.h"
 #include "GuiTestSupport.h"
 #include "TemporaryFolder.h"
+#include "TopPanel.h"
 #include "WindowPixels.h"
 
-#if defined(BRINDLET_APP_BINARY) && defined(BRINDLET_TRAY_HOST)
+#if defined(BRINDLET_APP_BINARY) && defined(BRINDLET_TRAY_HOST) && \
+    defined(BRINDLET_DRAG_SOURCE) && defined(BRINDLET_SELECTION_CLIENT)
 
 namespace brindlet {
 namespace {
@@ -212,6 +214,11 @@ class RealDesktopTest : public ::testing::Test {
     screen.clickAt(placed->x + placed->width / 2, placed->y + placed->height / 2);
   }
 
+  // The popup's last row, "Quit Brindlet" (rows of 27 points below a margin of 6).
+  void clickQuitRow(const Placed& popup) {
+    screen.clickAt(popup.x + 60, popup.y + 6 + 3 * 27 + 13);
+  }
+
   Screen screen;
   ChildProcess tray{{BRINDLET_TRAY_HOST}};
   testing::TemporaryFolder scratch{"brindlet-real-desktop"};
@@ -274,6 +281,29 @@ TEST_F(RealDesktopTest, TheSettingsWindowKeepsItsMaterialAndStaysAboveAPeekingFa
   const auto grey = screen.meanGrey(*screen.find("Settings"));
   ASSERT_TRUE(grey);
   EXPECT_GE(*grey, 0.3) << "the page's text is left on a see-through window";
+}
+
+// The fan pinned open and holding the keyboard (as after "Show notes"), a panel along the top:
+// the popup opens over the fan, and its "Quit Brindlet" row quits.
+TEST_F(RealDesktopTest, ThePopupOpensOverTheFanThatHasTheKeyboardAndItsQuitRowQuits) {
+  testing::TopPanel panel(scratch.path() / "panel");
+  ASSERT_GT(panel.waitUntilReserved(), 0);
+  AppProcess pin(scratch.path() / "pin", {"--action", "pin-notes"});
+  ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 10)) << "no fan";
+  AppProcess show(scratch.path() / "show", {"--action", "show-notes"});
+  spin(1);
+
+  clickIcon();
+  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 5)) << "no popup";
+  spin(3);  // its page loads
+  const Placed opened = *popup();
+  const auto order = screen.stacking();
+  const auto at = [&](Window window) { return std::find(order.begin(), order.end(), window); };
+  ASSERT_NE(at(opened.window), order.end());
+  EXPECT_GT(at(opened.window), at(screen.find("Kestrap")->window)) << "the fan covers the popup";
+
+  clickQuitRow(opened);
+  EXPECT_TRUE(app->waitForExit(5)) << "the click on \"Quit Brindlet\" was lost";
 }
 
 }  // namespace
