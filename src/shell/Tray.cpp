@@ -40,6 +40,9 @@ void Tray::close() {
   if (panel_) {
     panel_->close();
   }
+  if (statusItem_) {
+    statusItem_->setVisible(false);
+  }
 }
 
 std::optional<Rect> Tray::popupFrame() const {

@@ -18,7 +18,9 @@
 
 #include "AppProcess.h"
 #include "ChildProcess.h"
+#include "ClipboardClients.h"
 #include "DispatchTestDelegate.h"
+#include "FrontmostApplication.h"
 #include "GuiTestSupport.h"
 #include "TemporaryFolder.h"
 #include "TopPanel.h"
@@ -129,6 +131,10 @@ class Screen {
     spin(0.4);
   }
 
+  bool clipboardManagerRuns() {
+    return XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD_MANAGER", False)) != 0;
+  }
+
   std::optional<double> meanGrey(const Placed& placed) {
     return testing::meanGreyOfWindow(display_, placed.window);
   }
@@ -219,6 +225,20 @@ class RealDesktopTest : public ::testing::Test {
     screen.clickAt(popup.x + 60, popup.y + 6 + 3 * 27 + 13);
   }
 
+  // Note files of this run whose name starts with `stem`.
+  int notesNamed(const std::string& stem) {
+    int found = 0;
+    std::error_code ignored;
+    const auto sessions = app->data() / "Brindlet" / "Sessions";
+    for (auto it = std::filesystem::recursive_directory_iterator(sessions, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+      if (it->path().filename().string().rfind(stem, 0) == 0) {
+        ++found;
+      }
+    }
+    return found;
+  }
+
   Screen screen;
   ChildProcess tray{{BRINDLET_TRAY_HOST}};
   testing::TemporaryFolder scratch{"brindlet-real-desktop"};
@@ -304,6 +324,43 @@ TEST_F(RealDesktopTest, ThePopupOpensOverTheFanThatHasTheKeyboardAndItsQuitRowQu
 
   clickQuitRow(opened);
   EXPECT_TRUE(app->waitForExit(5)) << "the click on \"Quit Brindlet\" was lost";
+}
+
+// A clipboard manager that never answers: the windows and the icon go at once, and the quit
+// does not wait on it more than a moment. Brindlet owns the clipboard after a text shortcut
+// (Control+Alt+T) collected a line from another client.
+TEST_F(RealDesktopTest, QuitWithAClipboardManagerThatNeverAnswersClosesFirstAndEndsSoon) {
+  ChildProcess manager({BRINDLET_CLIPBOARD_MANAGER, "--silent"});
+  ASSERT_TRUE(runUntil([&] { return screen.clipboardManagerRuns(); }, 10));
+  ChildProcess client({BRINDLET_SELECTION_CLIENT, "--text", "kept on the clipboard"});
+  FrontmostApplication frontmost;
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == client.pid(); }, 10));
+  spin(0.5);
+  for (int press = 0; press < 2 && notesNamed("kept on the clipboard") == 0; ++press) {
+    ASSERT_TRUE(testing::runCommand("xdotool key ctrl+alt+t"));
+    runUntil([&] { return notesNamed("kept on the clipboard") > 0; }, 4);
+  }
+  ASSERT_EQ(notesNamed("kept on the clipboard"), 1) << "the text shortcut collected nothing";
+  const auto copied = testing::readClipboard("UTF8_STRING", scratch.path());
+  ASSERT_TRUE(copied);
+  ASSERT_EQ(testing::asText(*copied), "kept on the clipboard");
+
+  clickIcon();
+  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 5)) << "no popup";
+  spin(3);
+  const Placed opened = *popup();
+  clickQuitRow(opened);
+  bool goneWhileRunning = false;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        if (!goneWhileRunning && !app->exited() && !icon() && !popup()) {
+          goneWhileRunning = true;
+        }
+        return app->exited();
+      },
+      6))
+      << "the quit waited on the clipboard manager";
+  EXPECT_TRUE(goneWhileRunning) << "the icon and the popup stayed until the process ended";
 }
 
 }  // namespace
