@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessibilityStatus.h"
 #include "AppProcess.h"
 #include "ChildProcess.h"
 #include "ClipboardClients.h"
@@ -361,6 +362,20 @@ TEST_F(RealDesktopTest, QuitWithAClipboardManagerThatNeverAnswersClosesFirstAndE
       6))
       << "the quit waited on the clipboard manager";
   EXPECT_TRUE(goneWhileRunning) << "the icon and the popup stayed until the process ended";
+}
+
+// A fresh session has accessibility off: the first text-shortcut press collects the line
+// selected in the frontmost client (its PRIMARY selection) and asks for nothing.
+TEST_F(RealDesktopTest, TheFirstTextShortcutPressOfASessionCollects) {
+  ChildProcess client({BRINDLET_SELECTION_CLIENT, "--text", "first press words"});
+  FrontmostApplication frontmost;
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == client.pid(); }, 10));
+  ASSERT_NO_FATAL_FAILURE(testing::setAccessibilityEnabled(false));
+  spin(0.5);
+  ASSERT_TRUE(testing::runCommand("xdotool key ctrl+alt+t"));
+  EXPECT_TRUE(runUntil([&] { return notesNamed("first press words") == 1; }, 5))
+      << "the first press made no note";
+  EXPECT_EQ(testing::accessibilityEnabled(), false) << "accessibility was switched on";
 }
 
 }  // namespace
