@@ -23,6 +23,7 @@
 #include "DispatchTestDelegate.h"
 #include "FrontmostApplication.h"
 #include "GuiTestSupport.h"
+#include "HelperClient.h"
 #include "TemporaryFolder.h"
 #include "TopPanel.h"
 #include "WindowPixels.h"
@@ -376,6 +377,38 @@ TEST_F(RealDesktopTest, TheFirstTextShortcutPressOfASessionCollects) {
   EXPECT_TRUE(runUntil([&] { return notesNamed("first press words") == 1; }, 5))
       << "the first press made no note";
   EXPECT_EQ(testing::accessibilityEnabled(), false) << "accessibility was switched on";
+}
+
+// A panel along the top: a file dragged from another client to the very top of the screen, onto
+// the panel, and dropped there becomes a note.
+TEST_F(RealDesktopTest, AFileDroppedOnATopPanelAtTheScreensEdgeBecomesANote) {
+  testing::TopPanel panel(scratch.path() / "panel");
+  const int panelHeight = panel.waitUntilReserved();
+  ASSERT_GT(panelHeight, 0);
+  spin(1);
+  const auto file = scratch.path() / "harbour.png";
+  std::ofstream(file, std::ios::binary) << testing::pngBytes(48, 32);
+  testing::HelperClient source(
+      {BRINDLET_DRAG_SOURCE, "--at", "100,400", "--uri", testing::fileURI(file)});
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(source.waitForLine("ready").c_str(), "ready %d %d %d %d", &x, &y, &width,
+                        &height),
+            4);
+  testing::XTestPointer pointer;
+  pointer.moveTo(x + width / 2, y + height / 2);
+  spin(0.3);
+  pointer.button(true);
+  spin(0.3);
+  pointer.glideTo(640, 300);
+  pointer.glideTo(640, 0);
+  // Armed: the drop target's strip lies over the panel, along the top edge.
+  EXPECT_TRUE(runUntil([&] { return screen.find("", screen.width(), panelHeight).has_value(); }, 3))
+      << "no drop target over the panel";
+  pointer.glideTo(680, 0);
+  spin(0.3);
+  pointer.button(false);
+  EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
+  EXPECT_TRUE(runUntil([&] { return notesNamed("harbour") == 1; }, 5)) << "the drop made no note";
 }
 
 }  // namespace
