@@ -22,7 +22,7 @@ packages=(
   xvfb xauth xdotool x11-utils wmctrl openbox xcompmgr dbus-x11 at-spi2-core
   # image formats beyond those built into gdk-pixbuf, and a second clipboard client for tests
   webp-pixbuf-loader xclip
-  # a real panel with a system tray that publishes no colours, for the status icon's tests
+  # a real panel (tint2's default configuration: a system tray that publishes no colours)
   tint2
   # the benchmarks count scheduler wake-ups with perf
   linux-perf

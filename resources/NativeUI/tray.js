@@ -38,6 +38,14 @@
     root.append(menu);
     void settings;
 
+    // Escape closes the popup, as it closes a menu.
+    window.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        Brindlet.post({ type: 'close' });
+      }
+    });
+
     function render() {
       BrindletTexts.apply(menu);
       collect.setAttribute('aria-checked', String(!!(prefs && prefs.collectImages)));

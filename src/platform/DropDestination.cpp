@@ -3,13 +3,16 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "GLibHolders.h"
 #include "GObjectPtr.h"
 #include "MainQueue.h"
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
+#include "Screens.h"
 #include "SelectionTransfer.h"
 
 namespace brindlet {
@@ -129,6 +132,11 @@ std::optional<DropData> DropOffer::fetch(DropDataKind kind, std::size_t maxBytes
 struct DropDestination::Impl {
   DropDestination* owner = nullptr;
   GObjectPtr<GtkWidget> widget;
+  // The strip along the top edge: a box in an override-redirect window of its own, which no
+  // window manager stacks under its panels and docks. Destroyed with the destination.
+  GtkWidget* edgeWindow = nullptr;
+  GObjectPtr<GtkWidget> edgeBox;
+  std::optional<Rect> edgeBand;
   bool wantShown = false;
   bool hovering = false;
   ScheduledWork pendingLeave;
@@ -140,9 +148,59 @@ struct DropDestination::Impl {
   void applyShown() {
     if (wantShown) {
       gtk_widget_show(widget.get());
+      showEdge();
     } else if (!busy()) {
       gtk_widget_hide(widget.get());
+      gtk_widget_hide(edgeWindow);
     }
+  }
+
+  // Over every other window, also those raised since it was shown.
+  void showEdge() {
+    if (!edgeBand) {
+      gtk_widget_hide(edgeWindow);
+      return;
+    }
+    const Rect root = Screens::rootCoordinates().toRoot(*edgeBand);
+    const int width = std::max(1, int(std::lround(root.width)));
+    const int height = std::max(1, int(std::lround(root.height)));
+    gtk_widget_set_size_request(edgeBox.get(), width, height);
+    gtk_window_resize(GTK_WINDOW(edgeWindow), width, height);
+    gtk_window_move(GTK_WINDOW(edgeWindow), int(std::lround(root.x)), int(std::lround(root.y)));
+    gtk_widget_show(edgeWindow);
+    gdk_window_raise(gtk_widget_get_window(edgeWindow));
+  }
+
+  static gboolean clearEdge(GtkWidget*, cairo_t* cr, gpointer) {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    return FALSE;
+  }
+
+  // A transparent drop box: hover, status and fetching are ours (no default handling).
+  GObjectPtr<GtkWidget> newDropBox(GtkTargetList* targets) {
+    GtkWidget* box = gtk_event_box_new();
+    gtk_event_box_set_visible_window(GTK_EVENT_BOX(box), FALSE);
+    gtk_drag_dest_set(box, GtkDestDefaults(0), nullptr, 0, GDK_ACTION_COPY);
+    gtk_drag_dest_set_target_list(box, targets);
+    g_signal_connect(box, "drag-motion", G_CALLBACK(motion), this);
+    g_signal_connect(box, "drag-leave", G_CALLBACK(leave), this);
+    g_signal_connect(box, "drag-drop", G_CALLBACK(drop), this);
+    return GObjectPtr<GtkWidget>::sink(box);
+  }
+
+  void buildEdge(GtkTargetList* targets) {
+    edgeWindow = gtk_window_new(GTK_WINDOW_POPUP);
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(edgeWindow))) {
+      gtk_widget_set_visual(edgeWindow, rgba);
+    }
+    gtk_widget_set_app_paintable(edgeWindow, TRUE);
+    g_signal_connect(edgeWindow, "draw", G_CALLBACK(clearEdge), nullptr);
+    edgeBox = newDropBox(targets);
+    gtk_container_add(GTK_CONTAINER(edgeWindow), edgeBox.get());
+    gtk_widget_show(edgeBox.get());
+    gtk_widget_realize(edgeWindow);
   }
 
   bool offersAnything(GdkDragContext* context) {
@@ -238,10 +296,6 @@ gboolean DropDestination::Impl::drop(GtkWidget*, GdkDragContext* context, gint, 
 
 DropDestination::DropDestination(NotePanel& panel) : impl_(std::make_shared<Impl>()) {
   impl_->owner = this;
-  GtkWidget* box = gtk_event_box_new();
-  gtk_event_box_set_visible_window(GTK_EVENT_BOX(box), FALSE);
-  impl_->widget = GObjectPtr<GtkWidget>::sink(box);
-
   TargetListPtr all(gtk_target_list_new(nullptr, 0));
   for (DropDataKind kind : kKindsInOrder) {
     TargetListPtr part = targetsOf(kind);
@@ -250,21 +304,17 @@ DropDestination::DropDestination(NotePanel& panel) : impl_(std::make_shared<Impl
     gtk_target_list_add_table(all.get(), entries, guint(count));
     gtk_target_table_free(entries, count);
   }
-  // No default handling: hover, status and fetching are ours.
-  gtk_drag_dest_set(box, GtkDestDefaults(0), nullptr, 0, GDK_ACTION_COPY);
-  gtk_drag_dest_set_target_list(box, all.get());
-
-  g_signal_connect(box, "drag-motion", G_CALLBACK(Impl::motion), impl_.get());
-  g_signal_connect(box, "drag-leave", G_CALLBACK(Impl::leave), impl_.get());
-  g_signal_connect(box, "drag-drop", G_CALLBACK(Impl::drop), impl_.get());
-
+  impl_->widget = impl_->newDropBox(all.get());
+  GtkWidget* box = impl_->widget.get();
   addPanelLayer(panel, box, PanelLayer::OverWebView);
   gtk_widget_hide(box);
+  impl_->buildEdge(all.get());
 }
 
 DropDestination::~DropDestination() {
   GtkWidget* box = impl_->widget.get();
   g_signal_handlers_disconnect_by_data(box, impl_.get());
+  g_signal_handlers_disconnect_by_data(impl_->edgeBox.get(), impl_.get());
   for (auto& [context, time] : impl_->reading) {
     gtk_drag_finish(context.get(), FALSE, FALSE, time);
   }
@@ -273,10 +323,16 @@ DropDestination::~DropDestination() {
   if (GtkWidget* parent = gtk_widget_get_parent(box)) {
     gtk_container_remove(GTK_CONTAINER(parent), box);
   }
+  gtk_widget_destroy(std::exchange(impl_->edgeWindow, nullptr));
 }
 
 void DropDestination::setShown(bool shown) {
   impl_->wantShown = shown;
+  impl_->applyShown();
+}
+
+void DropDestination::setEdgeBand(std::optional<Rect> band) {
+  impl_->edgeBand = band;
   impl_->applyShown();
 }
 

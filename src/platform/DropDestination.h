@@ -1,10 +1,11 @@
 #pragma once
 
-// A transparent drag destination laid over a panel's web view. It takes file URI lists, image
-// data of any format the image decoder reads, and plain text. A drop hands over what it offers
-// without fetching any of it: the data is read later, off the main loop, over an X connection
-// of its own, kind by kind and only as much as asked for, and the drag source is told the drop
-// is finished (and whether anything was taken) when the reading is done.
+// A transparent drag destination laid over a panel's web view (and, when asked, along the top
+// edge of the screen). It takes file URI lists, image data of any format the image decoder
+// reads, and plain text. A drop hands over what it offers without fetching any of it: the data
+// is read later, off the main loop, over an X connection of its own, kind by kind and only as
+// much as asked for, and the drag source is told the drop is finished (and whether anything was
+// taken) when the reading is done.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Geometry.h"
 
 namespace brindlet {
 
@@ -65,6 +68,10 @@ class DropDestination {
   // Hidden, the panel's own content gets every drag. Hiding while a drag hovers or a drop is
   // being read waits until that drag is over, so a drop already under way is not lost.
   void setShown(bool shown);
+  // While shown, it also takes drags in `band` (global points), a strip along the top edge of
+  // the screen in a window over every other one, panels and docks included: the edge stays a
+  // drop target whatever lies there. Nothing: over the panel only.
+  void setEdgeBand(std::optional<Rect> band);
   bool isShown() const;
   // A drag hovers over it or a drop is being read.
   bool isBusy() const;

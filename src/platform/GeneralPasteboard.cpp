@@ -23,6 +23,7 @@
 #include <mutex>
 #include <vector>
 
+#include "ClipboardManagerHandOff.h"
 #include "GObjectPtr.h"
 #include "Image.h"
 #include "Pasteboard.h"
@@ -41,6 +42,8 @@ enum TargetInfo : guint { kTextInfo = 1, kPngInfo, kTiffInfo, kUriInfo };
 // How long a TIFF request may wait for a form still being made: well under a frame's worth of
 // stalls for the small pictures that finish within it.
 constexpr auto kTiffWait = std::chrono::milliseconds(25);
+// How long the quit waits for the clipboard manager to take what we copied.
+constexpr double kHandOffSeconds = 2;
 
 // The TIFF form of one PNG, made on a worker.
 class TiffForm {
@@ -134,11 +137,17 @@ class GeneralPasteboard final : public Pasteboard {
   long changeCount() const override { return state_->count; }
   bool hasOwner() const override { return state_->hasOwner; }
 
-  // GTK's standard mechanism: the CLIPBOARD_MANAGER selection's SAVE_TARGETS, for the targets
-  // marked storable at the last claim.
+  // The CLIPBOARD_MANAGER selection's SAVE_TARGETS, for the forms marked storable at the last
+  // claim, waiting at most kHandOffSeconds (GTK's own store would wait ten seconds, and again
+  // when it exits). Only while the clipboard holds what we wrote.
   void handOffToClipboardManager() override {
     if (state_->owned) {
-      gtk_clipboard_store(state_->clipboard);
+      std::weak_ptr<State> state = state_;
+      brindlet::handOffToClipboardManager(state_->clipboard, state_->storable, kHandOffSeconds,
+                                          [state] {
+                                            auto held = state.lock();
+                                            return held && held->owned;
+                                          });
     }
   }
 
@@ -166,6 +175,8 @@ class GeneralPasteboard final : public Pasteboard {
     int pendingOwnClaims = 0;
     // True while the selection holds our contents (false once anyone else copies).
     bool owned = false;
+    // The forms a clipboard manager keeps at quit, as of the last claim.
+    std::vector<GdkAtom> storable;
     // Set while we replace our own contents: GTK then clears the old ones first.
     bool claiming = false;
     PasteboardContents contents;
@@ -232,15 +243,15 @@ class GeneralPasteboard final : public Pasteboard {
   }
 
   // Everything on offer is kept by a clipboard manager at quit, except the TIFF form: it is
-  // made only when asked for, and the PNG holds the same picture.
+  // made only when asked for, and the PNG holds the same picture. Not marked with GTK, whose
+  // own hand-off as it exits would wait ten seconds more for a manager that does not answer.
   void markStorable(const GtkTargetEntry* table, gint count) {
-    std::vector<GtkTargetEntry> storable;
+    state_->storable.clear();
     for (gint i = 0; table != nullptr && i < count; ++i) {
       if (table[i].info != kTiffInfo) {
-        storable.push_back(table[i]);
+        state_->storable.push_back(gdk_atom_intern(table[i].target, FALSE));
       }
     }
-    gtk_clipboard_set_can_store(state_->clipboard, storable.data(), gint(storable.size()));
   }
 
   static void onGet(GtkClipboard*, GtkSelectionData* data, guint info, gpointer user) {

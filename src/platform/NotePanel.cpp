@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GObjectPtr.h"
+#include "Handles.h"
 #include "NotePanelInternals.h"
 #include "RunningApplication.h"
 #include "Screens.h"
@@ -18,9 +19,12 @@ namespace {
 // On the panel's GtkWindow: its Impl, so code that walks GTK's toplevels can tell panels apart.
 constexpr const char* kPanelKey = "brindlet-note-panel";
 
+using ToplevelList = UniqueHandle<GList, g_list_free>;
+
 }  // namespace
 
 struct NotePanel::Impl {
+  PanelLevel level = PanelLevel::Floating;
   GtkWidget* window = nullptr;    // owned by GTK's toplevel list until close()
   GtkWidget* overlay = nullptr;   // child of window
   GObjectPtr<GtkWidget> content;  // the web view's widget; its WebView may go first
@@ -126,6 +130,35 @@ struct NotePanel::Impl {
     return FALSE;
   }
 
+  // The window manager stacks a panel it maps under the focused window; the pop-up-menu level
+  // goes over it again once mapped.
+  static gboolean mappedAtPopupLevel(GtkWidget* window, GdkEvent*, gpointer) {
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(window)) {
+      gdk_window_raise(gdkWindow);
+    }
+    return FALSE;
+  }
+
+  // Window managers raise a window they focus: ours at the floating level must not cover the
+  // pop-up-menu level then either.
+  static gboolean focusedAtFloatingLevel(GtkWidget*, GdkEvent*, gpointer) {
+    raisePopupLevel();
+    return FALSE;
+  }
+
+  // Every shown panel of the pop-up-menu level, back above the floating ones.
+  static void raisePopupLevel() {
+    ToplevelList toplevels(gtk_window_list_toplevels());
+    for (GList* item = toplevels.get(); item != nullptr; item = item->next) {
+      const auto* impl =
+          static_cast<const Impl*>(g_object_get_data(G_OBJECT(item->data), kPanelKey));
+      if (impl != nullptr && impl->level == PanelLevel::PopupMenu &&
+          gtk_widget_get_mapped(impl->window)) {
+        gdk_window_raise(gtk_widget_get_window(impl->window));
+      }
+    }
+  }
+
   static gboolean deleteRequested(GtkWidget*, GdkEvent*, gpointer data) {
     auto handler = static_cast<Impl*>(data)->onCloseRequest;
     if (handler) {
@@ -136,6 +169,7 @@ struct NotePanel::Impl {
 };
 
 NotePanel::NotePanel(Rect frame, PanelLevel level) : impl_(std::make_unique<Impl>()) {
+  impl_->level = level;
   impl_->frame = frame;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   impl_->window = window;
@@ -155,8 +189,13 @@ NotePanel::NotePanel(Rect frame, PanelLevel level) : impl_(std::make_unique<Impl
   gtk_window_set_skip_pager_hint(gtkWindow, TRUE);
   gtk_window_set_focus_on_map(gtkWindow, FALSE);
   gtk_window_set_accept_focus(gtkWindow, FALSE);
-  gtk_widget_add_events(window, GDK_STRUCTURE_MASK);
+  gtk_widget_add_events(window, GDK_STRUCTURE_MASK | GDK_FOCUS_CHANGE_MASK);
   g_signal_connect(window, "draw", G_CALLBACK(Impl::clearBackground), nullptr);
+  if (level == PanelLevel::PopupMenu) {
+    g_signal_connect(window, "map-event", G_CALLBACK(Impl::mappedAtPopupLevel), nullptr);
+  } else {
+    g_signal_connect(window, "focus-in-event", G_CALLBACK(Impl::focusedAtFloatingLevel), nullptr);
+  }
   g_signal_connect(window, "configure-event", G_CALLBACK(Impl::configured), impl_.get());
   g_signal_connect(window, "delete-event", G_CALLBACK(Impl::deleteRequested), impl_.get());
   g_object_set_data(G_OBJECT(window), kPanelKey, impl_.get());
@@ -172,6 +211,12 @@ NotePanel::NotePanel(Rect frame, PanelLevel level) : impl_(std::make_unique<Impl
   }
   // The GdkWindow must exist for input shapes and raising.
   gtk_widget_realize(window);
+  if (level == PanelLevel::PopupMenu) {
+    // A group of its own: window managers stack the members of one group together, and would
+    // keep it under the floating panels of the application's group however it is raised.
+    GdkWindow* gdkWindow = gtk_widget_get_window(window);
+    gdk_window_set_group(gdkWindow, gdkWindow);
+  }
 }
 
 NotePanel::~NotePanel() {
@@ -218,6 +263,9 @@ void NotePanel::orderFrontRegardless() {
   gtk_widget_show(impl_->window);
   if (GdkWindow* gdkWindow = gtk_widget_get_window(impl_->window)) {
     gdk_window_raise(gdkWindow);
+  }
+  if (impl_->level != PanelLevel::PopupMenu) {
+    Impl::raisePopupLevel();
   }
 }
 

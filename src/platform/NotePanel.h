@@ -15,7 +15,7 @@ class WebView;
 
 enum class PanelLevel {
   Floating,   // keep-above utility panel (fan, settings, floating notes)
-  PopupMenu,  // the status-item popup
+  PopupMenu,  // the status-item popup: while shown, above every floating panel of ours
 };
 
 class NotePanel {

@@ -38,7 +38,8 @@ void DropTargetView::dropRead(const std::vector<DroppedPayload>& payloads) {
   }
 }
 
-void DropTargetView::arm() {
+void DropTargetView::arm(std::optional<Rect> edgeBand) {
+  destination_->setEdgeBand(edgeBand);
   destination_->setShown(true);
 }
 

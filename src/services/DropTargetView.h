@@ -8,11 +8,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "DroppedPayload.h"
+#include "Geometry.h"
 #include "SerialQueue.h"
 
 namespace brindlet {
@@ -37,9 +39,10 @@ class DropTargetView {
   // (on the worker).
   std::function<std::shared_ptr<PreparedPNG>(std::string_view png)> prepareNote;
 
-  // Shows the view so it takes drags. Disarming hides it; a drag already over it (or a drop
-  // being read) still finishes and reports.
-  void arm();
+  // Shows the view so it takes drags, also in `edgeBand` (global points): the strip along the
+  // top edge of the screen, over whatever panel lies there. Disarming hides it; a drag already
+  // over it (or a drop being read) still finishes and reports.
+  void arm(std::optional<Rect> edgeBand = std::nullopt);
   void disarm();
   bool isArmed() const;
   // A drag hovers over the view or its drop is being read: the panel must stay on screen

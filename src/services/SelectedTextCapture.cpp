@@ -18,6 +18,8 @@ constexpr int kPolls = 20;
 
 struct SelectedTextCapture::Fallback {
   int processId = 0;
+  // Started because accessibility is off: a fallback that finds nothing asks for it.
+  bool accessibilityWanted = false;
   int modifierWaits = 0;
   bool polling = false;
   int polls = 0;
@@ -48,8 +50,10 @@ void SelectedTextCapture::collectSelectedText() {
   if (!processId) {
     return;
   }
-  if (!sources_->accessibilityTrusted(true)) {
-    report(SelectionError::Kind::accessibility);
+  // Without accessibility the selection may still be read from PRIMARY, which needs no
+  // permission: only when that gives nothing is accessibility asked for.
+  if (!sources_->accessibilityTrusted(false)) {
+    startFallback(*processId, /*accessibilityWanted=*/true);
     return;
   }
   FocusedSelection focused = sources_->focusedSelection(*processId);
@@ -65,7 +69,7 @@ void SelectedTextCapture::collectSelectedText() {
       }
       return;
     case FocusedSelection::Kind::unreadable:
-      startFallback(*processId);
+      startFallback(*processId, /*accessibilityWanted=*/false);
       return;
   }
 }
@@ -87,9 +91,10 @@ void SelectedTextCapture::collectFromOwnPage() {
   });
 }
 
-void SelectedTextCapture::startFallback(int processId) {
+void SelectedTextCapture::startFallback(int processId, bool accessibilityWanted) {
   fallback_ = std::make_unique<Fallback>();
   fallback_->processId = processId;
+  fallback_->accessibilityWanted = accessibilityWanted;
   fallback_->nextStep = MainQueue::async([this] { advanceFallback(); });
 }
 
@@ -126,8 +131,15 @@ void SelectedTextCapture::advanceFallback() {
     return;
   }
   if (run.polls >= kPolls) {
+    const bool askForAccessibility = run.accessibilityWanted;
     endFallback();
-    report(SelectionError::Kind::noTextCopied);
+    if (askForAccessibility) {
+      // The next press can then read the focused element.
+      sources_->accessibilityTrusted(true);
+      report(SelectionError::Kind::accessibility);
+    } else {
+      report(SelectionError::Kind::noTextCopied);
+    }
     return;
   }
   if (!run.requestPending) {

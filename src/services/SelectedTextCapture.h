@@ -2,9 +2,10 @@
 
 // Turns the text the user has selected in the frontmost application into a note: our own
 // page's selection when we are frontmost, else the focused element's selection through the
-// accessibility interface, else (when that element or its text cannot be read) the X PRIMARY
-// selection once the shortcut's modifier keys are up. Everything runs on the main thread; the
-// PRIMARY fallback is a sequence of 50 ms steps on the main loop.
+// accessibility interface, else (when that element or its text cannot be read, or
+// accessibility is off) the X PRIMARY selection once the shortcut's modifier keys are up.
+// Accessibility is asked for only when it is off and PRIMARY gave nothing. Everything runs on
+// the main thread; the PRIMARY fallback is a sequence of 50 ms steps on the main loop.
 
 #include <functional>
 #include <memory>
@@ -46,7 +47,7 @@ class SelectedTextCapture {
 
   bool ownApplicationFrontmost();
   void collectFromOwnPage();
-  void startFallback(int processId);
+  void startFallback(int processId, bool accessibilityWanted);
   void advanceFallback();
   void requestFallbackText();
   void sleepThenAdvance();

@@ -6,6 +6,7 @@
 #include "DropTargetView.h"
 #include "DroppedPayload.h"
 #include "Fan.h"
+#include "FanGeometry.h"
 #include "NotePanel.h"
 #include "PointerControl.h"
 #include "PreviewCache.h"
@@ -60,7 +61,8 @@ void Drops::armDropTarget(const Screen& screen) {
   state_.setDropArmed(true);
   fan_.showForArming(screen, /*takesMouse=*/true);
   if (dropView_) {
-    dropView_->arm();
+    // Up to the very top of the screen, over a panel there: the drag that armed it is there.
+    dropView_->arm(fan::dropEdgeBand(screen.frame, screen.visibleFrame));
   }
   tellPage(true);
 }

@@ -24,7 +24,12 @@ void AppDelegate::applicationWillTerminate() {
   bridge_.unregisterMessageHandlers();
   // Releases every global shortcut and the hot-key action before the notes go.
   preferencesEditing_.dropHotKeys();
-  // Once nothing else runs: the hand-off waits on the main loop for the clipboard manager.
+  // The quit shows at once: the windows and the icon go before anything may wait.
+  tray_.close();
+  settings_.close();
+  fan_.close();
+  // Once nothing else runs: the hand-off waits on the main loop for the clipboard manager, a
+  // bounded time.
   clipboard_.handOffToClipboardManager();
   if (stores_.notes() != nullptr) {
     stores_.notes()->cleanup();

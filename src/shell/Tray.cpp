@@ -40,6 +40,9 @@ void Tray::close() {
   if (panel_) {
     panel_->close();
   }
+  if (statusItem_) {
+    statusItem_->setVisible(false);
+  }
 }
 
 std::optional<Rect> Tray::popupFrame() const {
@@ -153,8 +156,9 @@ void Tray::toggleTray() {
   panel_ = std::make_unique<NotePanel>(tray::popupFrame(*icon, visibleFrameFor(*icon)),
                                        PanelLevel::PopupMenu);
   state_.setTrayOpen(true);
-  // The popup never takes the keyboard from the application the user is in.
-  panel_->setKeyboardAccess(false);
+  // It takes the keyboard while open, so Escape reaches its page; the window manager gives the
+  // focus back when it closes.
+  panel_->setKeyboardAccess(true);
   view_ = bridge_.makeWebView("tray");
   bridge_.attach(*view_, SenderRole::popup);
   view_->setOnPointerMoved([this](std::optional<Point> page) {
@@ -164,7 +168,7 @@ void Tray::toggleTray() {
   });
   panel_->setContent(view_.get());
   layMaterial();
-  panel_->orderFrontRegardless();
+  panel_->makeKeyAndOrderFront();
 }
 
 void Tray::closeTray() {

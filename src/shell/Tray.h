@@ -71,6 +71,7 @@ class Tray {
   void updateTrayPointer(Point point);
   // A mouse-down in another of our windows closes the popup.
   void windowMouseEvent(const LocalEvent& event);
+  // Takes the popup and the status icon off the screen, for good (at quit).
   void close();
 
  private:

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -72,6 +73,19 @@ TEST(ClipboardHandOffTest, WhatWeCopiedStaysOnTheClipboardAfterQuit) {
     ASSERT_TRUE(read) << c.name << ": nothing on the clipboard after quit";
     EXPECT_EQ(testing::asText(*read), expected.second) << c.name;
   }
+}
+
+// A manager that never answers (hung, or slow beyond reason) holds the quit a moment only.
+TEST(ClipboardHandOffTest, AManagerThatNeverAnswersHoldsTheQuitAMomentOnly) {
+  ChildProcess manager({BRINDLET_CLIPBOARD_MANAGER, "--silent"});
+  ASSERT_TRUE(runUntil(managerRuns, 10));
+  std::optional<FanDelegate> app(std::in_place, FanDelegate::Mode::desktop);
+  (*app)->clipboard().writeText("for nobody");
+  testing::spin(0.2);
+  const auto quitting = std::chrono::steady_clock::now();
+  app.reset();  // quits: the shut-down steps run
+  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - quitting;
+  EXPECT_LT(waited.count(), 5) << "the quit waited on the silent clipboard manager";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "SessionStore.h"
 #include "Stores.h"
 #include "TemporaryFolder.h"
+#include "TopPanel.h"
 
 #ifdef BRINDLET_DRAG_SOURCE
 
@@ -118,6 +119,31 @@ TEST_F(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOr
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"harbour.png", "quay.png"}));
+}
+
+// Another program's panel along the top edge (tint2, a dock that reserves its strip): a drop
+// right at the edge, on the panel, lands on the drop target and becomes a note.
+TEST_F(PointerDropTest, AFileDroppedOnTheTopEdgeOverAPanelBecomesANote) {
+  testing::TopPanel panel(folder.path() / "panel");
+  const int panelHeight = panel.waitUntilReserved();
+  ASSERT_GT(panelHeight, 0) << "the panel reserved no strip at the top";
+  spin(0.5);
+  ASSERT_NO_FATAL_FAILURE(startSource({picture("harbour.png", testing::pngBytes(48, 32))}));
+  pointer.button(true);
+  spin(0.3);
+  pointer.glideTo(640, 300);
+  pointer.glideTo(640, 0);
+  ASSERT_TRUE(runUntil([&] { return delegate.state().dropArmed(); }, 3));
+  // Along the edge, on the panel: the source looks for the window under the pointer again.
+  pointer.glideTo(680, 0);
+  EXPECT_TRUE(runUntil([&] { return delegate.state().dropHovering(); }, 3))
+      << "the drag at the top edge never reached the drop target";
+  pointer.button(false);
+  EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
+
+  SessionStore& store = *delegate.stores().notes();
+  ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 5)) << "the drop made no note";
+  EXPECT_EQ(store.items().front().title, "harbour.png");
 }
 
 // A drag that ended elsewhere leaves nothing new behind: pressing later to select text near the

@@ -16,14 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "AccessibilityStatus.h"
 #include "AppProcess.h"
 #include "ChildProcess.h"
+#include "ClipboardClients.h"
 #include "DispatchTestDelegate.h"
+#include "FrontmostApplication.h"
 #include "GuiTestSupport.h"
+#include "HelperClient.h"
 #include "TemporaryFolder.h"
+#include "TopPanel.h"
 #include "WindowPixels.h"
 
-#if defined(BRINDLET_APP_BINARY) && defined(BRINDLET_TRAY_HOST)
+#if defined(BRINDLET_APP_BINARY) && defined(BRINDLET_TRAY_HOST) && \
+    defined(BRINDLET_DRAG_SOURCE) && defined(BRINDLET_SELECTION_CLIENT)
 
 namespace brindlet {
 namespace {
@@ -127,6 +133,10 @@ class Screen {
     spin(0.4);
   }
 
+  bool clipboardManagerRuns() {
+    return XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD_MANAGER", False)) != 0;
+  }
+
   std::optional<double> meanGrey(const Placed& placed) {
     return testing::meanGreyOfWindow(display_, placed.window);
   }
@@ -212,6 +222,25 @@ class RealDesktopTest : public ::testing::Test {
     screen.clickAt(placed->x + placed->width / 2, placed->y + placed->height / 2);
   }
 
+  // The popup's last row, "Quit Brindlet" (rows of 27 points below a margin of 6).
+  void clickQuitRow(const Placed& popup) {
+    screen.clickAt(popup.x + 60, popup.y + 6 + 3 * 27 + 13);
+  }
+
+  // Note files of this run whose name starts with `stem`.
+  int notesNamed(const std::string& stem) {
+    int found = 0;
+    std::error_code ignored;
+    const auto sessions = app->data() / "Brindlet" / "Sessions";
+    for (auto it = std::filesystem::recursive_directory_iterator(sessions, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+      if (it->path().filename().string().rfind(stem, 0) == 0) {
+        ++found;
+      }
+    }
+    return found;
+  }
+
   Screen screen;
   ChildProcess tray{{BRINDLET_TRAY_HOST}};
   testing::TemporaryFolder scratch{"brindlet-real-desktop"};
@@ -274,6 +303,112 @@ TEST_F(RealDesktopTest, TheSettingsWindowKeepsItsMaterialAndStaysAboveAPeekingFa
   const auto grey = screen.meanGrey(*screen.find("Settings"));
   ASSERT_TRUE(grey);
   EXPECT_GE(*grey, 0.3) << "the page's text is left on a see-through window";
+}
+
+// The fan pinned open and holding the keyboard (as after "Show notes"), a panel along the top:
+// the popup opens over the fan, and its "Quit Brindlet" row quits.
+TEST_F(RealDesktopTest, ThePopupOpensOverTheFanThatHasTheKeyboardAndItsQuitRowQuits) {
+  testing::TopPanel panel(scratch.path() / "panel");
+  ASSERT_GT(panel.waitUntilReserved(), 0);
+  AppProcess pin(scratch.path() / "pin", {"--action", "pin-notes"});
+  ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 10)) << "no fan";
+  AppProcess show(scratch.path() / "show", {"--action", "show-notes"});
+  spin(1);
+
+  clickIcon();
+  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 5)) << "no popup";
+  spin(3);  // its page loads
+  const Placed opened = *popup();
+  const auto order = screen.stacking();
+  const auto at = [&](Window window) { return std::find(order.begin(), order.end(), window); };
+  ASSERT_NE(at(opened.window), order.end());
+  EXPECT_GT(at(opened.window), at(screen.find("Kestrap")->window)) << "the fan covers the popup";
+
+  clickQuitRow(opened);
+  EXPECT_TRUE(app->waitForExit(5)) << "the click on \"Quit Brindlet\" was lost";
+}
+
+// A clipboard manager that never answers: the windows and the icon go at once, and the quit
+// does not wait on it more than a moment. Brindlet owns the clipboard after a text shortcut
+// (Control+Alt+T) collected a line from another client.
+TEST_F(RealDesktopTest, QuitWithAClipboardManagerThatNeverAnswersClosesFirstAndEndsSoon) {
+  ChildProcess manager({BRINDLET_CLIPBOARD_MANAGER, "--silent"});
+  ASSERT_TRUE(runUntil([&] { return screen.clipboardManagerRuns(); }, 10));
+  ChildProcess client({BRINDLET_SELECTION_CLIENT, "--text", "kept on the clipboard"});
+  FrontmostApplication frontmost;
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == client.pid(); }, 10));
+  spin(0.5);
+  for (int press = 0; press < 2 && notesNamed("kept on the clipboard") == 0; ++press) {
+    ASSERT_TRUE(testing::runCommand("xdotool key ctrl+alt+t"));
+    runUntil([&] { return notesNamed("kept on the clipboard") > 0; }, 4);
+  }
+  ASSERT_EQ(notesNamed("kept on the clipboard"), 1) << "the text shortcut collected nothing";
+  const auto copied = testing::readClipboard("UTF8_STRING", scratch.path());
+  ASSERT_TRUE(copied);
+  ASSERT_EQ(testing::asText(*copied), "kept on the clipboard");
+
+  clickIcon();
+  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 5)) << "no popup";
+  spin(3);
+  const Placed opened = *popup();
+  clickQuitRow(opened);
+  bool goneWhileRunning = false;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        if (!goneWhileRunning && !app->exited() && !icon() && !popup()) {
+          goneWhileRunning = true;
+        }
+        return app->exited();
+      },
+      6))
+      << "the quit waited on the clipboard manager";
+  EXPECT_TRUE(goneWhileRunning) << "the icon and the popup stayed until the process ended";
+}
+
+// A fresh session has accessibility off: the first text-shortcut press collects the line
+// selected in the frontmost client (its PRIMARY selection) and asks for nothing.
+TEST_F(RealDesktopTest, TheFirstTextShortcutPressOfASessionCollects) {
+  ChildProcess client({BRINDLET_SELECTION_CLIENT, "--text", "first press words"});
+  FrontmostApplication frontmost;
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == client.pid(); }, 10));
+  ASSERT_NO_FATAL_FAILURE(testing::setAccessibilityEnabled(false));
+  spin(0.5);
+  ASSERT_TRUE(testing::runCommand("xdotool key ctrl+alt+t"));
+  EXPECT_TRUE(runUntil([&] { return notesNamed("first press words") == 1; }, 5))
+      << "the first press made no note";
+  EXPECT_EQ(testing::accessibilityEnabled(), false) << "accessibility was switched on";
+}
+
+// A panel along the top: a file dragged from another client to the very top of the screen, onto
+// the panel, and dropped there becomes a note.
+TEST_F(RealDesktopTest, AFileDroppedOnATopPanelAtTheScreensEdgeBecomesANote) {
+  testing::TopPanel panel(scratch.path() / "panel");
+  const int panelHeight = panel.waitUntilReserved();
+  ASSERT_GT(panelHeight, 0);
+  spin(1);
+  const auto file = scratch.path() / "harbour.png";
+  std::ofstream(file, std::ios::binary) << testing::pngBytes(48, 32);
+  testing::HelperClient source(
+      {BRINDLET_DRAG_SOURCE, "--at", "100,400", "--uri", testing::fileURI(file)});
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(source.waitForLine("ready").c_str(), "ready %d %d %d %d", &x, &y, &width,
+                        &height),
+            4);
+  testing::XTestPointer pointer;
+  pointer.moveTo(x + width / 2, y + height / 2);
+  spin(0.3);
+  pointer.button(true);
+  spin(0.3);
+  pointer.glideTo(640, 300);
+  pointer.glideTo(640, 0);
+  // Armed: the drop target's strip lies over the panel, along the top edge.
+  EXPECT_TRUE(runUntil([&] { return screen.find("", screen.width(), panelHeight).has_value(); }, 3))
+      << "no drop target over the panel";
+  pointer.glideTo(680, 0);
+  spin(0.3);
+  pointer.button(false);
+  EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
+  EXPECT_TRUE(runUntil([&] { return notesNamed("harbour") == 1; }, 5)) << "the drop made no note";
 }
 
 }  // namespace

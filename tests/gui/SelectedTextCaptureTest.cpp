@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessibilityStatus.h"
 #include "FrontmostApplication.h"
 #include "GObjectPtr.h"
 #include "GuiTestSupport.h"
@@ -22,36 +23,11 @@
 namespace brindlet {
 namespace {
 
+using testing::accessibilityEnabled;
 using testing::runCommand;
 using testing::runUntil;
+using testing::setAccessibilityEnabled;
 using testing::spin;
-
-std::optional<bool> accessibilityEnabled() {
-  auto bus =
-      GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-  auto reply = GVariantPtr::sink(g_dbus_connection_call_sync(
-      bus.get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
-      g_variant_new("(ss)", "org.a11y.Status", "IsEnabled"), G_VARIANT_TYPE("(v)"),
-      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
-  if (!reply) {
-    return std::nullopt;
-  }
-  GVariant* boxed = nullptr;
-  g_variant_get(reply.get(), "(v)", &boxed);
-  auto value = GVariantPtr::adopt(boxed);
-  return g_variant_get_boolean(value.get()) != FALSE;
-}
-
-void setAccessibilityEnabled(bool enabled) {
-  auto bus =
-      GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-  GErrorOut error;
-  auto reply = GVariantPtr::sink(g_dbus_connection_call_sync(
-      bus.get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-      g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(enabled)),
-      nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error.out()));
-  ASSERT_TRUE(reply) << (error ? error->message : "");
-}
 
 // Whether `node` or an element below it (within `depth` levels) has the focus.
 bool holdsFocus(AtspiAccessible* node, int depth) {
@@ -233,20 +209,36 @@ TEST_F(SelectedTextCaptureTest, ElementFocusedBeforeWeListenedIsFoundInTheClient
   EXPECT_EQ(pinned, std::vector<std::string>{"focused earlier"});
 }
 
-TEST_F(SelectedTextCaptureTest, WithoutTrustTheErrorIsShownAndAccessibilityIsAskedFor) {
+// A fresh session has accessibility off: the first press still collects, from PRIMARY, which
+// needs no permission, and switches nothing on.
+TEST_F(SelectedTextCaptureTest, WithoutTrustTheFirstPressTakesThePrimarySelectionAndAsksNothing) {
   setAccessibilityEnabled(false);
-  SelectionClient client({.text = "not to be read"});
+  SelectionClient client({.text = "first press words"});
   waitUntilFrontmost(client);
 
   capture->collectSelectedText();
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  EXPECT_EQ(pinned, std::vector<std::string>{"first press words"});
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(accessibilityEnabled(), false)
+      << "accessibility switched on for a press that needed none";
+}
+
+TEST_F(SelectedTextCaptureTest, WithoutTrustAndNothingInPrimaryAccessibilityIsAskedFor) {
+  setAccessibilityEnabled(false);
+  SelectionClient client({.text = "unselected words", .selected = false});
+  waitUntilFrontmost(client);
+
+  capture->collectSelectedText();
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
   EXPECT_TRUE(pinned.empty());
   EXPECT_EQ(errors, std::vector<std::string>{"err.accessibility"});
   EXPECT_EQ(accessibilityEnabled(), true) << "the prompt enables accessibility for the next press";
 
   errors.clear();
   capture->collectSelectedText();
-  EXPECT_EQ(pinned, std::vector<std::string>{"not to be read"});
-  EXPECT_TRUE(errors.empty());
+  EXPECT_FALSE(capture->collectingText()) << "the next press reads the focused element";
+  EXPECT_EQ(errors, std::vector<std::string>{"err.selectText"});
 }
 
 TEST_F(SelectedTextCaptureTest, ClientWithoutAccessibilityGivesThePrimarySelectionAndNoCopyKey) {

@@ -7,6 +7,8 @@
 #include <gdk/gdkx.h>
 #include <gio/gio.h>
 
+#include <unistd.h>
+
 #include <cmath>
 
 #include "ChildProcess.h"
@@ -20,6 +22,7 @@
 #include "StatusItemInternals.h"
 #include "TrayGeometry.h"
 #include "WindowPixels.h"
+#include "WindowStacking.h"
 
 namespace brindlet {
 namespace {
@@ -222,7 +225,9 @@ TEST_F(TrayTest, ThePopupShowsItsRowsOnAnOpaqueRoundedMaterial) {
   EXPECT_EQ(tray().materialMaskRadius(), 12);
 }
 
-TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndLeavesTheFocusAlone) {
+// The popup takes the keyboard while it is open (so Escape reaches it) and the application the
+// user was in has it back once the popup closes.
+TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndHandsTheFocusBack) {
   startTrayHost();
   startDelegate();
   ASSERT_TRUE(embedded());
@@ -243,11 +248,58 @@ TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndLeavesTheFocusAlone) {
       EXPECT_NEAR(popup.maxX(), vf.maxX() - 6, 1) << tray().statusItem()->frame()->x;
     }
     ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
-    spin(0.3);
-    EXPECT_EQ(frontmost.processId(), other.pid());
+    EXPECT_TRUE(runUntil([&] { return frontmost.processId() == getpid(); }, 5))
+        << "the popup did not take the keyboard";
     tray().toggleTray();
     EXPECT_FALSE(trayOpen());
+    EXPECT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 5))
+        << "the focus did not go back to the other application";
   }
+}
+
+TEST_F(TrayTest, EscapeClosesThePopupOpenedByAClick) {
+  startTrayHost();
+  startDelegate();
+  ASSERT_TRUE(embedded());
+  ChildProcess other({BRINDLET_SELECTION_CLIENT, "--title", "Other application"});
+  FrontmostApplication frontmost;
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10));
+
+  clickIcon();
+  ASSERT_TRUE(trayOpen());
+  ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == getpid(); }, 5))
+      << "the popup did not take the keyboard";
+  ASSERT_TRUE(runCommand("xdotool key Escape"));
+  EXPECT_TRUE(runUntil([&] { return !trayOpen(); }, 3)) << "Escape left the popup open";
+}
+
+// The popup stands at the pop-up-menu level: over the fan (the status-bar level) whether the fan
+// had the keyboard when it opened, peeks while it is open, or takes the keyboard then.
+TEST_F(TrayTest, ThePopupStaysAboveTheFanWhileItIsOpen) {
+  startTrayHost();
+  startDelegate();
+  ASSERT_TRUE(embedded());
+  Fan& fan = harness->delegate().fan();
+  fan.pinNotes();
+  fan.reveal(/*focus=*/true, /*peek=*/false);
+  FrontmostApplication frontmost;
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == getpid(); }, 5));
+  spin(0.3);
+
+  tray().toggleTray();
+  ASSERT_TRUE(trayOpen());
+  const auto popupOnTop = [&] { return panelStacksAbove(*tray().panel(), *fan.panel()); };
+  EXPECT_TRUE(runUntil(popupOnTop, 3)) << "the popup opened under the fan that had the focus";
+
+  fan.reveal(/*focus=*/false, /*peek=*/true);
+  spin(0.5);
+  EXPECT_TRUE(popupOnTop()) << "a peek covered the popup";
+
+  fan.reveal(/*focus=*/true, /*peek=*/false);
+  spin(0.5);
+  EXPECT_TRUE(runUntil(popupOnTop, 3)) << "the fan taking the keyboard covered the popup";
+  EXPECT_TRUE(trayOpen());
 }
 
 }  // namespace

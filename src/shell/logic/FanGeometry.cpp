@@ -76,6 +76,12 @@ bool inDropArmBand(Point global, const Rect& screenFrame) {
   return global.y >= screenFrame.maxY() - kDropArmDepth;
 }
 
+Rect dropEdgeBand(const Rect& screenFrame, const Rect& visibleFrame) {
+  const double bottom = std::max(screenFrame.minY(),
+                                 std::min(visibleFrame.maxY(), screenFrame.maxY() - kDropArmDepth));
+  return {screenFrame.minX(), bottom, screenFrame.width, screenFrame.maxY() - bottom};
+}
+
 bool beyondDropDisarm(Point global, const Rect& visibleFrame) {
   return global.y < visibleFrame.maxY() - kDropDisarmDistance;
 }

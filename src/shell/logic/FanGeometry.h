@@ -65,6 +65,10 @@ double dismissDelay(double secondsUntilPeekEnds);
 bool inEdgeBand(Point global, const Rect& screenFrame);
 // Drop arming happens in the top 6 points of the screen.
 bool inDropArmBand(Point global, const Rect& screenFrame);
+// The strip along the top of the screen that an armed drop target also covers, over whatever
+// panel lies there: from the top edge down to the fan's top (the top of the visible frame),
+// never thinner than the arming band.
+Rect dropEdgeBand(const Rect& screenFrame, const Rect& visibleFrame);
 // An armed drop target lets go more than 220 points below the top of the visible frame.
 bool beyondDropDisarm(Point global, const Rect& visibleFrame);
 

@@ -3,6 +3,7 @@
 // listed targets of CLIPBOARD from the application that asks, takes the CLIPBOARD selection over
 // and serves what it read from then on. Small contents only (no INCR).
 // Prints "clipboard manager ready" once it owns the selection, and "saved N" after each save.
+// With --silent it owns the selection but never answers a save, as a hung manager would.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -142,7 +143,8 @@ void serve(Manager& m, const XSelectionRequestEvent& request) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool silent = argc > 1 && std::string(argv[1]) == "--silent";
   Manager m;
   m.display = XOpenDisplay(nullptr);
   if (m.display == nullptr) {
@@ -172,7 +174,9 @@ int main() {
     if (event.type == SelectionRequest) {
       const XSelectionRequestEvent& request = event.xselectionrequest;
       if (request.selection == m.manager && request.target == m.saveTargets) {
-        save(m, request);
+        if (!silent) {
+          save(m, request);
+        }
       } else if (request.selection == m.clipboard) {
         serve(m, request);
       } else {

@@ -115,16 +115,34 @@ TEST_F(SelectedTextCaptureFlowTest, FocusedElementOutcomes) {
     EXPECT_EQ(errors, c.errors);
     EXPECT_EQ(capture->collectingText(), c.fallback);
   }
-  EXPECT_EQ(desktop.trustPrompts, std::vector<bool>(cases.size(), true));
+  // Trusted already: nothing to ask for.
+  EXPECT_EQ(desktop.trustPrompts, std::vector<bool>(cases.size(), false));
 }
 
-TEST_F(SelectedTextCaptureFlowTest, UntrustedOrNoFrontmostApplicationReadsNothing) {
+// PRIMARY needs no permission: without accessibility the first press still collects, and
+// nothing asks for accessibility.
+TEST_F(SelectedTextCaptureFlowTest, UntrustedPressReadsPrimaryWithoutAskingForAccessibility) {
   desktop.trusted = false;
   capture->collectSelectedText();
+  ASSERT_TRUE(runUntil([&] { return !desktop.requests.empty(); }, 1));
+  desktop.answer("  terminal line\n");
+  ASSERT_TRUE(fallbackEnds());
+  EXPECT_EQ(pinned, std::vector<std::string>{"  terminal line\n"});
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(desktop.focusedReads, 0);
+  EXPECT_EQ(desktop.trustPrompts, std::vector<bool>{false}) << "accessibility was asked for";
+}
+
+TEST_F(SelectedTextCaptureFlowTest, UntrustedPressWithNothingInPrimaryAsksForAccessibility) {
+  desktop.trusted = false;
+  capture->collectSelectedText();
+  ASSERT_TRUE(fallbackEnds());  // never answered
+  EXPECT_TRUE(pinned.empty());
   EXPECT_EQ(errors, std::vector<std::string>{"err.accessibility"});
   ASSERT_EQ(chineseTexts.size(), 1u);
   EXPECT_NE(chineseTexts[0].find("Brindlet"), std::string::npos) << "names this application";
   EXPECT_EQ(desktop.focusedReads, 0);
+  EXPECT_EQ(desktop.trustPrompts, (std::vector<bool>{false, true}));
 
   errors.clear();
   desktop.trustPrompts.clear();

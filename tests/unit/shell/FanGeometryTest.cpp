@@ -142,5 +142,16 @@ TEST(FanGeometry, EdgeAndDropBands) {
   EXPECT_TRUE(beyondDropDisarm({5, 654.9}, kVisible));
 }
 
+// The drop target reaches the screen's top edge: over a 25-point panel there, or (with nothing
+// reserved at the top) over the arming band, on a screen of its own position.
+TEST(FanGeometry, DropEdgeBandRunsFromTheTopEdgeDownToTheFan) {
+  EXPECT_EQ(dropEdgeBand(kScreen, kVisible), (Rect{0, 875, 1440, 25}));
+  EXPECT_EQ(dropEdgeBand(kScreen, kScreen), (Rect{0, 894, 1440, 6}));
+  const Rect right{1440, 180, 1920, 1080};
+  EXPECT_EQ(dropEdgeBand(right, {1440, 180, 1920, 1040}), (Rect{1440, 1220, 1920, 40}));
+  // A panel at the bottom leaves the top to the arming band.
+  EXPECT_EQ(dropEdgeBand(kScreen, {0, 30, 1440, 870}), (Rect{0, 894, 1440, 6}));
+}
+
 }  // namespace
 }  // namespace brindlet::fan
