@@ -94,10 +94,13 @@
   let words = table.en;
 
   // Fills every element marked with data-text (its text), data-text-label (aria-label),
-  // data-text-title (title) or data-text-placeholder under `scope`.
+  // data-text-title (title) or data-text-placeholder under `scope`. A text already right is left
+  // alone: a selection in it survives.
   function apply(scope) {
     for (const el of scope.querySelectorAll('[data-text]')) {
-      el.textContent = words[el.dataset.text];
+      if (el.textContent !== words[el.dataset.text]) {
+        el.textContent = words[el.dataset.text];
+      }
     }
     for (const el of scope.querySelectorAll('[data-text-label]')) {
       el.setAttribute('aria-label', words[el.dataset.textLabel]);
