@@ -203,6 +203,7 @@
     }
 
     return {
+      previewing: function () { return !preview.hidden; },
       openPreview: openPreview,
       showFullImage: showFullImage,
       showError: showError,

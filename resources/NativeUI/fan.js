@@ -34,6 +34,7 @@
 
     function relayout() {
       overlays.sync(open, notes);
+      fan.classList.toggle('is-previewing', overlays.previewing());
       cards.arrange(notes, window.innerWidth, open);
       BrindletTexts.apply(fan);
       reportSurfaces();

@@ -378,6 +378,12 @@ TEST_F(NativeUiFanTest, APointerOpensThePreviewOfAnyCard) {
             true);
   EXPECT_TRUE(postsOf("copy").empty());
   EXPECT_TRUE(postsOf("remove").empty());
+  // Under the pointer, the card's buttons do not peek out beside the surface.
+  view.callReceive({{"type", "pointer"}, {"x", cardX}, {"y", cardY + 50}});
+  spin(0.3);
+  EXPECT_EQ(eval("[...document.querySelectorAll('[data-arm=A] button')].map(b => "
+                 "getComputedStyle(b).visibility)"),
+            json({"hidden", "hidden"}));
 }
 
 // The preview is where text is read and picked: its selected text drags out as text.
