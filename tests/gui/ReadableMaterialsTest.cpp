@@ -48,35 +48,46 @@ class ReadableMaterialsTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // The window's pixels once the page has drawn its text there (some box of `boxes` shows ink)
-  // and they have stopped changing.
-  std::optional<WindowImage> settledImage(const NotePanel& panel, const Json& boxes) {
+  std::optional<WindowImage> imageOf(const NotePanel& panel) {
     GdkWindow* window = gtk_widget_get_window(panelWindow(panel));
+    return windowImage(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window));
+  }
+
+  // The window's pixels once the page has drawn there (they differ from `before`, and every box
+  // of `boxes` shows something) and they have not changed for a second: a resized page may show
+  // its old frame a while. At worst, those of the last try.
+  std::optional<WindowImage> settledImage(const NotePanel& panel, const Json& boxes,
+                                          const std::optional<WindowImage>& before) {
     const auto drawn = [&](const WindowImage& image) {
-      return std::any_of(boxes.begin(), boxes.end(), [&](const Json& box) {
+      if (before && image.width == before->width && image.height == before->height &&
+          image.pixels == before->pixels) {
+        return false;
+      }
+      return std::all_of(boxes.begin(), boxes.end(), [&](const Json& box) {
         const PixelBox at = pixelBox(box);
         return textContrast(image, at.x0, at.y0, at.x1, at.y1, 1.0) > 1.5 ||
                textContrast(image, at.x0, at.y0, at.x1, at.y1, 0.0) > 1.5;
       });
     };
     std::optional<WindowImage> last;
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    int still = 0;
+    for (int attempt = 0; attempt < 60 && still < 5; ++attempt) {
       spin(0.2);
-      auto now = windowImage(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window));
-      if (now && last && drawn(*now) && now->pixels == last->pixels) {
-        break;
-      }
+      auto now = imageOf(panel);
+      still = now && last && drawn(*now) && now->pixels == last->pixels ? still + 1 : 0;
       last = std::move(now);
     }
     return last;
   }
 
   // Every text under `scope` that reads below 4.5:1 over a white or a black desktop.
+  // `before`: what the window showed before the page was asked for what is measured.
   std::vector<std::string> unreadable(const NotePanel& panel, WebView& view,
-                                      const std::string& scope) {
+                                      const std::string& scope,
+                                      const std::optional<WindowImage>& before = std::nullopt) {
     const Json boxes = harness.evaluate(view, textBoxesScript(scope));
     EXPECT_FALSE(boxes.empty()) << "no text under " << scope;
-    const auto image = settledImage(panel, boxes);
+    const auto image = settledImage(panel, boxes, before);
     if (!image) {
       ADD_FAILURE() << "the window could not be read";
       return {};
@@ -142,6 +153,15 @@ TEST_F(ReadableMaterialsTest, TheReadingSurfaceHidesTheCardsAndReadsInEveryAppea
   app().fan().pinNotes();
   WebView& fan = harness.fan();
   NotePanel& panel = *app().fan().panel();
+  // The fan is open and its cards have arrived.
+  ASSERT_TRUE(runUntil(
+      [&] {
+        return harness.evaluate(fan,
+                                "!!document.querySelector('.native-fan:not(.is-collapsed) "
+                                "[data-focus=true]') && document.getAnimations().length === 0") ==
+               true;
+      },
+      10));
   for (const std::string& appearance : kAppearances) {
     SCOPED_TRACE(appearance);
     setAppearance(appearance);
@@ -149,10 +169,17 @@ TEST_F(ReadableMaterialsTest, TheReadingSurfaceHidesTheCardsAndReadsInEveryAppea
     auto faults = unreadable(panel, fan, "[data-focus=true]");
     EXPECT_TRUE(faults.empty()) << "front card: " << ::testing::PrintToString(faults);
 
+    const auto closed = imageOf(panel);
     harness.evaluate(fan,
                      "document.querySelector('[data-focus=true]').dispatchEvent(new "
                      "KeyboardEvent('keydown', {key: ' ', code: 'Space', bubbles: true})); true");
-    ASSERT_TRUE(runUntil([&] { return app().state().previewing(); }, 5));
+    // The fan grows for the surface; the page follows the window.
+    ASSERT_TRUE(runUntil(
+        [&] {
+          return app().state().previewing() && panel.frame().height > 360 &&
+                 harness.evaluate(fan, "innerHeight") == int(panel.frame().height);
+        },
+        10));
     // The pointer rests on the oldest card, below the surface: its buttons show.
     const Json card = harness.evaluate(
         fan,
@@ -160,7 +187,7 @@ TEST_F(ReadableMaterialsTest, TheReadingSurfaceHidesTheCardsAndReadsInEveryAppea
         " return [r.x + r.width / 2, r.bottom - 6]; })()");
     app().bridge().send({{"type", "pointer"}, {"x", card[0]}, {"y", card[1]}}, &fan);
 
-    faults = unreadable(panel, fan, ".native-preview");
+    faults = unreadable(panel, fan, ".native-preview", closed);
     EXPECT_TRUE(faults.empty()) << "preview: " << ::testing::PrintToString(faults);
     // The surface's plain part: inside its rounded edge, away from its own text and buttons.
     const Json plain = harness.evaluate(fan, R"((() => {
@@ -175,7 +202,7 @@ TEST_F(ReadableMaterialsTest, TheReadingSurfaceHidesTheCardsAndReadsInEveryAppea
       return { area: box({ left: r.left + 14, top: r.top + 14, right: r.right - 14,
                            bottom: r.bottom - 14 }, 0), holes };
     })())");
-    const auto image = settledImage(panel, plain["holes"]);
+    const auto image = settledImage(panel, plain["holes"], closed);
     ASSERT_TRUE(image);
     std::vector<PixelBox> holes;
     for (const Json& hole : plain["holes"]) {
