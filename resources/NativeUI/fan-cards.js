@@ -36,13 +36,20 @@
         card.append(text);
       }
 
+      // The pointer's way to the full preview; the remove button stays the arm's last.
+      const open = document.createElement('button');
+      open.type = 'button';
+      open.className = 'native-card-open';
+      open.dataset.textLabel = 'preview';
+      open.append(BrindletIcons.icon('preview'));
+
       const remove = document.createElement('button');
       remove.type = 'button';
       remove.className = 'native-card-remove';
       remove.dataset.textLabel = 'remove';
-      remove.textContent = '×';
+      remove.append(BrindletIcons.icon('close'));
 
-      arm.append(card, remove);
+      arm.append(card, open, remove);
       card.classList.add('is-fresh');
       // Counted from the card's first frame, not from the push: a page that draws its next
       // frame late (a busy machine, a view not yet shown) still plays the arrival.

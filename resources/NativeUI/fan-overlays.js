@@ -31,12 +31,12 @@
     const preview = element('section', 'native-preview', { nativeRegion: '__preview' });
     const previewClose = element('button', 'native-preview-close', { textLabel: 'close' });
     previewClose.type = 'button';
-    previewClose.textContent = '×';
+    previewClose.append(BrindletIcons.icon('close'));
     // Tears the previewed note off into a floating window.
     const previewFloat = element('button', 'native-preview-float');
     previewFloat.type = 'button';
     previewFloat.setAttribute('aria-label', 'Float');
-    previewFloat.textContent = '⇱';
+    previewFloat.append(BrindletIcons.icon('float'));
     const previewBody = element('div', 'native-preview-body');
     preview.append(previewClose, previewFloat, previewBody);
     preview.hidden = true;
@@ -203,6 +203,7 @@
     }
 
     return {
+      previewing: function () { return !preview.hidden; },
       openPreview: openPreview,
       showFullImage: showFullImage,
       showError: showError,

@@ -34,6 +34,7 @@
 
     function relayout() {
       overlays.sync(open, notes);
+      fan.classList.toggle('is-previewing', overlays.previewing());
       cards.arrange(notes, window.innerWidth, open);
       BrindletTexts.apply(fan);
       reportSurfaces();
@@ -102,32 +103,44 @@
       }
     });
 
-    // A click is a mouse-down and mouse-up on the same card; it copies at once. Pressing on a
-    // card outside its text and moving drags the note out as a file; pressing on selected
-    // text and moving drags that text out. Pressing on unselected text selects it as usual.
+    // A click is a mouse-down and mouse-up on the same card; it copies at once. Pressing
+    // anywhere on a card and moving drags the note out as a file, and never selects its text.
+    // Pressing on selected text (the preview's) and moving drags that text out.
     let pressed = null;
     document.addEventListener('mousedown', function (event) {
-      const card = event.button === 0 ? event.target.closest('[data-note]') : null;
-      pressed = card ? {
-        id: card.dataset.note, x: event.clientX, y: event.clientY,
-        drag: dragOf(event, card), dragging: false,
-      } : null;
-      if (pressed && pressed.drag && pressed.drag.type === 'dragText') {
+      pressed = null;
+      if (event.button !== 0) {
+        return;
+      }
+      const card = event.target.closest('[data-note]');
+      const text = selectedTextAt(event);
+      const at = { x: event.clientX, y: event.clientY, dragging: false };
+      if (text !== null) {
+        pressed = Object.assign(at, { id: card ? card.dataset.note : null,
+          drag: { type: 'dragText', text: text } });
         event.preventDefault();  // keeps the selection; the native side drags it
+      } else if (card) {
+        pressed = Object.assign(at, { id: card.dataset.note,
+          drag: { type: 'drag', id: card.dataset.note } });
+        event.preventDefault();  // starts no selection
+        card.focus({ preventScroll: true });
       }
     });
-    function dragOf(event, card) {
+    // The selected text when the press lands on it, in a card or the preview.
+    function selectedTextAt(event) {
       const selection = getSelection();
       const text = selection.toString();
-      if (text !== '' && selection.rangeCount > 0 && card.contains(selection.anchorNode)) {
-        for (const rect of selection.getRangeAt(0).getClientRects()) {
-          if (event.clientX >= rect.left && event.clientX <= rect.right &&
-              event.clientY >= rect.top && event.clientY <= rect.bottom) {
-            return { type: 'dragText', text: text };
-          }
+      if (text === '' || selection.rangeCount === 0 ||
+          !event.target.closest('[data-note], .native-preview-body')) {
+        return null;
+      }
+      for (const rect of selection.getRangeAt(0).getClientRects()) {
+        if (event.clientX >= rect.left && event.clientX <= rect.right &&
+            event.clientY >= rect.top && event.clientY <= rect.bottom) {
+          return text;
         }
       }
-      return event.target.closest('[data-note-text]') ? null : { type: 'drag', id: card.dataset.note };
+      return null;
     }
     document.addEventListener('mousemove', function (event) {
       const down = pressed;
@@ -161,6 +174,12 @@
       const remove = event.target.closest('.native-card-remove');
       if (remove) {
         Brindlet.post({ type: 'remove', id: remove.closest('[data-arm]').dataset.arm });
+        return;
+      }
+      const open = event.target.closest('.native-card-open');
+      const note = open ? cards.note(open.closest('[data-arm]').dataset.arm) : null;
+      if (note) {
+        overlays.openPreview(note);
       }
     });
 

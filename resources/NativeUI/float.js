@@ -3,12 +3,17 @@
 (function () {
   'use strict';
 
-  function button(label, text, onClick) {
+  // face: a letter, or the name of a symbol (icons.js).
+  function button(label, face, onClick) {
     const el = document.createElement('button');
     el.type = 'button';
     el.className = 'native-float-button';
     el.setAttribute('aria-label', label);
-    el.textContent = text;
+    if (face.length === 1) {
+      el.textContent = face;
+    } else {
+      el.append(BrindletIcons.icon(face));
+    }
     el.addEventListener('click', onClick);
     return el;
   }
@@ -59,11 +64,11 @@
     bar.append(
       title,
       recognize,
-      button('Smaller', '−', function () { post({ type: 'resizeFloat', delta: -1 }); }),
-      button('Larger', '+', function () { post({ type: 'resizeFloat', delta: 1 }); }),
+      button('Smaller', 'smaller', function () { post({ type: 'resizeFloat', delta: -1 }); }),
+      button('Larger', 'larger', function () { post({ type: 'resizeFloat', delta: 1 }); }),
       opacity,
-      button('Copy', '⧉', function () { post({ type: 'copy' }); }),
-      button('Close', '×', function () { post({ type: 'closeFloat' }); }));
+      button('Copy', 'copy', function () { post({ type: 'copy' }); }),
+      button('Close', 'close', function () { post({ type: 'closeFloat' }); }));
 
     // The bar moves the window; its controls keep their clicks.
     bar.addEventListener('mousedown', function (event) {

@@ -7,7 +7,7 @@
     ['en', 'English'], ['zh-Hans', '简体中文'], ['zh-Hant', '繁體中文'],
     ['ja', '日本語'], ['ko', '한국어'], ['es', 'Español'],
   ];
-  const kAppearances = [['paper', 'Paper'], ['graphite', 'Graphite'], ['glass', 'Glass']];
+  const kAppearances = ['paper', 'graphite', 'glass'];
   const kModifierKeys = ['Control', 'Alt', 'Shift', 'Meta'];
   // The window never gets shorter or taller than this for its page.
   const kMinHeight = 350;
@@ -22,6 +22,12 @@
     return node;
   }
 
+  // An element whose words come from the page's texts (texts.js) in the locale in force.
+  function worded(node, name, attribute) {
+    node.dataset[attribute || 'text'] = name;
+    return node;
+  }
+
   function display(shortcut) {
     if (!shortcut) {
       return '';
@@ -33,12 +39,12 @@
 
   function section(title, rows) {
     return el('section', { className: 'native-section' },
-      [el('h2', { className: 'native-section-title', textContent: title })].concat(rows));
+      [worded(el('h2', { className: 'native-section-title' }), title)].concat(rows));
   }
 
   function labelled(label, control) {
     return el('div', { className: 'native-row' },
-      [el('span', { className: 'native-row-label', textContent: label }), control]);
+      [worded(el('span', { className: 'native-row-label' }), label), control]);
   }
 
   function start(root) {
@@ -49,17 +55,19 @@
     let locale = 'en';
     let recording = null;  // "text" or "open" while a row records
     let pendingDown = null;
-    let updateText = '';
+    let updateValue = null;  // the last "updateStatus", told in the locale in force
     let errorText = '';  // the native side's last error, until the page saves again
 
     // The two controls sit in the window's hole near the top-left corner; the rest of the
     // band drags the window.
     const header = el('header', { className: 'native-settings-header' }, [
-      el('button', { className: 'native-close', textContent: '×', title: 'Close',
-        onclick: () => Brindlet.post({ type: 'close' }) }),
-      el('button', { className: 'native-minimize', textContent: '–', title: 'Minimize',
-        onclick: () => Brindlet.post({ type: 'minimizePreferences' }) }),
-      el('span', { className: 'native-settings-title', textContent: 'Settings' }),
+      worded(el('button', { className: 'native-close',
+        onclick: () => Brindlet.post({ type: 'close' }) }, [BrindletIcons.icon('close')]),
+      'close', 'textTitle'),
+      worded(el('button', { className: 'native-minimize',
+        onclick: () => Brindlet.post({ type: 'minimizePreferences' }) },
+      [BrindletIcons.icon('minimize')]), 'minimize', 'textTitle'),
+      worded(el('span', { className: 'native-settings-title' }), 'settingsTitle'),
     ]);
     header.addEventListener('mousedown', (event) => {
       if (event.button === 0 && !event.target.closest('button')) {
@@ -71,7 +79,7 @@
       const button = el('button', { className: 'native-switch', onclick: onToggle });
       button.setAttribute('role', 'switch');
       button.setAttribute('aria-checked', 'false');
-      button.setAttribute('aria-label', label);
+      worded(button, label, 'textLabel');
       return { row: labelled(label, button), button: button };
     }
 
@@ -90,26 +98,26 @@
       }
     }
 
-    const collect = switchRow('Collect copied images', () => flip('collectImages'));
-    const pin = switchRow('Pin notes open', () => Brindlet.post({ type: pinned ? 'unpin' : 'pin' }));
-    const login = switchRow('Open at login', () => flip('launchAtLogin'));
-    const dock = switchRow('Show in taskbar', () => flip('showInDock'));
+    const collect = switchRow('collectImages', () => flip('collectImages'));
+    const pin = switchRow('pinNotesOpen', () => Brindlet.post({ type: pinned ? 'unpin' : 'pin' }));
+    const login = switchRow('openAtLogin', () => flip('launchAtLogin'));
+    const dock = switchRow('showInTaskbar', () => flip('showInDock'));
 
-    const swatches = kAppearances.map(([name, label]) => {
+    const swatches = kAppearances.map((name) => {
       const swatch = el('button', { className: 'native-swatch',
         onclick: () => Brindlet.post({ type: 'setAppearance', value: name }) },
-      [el('span', { className: 'native-swatch-chip' }), el('span', { textContent: label })]);
+      [el('span', { className: 'native-swatch-chip' }), worded(el('span'), name)]);
       swatch.dataset.swatch = name;
       return swatch;
     });
 
     const language = el('select', { className: 'native-select' },
       kLocales.map(([code, name]) => el('option', { value: code, textContent: name })));
-    language.setAttribute('aria-label', 'Language');
+    worded(language, 'language', 'textLabel');
     language.addEventListener('change', () => Brindlet.post({ type: 'setLocale', value: language.value }));
 
     const shortcutRows = {};
-    const shortcutList = [['text', 'Collect selected text'], ['open', 'Show notes']].map(
+    const shortcutList = [['text', 'collectSelectedText'], ['open', 'showNotes']].map(
       ([target, label]) => {
         const button = el('button', { className: 'native-shortcut', onclick: () => toggleRecording(target) });
         button.setAttribute('aria-pressed', 'false');
@@ -117,7 +125,7 @@
         const hints = el('div', { className: 'native-shortcut-hints' });
         const row = el('div', { className: 'native-shortcut-row' }, [
           el('div', { className: 'native-row' }, [
-            el('span', { className: 'native-row-label', textContent: label }), warnings, button]),
+            worded(el('span', { className: 'native-row-label' }), label), warnings, button]),
           hints,
         ]);
         row.dataset.shortcutRow = target;
@@ -128,8 +136,8 @@
     const updateStatus = el('span', { className: 'native-row-label native-update-status' });
     const update = el('div', { className: 'native-row' }, [
       updateStatus,
-      el('button', { className: 'native-button', textContent: 'Check for updates',
-        onclick: () => Brindlet.post({ type: 'checkUpdates' }) }),
+      worded(el('button', { className: 'native-button',
+        onclick: () => Brindlet.post({ type: 'checkUpdates' }) }), 'checkForUpdates'),
     ]);
     update.dataset.updateRow = '';
 
@@ -138,11 +146,11 @@
 
     const body = el('div', { className: 'native-settings-body' }, [
       notice,
-      section('General', [collect.row, pin.row, login.row, dock.row]),
-      section('Appearance', [el('div', { className: 'native-swatches' }, swatches)]),
-      section('Language', [labelled('Language', language)]),
-      section('Shortcuts', shortcutList),
-      section('Updates', [update]),
+      section('general', [collect.row, pin.row, login.row, dock.row]),
+      section('appearance', [el('div', { className: 'native-swatches' }, swatches)]),
+      section('language', [labelled('language', language)]),
+      section('shortcuts', shortcutList),
+      section('updates', [update]),
     ]);
     root.append(header, body);
 
@@ -178,6 +186,7 @@
     }
 
     function render() {
+      BrindletTexts.apply(root);
       if (prefs) {
         collect.button.setAttribute('aria-checked', String(!!prefs.collectImages));
         login.button.setAttribute('aria-checked', String(!!prefs.launchAtLogin));
@@ -189,15 +198,16 @@
       }
       for (const target of ['text', 'open']) {
         const row = shortcutRows[target];
-        row.button.textContent = recording === target ? 'Press keys…'
+        row.button.textContent = recording === target ? BrindletTexts.word('pressKeys')
           : display(prefs && prefs[target + 'Shortcut']);
         row.button.setAttribute('aria-pressed', String(recording === target));
         const mine = changes.filter((change) => change && change.target === target);
         row.warnings.replaceChildren(...mine.map(() =>
-          el('span', { className: 'native-shortcut-warning', textContent: '!', title: 'In use' })));
+          el('span', { className: 'native-shortcut-warning', textContent: '!',
+            title: BrindletTexts.word('inUse') })));
         row.hints.replaceChildren(...mine.map((change) => hint(change, target)));
       }
-      updateStatus.textContent = updateText;
+      updateStatus.textContent = describeUpdate(updateValue);
       notice.textContent = errorText;
       notice.hidden = !errorText;
       reportHeight();
@@ -252,10 +262,10 @@
         return '';
       }
       if (value.status === 'available') {
-        return 'New version ' + (value.latestVersion || '') + ' available';
+        return BrindletTexts.word('updateAvailable', { version: value.latestVersion || '' });
       }
       if (value.status === 'upToDate') {
-        return 'Up to date (' + (value.currentVersion || '') + ')';
+        return BrindletTexts.word('upToDate', { version: value.currentVersion || '' });
       }
       return String(value.message || value.status || '');
     }
@@ -284,7 +294,7 @@
           pendingDown = null;
           break;
         case 'updateStatus':
-          updateText = describeUpdate(message.value);
+          updateValue = message.value;
           break;
         case 'error':
           errorText = String(message.message || '');

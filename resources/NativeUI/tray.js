@@ -46,12 +46,15 @@
       }
     });
 
+    function check(button, on) {
+      button.setAttribute('aria-checked', String(on));
+      button.firstChild.replaceChildren(...(on ? [BrindletIcons.icon('check')] : []));
+    }
+
     function render() {
       BrindletTexts.apply(menu);
-      collect.setAttribute('aria-checked', String(!!(prefs && prefs.collectImages)));
-      collect.firstChild.textContent = prefs && prefs.collectImages ? '✓' : '';
-      pin.setAttribute('aria-checked', String(pinned));
-      pin.firstChild.textContent = pinned ? '✓' : '';
+      check(collect, !!(prefs && prefs.collectImages));
+      check(pin, pinned);
     }
 
     function hover(point) {

@@ -27,10 +27,12 @@ struct Tint {
   double red, green, blue, alpha;
 };
 
-// Light and dark translucent fills standing in for the HUD material in either appearance.
+// Light and dark fills standing in for the HUD material in either appearance. Most X11
+// desktops blur nothing behind a window: the fill is opaque enough that text on it keeps its
+// contrast whatever the desktop shows, yet lets a trace of it through.
 Tint tintFor(MaterialAppearance appearance) {
-  return appearance == MaterialAppearance::darkAqua ? Tint{0.12, 0.12, 0.14, 0.62}
-                                                    : Tint{0.97, 0.97, 0.98, 0.62};
+  return appearance == MaterialAppearance::darkAqua ? Tint{0.12, 0.12, 0.14, 0.94}
+                                                    : Tint{0.97, 0.97, 0.98, 0.94};
 }
 
 // Whole pixels covering a rectangle, with one pixel to spare for antialiasing.

@@ -1,9 +1,10 @@
 #pragma once
 
-// Blur surfaces under a panel's web view: each view is a translucent, rotated rounded shape
-// painted by a child widget in a layer below the web view. The layer also publishes the union
-// of the shapes' bounding boxes as _KDE_NET_WM_BLUR_BEHIND_REGION on the panel's X window, so
-// compositors that support it blur what lies behind them.
+// Blur surfaces under a panel's web view: each view is a rotated rounded shape painted by a
+// child widget in a layer below the web view, in the appearance's colours and opaque enough to
+// read text on whatever desktop lies behind. The layer also publishes the union of the shapes'
+// bounding boxes as _KDE_NET_WM_BLUR_BEHIND_REGION on the panel's X window, so compositors that
+// support it blur what lies behind them.
 
 #include <memory>
 

@@ -55,7 +55,7 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       transferMessages_(stores_, fan_, state_, transfer_, bridge_),
       floatMessages_(fan_, state_, floats_, statePush_),
       surfaceMessages_(surfaces_),
-      interfaceMessages_(presentation_, statePush_, tray_, testing_),
+      interfaceMessages_(presentation_, statePush_, tray_, settings_, testing_),
       serviceMessages_(stores_, state_, services_, textCollection_),
       settingsMessages_(settings_, tray_),
       trayMessages_(tray_, [this] { terminate(); }),

@@ -1,5 +1,6 @@
 #include "Floats.h"
 
+#include "AppearanceMaterial.h"
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "Fan.h"
@@ -18,10 +19,6 @@
 namespace brindlet {
 
 namespace {
-
-MaterialAppearance materialAppearance(const std::string& appearance) {
-  return appearance == "graphite" ? MaterialAppearance::darkAqua : MaterialAppearance::aqua;
-}
 
 // The paper appearance draws its own background: the blur stays hidden.
 void applyAppearance(FloatSession& session, const std::string& appearance) {

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "AppearanceMaterial.h"
 #include "Bridge.h"
 #include "FanControl.h"
 #include "MaterialView.h"
@@ -145,6 +146,7 @@ void SettingsWindow::build() {
   clip_ = std::make_unique<PanelCornerClip>(*panel_, settings::kCornerRadius);
   materialLayer_ = std::make_unique<MaterialLayer>(*panel_);
   material_ = std::make_unique<MaterialView>(*materialLayer_, settings::kCornerRadius);
+  material_->setAppearance(materialAppearance(state_.appearance()));
   fitMaterial();
   surface_ = std::make_unique<WindowDragSurface>(
       *panel_, WindowDragSurface::Handlers{
@@ -158,6 +160,16 @@ void SettingsWindow::build() {
                    .focusChanged = [this](bool focused) { focusChanged(focused); },
                    .deminiaturized = [this] { presentSettings(); },
                });
+}
+
+void SettingsWindow::presentationChanged() {
+  if (!panel_) {
+    return;
+  }
+  panel_->setTitle(presentation_.label("Settings", "设置"));
+  if (material_) {
+    material_->setAppearance(materialAppearance(state_.appearance()));
+  }
 }
 
 void SettingsWindow::setShowsInTaskbar(bool shows) {

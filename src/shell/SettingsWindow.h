@@ -65,6 +65,8 @@ class SettingsWindow {
 
   void openSettings(const std::string& mode);
   void presentSettings();
+  // The locale or the appearance changed: the window's title and material follow at once.
+  void presentationChanged();
   // Whether the window shows in the taskbar (the activation policy).
   void setShowsInTaskbar(bool shows);
   void closeSettings();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "AppearanceMaterial.h"
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "FanControl.h"
@@ -57,13 +58,14 @@ double Tray::materialMaskRadius() const {
   return material_ ? material_->maskRadius() : 0;
 }
 
-// The page is transparent: the popover material under it is what its rows are read against.
+// The page is transparent: the popover material under it, in the appearance's colours, is
+// what its rows are read against.
 void Tray::layMaterial() {
   const Rect frame = panel_->frame();
   clip_ = std::make_unique<PanelCornerClip>(*panel_, tray::kCornerRadius);
   materialLayer_ = std::make_unique<MaterialLayer>(*panel_);
   material_ = std::make_unique<MaterialView>(*materialLayer_, tray::kCornerRadius);
-  material_->setAppearance(MaterialAppearance::aqua);
+  material_->setAppearance(materialAppearance(state_.appearance()));
   material_->setFrame({0, 0, frame.width, frame.height});
 }
 

@@ -321,6 +321,95 @@ TEST_F(NativeUiFanTest, PointerHoversAndAClickCopiesTheCardAtOnce) {
   EXPECT_TRUE(postsOf("remove").empty());
 }
 
+// Pressing anywhere on a card, its text included, and moving drags the note out; no text gets
+// selected, not even across into the next card.
+TEST_F(NativeUiFanTest, APressAnywhereOnACardDragsItOutWithoutSelectingText) {
+  push(state(kThreeNotes, true));
+  settle();
+  struct Case {
+    std::string card;
+    double dx, dy;
+  };
+  // The front card's words, and the oldest card's words towards the front card.
+  for (const Case& c : {Case{"C", 0, 50}, Case{"A", 160, 10}}) {
+    SCOPED_TRACE(c.card);
+    const json word = eval(
+        "(() => { const r = document.createRange(); r.selectNodeContents(document.querySelector("
+        "'[data-note=" +
+        c.card +
+        "] [data-note-text]').firstChild); const b = r.getClientRects()[0];"
+        " return [b.left + Math.min(b.width / 2, 12), b.top + b.height / 2]; })()");
+    const long x = std::lround(word[0].get<double>());
+    const long y = std::lround(word[1].get<double>());
+    const size_t from = posts.size();
+    ASSERT_TRUE(runCommand(
+        "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+        " mousedown 1 mousemove --sync " + std::to_string(x + long(c.dx) / 2) + " " +
+        std::to_string(y + long(c.dy) / 2) + " mousemove --sync " + std::to_string(x + long(c.dx)) +
+        " " + std::to_string(y + long(c.dy)) + " mouseup 1"));
+    EXPECT_TRUE(runUntil([&] { return !postsOf("drag", from).empty(); }, 2));
+    const auto drags = postsOf("drag", from);
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0], (json{{"type", "drag"}, {"id", c.card}}));
+    EXPECT_EQ(eval("getSelection().toString()"), "");
+    EXPECT_TRUE(postsOf("copy", from).empty());
+  }
+}
+
+// Any card, not only the front one, opens its full preview by the pointer.
+TEST_F(NativeUiFanTest, APointerOpensThePreviewOfAnyCard) {
+  push(state(kThreeNotes, true));
+  settle();
+  ASSERT_EQ(eval("!!document.querySelector('[data-arm=A] .native-card-open')"), true);
+  // The pointer comes over the card, then presses the button that shows on it.
+  auto [cardX, cardY] = centreOf("[data-note=A]");
+  ASSERT_TRUE(runCommand("xdotool mousemove --sync " + std::to_string(std::lround(cardX)) + " " +
+                         std::to_string(std::lround(cardY))));
+  spin(0.2);
+  EXPECT_EQ(eval("getComputedStyle(document.querySelector('[data-arm=A] .native-card-open'))"
+                 ".opacity"),
+            "1");
+  auto [x, y] = centreOf("[data-arm=A] .native-card-open");
+  ASSERT_TRUE(clickAt(x, y));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 2));
+  EXPECT_EQ(postsOf("preview")[0], (json{{"type", "preview"}, {"id", "A"}}));
+  EXPECT_EQ(eval("document.querySelector('[data-native-region=__preview]:not([hidden])')"
+                 "?.textContent.includes('alpha text')"),
+            true);
+  EXPECT_TRUE(postsOf("copy").empty());
+  EXPECT_TRUE(postsOf("remove").empty());
+  // Under the pointer, the card's buttons do not peek out beside the surface.
+  view.callReceive({{"type", "pointer"}, {"x", cardX}, {"y", cardY + 50}});
+  spin(0.3);
+  EXPECT_EQ(eval("[...document.querySelectorAll('[data-arm=A] button')].map(b => "
+                 "getComputedStyle(b).visibility)"),
+            json({"hidden", "hidden"}));
+}
+
+// The preview is where text is read and picked: its selected text drags out as text.
+TEST_F(NativeUiFanTest, TextSelectedInThePreviewDragsOutAsText) {
+  push(state(kThreeNotes, true));
+  settle();
+  eval(
+      "document.querySelector('[data-focus=true]').dispatchEvent(new KeyboardEvent('keydown',"
+      "{key:' ',code:'Space',bubbles:true}))");
+  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 2));
+  const json word = eval(
+      "(() => { const r = document.createRange(); r.selectNodeContents("
+      "document.querySelector('.native-preview-text').firstChild); "
+      "getSelection().removeAllRanges();"
+      " getSelection().addRange(r); const b = r.getClientRects()[0];"
+      " return [b.left + b.width / 2, b.top + b.height / 2]; })()");
+  const long x = std::lround(word[0].get<double>());
+  const long y = std::lround(word[1].get<double>());
+  ASSERT_TRUE(runCommand("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+                         " mousedown 1 mousemove --sync " + std::to_string(x + 20) + " " +
+                         std::to_string(y + 30) + " mouseup 1"));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("dragText").empty(); }, 2));
+  EXPECT_EQ(postsOf("dragText")[0], (json{{"type", "dragText"}, {"text", "charlie"}}));
+  EXPECT_TRUE(postsOf("drag").empty());
+}
+
 TEST_F(NativeUiFanTest, EmptyFanOpensTheQuickNoteComposer) {
   json surfaces = push(state(json::array(), true));
   EXPECT_EQ(idsOf(surfaces), (std::set<std::string>{"__compose-trigger", "__empty-wrap"}));

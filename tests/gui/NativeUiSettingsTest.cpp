@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DispatchTestDelegate.h"
+#include "NotePanelInternals.h"
 #include "OtherKeyboardClient.h"
 #include "PreferencesStore.h"
 #include "Presentation.h"
@@ -150,6 +151,54 @@ TEST_F(NativeUiSettingsTest, EveryControlReachesTheNativeSide) {
   click(view, "header button", 1);
   EXPECT_EQ(harness->evaluate(view, "window.__posted.map(m => m.type)"),
             Json({"minimizePreferences"}));
+}
+
+// The page's words and the window's title follow the chosen language at once, both ways, and
+// a window opened later speaks it from the start.
+TEST_F(NativeUiSettingsTest, ThePageAndItsTitleFollowTheLanguage) {
+  const std::string words =
+      "[document.querySelector('.native-settings-title').textContent,"
+      " document.querySelector('.native-section-title').textContent,"
+      " document.querySelector('[role=switch]').getAttribute('aria-label'),"
+      " document.querySelector('[data-shortcut-row=text] .native-row-label').textContent,"
+      " document.querySelector('[data-update-row] button').textContent]";
+  const auto title = [&] {
+    return std::string(
+        gtk_window_get_title(GTK_WINDOW(panelWindow(*harness->delegate().settings().panel()))));
+  };
+  const Json spanish = {"Ajustes", "General", "Recoger imágenes copiadas",
+                        "Recoger el texto seleccionado", "Buscar actualizaciones"};
+  const Json english = {"Settings", "General", "Collect copied images", "Collect selected text",
+                        "Check for updates"};
+  struct Step {
+    std::string locale;
+    Json page;
+    std::string title;
+  };
+  const auto choose = [&](WebView& view, const std::string& locale) {
+    harness->evaluate(view,
+                      "(() => { const select = document.querySelector('select');"
+                      " select.value = '" +
+                          locale +
+                          "'; select.dispatchEvent(new Event('change', {bubbles: true}));"
+                          " return true; })()");
+  };
+  WebView* view = &openSettings();
+  for (const Step& step : {Step{"es", spanish, "Ajustes"}, Step{"en", english, "Settings"}}) {
+    SCOPED_TRACE(step.locale);
+    choose(*view, step.locale);
+    EXPECT_TRUE(runUntil([&] { return harness->evaluate(*view, words) == step.page; }, 3))
+        << harness->evaluate(*view, words);
+    EXPECT_EQ(title(), step.title);
+  }
+
+  choose(*view, "es");
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().locale() == "es"; }, 3));
+  harness->delegate().settings().closeSettings();
+  view = &openSettings();
+  EXPECT_TRUE(runUntil([&] { return harness->evaluate(*view, words) == spanish; }, 3))
+      << harness->evaluate(*view, words);
+  EXPECT_EQ(title(), "Ajustes");
 }
 
 TEST_F(NativeUiSettingsTest, OccupiedShortcutsShowHintsAndTheWindowGrowsToShowThem) {

@@ -1,6 +1,7 @@
 #include "InterfaceMessages.h"
 
 #include "Presentation.h"
+#include "SettingsWindow.h"
 #include "StatePush.h"
 #include "Tray.h"
 #include "UserDefaults.h"
@@ -16,6 +17,7 @@ void InterfaceMessages::perform(const AcceptedMessage& message, WebView&, Sender
       if (!testing_) {
         UserDefaults().set("websiteAppearance", message.value);
       }
+      settings_.presentationChanged();
       statePush_.state(false);
       return;
     case T::setLocale:
@@ -24,6 +26,7 @@ void InterfaceMessages::perform(const AcceptedMessage& message, WebView&, Sender
         UserDefaults().set("locale", message.value);
         tray_.setupMenu();
       }
+      settings_.presentationChanged();
       statePush_.state(false);
       return;
     default:

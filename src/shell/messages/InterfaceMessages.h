@@ -5,20 +5,27 @@
 namespace brindlet {
 
 class Presentation;
+class SettingsWindow;
 class StatePush;
 class Tray;
 
 // The interface's appearance and locale, kept as user defaults outside testing mode.
 class InterfaceMessages : public MessageHandler {
  public:
-  InterfaceMessages(Presentation& presentation, StatePush& statePush, Tray& tray, bool testing)
-      : presentation_(presentation), statePush_(statePush), tray_(tray), testing_(testing) {}
+  InterfaceMessages(Presentation& presentation, StatePush& statePush, Tray& tray,
+                    SettingsWindow& settings, bool testing)
+      : presentation_(presentation),
+        statePush_(statePush),
+        tray_(tray),
+        settings_(settings),
+        testing_(testing) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
   Presentation& presentation_;
   StatePush& statePush_;
   Tray& tray_;
+  SettingsWindow& settings_;
   const bool testing_;
 };
 
