@@ -35,6 +35,7 @@ class Transfer {
       : request_(request), connection_(connection), screenNumber_(screenNumber) {}
 
   std::optional<SelectionContents> run() {
+    wholeDeadline_ = Clock::now() + seconds(request_.wholeSeconds);
     if (!createWindow()) {
       return std::nullopt;
     }
@@ -117,19 +118,24 @@ class Transfer {
     return all;
   }
 
-  // The next event; nothing when the connection fails, the read is cancelled or the owner has
-  // been silent for idleSeconds.
+  static Clock::duration seconds(double value) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
+  }
+
+  // The next event; nothing when the connection fails, the read is cancelled, the owner has
+  // been silent for idleSeconds or the transfer has run out of its whole time. Checked before
+  // every event, so a stream of events that are not the awaited one ends too.
   Reply<xcb_generic_event_t> nextEvent() {
     while (true) {
-      if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        return Reply<xcb_generic_event_t>(event);
-      }
       if (xcb_connection_has_error(connection_) || (request_.cancelled && request_.cancelled())) {
         return nullptr;
       }
-      const auto left = deadline_ - Clock::now();
+      const auto left = std::min(deadline_, wholeDeadline_) - Clock::now();
       if (left <= Clock::duration::zero()) {
         return nullptr;
+      }
+      if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        return Reply<xcb_generic_event_t>(event);
       }
       const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
       pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
@@ -137,10 +143,7 @@ class Transfer {
     }
   }
 
-  void restartIdleClock() {
-    deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(request_.idleSeconds));
-  }
+  void restartIdleClock() { deadline_ = Clock::now() + seconds(request_.idleSeconds); }
 
   bool waitForNotify() {
     restartIdleClock();
@@ -220,11 +223,16 @@ class Transfer {
   xcb_window_t window_ = XCB_NONE;
   xcb_atom_t property_ = XCB_NONE;
   Clock::time_point deadline_;
+  Clock::time_point wholeDeadline_;
 };
 
 }  // namespace
 
 std::optional<SelectionContents> readSelection(const SelectionRequest& request) {
+  // A read queued behind others may have been called off meanwhile.
+  if (request.cancelled && request.cancelled()) {
+    return std::nullopt;
+  }
   int screenNumber = 0;
   ConnectionPtr connection(xcb_connect(
       request.displayName.empty() ? nullptr : request.displayName.c_str(), &screenNumber));

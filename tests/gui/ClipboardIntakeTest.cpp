@@ -15,6 +15,7 @@
 #include "ClipboardIntake.h"
 #include "DataURISize.h"
 #include "GuiTestSupport.h"
+#include "HelperClient.h"
 #include "Image.h"
 #include "ImageFixtures.h"
 #include "Pasteboard.h"
@@ -201,6 +202,19 @@ TEST_F(ClipboardIntakeTest, AnOwnerQuittingStartsNoRead) {
   ASSERT_TRUE(waitForPayloads(2));
   EXPECT_EQ(payloads.size(), 2u);
   EXPECT_EQ(payloads.back().width, 17);
+}
+
+// An owner that sends its picture a trickle at a time without end, and goes on after it lost
+// the clipboard: the copy after it is still taken.
+TEST_F(ClipboardIntakeTest, AnOwnerThatNeverFinishesHoldsUpNoLaterCopy) {
+  intake->start();
+  testing::HelperClient trickler({BRINDLET_TRICKLING_OWNER, "--every", "1"});
+  ASSERT_FALSE(trickler.waitForLine("owner ready").empty());
+  ASSERT_FALSE(trickler.waitForLine("sending").empty()) << "the intake never asked for it";
+  auto next = offer(testing::encodedPicture(12, 34, "png"), "image/png");
+  ASSERT_TRUE(waitForPayloads(1));
+  EXPECT_EQ(payloads[0].height, 34);
+  EXPECT_FALSE(trickler.waitForLine("lost").empty());
 }
 
 // Holds the intake's worker inside its job (where the note file is prepared, after decoding)
