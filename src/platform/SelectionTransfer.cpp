@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace brindlet {
@@ -54,23 +53,24 @@ class Transfer {
     }
     SelectionContents contents;
     xcb_atom_t type = XCB_NONE;
-    std::uint32_t firstValue = 0;
-    if (!appendProperty(contents, &type, &firstValue)) {
+    if (!appendProperty(contents, &type)) {
       return std::nullopt;
     }
     if (type != incr || contents.cut) {
       return contents;
     }
-    // INCR: the value was a lower bound of the size; deleting the property (done above) asks
-    // for the first piece. A zero-length piece ends the transfer.
+    // INCR: the value was a lower bound of the size (often 0); deleting the property (done
+    // above) asks for the first piece. A zero-length piece ends the transfer. Room for the
+    // most we take is reserved at once: pages never written cost no memory, and a buffer that
+    // never moves is never held twice while it is copied.
     contents.bytes.clear();
-    contents.bytes.reserve(std::min<std::size_t>(firstValue, request_.maxBytes));
+    contents.bytes.reserve(request_.maxBytes);
     while (true) {
       if (!waitForNewValue()) {
         return std::nullopt;
       }
       const std::size_t before = contents.bytes.size();
-      if (!appendProperty(contents, nullptr, nullptr)) {
+      if (!appendProperty(contents, nullptr)) {
         return std::nullopt;
       }
       if (contents.bytes.size() == before || contents.cut) {
@@ -178,7 +178,7 @@ class Transfer {
   // Appends the property's whole value, then deletes it (which, during INCR, asks the owner
   // for the next piece). False on failure or when the total would pass maxBytes; with
   // keepPrefix the value is cut there instead and nothing more is asked for.
-  bool appendProperty(SelectionContents& contents, xcb_atom_t* type, std::uint32_t* firstValue) {
+  bool appendProperty(SelectionContents& contents, xcb_atom_t* type) {
     std::vector<std::uint8_t>& into = contents.bytes;
     std::uint32_t offset = 0;
     while (true) {
@@ -194,8 +194,8 @@ class Transfer {
         if (type != nullptr) {
           *type = reply->type;
         }
-        if (firstValue != nullptr && length >= 4) {
-          std::memcpy(firstValue, value, 4);
+        if (into.empty()) {
+          into.reserve(std::min<std::size_t>(length + reply->bytes_after, request_.maxBytes));
         }
       }
       if (into.size() + length > request_.maxBytes) {
