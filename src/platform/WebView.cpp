@@ -267,7 +267,10 @@ std::string WebView::uri() const {
 }
 
 void WebView::callReceive(const nlohmann::json& message) {
-  std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  callReceiveText(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void WebView::callReceiveText(const std::string& text) {
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert_value(&arguments, "message", g_variant_new_string(text.c_str()));

@@ -4,7 +4,31 @@ namespace brindlet {
 
 using nlohmann::json;
 
-json noteObject(const NoteSummary& note) {
+namespace {
+
+// ASCII only (other characters escaped): WebKit takes an ASCII message in without converting it,
+// and one character beyond ASCII makes it convert the whole message, previews and all.
+std::string textOf(const json& value) {
+  return value.dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
+// `object` as JSON text with one more member, whose value is JSON text already.
+std::string withMember(const json& object, const std::string& key, const std::string& valueJson) {
+  std::string text = textOf(object);
+  text.pop_back();  // the closing brace
+  if (text.size() > 1) {
+    text += ',';
+  }
+  text += textOf(key);
+  text += ':';
+  text += valueJson;
+  text += '}';
+  return text;
+}
+
+}  // namespace
+
+std::string noteJson(const NoteSummary& note) {
   json object{{"id", note.id}, {"kind", note.kind}, {"title", note.title}};
   if (note.width) {
     object["width"] = *note.width;
@@ -15,29 +39,30 @@ json noteObject(const NoteSummary& note) {
   if (note.text) {
     object["text"] = *note.text;
   }
-  if (note.preview) {
-    object["preview"] = *note.preview;
-  }
-  return object;
+  return note.preview ? withMember(object, "preview", note.preview->json()) : textOf(object);
 }
 
-json stateMessage(const StateFields& fields) {
-  json items = json::array();
+std::string stateMessage(const StateFields& fields) {
+  std::string items = "[";
   for (const auto& note : fields.items) {
-    items.push_back(noteObject(note));
+    if (items.size() > 1) {
+      items += ',';
+    }
+    items += noteJson(note);
   }
-  return json{{"type", "state"},
-              {"items", std::move(items)},
-              {"locale", fields.locale},
-              {"expanded", fields.expanded},
-              {"reducedMotion", fields.reducedMotion},
-              {"focus", fields.focus},
-              {"pinned", fields.pinned},
-              {"arming", fields.arming},
-              {"appearance", fields.appearance},
-              {"count", fields.count},
-              {"platform", kPagePlatform},
-              {"version", fields.version}};
+  items += ']';
+  return withMember(json{{"type", "state"},
+                         {"locale", fields.locale},
+                         {"expanded", fields.expanded},
+                         {"reducedMotion", fields.reducedMotion},
+                         {"focus", fields.focus},
+                         {"pinned", fields.pinned},
+                         {"arming", fields.arming},
+                         {"appearance", fields.appearance},
+                         {"count", fields.count},
+                         {"platform", kPagePlatform},
+                         {"version", fields.version}},
+                    "items", items);
 }
 
 json preferencesMessage(const json& value, const json& shortcutChanges,
@@ -68,11 +93,15 @@ json previewImageMessage(const std::string& id, const std::string& src) {
   return json{{"type", "previewImage"}, {"id", id}, {"src", src}};
 }
 
-json floatNoteMessage(const NoteSummary& note, const std::string& appearance,
-                      const std::string& locale, bool reducedMotion, double opacity) {
-  return json{{"type", "floatNote"}, {"item", noteObject(note)},       {"appearance", appearance},
-              {"locale", locale},    {"reducedMotion", reducedMotion}, {"platform", kPagePlatform},
-              {"opacity", opacity}};
+std::string floatNoteMessage(const NoteSummary& note, const std::string& appearance,
+                             const std::string& locale, bool reducedMotion, double opacity) {
+  return withMember(json{{"type", "floatNote"},
+                         {"appearance", appearance},
+                         {"locale", locale},
+                         {"reducedMotion", reducedMotion},
+                         {"platform", kPagePlatform},
+                         {"opacity", opacity}},
+                    "item", noteJson(note));
 }
 
 json ocrResultMessage(const std::string& id, const std::string& text,
