@@ -46,6 +46,7 @@
 #include <thread>
 #include <vector>
 
+#include "BridgeMessages.h"
 #include "GObjectPtr.h"
 #include "Image.h"
 #include "ImageLimits.h"
@@ -463,6 +464,13 @@ int parts(int runs) {
                                     {"items", nlohmann::json::array({{{"preview", thumbnail}}})}};
     time("state message with that thumbnail serialised (nlohmann)",
          [&] { message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); });
+    time("that thumbnail serialised once (JsonString)",
+         [&] { brindlet::JsonString serialised(thumbnail); });
+    brindlet::StateFields fields;
+    fields.items.push_back({"A", "image", "4700\u00d74700 \u00b7 12:00", 4700, 4700, std::nullopt,
+                            brindlet::JsonString(thumbnail)});
+    time("state message with it spliced in (stateMessage)",
+         [&] { brindlet::stateMessage(fields); });
     std::printf("  (thumbnail data URI: %.2f MB)\n", double(thumbnail.size()) / 1e6);
   }
   std::error_code ignored;

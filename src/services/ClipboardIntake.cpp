@@ -20,8 +20,9 @@ std::string_view asText(const std::vector<std::uint8_t>& bytes) {
 // The note's picture with its size and thumbnail, without its title; nothing when the bytes
 // are no picture we take. A whole PNG within the budget is kept as it came (see
 // PngPassThrough.h); anything else is decoded and encoded again as PNG. With `prepare`, the
-// note's file comes written and the bytes are let go here, off the main thread.
-std::optional<ClipboardIntake::Payload> notePicture(std::vector<std::uint8_t> bytes,
+// note's file comes written and the payload holds no bytes; a kept PNG's bytes are then left
+// for the caller to let go once the note is on its way (freeing them takes a while).
+std::optional<ClipboardIntake::Payload> notePicture(std::vector<std::uint8_t>& bytes,
                                                     const ClipboardIntake::NotePreparer& prepare) {
   ClipboardIntake::Payload payload;
   if (pngEndsWithIEND(bytes)) {
@@ -133,7 +134,7 @@ void ClipboardIntake::imageRead(std::uint64_t generation, std::vector<std::uint8
   // The worker gets only values; it touches nothing of the intake.
   worker_.async([this, alive = std::weak_ptr<int>(alive_), generation, bytes = std::move(bytes),
                  frontmost = std::move(frontmost), prepare = prepareNote]() mutable {
-    auto payload = notePicture(std::move(bytes), prepare);
+    auto payload = notePicture(bytes, prepare);
     if (!payload) {
       return;
     }

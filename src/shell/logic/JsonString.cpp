@@ -1,21 +1,26 @@
 #include "JsonString.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace brindlet {
 namespace {
 
-// Printable ASCII but for the quote and the backslash: written as it is.
-bool needsNoEscape(unsigned char c) {
-  return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+// Printable ASCII but for the quote and the backslash: written as it is. Without an early
+// exit, so the compiler can check many bytes at a time (a thumbnail is a megabyte of them).
+bool needsNoEscape(std::string_view value) {
+  bool escape = false;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    escape |= (byte < 0x20) | (byte >= 0x7F) | (byte == '"') | (byte == '\\');
+  }
+  return !escape;
 }
 
 }  // namespace
 
 JsonString::JsonString(std::string_view value) {
   // Data URIs (Base64) take the short way: the same text the serialiser would write.
-  if (std::all_of(value.begin(), value.end(), needsNoEscape)) {
+  if (needsNoEscape(value)) {
     std::string text;
     text.reserve(value.size() + 2);
     text += '"';
