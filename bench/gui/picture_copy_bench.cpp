@@ -337,17 +337,52 @@ std::size_t notePictures(const fs::path& sessions) {
   return count;
 }
 
+struct CopyRun {
+  bool stored = false;
+  double noteMs = 0;          // from xclip taking the clipboard to the note's file
+  double restMs = 0;          // longest main-loop answer just before the copy
+  double stallMs = 0;         // from the copy to a second after the note
+  double arrivalStallMs = 0;  // in the second after the note
+};
+
+// xclip copies the picture; waits for its note, then a second for the arrival push and the
+// peek, with the application's main loop pinged all along.
+CopyRun copyAndWait(const fs::path& picture, const fs::path& sessions) {
+  CopyRun run;
+  const std::size_t notesBefore = notePictures(sessions);
+  MainLoopPinger pinger;
+  spin(0.5);
+  const auto restEnd = Clock::now();
+  run.restMs = pinger.longestMs(restEnd - std::chrono::milliseconds(400), restEnd);
+  OwnerChanges changes;
+  const auto spawned = Clock::now();
+  ClipboardOwner owner(picture.string(), "image/png");
+  run.stored = runUntil([&] { return notePictures(sessions) > notesBefore; }, 60);
+  const auto noted = Clock::now();
+  // From xclip owning the clipboard, its start (reading its file) left out.
+  const auto copied = changes.last().value_or(spawned);
+  spin(1.0);
+  pinger.stop();
+  run.noteMs = msBetween(copied, noted);
+  run.stallMs = pinger.longestMs(copied, Clock::now());
+  run.arrivalStallMs = pinger.longestMs(noted, Clock::now());
+  return run;
+}
+
 int realBinary(const std::string& self, const std::string& probe, const std::string& ui, int runs) {
   gchar* made = g_dir_make_tmp("brindlet-picture-bench-XXXXXX", nullptr);
   const fs::path home = made;
   g_free(made);
   const fs::path picture = home / "noise-4700.png";
   writeNoisePNG(picture, 4700);
+  const fs::path smallPicture = home / "noise-64.png";
+  writeNoisePNG(smallPicture, 64);
   std::printf("4700x4700 RGBA noise PNG, %.1f MB, copied by xclip; %d runs\n",
               double(fs::file_size(picture)) / 1e6, runs);
 
   int status = 0;
-  std::vector<double> notes, floors, ratios, peaks, decodePeaks, stalls, arrivalStalls;
+  std::vector<double> notes, floors, ratios, peaks, decodePeaks, stalls, arrivalStalls,
+      smallArrivalStalls;
   {
     Application app(probe, ui, home / "app");
     if (!app.ready()) {
@@ -365,41 +400,32 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
       spin(1.0);
       std::ofstream("/proc/" + std::to_string(app.pid()) + "/clear_refs") << "5";
       const double before = statusMB(app.pid(), "VmRSS:");
-      const std::size_t notesBefore = notePictures(sessions);
-      MainLoopPinger pinger;
-      spin(0.5);
-      const auto restEnd = Clock::now();
-      const double rest = pinger.longestMs(restEnd - std::chrono::milliseconds(400), restEnd);
-      OwnerChanges changes;
-      const auto spawned = Clock::now();
-      ClipboardOwner owner(picture.string(), "image/png");
-      const bool stored = runUntil([&] { return notePictures(sessions) > notesBefore; }, 60);
-      const auto noted = Clock::now();
-      // From xclip owning the clipboard, its start (reading its file) left out.
-      const auto copied = changes.last().value_or(spawned);
-      spin(1.0);  // the arrival push and the peek
-      pinger.stop();
+      const CopyRun big = copyAndWait(picture, sessions);
       const double peak = statusMB(app.pid(), "VmHWM:");
-      if (!stored) {
+      // The same arrival for a small picture: what the fan's reveal and push cost anyway.
+      spin(0.5);
+      const CopyRun small = copyAndWait(smallPicture, sessions);
+      if (!big.stored || !small.stored) {
         std::fprintf(stderr, "run %d: no note\n", run + 1);
         status = 1;
         break;
       }
-      notes.push_back(msBetween(copied, noted));
+      smallArrivalStalls.push_back(small.arrivalStallMs);
+      notes.push_back(big.noteMs);
       floors.push_back(floor.ms());
       ratios.push_back(notes.back() / floor.ms());
       peaks.push_back(peak);
       decodePeaks.push_back(floor.decodeMB);
-      stalls.push_back(pinger.longestMs(copied, Clock::now()));
-      arrivalStalls.push_back(pinger.longestMs(noted, Clock::now()));
+      stalls.push_back(big.stallMs);
+      arrivalStalls.push_back(big.arrivalStallMs);
       std::printf(
           "  run %d: note %.0f ms after xclip took the clipboard (floor: read %.0f + decode %.0f "
           "= %.0f ms; %.2f x); resident %.0f MB before, high-water %.0f MB (a decode alone: "
           "%.0f MB); longest main-loop answer %.1f ms (at rest before: %.1f ms, in the second "
-          "after the note: %.1f ms; %zu calls)\n",
+          "after the note: %.1f ms, after a 64x64 picture's: %.1f ms)\n",
           run + 1, notes.back(), floor.transferMs, floor.decodeMs, floor.ms(), ratios.back(),
-          before, peak, floor.decodeMB, stalls.back(), rest, arrivalStalls.back(),
-          pinger.answered());
+          before, peak, floor.decodeMB, big.stallMs, big.restMs, big.arrivalStallMs,
+          small.arrivalStallMs);
     }
   }
   std::error_code ignored;
@@ -410,9 +436,10 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
   std::printf(
       "  median: note after %.0f ms, %.2f x its floor (median of the runs' ratios); high-water "
       "%.0f MB, %.2f x a decode; longest main-loop answer %.1f ms (worst run %.1f ms; in the "
-      "second after the note %.1f ms)\n",
+      "second after the note %.1f ms, after a 64x64 picture's %.1f ms)\n",
       median(notes), median(ratios), median(peaks), median(peaks) / median(decodePeaks),
-      median(stalls), *std::ranges::max_element(stalls), median(arrivalStalls));
+      median(stalls), *std::ranges::max_element(stalls), median(arrivalStalls),
+      median(smallArrivalStalls));
   std::printf(
       "TABLE|88 MB copied picture becomes a note (real binary), ms (baseline: selection read + "
       "one gdk-pixbuf decode)|%.0f|%.0f\n",
@@ -423,8 +450,8 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
       median(peaks), median(decodePeaks));
   std::printf(
       "TABLE|88 MB copied picture: longest main-loop answer from the copy to 1 s after the note "
-      "(real binary), ms|%.1f|-\n",
-      median(stalls));
+      "(real binary), ms (baseline: the second after a 64x64 picture's note)|%.1f|%.1f\n",
+      median(stalls), median(smallArrivalStalls));
   return 0;
 }
 

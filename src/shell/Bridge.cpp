@@ -63,11 +63,11 @@ void Bridge::send(const nlohmann::json& message, WebView* view) {
   view->callReceive(message);
 }
 
-void Bridge::sendText(const std::string& message, WebView* view) {
+void Bridge::sendText(std::string message, WebView* view) {
   if (view == nullptr || !readyViews_.contains(view->identity())) {
     return;
   }
-  view->callReceiveText(message);
+  view->callReceiveText(std::move(message));
 }
 
 void Bridge::error(const std::exception& error) {

@@ -1,5 +1,8 @@
 #include "BridgeMessages.h"
 
+#include <functional>
+#include <string_view>
+
 namespace brindlet {
 
 using nlohmann::json;
@@ -12,23 +15,23 @@ std::string textOf(const json& value) {
   return value.dump(-1, ' ', true, json::error_handler_t::replace);
 }
 
-// `object` as JSON text with one more member, whose value is JSON text already.
-std::string withMember(const json& object, const std::string& key, const std::string& valueJson) {
-  std::string text = textOf(object);
-  text.pop_back();  // the closing brace
-  if (text.size() > 1) {
-    text += ',';
+// `object` as JSON text followed by one more member, whose value `appendValue` writes as JSON
+// text, all appended to `out` (one buffer for a whole message, previews included).
+void appendWithMember(std::string& out, const json& object, std::string_view key,
+                      const std::function<void(std::string&)>& appendValue) {
+  const std::string head = textOf(object);
+  out.append(head, 0, head.size() - 1);  // without its closing brace
+  if (head.size() > 2) {
+    out += ',';
   }
-  text += textOf(key);
-  text += ':';
-  text += valueJson;
-  text += '}';
-  return text;
+  out += '"';
+  out += key;  // a plain name
+  out += "\":";
+  appendValue(out);
+  out += '}';
 }
 
-}  // namespace
-
-std::string noteJson(const NoteSummary& note) {
+json noteFields(const NoteSummary& note) {
   json object{{"id", note.id}, {"kind", note.kind}, {"title", note.title}};
   if (note.width) {
     object["width"] = *note.width;
@@ -39,30 +42,57 @@ std::string noteJson(const NoteSummary& note) {
   if (note.text) {
     object["text"] = *note.text;
   }
-  return note.preview ? withMember(object, "preview", note.preview->json()) : textOf(object);
+  return object;
+}
+
+void appendNote(std::string& out, const NoteSummary& note) {
+  if (!note.preview) {
+    out += textOf(noteFields(note));
+    return;
+  }
+  appendWithMember(out, noteFields(note), "preview",
+                   [&](std::string& into) { into += note.preview->json(); });
+}
+
+}  // namespace
+
+std::string noteJson(const NoteSummary& note) {
+  std::string text;
+  appendNote(text, note);
+  return text;
 }
 
 std::string stateMessage(const StateFields& fields) {
-  std::string items = "[";
+  std::size_t contents = 512;
   for (const auto& note : fields.items) {
-    if (items.size() > 1) {
-      items += ',';
-    }
-    items += noteJson(note);
+    contents += 256 + (note.preview ? note.preview->json().size() : 0) +
+                (note.text ? 2 * note.text->size() : 0);
   }
-  items += ']';
-  return withMember(json{{"type", "state"},
-                         {"locale", fields.locale},
-                         {"expanded", fields.expanded},
-                         {"reducedMotion", fields.reducedMotion},
-                         {"focus", fields.focus},
-                         {"pinned", fields.pinned},
-                         {"arming", fields.arming},
-                         {"appearance", fields.appearance},
-                         {"count", fields.count},
-                         {"platform", kPagePlatform},
-                         {"version", fields.version}},
-                    "items", items);
+  std::string text;
+  text.reserve(contents);
+  appendWithMember(text,
+                   json{{"type", "state"},
+                        {"locale", fields.locale},
+                        {"expanded", fields.expanded},
+                        {"reducedMotion", fields.reducedMotion},
+                        {"focus", fields.focus},
+                        {"pinned", fields.pinned},
+                        {"arming", fields.arming},
+                        {"appearance", fields.appearance},
+                        {"count", fields.count},
+                        {"platform", kPagePlatform},
+                        {"version", fields.version}},
+                   "items", [&](std::string& into) {
+                     into += '[';
+                     for (std::size_t i = 0; i < fields.items.size(); ++i) {
+                       if (i > 0) {
+                         into += ',';
+                       }
+                       appendNote(into, fields.items[i]);
+                     }
+                     into += ']';
+                   });
+  return text;
 }
 
 json preferencesMessage(const json& value, const json& shortcutChanges,
@@ -95,13 +125,16 @@ json previewImageMessage(const std::string& id, const std::string& src) {
 
 std::string floatNoteMessage(const NoteSummary& note, const std::string& appearance,
                              const std::string& locale, bool reducedMotion, double opacity) {
-  return withMember(json{{"type", "floatNote"},
-                         {"appearance", appearance},
-                         {"locale", locale},
-                         {"reducedMotion", reducedMotion},
-                         {"platform", kPagePlatform},
-                         {"opacity", opacity}},
-                    "item", noteJson(note));
+  std::string text;
+  appendWithMember(text,
+                   json{{"type", "floatNote"},
+                        {"appearance", appearance},
+                        {"locale", locale},
+                        {"reducedMotion", reducedMotion},
+                        {"platform", kPagePlatform},
+                        {"opacity", opacity}},
+                   "item", [&](std::string& into) { appendNote(into, note); });
+  return text;
 }
 
 json ocrResultMessage(const std::string& id, const std::string& text,

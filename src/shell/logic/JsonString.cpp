@@ -5,15 +5,29 @@
 namespace brindlet {
 namespace {
 
-// Printable ASCII but for the quote and the backslash: written as it is. Without an early
-// exit, so the compiler can check many bytes at a time (a thumbnail is a megabyte of them).
+// Printable ASCII but for the quote and the backslash: written as it is.
+unsigned char escaped(unsigned char byte) {
+  // Below 0x20 or from 0x7F on, in one comparison.
+  return static_cast<unsigned char>(static_cast<unsigned char>(byte - 0x20) >= 0x5F) |
+         static_cast<unsigned char>(byte == '"') | static_cast<unsigned char>(byte == '\\');
+}
+
+// In blocks of a fixed size without an early exit, which the compiler checks many bytes at a
+// time: a thumbnail is a megabyte of them.
 bool needsNoEscape(std::string_view value) {
-  bool escape = false;
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    escape |= (byte < 0x20) | (byte >= 0x7F) | (byte == '"') | (byte == '\\');
+  constexpr std::size_t kBlock = 64;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(value.data());
+  unsigned char escape = 0;
+  std::size_t at = 0;
+  for (; at + kBlock <= value.size(); at += kBlock) {
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      escape |= escaped(bytes[at + i]);
+    }
   }
-  return !escape;
+  for (; at < value.size(); ++at) {
+    escape |= escaped(bytes[at]);
+  }
+  return escape == 0;
 }
 
 }  // namespace
