@@ -47,7 +47,7 @@ std::optional<ClipboardIntake::Payload> notePicture(std::vector<std::uint8_t>& b
     return payload;
   }
   auto image = Image::decode(bytes);
-  bytes = {};
+  bytes = {};  // the decoded picture and its PNG come next: not three copies at once
   if (!image) {
     return std::nullopt;
   }
