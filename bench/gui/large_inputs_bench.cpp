@@ -227,15 +227,8 @@ int copy(const std::string& ui, int runs, const fs::path& home) {
   const fs::path picture = home / "files" / "noise-4700.png";
   writeNoisePNG(picture, 4700);
   const std::string bytes = readFile(picture);
-  // What addPNG stores for this copy: the picture re-encoded, as the intake re-encodes it.
-  const auto decoded = brindlet::Image::decode(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  const auto reencoded = decoded ? decoded->pngData() : std::nullopt;
-  if (!reencoded) {
-    std::fprintf(stderr, "could not re-encode the picture\n");
-    return 1;
-  }
-  const std::string expected(reencoded->begin(), reencoded->end());
+  // What addPNG stores for this copy: a whole PNG is kept as it came.
+  const std::string& expected = bytes;
 
   Running app(ui);
   if (!app.ready() || !app.delegate().clipboard().collecting()) {

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <system_error>
 
 #include "FileContents.h"
 #include "GLibHolders.h"
 #include "SessionFolders.h"
+#include "Sha256.h"
 #include "StoreError.h"
 #include "SystemError.h"
 #include "TextRules.h"
@@ -34,6 +36,8 @@ constexpr std::string_view kPNGSignature = "\x89PNG\r\n\x1a\n";
 // The usual modes, narrowed by the user's umask: notes are handed to other applications as files.
 constexpr int kFolderMode = 0777;
 constexpr int kFileMode = 0666;
+// Pictures from this size on are hashed on a thread of their own while they are written.
+constexpr std::size_t kHashAsideBytes = 4 * 1024 * 1024;
 
 SystemError errnoError(int code, const std::string& action, const std::filesystem::path& path) {
   return SystemError(g_quark_to_string(G_FILE_ERROR), g_file_error_from_errno(code),
@@ -163,8 +167,13 @@ PreparedPNG SessionStore::prepare(const std::filesystem::path& directory, std::s
   prepared.folder_ = directory;
   prepared.isPNG_ = data.starts_with(kPNGSignature);
   if (prepared.isPNG_) {
-    prepared.contentHash_ = contentHash(data);
+    // A large picture is hashed while it is written: each takes a good part of a second.
+    auto hash =
+        std::async(data.size() >= kHashAsideBytes ? std::launch::async | std::launch::deferred
+                                                  : std::launch::deferred,
+                   [data] { return contentHash(data); });
     prepared.writeError_ = prepared.file_.write(directory, data, kFileMode, sync);
+    prepared.contentHash_ = hash.get();
   }
   return prepared;
 }
@@ -317,11 +326,7 @@ std::string SessionStore::sanitizeFileStem(std::string_view text, std::string_vi
 }
 
 std::string SessionStore::contentHash(std::string_view bytes) {
-  GChecksumPtr checksum(g_checksum_new(G_CHECKSUM_SHA256));
-  g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(bytes.data()),
-                    static_cast<gssize>(bytes.size()));
-  // GLib renders the digest as lower-case hex already.
-  return g_checksum_get_string(checksum.get());
+  return sha256Hex(bytes);
 }
 
 std::filesystem::path SessionStore::uniqueURL(const std::string& stem,

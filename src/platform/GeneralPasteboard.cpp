@@ -9,6 +9,10 @@
 // worker thread over an X connection of its own (GTK would gather and copy them on the main
 // loop), and stop as soon as they pass the largest image we take.
 //
+// An image read lasts as long as the owner it was asked of: the next owner change by another
+// client abandons it, and any read ends after 30 s, so an owner that trickles its data forever
+// holds up no later copy.
+//
 // The TIFF form of a PNG we put on the clipboard is made on a worker thread as soon as the PNG
 // is written (GTK must answer a request from inside its handler). A reader that asks before it
 // is ready waits a moment at most, then gets nothing for TIFF (the PNG is always there).
@@ -161,7 +165,7 @@ class GeneralPasteboard final : public Pasteboard {
   }
 
   void readImage(ImageHandler done) override {
-    auto* request = new ImageRequest{state_, std::move(done), this};
+    auto* request = new ImageRequest{state_, std::move(done), this, state_->ownerReplaced};
     gtk_clipboard_request_targets(state_->clipboard, onTargets, request);
   }
 
@@ -177,6 +181,8 @@ class GeneralPasteboard final : public Pasteboard {
     bool owned = false;
     // The forms a clipboard manager keeps at quit, as of the last claim.
     std::vector<GdkAtom> storable;
+    // Set when another client takes the selection: reads asked of the owner before are over.
+    std::shared_ptr<std::atomic<bool>> ownerReplaced = std::make_shared<std::atomic<bool>>(false);
     // Set while we replace our own contents: GTK then clears the old ones first.
     bool claiming = false;
     PasteboardContents contents;
@@ -195,6 +201,7 @@ class GeneralPasteboard final : public Pasteboard {
     std::weak_ptr<State> state;
     ImageHandler done;
     GeneralPasteboard* pasteboard;  // valid while `state` is
+    std::shared_ptr<const std::atomic<bool>> ownerReplaced;
   };
 
   // A TIFF form of earlier contents is no longer wanted.
@@ -300,6 +307,8 @@ class GeneralPasteboard final : public Pasteboard {
       --state->pendingOwnClaims;
       return;
     }
+    state->ownerReplaced->store(true);
+    state->ownerReplaced = std::make_shared<std::atomic<bool>>(false);
     ++state->count;
     state->changes.changed();
   }
@@ -327,13 +336,20 @@ class GeneralPasteboard final : public Pasteboard {
       request->done(std::nullopt);
       return;
     }
-    request->pasteboard->readContents(*type, std::move(request->done));
+    request->pasteboard->readContents(*type, std::move(request->done),
+                                      std::move(request->ownerReplaced));
   }
 
-  void readContents(const std::string& type, ImageHandler done) {
-    SelectionRequest selection{
-        displayName_,   "CLIPBOARD", type,
-        kMaxImageBytes, 10,          [queue = &reader_] { return queue->isShuttingDown(); }};
+  void readContents(const std::string& type, ImageHandler done,
+                    std::shared_ptr<const std::atomic<bool>> ownerReplaced) {
+    SelectionRequest selection;
+    selection.displayName = displayName_;
+    selection.selection = "CLIPBOARD";
+    selection.target = type;
+    selection.maxBytes = kMaxImageBytes;
+    selection.cancelled = [queue = &reader_, ownerReplaced = std::move(ownerReplaced)] {
+      return ownerReplaced->load() || queue->isShuttingDown();
+    };
     using Bytes = std::optional<std::vector<std::uint8_t>>;
     reader_.async<Bytes>(
         [selection = std::move(selection)]() -> Bytes {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace brindlet {
@@ -35,6 +34,7 @@ class Transfer {
       : request_(request), connection_(connection), screenNumber_(screenNumber) {}
 
   std::optional<SelectionContents> run() {
+    wholeDeadline_ = Clock::now() + seconds(request_.wholeSeconds);
     if (!createWindow()) {
       return std::nullopt;
     }
@@ -53,23 +53,24 @@ class Transfer {
     }
     SelectionContents contents;
     xcb_atom_t type = XCB_NONE;
-    std::uint32_t firstValue = 0;
-    if (!appendProperty(contents, &type, &firstValue)) {
+    if (!appendProperty(contents, &type)) {
       return std::nullopt;
     }
     if (type != incr || contents.cut) {
       return contents;
     }
-    // INCR: the value was a lower bound of the size; deleting the property (done above) asks
-    // for the first piece. A zero-length piece ends the transfer.
+    // INCR: the value was a lower bound of the size (often 0); deleting the property (done
+    // above) asks for the first piece. A zero-length piece ends the transfer. Room for the
+    // most we take is reserved at once: pages never written cost no memory, and a buffer that
+    // never moves is never held twice while it is copied.
     contents.bytes.clear();
-    contents.bytes.reserve(std::min<std::size_t>(firstValue, request_.maxBytes));
+    contents.bytes.reserve(request_.maxBytes);
     while (true) {
       if (!waitForNewValue()) {
         return std::nullopt;
       }
       const std::size_t before = contents.bytes.size();
-      if (!appendProperty(contents, nullptr, nullptr)) {
+      if (!appendProperty(contents, nullptr)) {
         return std::nullopt;
       }
       if (contents.bytes.size() == before || contents.cut) {
@@ -117,19 +118,24 @@ class Transfer {
     return all;
   }
 
-  // The next event; nothing when the connection fails, the read is cancelled or the owner has
-  // been silent for idleSeconds.
+  static Clock::duration seconds(double value) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
+  }
+
+  // The next event; nothing when the connection fails, the read is cancelled, the owner has
+  // been silent for idleSeconds or the transfer has run out of its whole time. Checked before
+  // every event, so a stream of events that are not the awaited one ends too.
   Reply<xcb_generic_event_t> nextEvent() {
     while (true) {
-      if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        return Reply<xcb_generic_event_t>(event);
-      }
       if (xcb_connection_has_error(connection_) || (request_.cancelled && request_.cancelled())) {
         return nullptr;
       }
-      const auto left = deadline_ - Clock::now();
+      const auto left = std::min(deadline_, wholeDeadline_) - Clock::now();
       if (left <= Clock::duration::zero()) {
         return nullptr;
+      }
+      if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        return Reply<xcb_generic_event_t>(event);
       }
       const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
       pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
@@ -137,10 +143,7 @@ class Transfer {
     }
   }
 
-  void restartIdleClock() {
-    deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(request_.idleSeconds));
-  }
+  void restartIdleClock() { deadline_ = Clock::now() + seconds(request_.idleSeconds); }
 
   bool waitForNotify() {
     restartIdleClock();
@@ -175,7 +178,7 @@ class Transfer {
   // Appends the property's whole value, then deletes it (which, during INCR, asks the owner
   // for the next piece). False on failure or when the total would pass maxBytes; with
   // keepPrefix the value is cut there instead and nothing more is asked for.
-  bool appendProperty(SelectionContents& contents, xcb_atom_t* type, std::uint32_t* firstValue) {
+  bool appendProperty(SelectionContents& contents, xcb_atom_t* type) {
     std::vector<std::uint8_t>& into = contents.bytes;
     std::uint32_t offset = 0;
     while (true) {
@@ -191,8 +194,8 @@ class Transfer {
         if (type != nullptr) {
           *type = reply->type;
         }
-        if (firstValue != nullptr && length >= 4) {
-          std::memcpy(firstValue, value, 4);
+        if (into.empty()) {
+          into.reserve(std::min<std::size_t>(length + reply->bytes_after, request_.maxBytes));
         }
       }
       if (into.size() + length > request_.maxBytes) {
@@ -220,11 +223,16 @@ class Transfer {
   xcb_window_t window_ = XCB_NONE;
   xcb_atom_t property_ = XCB_NONE;
   Clock::time_point deadline_;
+  Clock::time_point wholeDeadline_;
 };
 
 }  // namespace
 
 std::optional<SelectionContents> readSelection(const SelectionRequest& request) {
+  // A read queued behind others may have been called off meanwhile.
+  if (request.cancelled && request.cancelled()) {
+    return std::nullopt;
+  }
   int screenNumber = 0;
   ConnectionPtr connection(xcb_connect(
       request.displayName.empty() ? nullptr : request.displayName.c_str(), &screenNumber));

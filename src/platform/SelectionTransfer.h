@@ -22,7 +22,10 @@ struct SelectionRequest {
   std::size_t maxBytes = 0;
   // The owner may stay silent this long between two pieces before the read gives up.
   double idleSeconds = 10;
-  // Asked between waits; true ends the read early with nothing.
+  // The whole transfer ends by then with nothing, however steadily the owner sends: one that
+  // trickles forever would hold every read queued behind it.
+  double wholeSeconds = 30;
+  // Asked before the read starts and between waits; true ends the read early with nothing.
   std::function<bool()> cancelled;
   // The time of the event that asked for the data (a drop's); 0 is "now" (CurrentTime).
   std::uint32_t time = 0;
@@ -35,7 +38,8 @@ struct SelectionContents {
 };
 
 // Blocks until the owner has sent everything. Nothing when there is no owner, it refuses the
-// target, goes silent, or sends more than maxBytes (without keepPrefix).
+// target, goes silent, takes longer than wholeSeconds, or sends more than maxBytes (without
+// keepPrefix).
 std::optional<SelectionContents> readSelection(const SelectionRequest& request);
 
 }  // namespace brindlet

@@ -290,10 +290,20 @@ std::string WebView::uri() const {
 }
 
 void WebView::callReceive(const nlohmann::json& message) {
-  std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  callReceiveText(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void WebView::callReceiveText(std::string text) {
+  // Handed over without a copy or a second UTF-8 check: the serialiser made it valid, and a
+  // message with a thumbnail is a megabyte long. A GVariant string keeps its closing nul.
+  auto* owned = new std::string(std::move(text));
+  const auto bytes = GBytesPtr::adopt(g_bytes_new_with_free_func(
+      owned->c_str(), owned->size() + 1,
+      [](gpointer data) { delete static_cast<std::string*>(data); }, owned));
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert_value(&arguments, "message", g_variant_new_string(text.c_str()));
+  g_variant_dict_insert_value(&arguments, "message",
+                              g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes.get(), TRUE));
   // Ours to release: this WebKit takes a reference of its own but never sinks a floating one, so
   // a floating argument (and the message text in it) would stay behind after every call.
   const auto argumentsVariant = GVariantPtr::sink(g_variant_dict_end(&arguments));

@@ -63,6 +63,8 @@ class WebView {
   // window.brindletReceive(message) in the page world; the message travels as a JSON string
   // argument, never as script text. Fire and forget.
   void callReceive(const nlohmann::json& message);
+  // The same with the message as JSON text already (valid UTF-8, as the serialiser writes it).
+  void callReceiveText(std::string message);
   // Evaluates a script in the page world; the callback gets its value as JSON (undefined
   // becomes null) or, on failure, nullopt and the error text. Not called after destruction.
   void evaluateScript(const std::string& script, ScriptResult done);

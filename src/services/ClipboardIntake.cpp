@@ -1,8 +1,10 @@
 #include "ClipboardIntake.h"
 
 #include <ctime>
+#include <future>
 
 #include "Image.h"
+#include "PngPassThrough.h"
 #include "SessionStore.h"
 #include "TextRules.h"
 
@@ -10,6 +12,62 @@ namespace brindlet {
 namespace {
 
 constexpr const char* kOwnApplicationName = "Brindlet";
+
+std::string_view asText(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The note's picture with its size and thumbnail, without its title; nothing when the bytes
+// are no picture we take. A whole PNG within the budget is kept as it came (see
+// PngPassThrough.h); anything else is decoded and encoded again as PNG. With `prepare`, the
+// note's file comes written and the payload holds no bytes; a kept PNG's bytes are then left
+// for the caller to let go once the note is on its way (freeing them takes a while).
+std::optional<ClipboardIntake::Payload> notePicture(std::vector<std::uint8_t>& bytes,
+                                                    const ClipboardIntake::NotePreparer& prepare) {
+  ClipboardIntake::Payload payload;
+  if (pngEndsWithIEND(bytes)) {
+    // The file is written while the picture is checked: a picture that fails the check takes
+    // its file with it.
+    std::future<std::shared_ptr<PreparedPNG>> file;
+    if (prepare) {
+      file = std::async(std::launch::async | std::launch::deferred,
+                        [&prepare, &bytes] { return prepare(asText(bytes)); });
+    }
+    auto checked = checkPngAsItCame(bytes, ClipboardIntake::kThumbnailEdge);
+    payload.prepared = file.valid() ? file.get() : nullptr;
+    if (checked.verdict != PngPassThrough::Verdict::keep) {
+      return std::nullopt;
+    }
+    payload.width = checked.width;
+    payload.height = checked.height;
+    payload.thumbnailDataURI = std::move(checked.thumbnailDataURI);
+    if (!payload.prepared) {
+      payload.pngData = std::move(bytes);
+    }
+    return payload;
+  }
+  auto image = Image::decode(bytes);
+  bytes = {};  // the decoded picture and its PNG come next: not three copies at once
+  if (!image) {
+    return std::nullopt;
+  }
+  auto png = image->pngData();
+  if (!png) {
+    return std::nullopt;
+  }
+  payload.width = image->width();
+  payload.height = image->height();
+  payload.thumbnailDataURI =
+      ClipboardIntake::encodeThumbnailDataURI(*image, ClipboardIntake::kThumbnailEdge);
+  image.reset();  // the decoded picture is the largest thing here
+  if (prepare) {
+    payload.prepared = prepare(asText(*png));
+  }
+  if (!payload.prepared) {
+    payload.pngData = std::move(*png);
+  }
+  return payload;
+}
 
 std::string hoursAndMinutes(std::chrono::system_clock::time_point date) {
   std::time_t time = std::chrono::system_clock::to_time_t(date);
@@ -75,29 +133,15 @@ void ClipboardIntake::imageRead(std::uint64_t generation, std::vector<std::uint8
   }
   // The worker gets only values; it touches nothing of the intake.
   worker_.async([this, alive = std::weak_ptr<int>(alive_), generation, bytes = std::move(bytes),
-                 frontmost = std::move(frontmost), prepare = prepareNote] {
-    auto image = Image::decode(bytes);
-    if (!image) {
+                 frontmost = std::move(frontmost), prepare = prepareNote]() mutable {
+    auto payload = notePicture(bytes, prepare);
+    if (!payload) {
       return;
     }
-    auto png = image->pngData();
-    if (!png) {
-      return;
-    }
-    Payload payload;
-    payload.width = image->width();
-    payload.height = image->height();
-    payload.thumbnailDataURI = encodeThumbnailDataURI(*image, kThumbnailEdge);
-    image.reset();  // the decoded picture is the largest thing here
-    if (prepare) {
-      payload.prepared =
-          prepare(std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
-    }
-    payload.pngData = std::move(*png);
     auto name = frontmost ? applicationName(*frontmost) : std::nullopt;
-    payload.title =
-        formatImageTitle(name, payload.width, payload.height, std::chrono::system_clock::now());
-    worker_.postToMain([this, alive, generation, payload = std::move(payload)]() mutable {
+    payload->title =
+        formatImageTitle(name, payload->width, payload->height, std::chrono::system_clock::now());
+    worker_.postToMain([this, alive, generation, payload = std::move(*payload)]() mutable {
       if (alive.lock()) {
         deliver(generation, std::move(payload));
       }

@@ -6,8 +6,9 @@
 // The pasteboard tells the intake when its change count moves (the desktop reports every owner
 // change, so nothing is polled); when the count differs from the one last seen, the image on
 // offer (PNG, TIFF, or any other format gdk-pixbuf reads) is read asynchronously, then decoded,
-// re-encoded as PNG, thumbnailed, titled and, when the owner asks for it, written as a prepared
-// note file on the intake's own worker thread. A stop (or a stop and a new start) while that
+// re-encoded as PNG (a whole PNG within the pixel budget is kept as it came), thumbnailed,
+// titled and, when the owner asks for it, written as a prepared note file on the intake's own
+// worker thread. A stop (or a stop and a new start) while that
 // work is in flight voids its result. Whatever was on the clipboard when collection started is
 // never taken, and nothing is reported on failure.
 
@@ -33,6 +34,7 @@ class PreparedPNG;
 class ClipboardIntake {
  public:
   struct Payload {
+    // The PNG; empty when `prepared` holds it (the bytes are let go on the worker then).
     std::vector<std::uint8_t> pngData;
     std::string title;
     int width = 0;
@@ -45,7 +47,7 @@ class ClipboardIntake {
 
   // Asked on the main thread when a change is seen: who is frontmost now.
   using FrontmostSource = std::function<std::optional<ApplicationIdentity>()>;
-  // Runs on the worker with the re-encoded PNG: the slow half of storing it.
+  // Runs off the main thread with the PNG to store: the slow half of storing it.
   using NotePreparer = std::function<std::shared_ptr<PreparedPNG>(std::string_view png)>;
 
   static constexpr int kThumbnailEdge = 560;

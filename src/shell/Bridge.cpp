@@ -63,6 +63,13 @@ void Bridge::send(const nlohmann::json& message, WebView* view) {
   view->callReceive(message);
 }
 
+void Bridge::sendText(std::string message, WebView* view) {
+  if (view == nullptr || !readyViews_.contains(view->identity())) {
+    return;
+  }
+  view->callReceiveText(std::move(message));
+}
+
 void Bridge::error(const std::exception& error) {
   const auto text = presentation_.localizedError(error);
   state_.setLastError(text);

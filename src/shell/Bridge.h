@@ -47,6 +47,8 @@ class Bridge {
 
   // Dropped, never queued, when the view is not ready: the page catches up on its "ready".
   void send(const nlohmann::json& message, WebView* view);
+  // A message that is JSON text already (see BridgeMessages.h).
+  void sendText(std::string message, WebView* view);
   // Reports a thrown error once to every ready page and keeps it for pages that become ready.
   void error(const std::exception& error);
   void clearLastError();

@@ -78,7 +78,7 @@ void ClipboardNotes::storeImage(ClipboardIntake::Payload payload) {
                                              payload.pngData.size()),
                             payload.title, display, payload.width, payload.height, std::nullopt);
     if (!payload.thumbnailDataURI.empty()) {
-      previews_.store(item.fileURL, payload.thumbnailDataURI);
+      previews_.store(item.fileURL, std::move(payload.thumbnailDataURI));
     }
   } catch (const std::exception& failure) {
     bridge_.error(failure);

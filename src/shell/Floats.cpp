@@ -194,7 +194,7 @@ void Floats::sendFloatNote(const std::string& id) {
   }
   FloatSession& session = *found->second;
   const bool reduced = reducedMotion();
-  bridge_.send(
+  bridge_.sendText(
       floatNoteMessage(note, state_.appearance(), state_.locale(), reduced, session.opacity),
       session.web.get());
   // The page shows the thumbnail until the window outgrows it: the full picture follows it.

@@ -10,27 +10,29 @@ PreviewCache::PreviewCache() : worker_(std::make_unique<SerialQueue>("app.brindl
 
 PreviewCache::~PreviewCache() = default;
 
-std::optional<std::string> PreviewCache::thumbnail(const std::filesystem::path& file) {
+std::optional<JsonString> PreviewCache::thumbnail(const std::filesystem::path& file) {
   if (const auto found = previews_.find(file); found != previews_.end()) {
     return found->second;
   }
   // Note files never change: one that could not be read stays so (and no page keeps asking).
   if (failed_.contains(file)) {
-    return std::string();
+    return JsonString();
   }
   if (computing_.insert(file).second) {
-    std::function<std::optional<std::string>()> work = [file] {
-      return thumbnailDataURIFromFile(file.string(), kThumbnailMaxEdge);
+    // Serialised here too, off the main loop.
+    std::function<std::optional<JsonString>()> work = [file]() -> std::optional<JsonString> {
+      auto made = thumbnailDataURIFromFile(file.string(), kThumbnailMaxEdge);
+      return made ? std::optional<JsonString>(*made) : std::nullopt;
     };
-    std::function<void(std::optional<std::string>)> done =
-        [this, file](std::optional<std::string> made) { computed(file, std::move(made)); };
+    std::function<void(std::optional<JsonString>)> done =
+        [this, file](std::optional<JsonString> made) { computed(file, std::move(made)); };
     worker_->async(std::move(work), std::move(done));
   }
   return std::nullopt;
 }
 
 void PreviewCache::computed(const std::filesystem::path& file,
-                            std::optional<std::string> thumbnail) {
+                            std::optional<JsonString> thumbnail) {
   // Forgotten meanwhile (the note went, or the cache was cleared): not wanted any more.
   if (computing_.erase(file) == 0) {
     return;
@@ -68,13 +70,14 @@ void PreviewCache::clear() {
 }
 
 void PreviewCache::store(const std::filesystem::path& file, std::string dataURI) {
-  previews_[file] = std::move(dataURI);
+  previews_.insert_or_assign(file, JsonString(dataURI));
   failed_.erase(file);
 }
 
 std::optional<std::string> PreviewCache::cached(const std::filesystem::path& file) const {
   const auto found = previews_.find(file);
-  return found == previews_.end() ? std::nullopt : std::optional<std::string>(found->second);
+  return found == previews_.end() ? std::nullopt
+                                  : std::optional<std::string>(found->second.value());
 }
 
 }  // namespace brindlet

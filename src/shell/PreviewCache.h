@@ -2,7 +2,8 @@
 
 // Note thumbnails as data URIs, computed at most once per file and never on the main loop: a
 // push may list 30 notes and comes with every fan change, so a missing thumbnail is computed on
-// a worker and goes out with a later push.
+// a worker and goes out with a later push. Each is kept serialised for the pages (JsonString),
+// so no push escapes it again.
 
 #include <cstddef>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "JsonString.h"
 #include "MainQueue.h"
 
 namespace brindlet {
@@ -35,7 +37,7 @@ class PreviewCache {
   // The thumbnail of a note file for a page: the cached one; "" when it could not be made;
   // nothing while it is being made, which this asks for when needed. Only thumbnails are
   // cached (cached() knows nothing of a file that failed).
-  std::optional<std::string> thumbnail(const std::filesystem::path& file);
+  std::optional<JsonString> thumbnail(const std::filesystem::path& file);
   // Keeps only the thumbnails of these notes.
   void prune(const std::vector<InboxItem>& current);
   void forget(const std::filesystem::path& file);
@@ -49,9 +51,9 @@ class PreviewCache {
   std::size_t computing() const { return computing_.size(); }
 
  private:
-  void computed(const std::filesystem::path& file, std::optional<std::string> thumbnail);
+  void computed(const std::filesystem::path& file, std::optional<JsonString> thumbnail);
 
-  std::map<std::filesystem::path, std::string> previews_;
+  std::map<std::filesystem::path, JsonString> previews_;
   std::set<std::filesystem::path> computing_;
   std::set<std::filesystem::path> failed_;
   std::function<void()> computed_;

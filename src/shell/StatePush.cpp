@@ -58,7 +58,7 @@ void StatePush::state(bool focus) {
     fields.appearance = shell_.appearance();
     fields.count = store != nullptr ? static_cast<int>(store->items().size()) : 0;
     fields.version = currentVersion();
-    bridge_.send(stateMessage(fields), view);
+    bridge_.sendText(stateMessage(fields), view);
     bridge_.setSentItems(*view, std::move(listed.ids));
   }
   neighbours_.windows->syncFloats();

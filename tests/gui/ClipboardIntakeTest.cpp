@@ -15,6 +15,7 @@
 #include "ClipboardIntake.h"
 #include "DataURISize.h"
 #include "GuiTestSupport.h"
+#include "HelperClient.h"
 #include "Image.h"
 #include "ImageFixtures.h"
 #include "Pasteboard.h"
@@ -163,6 +164,56 @@ TEST_F(ClipboardIntakeTest, BombGarbageAndCutPicturesAreSkippedAndTheNextImageIs
   EXPECT_EQ(payloads[0].height, 34);
 }
 
+// An 8 × 8 grey PNG stored interlaced (Adam7), its 79 bytes of rows in one stored deflate block.
+Bytes interlacedPng() {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  testing::detail::appendBigEndian(header, 8);
+  testing::detail::appendBigEndian(header, 8);
+  header.insert(header.end(), {8, 0, 0, 0, 1});  // depth 8, grey, deflate, no filter, Adam7
+  testing::detail::appendChunk(png, "IHDR", header);
+  Bytes data = {0x78, 0x01, 0x01, 79, 0, 0xFF - 79, 0xFF};
+  data.insert(data.end(), 79, 0);
+  testing::detail::appendBigEndian(data, (79u << 16) | 1u);  // Adler-32 of 79 zeros
+  testing::detail::appendChunk(png, "IDAT", data);
+  testing::detail::appendChunk(png, "IEND", {});
+  return png;
+}
+
+// A whole PNG is stored byte for byte as it came, whatever its chunks and layout; one with
+// bytes after its end is encoded again.
+TEST_F(ClipboardIntakeTest, AWholePngIsKeptAsItCame) {
+  Bytes tagged = testing::encodedPicture(300, 200, "png", /*noise=*/true);
+  const Bytes end(tagged.end() - 12, tagged.end());
+  tagged.resize(tagged.size() - 12);
+  testing::detail::appendChunk(tagged, "tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'k'});
+  tagged.insert(tagged.end(), end.begin(), end.end());
+  Bytes trailing = testing::encodedPicture(30, 20, "png");
+  trailing.push_back(0);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    PixelSize size;
+    bool kept;
+  };
+  const Case cases[] = {{"with a chunk of its own", tagged, {300, 200}, true},
+                        {"interlaced", interlacedPng(), {8, 8}, true},
+                        {"a byte after its end", trailing, {30, 20}, false}};
+  intake->start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = payloads.size();
+    auto owner = offer(c.bytes, "image/png");
+    ASSERT_TRUE(waitForPayloads(before + 1));
+    const auto& payload = payloads.back();
+    EXPECT_EQ(payload.pngData == c.bytes, c.kept);
+    EXPECT_EQ(pngSize(payload.pngData), c.size);
+    EXPECT_EQ((PixelSize{payload.width, payload.height}), c.size);
+    EXPECT_EQ(dataURISize(payload.thumbnailDataURI),
+              *thumbnailSize(c.size.width, c.size.height, kThumbnailMaxEdge));
+  }
+}
+
 TEST_F(ClipboardIntakeTest, TitleNamesTheFrontmostApplication) {
   intake = std::make_unique<ClipboardIntake>(*pasteboard, [] {
     return std::optional<ApplicationIdentity>(
@@ -201,6 +252,19 @@ TEST_F(ClipboardIntakeTest, AnOwnerQuittingStartsNoRead) {
   ASSERT_TRUE(waitForPayloads(2));
   EXPECT_EQ(payloads.size(), 2u);
   EXPECT_EQ(payloads.back().width, 17);
+}
+
+// An owner that sends its picture a trickle at a time without end, and goes on after it lost
+// the clipboard: the copy after it is still taken.
+TEST_F(ClipboardIntakeTest, AnOwnerThatNeverFinishesHoldsUpNoLaterCopy) {
+  intake->start();
+  testing::HelperClient trickler({BRINDLET_TRICKLING_OWNER, "--every", "1"});
+  ASSERT_FALSE(trickler.waitForLine("owner ready").empty());
+  ASSERT_FALSE(trickler.waitForLine("sending").empty()) << "the intake never asked for it";
+  auto next = offer(testing::encodedPicture(12, 34, "png"), "image/png");
+  ASSERT_TRUE(waitForPayloads(1));
+  EXPECT_EQ(payloads[0].height, 34);
+  EXPECT_FALSE(trickler.waitForLine("lost").empty());
 }
 
 // Holds the intake's worker inside its job (where the note file is prepared, after decoding)

@@ -11,7 +11,6 @@
 
 #include "ClipboardIntake.h"
 #include "DispatchTestDelegate.h"
-#include "Image.h"
 #include "ImageFixtures.h"
 #include "Pasteboard.h"
 #include "PreviewCache.h"
@@ -32,7 +31,7 @@ std::set<std::string> namesIn(const std::filesystem::path& folder) {
   return names;
 }
 
-TEST(ClipboardNotesTest, CopiedPictureIsStoredAsAddPNGStoresItAndArrivesWithItsThumbnail) {
+TEST(ClipboardNotesTest, CopiedPngIsStoredAsItCameAndArrivesWithItsThumbnail) {
   DelegateHarness harness;
   ASSERT_TRUE(harness.startFan());
   auto& clipboard = harness.delegate().clipboard();
@@ -40,9 +39,8 @@ TEST(ClipboardNotesTest, CopiedPictureIsStoredAsAddPNGStoresItAndArrivesWithItsT
   ASSERT_TRUE(clipboard.collecting()) << "image collection is on by default";
   const auto before = namesIn(harness.store().directory());
   const Bytes copied = encodedPicture(1200, 900, "png", /*noise=*/true);
-  const auto reencoded = Image::decode(copied)->pngData();
-  ASSERT_TRUE(reencoded);
-  const std::string expected(reencoded->begin(), reencoded->end());
+  // A whole PNG is kept byte for byte: what addPNG would store of the copied bytes.
+  const std::string expected(copied.begin(), copied.end());
 
   harness.record(harness.fan());
   // Another application's copy: not marked as our own write.
@@ -51,7 +49,7 @@ TEST(ClipboardNotesTest, CopiedPictureIsStoredAsAddPNGStoresItAndArrivesWithItsT
   ASSERT_TRUE(runUntil([&] { return harness.store().items().size() == 1; }, 20));
 
   const InboxItem note = harness.store().items()[0];
-  EXPECT_EQ(fileBytes(note.fileURL), expected);
+  EXPECT_TRUE(fileBytes(note.fileURL) == expected) << "the note's file is not the copied PNG";
   EXPECT_EQ(note.contentHash, SessionStore::contentHash(expected));
   EXPECT_EQ((std::pair{note.width, note.height}),
             (std::pair{std::optional(1200), std::optional(900)}));

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <gdk/gdk.h>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 
+#include "ChildProcess.h"
 #include "ClipboardClients.h"
 #include "GuiTestSupport.h"
 #include "Image.h"
 #include "ImageFixtures.h"
 #include "Pasteboard.h"
+#include "SelectionTransfer.h"
 #include "TemporaryFolder.h"
 
 namespace brindlet {
@@ -197,6 +203,30 @@ TEST_F(PasteboardTest, LargeImagesArriveWholeUpToTheLimitAndNothingBeyondIt) {
       EXPECT_TRUE(image->bytes == bytes);
     }
   }
+}
+
+// An owner that sends a small piece whenever asked, so it is never silent for long, and never
+// ends: the read ends at its deadline for the whole transfer.
+TEST_F(PasteboardTest, AReadOfAnOwnerThatNeverFinishesEndsAtItsDeadline) {
+  SelectionRequest request;
+  request.displayName = gdk_display_get_name(gdk_display_get_default());
+  request.selection = "CLIPBOARD";
+  request.target = "image/png";
+  request.maxBytes = kMaxImageBytes;
+  request.idleSeconds = 5;
+  request.wholeSeconds = 2;
+  std::future<bool> read;
+  // Declared after the read: on a failure it goes first, and the read then ends idle.
+  testing::ChildProcess trickler({BRINDLET_TRICKLING_OWNER, "--every", "0.2"});
+  ASSERT_TRUE(testing::runUntil([&] { return contains(offeredTargets(), "image/png"); }));
+  const auto started = std::chrono::steady_clock::now();
+  read = std::async(std::launch::async, [&] { return readSelection(request).has_value(); });
+  ASSERT_TRUE(testing::runUntil(
+      [&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 15))
+      << "the read is still going";
+  EXPECT_FALSE(read.get());
+  // Not refused early: it ended at the deadline.
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 TEST_F(PasteboardTest, NamedPasteboardKeepsToItselfAndCountsLikeTheGeneralOne) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "JsonString.h"
 
 namespace brindlet {
 
@@ -21,7 +22,7 @@ struct NoteSummary {
   std::optional<int> width;
   std::optional<int> height;
   std::optional<std::string> text;
-  std::optional<std::string> preview;
+  std::optional<JsonString> preview;
 };
 
 struct StateFields {
@@ -55,8 +56,10 @@ struct ShortcutKeyFields {
   bool repeat = false;
 };
 
-nlohmann::json noteObject(const NoteSummary& note);
-nlohmann::json stateMessage(const StateFields& fields);
+// Messages that carry notes' contents are JSON text, with the previews spliced in as they were
+// serialised once; the rest are JSON values.
+std::string noteJson(const NoteSummary& note);
+std::string stateMessage(const StateFields& fields);
 nlohmann::json preferencesMessage(const nlohmann::json& value,
                                   const nlohmann::json& shortcutChanges,
                                   const std::string& version);
@@ -65,8 +68,8 @@ nlohmann::json dropTargetMessage(bool active);
 // A position in page points (from the view's top-left corner), or none when the pointer left.
 nlohmann::json pointerMessage(const std::optional<Point>& point);
 nlohmann::json previewImageMessage(const std::string& id, const std::string& src);
-nlohmann::json floatNoteMessage(const NoteSummary& note, const std::string& appearance,
-                                const std::string& locale, bool reducedMotion, double opacity);
+std::string floatNoteMessage(const NoteSummary& note, const std::string& appearance,
+                             const std::string& locale, bool reducedMotion, double opacity);
 nlohmann::json ocrResultMessage(const std::string& id, const std::string& text,
                                 const std::optional<std::string>& error);
 nlohmann::json updateStatusMessage(const UpdateStatus& value);

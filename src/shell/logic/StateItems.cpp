@@ -4,7 +4,7 @@ namespace brindlet {
 
 ListedNotes listNotes(
     const std::vector<InboxItem>& items, const std::set<std::string>& sent,
-    const std::function<std::optional<std::string>(const std::filesystem::path&)>& thumbnail) {
+    const std::function<std::optional<JsonString>(const std::filesystem::path&)>& thumbnail) {
   ListedNotes listed;
   for (const auto& item : items) {
     NoteSummary note{item.id, item.kind(), item.title, item.width, item.height, {}, {}};

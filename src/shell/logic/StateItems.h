@@ -9,6 +9,7 @@
 
 #include "BridgeMessages.h"
 #include "InboxItem.h"
+#include "JsonString.h"
 
 namespace brindlet {
 
@@ -24,6 +25,6 @@ struct ListedNotes {
 // thumbnail is being made.
 ListedNotes listNotes(
     const std::vector<InboxItem>& items, const std::set<std::string>& sent,
-    const std::function<std::optional<std::string>(const std::filesystem::path&)>& thumbnail);
+    const std::function<std::optional<JsonString>(const std::filesystem::path&)>& thumbnail);
 
 }  // namespace brindlet

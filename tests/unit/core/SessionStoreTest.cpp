@@ -121,6 +121,27 @@ TEST_F(SessionStoreTest, ContentHashIsLowerCaseSHA256) {
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
+// The processor's SHA extensions, where there are some, against GLib's own: every length around
+// the padding's block boundaries, from an unaligned start, and a large picture's worth.
+TEST_F(SessionStoreTest, ContentHashAgreesWithGLibAtEveryLength) {
+  std::string bytes(3 * 1024 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = char((i * 2654435761u) >> 13);
+  }
+  auto glib = [](std::string_view data) {
+    gchar* hex = g_compute_checksum_for_data(
+        G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(data.data()), data.size());
+    std::string text = hex;
+    g_free(hex);
+    return text;
+  };
+  for (std::size_t length = 0; length <= 200; ++length) {
+    const std::string_view data = std::string_view(bytes).substr(1, length);
+    ASSERT_EQ(SessionStore::contentHash(data), glib(data)) << length;
+  }
+  EXPECT_EQ(SessionStore::contentHash(bytes), glib(bytes));
+}
+
 TEST_F(SessionStoreTest, TextRuleRejectsWithoutWriting) {
   auto store = openStore();
   store.addText(std::string(65536, 'a'), "main");
