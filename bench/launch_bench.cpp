@@ -1,11 +1,13 @@
 // Launches probe programs (bench/gui/brindlet_probe, bench/webkit/bare_webview_probe) and
 // prints what their launches cost: the time to the page's "ready" and the libraries mapped
 // then; at rest, memory, CPU time and scheduler wake-ups; the same while the pointer moves in
-// several scenes. Figures are printed, never judged.
+// several scenes; and the same again before and after the fan is revealed and closed three
+// times (the bare window shown and hidden three times). Figures are printed, never judged.
 //
 //   launch_bench startup <runs> <label>=<command> [<label>=<command> ...]
 //   launch_bench rest <launches> <settle seconds> <seconds> <label>=<command> [...]
 //   launch_bench motion <launches> <settle seconds> <seconds> <rate> <label>=<command> [...]
+//   launch_bench reveals <launches> <settle seconds> <seconds> <label>=<command> [...]
 //
 // Labels read "brindlet:<scene>" or "bare:<scene>"; each scene's two figures end up side by
 // side in the "TABLE|figure|Brindlet|bare" lines printed last (bench/run-benchmarks.sh
@@ -14,10 +16,15 @@
 // drift of the machine touches them alike; every figure is given as min / median / max over the
 // launches, and the table takes the median.
 //
-// What is counted where: CPU time and wake-ups of "all processes" are the probe's and those of
-// every process it started (WebKit's web and network processes), threads born during the
-// period included. The X server's own CPU time (what our requests cost it) is not in them: it
-// has a row of its own, measured over the same period, as is the window manager's.
+// What is counted where: the main process (the probe itself) and WebKit's processes (the web
+// and network processes it started) have rows of their own, threads born during the period
+// included; the web process's periodic work (garbage collection, WebKit's checks that a hidden
+// page still answers, which come about 20, 60 and 140 s after launch and after each hide)
+// lands in WebKit's rows, so a rest period long enough to hold it is what makes those rows
+// comparable. The X server's own CPU time (what our requests cost it) is a row of its own,
+// measured over the same period; the window manager's is printed beside it. Memory is given as
+// USS (pages only that process maps) and PSS (its share of the pages it maps with others,
+// which moves with every other WebKit program running on the machine).
 //
 // A command is split like a shell would; "{home}" in it becomes the run's scratch folder. Each
 // run gets fresh XDG data, config, cache and state folders and TMPDIR under that folder, and
@@ -48,6 +55,7 @@
 #include "support/PointerScenes.h"
 #include "support/ProcFiles.h"
 #include "support/ProcessCounters.h"
+#include "support/WindowWatch.h"
 
 extern char** environ;
 
@@ -347,10 +355,10 @@ int runStartup(int runs, const std::vector<Probe>& probes) {
 
 // What one measured period cost.
 struct Cost {
-  double cpuSeconds = 0;      // every process of the tree
-  double mainCpuSeconds = 0;  // the launched process alone
-  std::optional<double> wakeupsPerSecond;
+  double mainCpuSeconds = 0;    // the launched process alone
+  double webkitCpuSeconds = 0;  // the processes it started
   std::optional<double> mainWakeupsPerSecond;
+  std::optional<double> webkitWakeupsPerSecond;
   std::optional<double> serverCpuSeconds;
   std::optional<double> windowManagerCpuSeconds;
 };
@@ -372,14 +380,16 @@ Cost measureCost(const std::vector<pid_t>& tree, double seconds, During&& during
 
   Cost cost;
   bool allCounted = true;
-  long totalWakeups = 0;
+  long webkitWakeups = 0;
   for (std::size_t i = 0; i < tree.size(); ++i) {
     char figures[64] = "CPU      - s  wake-ups       -/s";
     if (const auto& count = counts[i]) {
       std::snprintf(figures, sizeof figures, "CPU %6.3f s  wake-ups %7.2f/s", count->cpuSeconds,
                     static_cast<double>(count->wakeups) / seconds);
-      cost.cpuSeconds += count->cpuSeconds;
-      totalWakeups += count->wakeups;
+      if (i > 0) {
+        cost.webkitCpuSeconds += count->cpuSeconds;
+        webkitWakeups += count->wakeups;
+      }
     } else {
       allCounted = false;
     }
@@ -391,16 +401,16 @@ Cost measureCost(const std::vector<pid_t>& tree, double seconds, During&& during
     return cost;
   }
   cost.mainCpuSeconds = counts[0]->cpuSeconds;
-  cost.wakeupsPerSecond = static_cast<double>(totalWakeups) / seconds;
   cost.mainWakeupsPerSecond = static_cast<double>(counts[0]->wakeups) / seconds;
+  cost.webkitWakeupsPerSecond = static_cast<double>(webkitWakeups) / seconds;
   if (const auto& count = counts[tree.size()]) {
     cost.serverCpuSeconds = count->cpuSeconds;
   }
   if (const auto& count = counts[tree.size() + 1]) {
     cost.windowManagerCpuSeconds = count->cpuSeconds;
   }
-  std::printf("    %-30s CPU %6.3f s  wake-ups %7.2f/s\n", "all processes", cost.cpuSeconds,
-              *cost.wakeupsPerSecond);
+  std::printf("    %-30s CPU %6.3f s  wake-ups %7.2f/s\n", "WebKit processes",
+              cost.webkitCpuSeconds, *cost.webkitWakeupsPerSecond);
   std::printf("    %-30s CPU %6.3f s   window manager: CPU %6.3f s (neither counted above)\n",
               "X server", cost.serverCpuSeconds.value_or(-1),
               cost.windowManagerCpuSeconds.value_or(-1));
@@ -410,26 +420,45 @@ Cost measureCost(const std::vector<pid_t>& tree, double seconds, During&& during
 void addCost(Figures& figures, const std::string& scene, const std::string& label, const Cost& cost,
              double seconds) {
   const std::string in = " in " + std::to_string(static_cast<int>(seconds)) + " s";
-  if (!cost.wakeupsPerSecond) {
+  if (!cost.mainWakeupsPerSecond) {
     return;  // perf could not count
   }
-  figures.add(scene + ": CPU s" + in + ", all processes", label, cost.cpuSeconds);
   figures.add(scene + ": CPU s" + in + ", main process", label, cost.mainCpuSeconds);
-  figures.add(scene + ": wake-ups/s, all processes", label, *cost.wakeupsPerSecond);
+  figures.add(scene + ": CPU s" + in + ", WebKit processes", label, cost.webkitCpuSeconds);
   figures.add(scene + ": wake-ups/s, main process", label, *cost.mainWakeupsPerSecond);
+  figures.add(scene + ": wake-ups/s, WebKit processes", label, *cost.webkitWakeupsPerSecond);
   if (cost.serverCpuSeconds) {
     figures.add(scene + ": X server CPU s" + in, label, *cost.serverCpuSeconds);
   }
 }
 
-double pssMiB(const std::vector<pid_t>& tree) {
-  long kib = 0;
-  for (pid_t pid : tree) {
-    if (auto memory = brindlet::bench::memoryOf(pid)) {
-      kib += memory->pssKiB;
+// USS and PSS in MiB: the main process, and the processes it started.
+struct Memory {
+  double mainUss = 0;
+  double mainPss = 0;
+  double webkitUss = 0;
+  double webkitPss = 0;
+};
+
+Memory memoryOf(const std::vector<pid_t>& tree) {
+  Memory memory;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    if (auto figures = brindlet::bench::memoryOf(tree[i])) {
+      const double uss = static_cast<double>(figures->ussKiB) / 1024;
+      const double pss = static_cast<double>(figures->pssKiB) / 1024;
+      (i == 0 ? memory.mainUss : memory.webkitUss) += uss;
+      (i == 0 ? memory.mainPss : memory.webkitPss) += pss;
     }
   }
-  return static_cast<double>(kib) / 1024;
+  return memory;
+}
+
+void addMemory(Figures& figures, const std::string& scene, const std::string& label,
+               const Memory& memory) {
+  figures.add(scene + ": USS MiB, main process", label, memory.mainUss);
+  figures.add(scene + ": USS MiB, WebKit processes", label, memory.webkitUss);
+  figures.add(scene + ": PSS MiB, main process", label, memory.mainPss);
+  figures.add(scene + ": PSS MiB, WebKit processes", label, memory.webkitPss);
 }
 
 // One launch of a probe: up to "ready", then `settle` seconds, then `measure` with the process
@@ -458,7 +487,7 @@ int runRest(int launches, double settleSeconds, double seconds, const std::vecto
     for (const auto& probe : probes) {
       std::printf("%s, launch %d\n", probe.label.c_str(), launch);
       const bool ran = withLaunchedProbe(probe, settleSeconds, [&](const auto& tree) {
-        figures.add("at rest: PSS MiB, all processes", probe.label, pssMiB(tree));
+        addMemory(figures, "at rest", probe.label, memoryOf(tree));
         const Cost cost = measureCost(tree, seconds, [&] {
           std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         });
@@ -500,6 +529,141 @@ int runMotion(int launches, double settleSeconds, double seconds, double rate,
   return status;
 }
 
+// One opening and closing. Brindlet's fan as a person opens it: the pointer comes to rest at the
+// top edge (the panel maps at once, the fan opens after the hover delay), then goes back down
+// (the fan closes after the dismissal delay and its panel is hidden); the bare window is shown
+// and hidden by a signal instead. Milliseconds, or -1 for what was not seen.
+struct Reveal {
+  double mappedMs = -1;
+  double openMs = -1;
+  double hiddenMs = -1;
+};
+
+class XTestPointerMover {
+ public:
+  XTestPointerMover() : display_(XOpenDisplay(nullptr)) {
+    if (display_ != nullptr) {
+      const int screen = DefaultScreen(display_);
+      centre_ = {DisplayWidth(display_, screen) / 2, DisplayHeight(display_, screen) / 2};
+    }
+  }
+  XTestPointerMover(const XTestPointerMover&) = delete;
+  XTestPointerMover& operator=(const XTestPointerMover&) = delete;
+  ~XTestPointerMover() {
+    if (display_ != nullptr) {
+      XCloseDisplay(display_);
+    }
+  }
+  void moveTo(int x, int y) {
+    if (display_ != nullptr) {
+      XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+      XSync(display_, False);
+    }
+  }
+  std::pair<int, int> centre() const { return centre_; }
+
+ private:
+  Display* display_;
+  std::pair<int, int> centre_{640, 400};
+};
+
+double msBetween(std::chrono::steady_clock::time_point from,
+                 const std::optional<std::chrono::steady_clock::time_point>& to) {
+  return to ? std::chrono::duration<double, std::milli>(*to - from).count() : -1;
+}
+
+Reveal revealOnce(bool brindlet, pid_t pid, brindlet::bench::WindowWatch& watch,
+                  XTestPointerMover& pointer) {
+  using Change = brindlet::bench::WindowWatch::Change;
+  const auto [cx, cy] = pointer.centre();
+  Reveal reveal;
+  watch.drain();
+  const auto start = std::chrono::steady_clock::now();
+  if (brindlet) {
+    pointer.moveTo(cx, 0);
+  } else {
+    kill(pid, SIGUSR1);
+  }
+  reveal.mappedMs = msBetween(start, watch.waitFor(Change::mapped, 5));
+  if (brindlet && reveal.mappedMs >= 0) {
+    // Opening lets the panel take the mouse: its input shape changes.
+    reveal.openMs = msBetween(start, watch.waitFor(Change::inputShape, 3));
+  }
+  std::this_thread::sleep_until(start + std::chrono::milliseconds(1200));
+  const auto away = std::chrono::steady_clock::now();
+  if (brindlet) {
+    pointer.moveTo(cx, cy);
+  } else {
+    kill(pid, SIGUSR1);
+  }
+  reveal.hiddenMs = msBetween(away, watch.waitFor(Change::unmapped, 5));
+  // A motion with the fan closed, so that the next arrival at the edge is a fresh one.
+  pointer.moveTo(cx + 20, cy + 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return reveal;
+}
+
+// Rest, three openings and closings, then rest again in two periods: how soon the processes
+// are back to what they cost before.
+int runReveals(int launches, double settleSeconds, double seconds,
+               const std::vector<Probe>& probes) {
+  int status = 0;
+  Figures figures;
+  const std::string span = std::to_string(static_cast<int>(seconds));
+  const std::string twice = std::to_string(static_cast<int>(2 * seconds));
+  for (int launch = 1; launch <= launches; ++launch) {
+    for (const auto& probe : probes) {
+      std::printf("%s, launch %d\n", probe.label.c_str(), launch);
+      const bool brindlet = splitLabel(probe.label).brindlet;
+      XTestPointerMover pointer;
+      pointer.moveTo(pointer.centre().first, pointer.centre().second);
+      const bool ran = withLaunchedProbe(probe, settleSeconds, [&](const auto& tree) {
+        brindlet::bench::WindowWatch watch(tree[0]);
+        std::printf("  at rest before\n");
+        const Cost before = measureCost(tree, seconds, [&] {
+          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        });
+        addCost(figures, "at rest before three reveals", probe.label, before, seconds);
+        for (int round = 1; round <= 3; ++round) {
+          const Reveal reveal = revealOnce(brindlet, tree[0], watch, pointer);
+          std::printf(
+              "  reveal %d: mapped after %.1f ms, open after %.0f ms; hidden %.0f ms after "
+              "the close began\n",
+              round, reveal.mappedMs, reveal.openMs, reveal.hiddenMs);
+          if (reveal.mappedMs >= 0) {
+            figures.add("reveal: to the window mapped, ms (Brindlet: from the pointer at the edge)",
+                        probe.label, reveal.mappedMs);
+          }
+          if (reveal.openMs >= 0) {
+            figures.add("reveal: pointer at the edge to the fan open, ms", probe.label,
+                        reveal.openMs);
+          }
+          // The fan closes after its dismissal and hide delays; the bare window when told.
+          if (brindlet && reveal.hiddenMs >= 0) {
+            figures.add("close: pointer away to the fan's panel hidden, ms", probe.label,
+                        reveal.hiddenMs);
+          }
+        }
+        std::printf("  the first %s s after the last close\n", span.c_str());
+        const Cost after = measureCost(tree, seconds, [&] {
+          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        });
+        addCost(figures, "0-" + span + " s after three reveals", probe.label, after, seconds);
+        std::printf("  %s to %s s after\n", span.c_str(), twice.c_str());
+        const Cost later = measureCost(tree, seconds, [&] {
+          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        });
+        addCost(figures, span + "-" + twice + " s after three reveals", probe.label, later,
+                seconds);
+      });
+      status |= ran ? 0 : 1;
+    }
+  }
+  figures.print("three reveals (Brindlet: the pointer at the top edge; bare: the window shown)");
+  figures.printTable();
+  return status;
+}
+
 std::optional<Probe> parseProbe(const std::string& text) {
   const auto equals = text.find('=');
   if (equals == std::string::npos) {
@@ -522,7 +686,8 @@ int usage() {
                "usage: launch_bench startup <runs> <label>=<command> ...\n"
                "       launch_bench rest <launches> <settle s> <s> <label>=<command> ...\n"
                "       launch_bench motion <launches> <settle s> <s> <rate> <label>=<command> "
-               "...\n");
+               "...\n"
+               "       launch_bench reveals <launches> <settle s> <s> <label>=<command> ...\n");
   return 2;
 }
 
@@ -531,7 +696,8 @@ int usage() {
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   const std::string mode = words.empty() ? "" : words[0];
-  const std::map<std::string, std::size_t> firstProbe{{"startup", 2}, {"rest", 4}, {"motion", 5}};
+  const std::map<std::string, std::size_t> firstProbe{
+      {"startup", 2}, {"rest", 4}, {"motion", 5}, {"reveals", 4}};
   const auto first = firstProbe.find(mode);
   if (first == firstProbe.end() || words.size() <= first->second) {
     return usage();
@@ -551,6 +717,9 @@ int main(int argc, char** argv) {
   }
   if (mode == "rest") {
     return runRest(std::stoi(words[1]), std::stod(words[2]), std::stod(words[3]), probes);
+  }
+  if (mode == "reveals") {
+    return runReveals(std::stoi(words[1]), std::stod(words[2]), std::stod(words[3]), probes);
   }
   return runMotion(std::stoi(words[1]), std::stod(words[2]), std::stod(words[3]),
                    std::stod(words[4]), probes);

@@ -1,26 +1,22 @@
-// Large inputs as a person meets them, with the delegate running in this process outside
-// testing mode (the desktop's clipboard, the real drop target, the global monitor):
+// Large inputs as a person meets them.
 //
-//   copy    an 88 MB picture (4700 x 4700 RGBA noise PNG) copied by another client (xclip)
-//           becomes a note while the fan's page pings the native side back to back: the longest
-//           answer, the longest main-loop stall, whether the note is byte for byte what addPNG
-//           makes of the same bytes, and whether the arrival push already carries its thumbnail.
-//   drop    eight 4000 x 3000 pictures dragged by another client (tests/dragsource) to the top
-//           edge and dropped: the longest main-loop stall, the notes' order, how many pushes
-//           brought the new notes.
-//   handoff a hand-off holding a 16000 x 16000 picture (a 1 MB PNG, the pixel budget): the
-//           thumbnail's cost, a TIFF request for that note after it is copied (answered within
-//           what stall, served after how long), and the clipboard intake of that picture copied
-//           by another client (the process's high-water mark).
+//   copy    the real binary (as run.sh starts it, watched from outside): an 88 MB picture
+//           (4700 x 4700 RGBA noise PNG, a new one each run) and a 16000 x 16000 one copied by
+//           another client (xclip): when the note file is there, the longest answer of its
+//           main loop meanwhile (a D-Bus call GApplication answers there), the peak resident
+//           memory above rest, and whether the note holds the copied pixels; against the floor
+//           (the transfer to another client plus one gdk-pixbuf decode, and that decode's memory).
+//   drop    the real binary: eight 4000 x 3000 pictures dragged by another client
+//           (tests/dragsource) to the top edge and dropped: when the eighth note file is there,
+//           the longest main-loop answer meanwhile, whether the notes are in drop order.
+//   handoff the delegate in this process: a hand-off holding a 16000 x 16000 picture (a 1 MB
+//           PNG, the pixel budget): the thumbnail's cost, and a TIFF request for that note after
+//           it is copied (answered within what stall, served after how long).
 //   ready   launch to "ready" through brindlet_probe with that hand-off and without it.
+//   decode  one gdk-pixbuf decode of a picture, in a process of its own (copy's floor).
 //
 // Figures are printed, never asserted; the TABLE lines feed bench/run-benchmarks.sh.
 // Needs a display with a window manager and a session bus: tests/gui/with-display.sh.
-//
-//   large_inputs_bench copy <NativeUI folder> [runs]
-//   large_inputs_bench drop <NativeUI folder> <brindlet-dragsource>
-//   large_inputs_bench handoff <NativeUI folder>
-//   large_inputs_bench ready <NativeUI folder> <brindlet_probe> [runs]
 
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -43,6 +39,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -67,6 +64,8 @@
 #include "XTestPointer.h"
 #include "support/ClipboardBench.h"
 #include "support/PhotoImage.h"
+#include "support/RunningBinary.h"
+#include "support/WindowWatch.h"
 
 namespace {
 
@@ -114,13 +113,13 @@ fs::path makeScratchHome() {
   return home;
 }
 
-// An RGBA noise PNG: as large as its pixels.
-void writeNoisePNG(const fs::path& path, int side) {
+// An RGBA noise PNG: as large as its pixels. Other seeds give other pictures.
+void writeNoisePNG(const fs::path& path, int side, guint32 seed) {
   auto pixbuf = brindlet::GObjectPtr<GdkPixbuf>::adopt(
       gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, side, side));
   guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
   const gsize length = gdk_pixbuf_get_byte_length(pixbuf.get());
-  GRand* random = g_rand_new_with_seed(5);
+  GRand* random = g_rand_new_with_seed(seed);
   for (gsize i = 0; i + 4 <= length; i += 4) {
     const guint32 value = g_rand_int(random);
     std::memcpy(pixels + i, &value, 4);
@@ -157,145 +156,211 @@ class Running {
   double readyMs_ = 0;
 };
 
-// On the fan's page: pings (a "copy" of a note that does not exist, which the native side
-// answers with an "error") sent back to back, each answer timed; and every "state" noted with
-// the ids it lists and which of them carry a preview.
-constexpr const char* kPageProbe = R"JS((() => {
-  if (!window.__probe) {
-    const probe = window.__probe = {running: false, waiting: false, sent: 0, answers: [],
-                                    states: []};
-    const deliver = window.brindletReceive;
-    const send = () => {
-      probe.waiting = true;
-      probe.sent = performance.now();
-      window.webkit.messageHandlers.brindlet.postMessage({type: 'copy', id: 'bench-ping'});
-    };
-    window.brindletReceive = (message) => {
-      if (message && message.type === 'error' && probe.waiting) {
-        probe.waiting = false;
-        probe.answers.push(performance.now() - probe.sent);
-        if (probe.running) {
-          setTimeout(send, 0);
-        }
-        return;
-      }
-      if (message && message.type === 'state') {
-        probe.states.push((message.items || []).map(
-            (item) => [item.id, typeof item.preview === 'string' && item.preview.length > 0]));
-      }
-      return deliver(message);
-    };
-    probe.start = () => { probe.answers = []; probe.running = true; if (!probe.waiting) send(); };
-    probe.stop = () => { probe.running = false; };
-  }
-  window.__probe.states = [];
-  return true;
-})())JS";
-
-struct Pings {
-  std::size_t count = 0;
-  double longestMs = 0;
-  double medianMs = 0;
+// What one decode of a picture costs gdk-pixbuf, in a child process of its own (this program's
+// "decode" section): milliseconds, and the resident memory the bytes and the pixels take, in MiB.
+struct DecodeFloor {
+  double ms = -1;
+  double peakMiB = -1;
 };
 
-Pings pingsOf(const Json& answers) {
-  Pings pings;
-  std::vector<double> values;
-  for (const auto& answer : answers) {
-    values.push_back(answer.get<double>());
+DecodeFloor decodeFloor(const std::string& self, const fs::path& picture) {
+  const char* argv[] = {self.c_str(), "decode", picture.c_str(), nullptr};
+  gchar* out = nullptr;
+  DecodeFloor floor;
+  if (g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                   &out, nullptr, nullptr, nullptr) &&
+      out != nullptr) {
+    std::sscanf(out, "decode %lf %lf", &floor.ms, &floor.peakMiB);
   }
-  pings.count = values.size();
-  pings.longestMs = values.empty() ? 0 : *std::ranges::max_element(values);
-  pings.medianMs = median(values);
-  return pings;
+  g_free(out);
+  return floor;
 }
 
-// The page's states since the probe was installed: for one note id, the index of the first
-// state that listed it and whether that one carried its preview.
-std::pair<int, bool> firstListing(const Json& states, const std::string& id) {
-  for (std::size_t i = 0; i < states.size(); ++i) {
-    for (const auto& entry : states[i]) {
-      if (entry[0] == id) {
-        return {int(i), entry[1].get<bool>()};
-      }
-    }
-  }
-  return {-1, false};
-}
-
-int copy(const std::string& ui, int runs, const fs::path& home) {
-  const fs::path picture = home / "files" / "noise-4700.png";
-  writeNoisePNG(picture, 4700);
+// The "decode" section: one gdk-pixbuf decode of the file's bytes held in memory, as an intake
+// holds what came over the clipboard, measured by this process itself.
+int decodeOnce(const fs::path& picture) {
+  const long before = brindlet::testing::procStatusKilobytes("VmRSS:");
   const std::string bytes = readFile(picture);
-  // What addPNG stores for this copy: a whole PNG is kept as it came.
-  const std::string& expected = bytes;
-
-  Running app(ui);
-  if (!app.ready() || !app.delegate().clipboard().collecting()) {
-    std::fprintf(stderr, "the fan's page did not become ready, or images are not collected\n");
+  const auto started = Clock::now();
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  const bool decoded =
+      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(),
+                              nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr) && gdk_pixbuf_loader_get_pixbuf(loader) != nullptr;
+  const double ms = msSince(started);
+  const long peak = brindlet::testing::procStatusKilobytes("VmHWM:");
+  g_object_unref(loader);
+  if (!decoded) {
     return 1;
   }
-  std::printf("4700x4700 RGBA noise PNG, %.1f MB, copied by xclip; %d runs\n",
-              double(bytes.size()) / 1e6, runs);
-  std::vector<double> longest, stalls, arrivals;
-  bool identical = true;
-  bool thumbnailFirst = true;
-  std::size_t pingsAnswered = 0;
-  for (int run = 0; run < runs; ++run) {
-    app.store().clear();
-    evaluateAndWait(app.fan(), kPageProbe);
-    double storedMs = -1;
-    std::string gaps;
-    {
-      // Started first: forking this large process is the benchmark's own cost, and the copy is
-      // only seen once the main loop turns again.
-      const auto copied = Clock::now();
-      ClipboardOwner owner(picture.string(), "image/png");
-      StallMeter meter;
-      evaluateAndWait(app.fan(), "window.__probe.start(), true");
-      runUntil([&] { return !app.store().items().empty(); }, 120);
-      storedMs = msSince(copied);
-      spin(0.5);  // the arrival push reaches the page
-      evaluateAndWait(app.fan(), "window.__probe.stop(), true");
-      stalls.push_back(meter.longestMs());
-      gaps = meter.longGaps();
-    }
-    spin(0.2);
-    const auto pings = pingsOf(*evaluateAndWait(app.fan(), "window.__probe.answers").value);
-    const auto states = *evaluateAndWait(app.fan(), "window.__probe.states").value;
-    if (app.store().items().empty()) {
-      std::fprintf(stderr, "run %d: no note\n", run + 1);
-      return 1;
-    }
-    const InboxItem note = app.store().items().back();
-    const bool same = readFile(note.fileURL) == expected &&
-                      note.contentHash == brindlet::SessionStore::contentHash(expected);
-    const auto [firstState, withPreview] = firstListing(states, note.id);
-    identical = identical && same;
-    thumbnailFirst = thumbnailFirst && firstState >= 0 && withPreview;
-    longest.push_back(pings.longestMs);
-    arrivals.push_back(storedMs);
-    pingsAnswered += pings.count;
-    std::printf(
-        "  run %d: note after %.0f ms; %zu pings, longest answer %.1f ms (median %.1f); longest "
-        "main-loop stall %.1f ms; file %s addPNG's; arrival push %s its thumbnail\n",
-        run + 1, storedMs, pings.count, pings.longestMs, pings.medianMs, stalls.back(),
-        same ? "identical to" : "DIFFERENT from", withPreview ? "carries" : "LACKS");
-    if (!gaps.empty()) {
-      std::printf("    main-loop gaps over 40 ms (ended at ms:lasted ms):%s\n", gaps.c_str());
+  std::printf("decode %.1f %.1f\n", ms, double(peak - before) / 1024);
+  return 0;
+}
+
+// The transfer alone: another client (xclip) reading the picture off the clipboard while xclip
+// owns it, in milliseconds.
+double transferMs(const fs::path& picture) {
+  ClipboardOwner owner(picture.string(), "image/png");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // xclip takes the clipboard
+  const char* argv[] = {"/bin/sh", "-c",
+                        "xclip -o -selection clipboard -t image/png > /dev/null 2>&1", nullptr};
+  const auto started = Clock::now();
+  gint status = -1;
+  if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                    nullptr, nullptr, &status, nullptr) ||
+      status != 0) {
+    return -1;
+  }
+  return msSince(started);
+}
+
+// Whether two picture files decode to the same pixels.
+bool samePixels(const fs::path& a, const fs::path& b) {
+  auto first = brindlet::GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_file(a.c_str(), nullptr));
+  auto second =
+      brindlet::GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_file(b.c_str(), nullptr));
+  if (!first || !second) {
+    return false;
+  }
+  const int width = gdk_pixbuf_get_width(first.get());
+  const int height = gdk_pixbuf_get_height(first.get());
+  const int channels = gdk_pixbuf_get_n_channels(first.get());
+  if (width != gdk_pixbuf_get_width(second.get()) ||
+      height != gdk_pixbuf_get_height(second.get()) ||
+      channels != gdk_pixbuf_get_n_channels(second.get())) {
+    return false;
+  }
+  for (int y = 0; y < height; ++y) {
+    const guchar* rowA = gdk_pixbuf_get_pixels(first.get()) +
+                         std::size_t(y) * std::size_t(gdk_pixbuf_get_rowstride(first.get()));
+    const guchar* rowB = gdk_pixbuf_get_pixels(second.get()) +
+                         std::size_t(y) * std::size_t(gdk_pixbuf_get_rowstride(second.get()));
+    if (std::memcmp(rowA, rowB, std::size_t(width) * std::size_t(channels)) != 0) {
+      return false;
     }
   }
+  return true;
+}
+
+// One picture copied by another client while the binary runs: how long until its note file is
+// there, the longest answer on the main loop meanwhile, the peak resident memory above what it
+// held before, and whether the note holds the copied pixels.
+struct Intake {
+  double noteMs = -1;
+  double longestAnswerMs = -1;
+  std::size_t answers = 0;
+  double peakAboveMiB = -1;
+  bool samePicture = false;
+};
+
+Intake copyInto(brindlet::bench::RunningBinary& app, const fs::path& picture) {
+  Intake intake;
+  const std::size_t before = app.notes().size();
+  const double resident = app.memoryMiB("VmRSS:");
+  app.resetPeakMemory();
+  brindlet::bench::MainLoopPinger pinger;
+  const auto copied = Clock::now();
+  {
+    ClipboardOwner owner(picture.string(), "image/png");
+    const auto deadline = copied + std::chrono::seconds(120);
+    while (app.notes().size() <= before && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (app.notes().size() > before) {
+      intake.noteMs = msSince(copied);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the arrival's push
+    pinger.stop();
+  }
+  intake.longestAnswerMs = pinger.longestMs();
+  intake.answers = pinger.answers().size();
+  intake.peakAboveMiB = app.memoryMiB("VmHWM:") - resident;
+  const auto notes = app.notes();
+  intake.samePicture = notes.size() > before && samePixels(notes.back(), picture);
+  return intake;
+}
+
+// The real binary's clipboard intake: an 88 MB RGBA noise picture (several copies, each a new
+// picture) and a 16000 x 16000 one (a 1 MB PNG that decodes to 768 MB), against their floor:
+// the transfer to another client plus one gdk-pixbuf decode, and that decode's memory.
+int copy(const std::string& self, const std::string& binary, int runs, const fs::path& home) {
+  std::vector<fs::path> noise;
+  for (int run = 0; run < runs; ++run) {
+    noise.push_back(home / "files" / ("noise-4700-" + std::to_string(run) + ".png"));
+    writeNoisePNG(noise.back(), 4700, guint32(5 + run));
+  }
+  const fs::path huge = home / "files" / "solid-16000.png";
+  writeFile(huge, brindlet::testing::solidPng(16000, 16000, 0x3366ccff));
+
+  std::vector<double> transfers, decodes, decodePeaks;
+  for (const auto& picture : noise) {
+    transfers.push_back(transferMs(picture));
+    const auto floor = decodeFloor(self, picture);
+    decodes.push_back(floor.ms);
+    decodePeaks.push_back(floor.peakMiB);
+  }
+  const double floorMs = median(transfers) + median(decodes);
+  const auto hugeFloor = decodeFloor(self, huge);
   std::printf(
-      "  longest answer to a ping: %.1f ms (worst run), main-loop stall %.1f ms (worst run), "
-      "note after %.0f ms (median)\n",
-      *std::ranges::max_element(longest), *std::ranges::max_element(stalls), median(arrivals));
-  std::printf("TABLE|88 MB copied picture becomes a note: longest answer to a ping, ms|%.1f|-\n",
-              *std::ranges::max_element(longest));
+      "4700x4700 RGBA noise PNG, %.1f MB, copied by xclip, %d runs; floor: the transfer to "
+      "another client %.0f ms + one gdk-pixbuf decode %.0f ms (%.0f MiB)\n",
+      double(fs::file_size(noise[0])) / 1e6, runs, median(transfers), median(decodes),
+      median(decodePeaks));
+
+  brindlet::bench::RunningBinary app(binary, home / "app");
+  if (!app.waitUntilRunning(60, 3)) {
+    std::fprintf(stderr, "%s did not start (its main loop never answered on the bus)\n",
+                 binary.c_str());
+    return 1;
+  }
+  std::vector<double> notesMs, longest, peaks;
+  bool allSame = true;
+  for (int run = 0; run < runs; ++run) {
+    const Intake intake = copyInto(app, noise[std::size_t(run)]);
+    std::printf(
+        "  run %d: note after %.0f ms; %zu answers on the main loop, the longest %.1f ms; peak "
+        "resident %.0f MiB above rest; the note %s the copied pixels\n",
+        run + 1, intake.noteMs, intake.answers, intake.longestAnswerMs, intake.peakAboveMiB,
+        intake.samePicture ? "holds" : "DOES NOT HOLD");
+    if (intake.noteMs < 0) {
+      std::fprintf(stderr, "run %d: no note within 120 s\n", run + 1);
+      return 1;
+    }
+    notesMs.push_back(intake.noteMs);
+    longest.push_back(intake.longestAnswerMs);
+    peaks.push_back(intake.peakAboveMiB);
+    allSame = allSame && intake.samePicture;
+  }
+  const Intake hugeIntake = copyInto(app, huge);
   std::printf(
-      "TABLE|88 MB copied picture: note identical to addPNG's, thumbnail in the arrival "
-      "push (1 = yes)|%d|-\n",
-      identical && thumbnailFirst && pingsAnswered > 0 ? 1 : 0);
-  return 0;
+      "  16000x16000 picture (%.1f MB PNG): note after %.0f ms, the longest answer %.1f ms, peak "
+      "resident %.0f MiB above rest (one decode: %.0f MiB); the note %s the copied pixels\n",
+      double(fs::file_size(huge)) / 1e6, hugeIntake.noteMs, hugeIntake.longestAnswerMs,
+      hugeIntake.peakAboveMiB, hugeFloor.peakMiB,
+      hugeIntake.samePicture ? "holds" : "DOES NOT HOLD");
+
+  std::printf(
+      "TABLE|88 MB copied picture, real binary: note after, ms (baseline: the floor, "
+      "transfer + one decode)|%.0f|%.0f\n",
+      median(notesMs), floorMs);
+  std::printf(
+      "TABLE|88 MB copied picture, real binary: peak resident above rest, MiB (baseline: "
+      "one decode)|%.0f|%.0f\n",
+      median(peaks), median(decodePeaks));
+  std::printf(
+      "TABLE|88 MB copied picture, real binary: longest main-loop answer meanwhile, ms "
+      "(worst run)|%.1f|-\n",
+      *std::ranges::max_element(longest));
+  std::printf(
+      "TABLE|88 MB copied picture, real binary: note holds the copied pixels (1 = yes)|%d|-\n",
+      allSame ? 1 : 0);
+  if (hugeIntake.noteMs >= 0) {
+    std::printf(
+        "TABLE|16000x16000 copied picture, real binary: peak resident above rest, MiB "
+        "(baseline: one decode)|%.0f|%.0f\n",
+        hugeIntake.peakAboveMiB, hugeFloor.peakMiB);
+  }
+  return hugeIntake.noteMs >= 0 ? 0 : 1;
 }
 
 // A helper process whose standard output is read line by line while the main loop turns.
@@ -357,28 +422,32 @@ class Helper {
   std::string pending_;
 };
 
-int drop(const std::string& ui, const std::string& dragSource, const fs::path& home) {
+// The real binary's drop target: eight photo-like pictures dragged by another client to the top
+// edge and dropped, the pointer moved through XTest as a person would. From outside: when the
+// source is told the drop is finished, when the eighth note file is there, the longest answer on
+// the main loop meanwhile, and whether the notes were stored in drop order.
+int drop(const std::string& binary, const std::string& dragSource, const fs::path& home) {
   std::vector<std::string> words = {dragSource, "--at", "100,400"};
-  std::vector<std::string> names;
+  std::vector<std::string> stems;
   for (int i = 1; i <= 8; ++i) {
-    const std::string name = "photo-" + std::to_string(i) + ".png";
-    const fs::path path = home / "files" / name;
+    const std::string stem = "photo-" + std::to_string(i);
+    const fs::path path = home / "files" / (stem + ".png");
     brindlet::bench::writePhotoPNG(path.string(), 4000, 3000, false, "6", guint32(i));
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
     words.insert(words.end(), {"--uri", uri});
     g_free(uri);
-    names.push_back(name);
+    stems.push_back(stem);
   }
   std::printf("Eight 4000x3000 photo-like PNGs (%.1f MB each) dropped on the top edge\n",
-              double(fs::file_size(home / "files" / names[0])) / 1e6);
+              double(fs::file_size(home / "files" / "photo-1.png")) / 1e6);
 
-  Running app(ui);
-  if (!app.ready()) {
-    std::fprintf(stderr, "the fan's page did not become ready\n");
+  brindlet::bench::RunningBinary app(binary, home / "app");
+  if (!app.waitUntilRunning(60, 3)) {
+    std::fprintf(stderr, "%s did not start (its main loop never answered on the bus)\n",
+                 binary.c_str());
     return 1;
   }
-  app.store().clear();
-  evaluateAndWait(app.fan(), kPageProbe);
+  brindlet::bench::WindowWatch watch(app.pid());
   Helper source(words);
   int x = 0, y = 0, width = 0, height = 0;
   if (std::sscanf(source.waitForLine("ready", 10).c_str(), "ready %d %d %d %d", &x, &y, &width,
@@ -391,52 +460,49 @@ int drop(const std::string& ui, const std::string& dragSource, const fs::path& h
   spin(0.3);
   pointer.button(true);
   spin(0.3);
+  watch.drain();
   pointer.moveTo(640, 2);
-  if (!runUntil([&] { return app.delegate().state().dropArmed(); }, 3)) {
-    std::fprintf(stderr, "the drag did not arm the drop target\n");
+  // Armed: the fan's panel comes up to take the drop.
+  if (!watch.waitFor(brindlet::bench::WindowWatch::Change::mapped, 3)) {
+    std::fprintf(stderr, "the drag did not arm the drop target (no panel came up)\n");
+    pointer.button(false);
     return 1;
   }
   pointer.glideTo(660, 3);
-  if (!runUntil([&] { return app.delegate().state().dropHovering(); }, 3)) {
-    std::fprintf(stderr, "the drag did not enter the drop target\n");
-    return 1;
-  }
-  spin(0.2);
-  StallMeter meter;
+  spin(0.3);
+  brindlet::bench::MainLoopPinger pinger;
   const auto dropped = Clock::now();
   pointer.button(false);
   const bool ended = !source.waitForLine("ended", 60).empty();
   const double endedMs = msSince(dropped);
-  runUntil([&] { return app.store().items().size() >= names.size(); }, 60);
-  const double storedMs = msSince(dropped);
-  spin(0.5);
-  const double stall = meter.longestMs();
+  while (app.notes().size() < stems.size() && msSince(dropped) < 120'000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const auto notes = app.notes();
+  const double storedMs = notes.size() >= stems.size() ? msSince(dropped) : -1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  pinger.stop();
 
   std::vector<std::string> stored;
-  std::set<std::string> ids;
-  for (const auto& note : app.store().items()) {
-    stored.push_back(note.fileURL.filename().string());
-    ids.insert(note.id);
+  for (const auto& note : notes) {
+    stored.push_back(note.stem().string());
   }
-  const auto states = *evaluateAndWait(app.fan(), "window.__probe.states").value;
-  std::set<int> bringing;
-  for (const auto& id : ids) {
-    bringing.insert(firstListing(states, id).first);
-  }
-  const bool inOrder = stored == names;
+  const bool inOrder = stored == stems;
   std::printf(
-      "  source told the drop is finished after %.0f ms (%s); notes stored after %.0f ms; longest "
-      "main-loop stall %.1f ms%s\n",
-      endedMs, ended ? "its drag ended" : "NO END SEEN", storedMs, stall,
-      meter.longGaps().empty() ? "" : (" (gaps over 40 ms:" + meter.longGaps() + ")").c_str());
-  std::printf("  %zu notes, %s drop order, brought by %zu push(es)\n", stored.size(),
-              inOrder ? "in" : "NOT IN", bringing.size());
-  std::printf("TABLE|drop of eight 4000x3000 pictures: longest main-loop stall, ms|%.1f|-\n",
-              stall);
+      "  source told the drop is finished after %.0f ms (%s); %zu notes after %.0f ms, %s drop "
+      "order; %zu answers on the main loop, the longest %.1f ms\n",
+      endedMs, ended ? "its drag ended" : "NO END SEEN", notes.size(), storedMs,
+      inOrder ? "in" : "NOT IN", pinger.answers().size(), pinger.longestMs());
+  std::printf("TABLE|drop of eight 4000x3000 pictures, real binary: eighth note after, ms|%.0f|-\n",
+              storedMs);
   std::printf(
-      "TABLE|drop of eight 4000x3000 pictures: notes in order, one arrival (1 = yes)|%d|-\n",
-      inOrder && stored.size() == names.size() && bringing.size() == 1 ? 1 : 0);
-  return 0;
+      "TABLE|drop of eight 4000x3000 pictures, real binary: longest main-loop answer meanwhile, "
+      "ms|%.1f|-\n",
+      pinger.longestMs());
+  std::printf(
+      "TABLE|drop of eight 4000x3000 pictures, real binary: notes in drop order (1 = yes)|%d|-\n",
+      inOrder && ended ? 1 : 0);
+  return storedMs >= 0 ? 0 : 1;
 }
 
 // A hand-off folder under the data root holding the given picture files (and one text note).
@@ -527,27 +593,11 @@ int handoff(const std::string& ui, const fs::path& home) {
       "after %.0f ms (%.1f MB); longest main-loop stall %.1f ms\n",
       refused, tiff ? "served" : "NOT served", servedMs, tiff ? double(tiff->size()) / 1e6 : 0.0,
       tiffStall);
-  std::printf("TABLE|TIFF of a 16000x16000 note: longest main-loop stall, ms|%.1f|-\n", tiffStall);
+  std::printf(
+      "TABLE|TIFF of a 16000x16000 note, delegate in the benchmark's process: longest main-loop "
+      "stall, ms|%.1f|-\n",
+      tiffStall);
 
-  // Another client copies the same picture: the intake decodes it whole (768 MB) to re-encode.
-  app.store().clear();
-  spin(0.5);
-  resetResidentHighWater();
-  const double before = statusMB("VmRSS:");
-  StallMeter intakeMeter;
-  const auto offered = Clock::now();
-  {
-    ClipboardOwner owner(huge.string(), "image/png");
-    runUntil([&] { return !app.store().items().empty(); }, 120);
-  }
-  const double peak = statusMB("VmHWM:");
-  std::printf(
-      "  copied by another client: note after %.0f ms; resident %.0f MB before, high-water "
-      "%.0f MB during the intake; longest main-loop stall %.1f ms\n",
-      msSince(offered), before, peak, intakeMeter.longestMs());
-  std::printf(
-      "TABLE|clipboard intake of a 16000x16000 picture: process high-water mark, MB|%.0f|-\n",
-      peak);
   return 0;
 }
 
@@ -606,29 +656,36 @@ int ready(const std::string& ui, const std::string& probe, int runs, const fs::p
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: large_inputs_bench copy|drop|handoff|ready <NativeUI folder> "
-                 "[brindlet-dragsource | brindlet_probe] [runs]\n");
+                 "usage: large_inputs_bench copy <brindlet binary> [runs]\n"
+                 "       large_inputs_bench drop <brindlet binary> <brindlet-dragsource>\n"
+                 "       large_inputs_bench handoff <NativeUI folder>\n"
+                 "       large_inputs_bench ready <NativeUI folder> <brindlet_probe> [runs]\n"
+                 "       large_inputs_bench decode <picture>\n");
     return 2;
   }
   const std::string section = argv[1];
-  const std::string ui = argv[2];
+  if (section == "decode") {
+    return decodeOnce(argv[2]);
+  }
+  const std::string target = argv[2];
   const fs::path home = makeScratchHome();
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "large_inputs_bench needs a display\n");
     return 1;
   }
+  std::error_code error;
+  const std::string self = fs::read_symlink("/proc/self/exe", error).string();
   int status = 2;
   if (section == "copy") {
-    status = copy(ui, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3, home);
+    status = copy(self, target, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3, home);
   } else if (section == "drop" && argc > 3) {
-    status = drop(ui, argv[3], home);
+    status = drop(target, argv[3], home);
   } else if (section == "handoff") {
-    status = handoff(ui, home);
+    status = handoff(target, home);
   } else if (section == "ready" && argc > 3) {
-    status = ready(ui, argv[3], argc > 4 ? std::max(1, std::atoi(argv[4])) : 5, home);
+    status = ready(target, argv[3], argc > 4 ? std::max(1, std::atoi(argv[4])) : 5, home);
   }
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
+  fs::remove_all(home, error);
   return status;
 }

@@ -21,6 +21,9 @@ namespace brindlet::bench {
 struct MemoryFigures {
   long rssKiB = 0;
   long pssKiB = 0;
+  // Pages no other process maps (private clean + private dirty): what the process costs the
+  // machine by itself, whatever else maps the same libraries.
+  long ussKiB = 0;
   // The PSS by kind. The files' share moves with whatever else maps the same libraries.
   long pssAnonKiB = 0;
   long pssShmemKiB = 0;
@@ -111,6 +114,8 @@ inline std::optional<MemoryFigures> memoryOf(pid_t pid) {
       figures.pssShmemKiB = value;
     } else if (key == "Pss_File:") {
       figures.pssFileKiB = value;
+    } else if (key == "Private_Clean:" || key == "Private_Dirty:") {
+      figures.ussKiB += value;
     }
   }
   return figures;

@@ -5,7 +5,8 @@
 //
 // Prints the ready line of support/ReadyClock.h once; quits at "ready" with --exit-at-ready,
 // else on SIGTERM or SIGINT. --hidden never maps the window, like the application's fan panel
-// before its first reveal.
+// before its first reveal. SIGUSR1 shows a hidden window and hides a shown one, as the fan is
+// revealed and closed in launch_bench's reveals scene.
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -67,6 +68,15 @@ gboolean onSignal(gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
+gboolean onToggle(gpointer window) {
+  if (gtk_widget_get_visible(GTK_WIDGET(window))) {
+    gtk_widget_hide(GTK_WIDGET(window));
+  } else {
+    gtk_widget_show_all(GTK_WIDGET(window));
+  }
+  return G_SOURCE_CONTINUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,9 +126,11 @@ int main(int argc, char** argv) {
 
   const guint terminateSource = g_unix_signal_add(SIGTERM, onSignal, nullptr);
   const guint interruptSource = g_unix_signal_add(SIGINT, onSignal, nullptr);
+  const guint toggleSource = g_unix_signal_add(SIGUSR1, onToggle, window);
   gtk_main();
   g_source_remove(terminateSource);
   g_source_remove(interruptSource);
+  g_source_remove(toggleSource);
   gtk_widget_destroy(window);
   return probe.reported ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "FanDelegateFixture.h"
 #include "MainQueue.h"
 #include "NotePanel.h"
+#include "PrivateXConnection.h"
 
 namespace brindlet {
 namespace {
@@ -77,6 +78,34 @@ TEST_F(PointerEdgeHoverTest, MotionFarFromTheEdgeIsUnheardYetTheEdgeStillArms) {
   EXPECT_TRUE(runUntil([&] { return fan->pointer().followsAllMotion(); }, 1));
   desktop.release();
   desktop.moveTo(650, 610);
+  EXPECT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
+  EXPECT_FALSE(fan->state().expanded());
+}
+
+// Tabs and menus live just under the top edge: motion there, outside the band that arms the
+// fan, wakes nothing; reaching the band still arms at once.
+TEST_F(PointerEdgeHoverTest, MotionJustUnderTheEdgeBandIsUnheardYetTheBandStillArms) {
+  ASSERT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
+  const auto& connection = fan->pointer().connection();
+  for (const int x : {640, 700, 900, 300}) {
+    desktop.moveTo(x, 4);
+    // Once the server reports the pointer there, what the move caused has been sent to us.
+    ASSERT_TRUE(runUntil(
+        [&] {
+          const auto reading = connection->queryPointer();
+          return reading && reading->rootX == x && reading->rootY == 4;
+        },
+        1));
+    connection->dispatchPending();
+    EXPECT_FALSE(fan->pointer().followsAllMotion()) << "at " << x << ", 4";
+  }
+  EXPECT_FALSE(fan->state().arming());
+
+  desktop.moveTo(300, 2);
+  ASSERT_TRUE(runUntil([&] { return fan->state().arming(); }, 1));
+  EXPECT_TRUE(fan->pointer().followsAllMotion());
+  desktop.moveTo(320, 4);
+  ASSERT_TRUE(runUntil([&] { return !fan->state().arming(); }, 1));
   EXPECT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
   EXPECT_FALSE(fan->state().expanded());
 }

@@ -1,10 +1,17 @@
 #include "EdgeWatch.h"
 
+#include <algorithm>
+
+#include "FanGeometry.h"
+
 namespace brindlet::fan {
 namespace {
 
-constexpr double kWatchDepth = 8;  // points below a screen's top; the edge band is 2
-constexpr double kClearance = 16;
+// The band's rows down to its lowest, which counts as inside (y at the band's depth): in
+// points, the depth plus one device pixel.
+double stripDepth(const Screen& screen) {
+  return kEdgeBandDepth + 1 / std::max(1.0, screen.scaleFactor);
+}
 
 }  // namespace
 
@@ -13,7 +20,8 @@ std::vector<Rect> edgeWatchZones(std::span<const Screen> screens) {
   zones.reserve(screens.size());
   for (const Screen& screen : screens) {
     const Rect& frame = screen.frame;
-    zones.push_back({frame.minX(), frame.maxY() - kWatchDepth, frame.width, kWatchDepth});
+    const double depth = stripDepth(screen);
+    zones.push_back({frame.minX(), frame.maxY() - depth, frame.width, depth});
   }
   return zones;
 }
@@ -21,11 +29,9 @@ std::vector<Rect> edgeWatchZones(std::span<const Screen> screens) {
 bool farFromEdgeWatch(Point global, std::span<const Screen> screens) {
   for (const Screen& screen : screens) {
     const Rect& frame = screen.frame;
-    const bool besideStrip =
-        global.x >= frame.minX() - kClearance && global.x < frame.maxX() + kClearance;
-    const bool nearTop = global.y >= frame.maxY() - kWatchDepth - kClearance &&
-                         global.y <= frame.maxY() + kClearance;
-    if (besideStrip && nearTop) {
+    const bool beside = global.x >= frame.minX() && global.x < frame.maxX();
+    const bool near = global.y >= frame.maxY() - stripDepth(screen) && global.y <= frame.maxY();
+    if (beside && near) {
       return false;
     }
   }

@@ -1,8 +1,8 @@
 #pragma once
 
-// While the fan is closed and nothing is held, far-away motion changes nothing: edge hover
-// needs only the pointer's arrival near the top of a screen. These are the strips where it
-// must be followed closely, and when it is far enough from them to stop.
+// While the fan is closed and nothing is held, motion changes nothing until the pointer reaches
+// a screen's edge band: edge hover needs only that arrival. These are the strips that report it,
+// and when the pointer is clear of them, so that following it closely can stop.
 
 #include <span>
 #include <vector>
@@ -11,11 +11,11 @@
 
 namespace brindlet::fan {
 
-// One strip along the top of each screen, deeper than the edge band, so the arrival is seen
-// before the pointer reaches the band.
+// One strip along the top of each screen holding exactly the pixel rows of its edge band: the
+// rows just under it, where tabs and menus are, are left unwatched.
 std::vector<Rect> edgeWatchZones(std::span<const Screen> screens);
-// True when the pointer is clear of every strip by a margin, so following it closely can stop
-// without stopping and starting again at each small move along a strip's border.
+// True unless the pointer is in a strip or on the row just under one: that row is left to the
+// next motion's decision, so a pixel's rounding can never show a strip under the pointer.
 bool farFromEdgeWatch(Point global, std::span<const Screen> screens);
 
 }  // namespace brindlet::fan
