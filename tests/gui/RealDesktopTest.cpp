@@ -5,6 +5,8 @@
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,6 +29,7 @@
 #include "TemporaryFolder.h"
 #include "TopPanel.h"
 #include "WindowPixels.h"
+#include "WindowTree.h"
 
 #if defined(BRINDLET_APP_BINARY) && defined(BRINDLET_TRAY_HOST) && \
     defined(BRINDLET_DRAG_SOURCE) && defined(BRINDLET_SELECTION_CLIENT)
@@ -142,23 +145,8 @@ class Screen {
   }
 
  private:
-  template <typename Visit>
-  void visit(Window window, Visit&& each) {
-    each(window);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) {
-      return;
-    }
-    const std::vector<Window> list(children, children + count);
-    if (children != nullptr) {
-      XFree(children);
-    }
-    for (Window child : list) {
-      visit(child, each);
-    }
+  void visit(Window window, const std::function<void(Window)>& each) {
+    testing::visitWindowTree(display_, window, each);
   }
 
   std::optional<Placed> placedIfViewable(Window window) {

@@ -22,6 +22,7 @@
 #include "GuiTestSupport.h"
 #include "TemporaryFolder.h"
 #include "WindowPixels.h"
+#include "WindowTree.h"
 
 #ifdef BRINDLET_APP_BINARY
 
@@ -107,21 +108,7 @@ class Tint2PanelTest : public ::testing::TestWithParam<std::string> {
   }
 
   void visit(Window window, const std::function<void(Window)>& each) {
-    each(window);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) {
-      return;
-    }
-    const std::vector<Window> list(children, children + count);
-    if (children != nullptr) {
-      XFree(children);
-    }
-    for (Window child : list) {
-      visit(child, each);
-    }
+    testing::visitWindowTree(display_, window, each);
   }
 
   Display* display_ = XOpenDisplay(nullptr);

@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "WindowPixels.h"
+
 namespace brindlet::testing {
 
 // A window's pixels as the X server holds them: premultiplied, alpha 1 for a 24-bit window.
@@ -37,24 +39,14 @@ struct WindowImage {
 };
 
 inline std::optional<WindowImage> windowImage(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  if (display == nullptr || window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
-      attributes.map_state != IsViewable) {
+  const auto read = viewableWindowPixels(display, window);
+  if (!read) {
     return std::nullopt;
   }
-  XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
-                            unsigned(attributes.height), AllPlanes, ZPixmap);
-  if (image == nullptr) {
-    return std::nullopt;
-  }
-  const auto channel = [](unsigned long pixel, unsigned long mask) {
-    const int shift = std::countr_zero(mask);
-    return double((pixel & mask) >> shift) / double(mask >> shift);
-  };
+  XImage* image = read->image.get();
   const unsigned long alphaMask =
-      attributes.depth == 32
-          ? ~(image->red_mask | image->green_mask | image->blue_mask) & 0xffffffff
-          : 0;
+      read->depth == 32 ? ~(image->red_mask | image->green_mask | image->blue_mask) & 0xffffffff
+                        : 0;
   WindowImage result{image->width, image->height, {}};
   result.pixels.reserve(std::size_t(image->width) * image->height);
   for (int y = 0; y < image->height; ++y) {
@@ -65,7 +57,6 @@ inline std::optional<WindowImage> windowImage(Display* display, Window window) {
                                alphaMask != 0 ? channel(pixel, alphaMask) : 1.0});
     }
   }
-  XDestroyImage(image);
   return result;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <optional>
 
 namespace brindlet::testing {
@@ -25,8 +26,16 @@ inline double channel(unsigned long pixel, unsigned long mask) {
   return double((pixel & mask) >> shift) / double(mask >> shift);
 }
 
-// Nothing when the window cannot be read (not mapped, gone).
-inline std::optional<double> meanGreyOfWindow(Display* display, Window window) {
+// A viewable window's pixels with its depth, freed with the holder; nothing when the window
+// cannot be read (not mapped, gone).
+struct XImageFree {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+struct ViewableWindowPixels {
+  std::unique_ptr<XImage, XImageFree> image;
+  int depth = 0;
+};
+inline std::optional<ViewableWindowPixels> viewableWindowPixels(Display* display, Window window) {
   XWindowAttributes attributes{};
   if (display == nullptr || window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
       attributes.map_state != IsViewable) {
@@ -37,18 +46,29 @@ inline std::optional<double> meanGreyOfWindow(Display* display, Window window) {
   if (image == nullptr) {
     return std::nullopt;
   }
+  return ViewableWindowPixels{std::unique_ptr<XImage, XImageFree>(image), attributes.depth};
+}
+
+// Rec. 709 luma, as ImageMagick's grey.
+inline double greyOf(const XImage& image, unsigned long pixel) {
+  return 0.2126 * channel(pixel, image.red_mask) + 0.7152 * channel(pixel, image.green_mask) +
+         0.0722 * channel(pixel, image.blue_mask);
+}
+
+// Nothing when the window cannot be read (not mapped, gone).
+inline std::optional<double> meanGreyOfWindow(Display* display, Window window) {
+  const auto read = viewableWindowPixels(display, window);
+  if (!read) {
+    return std::nullopt;
+  }
+  XImage& image = *read->image;
   double sum = 0;
-  for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      // Rec. 709 luma, as ImageMagick's grey.
-      sum += 0.2126 * channel(pixel, image->red_mask) + 0.7152 * channel(pixel, image->green_mask) +
-             0.0722 * channel(pixel, image->blue_mask);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      sum += greyOf(image, XGetPixel(&image, x, y));
     }
   }
-  const double mean = sum / (double(image->width) * image->height);
-  XDestroyImage(image);
-  return mean;
+  return sum / (double(image.width) * image.height);
 }
 
 // The darkest and the lightest grey among the window's pixels, read as meanGreyOfWindow reads
@@ -58,28 +78,19 @@ struct GreyRange {
   double lightest = 0;
 };
 inline std::optional<GreyRange> greyRangeOfWindow(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  if (display == nullptr || window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
-      attributes.map_state != IsViewable) {
+  const auto read = viewableWindowPixels(display, window);
+  if (!read) {
     return std::nullopt;
   }
-  XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
-                            unsigned(attributes.height), AllPlanes, ZPixmap);
-  if (image == nullptr) {
-    return std::nullopt;
-  }
+  XImage& image = *read->image;
   GreyRange range;
-  for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      const double grey = 0.2126 * channel(pixel, image->red_mask) +
-                          0.7152 * channel(pixel, image->green_mask) +
-                          0.0722 * channel(pixel, image->blue_mask);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const double grey = greyOf(image, XGetPixel(&image, x, y));
       range.darkest = std::min(range.darkest, grey);
       range.lightest = std::max(range.lightest, grey);
     }
   }
-  XDestroyImage(image);
   return range;
 }
 
