@@ -44,6 +44,9 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
+# Two runs of the test command at once take turns here instead of failing on apt's lock.
+exec 9>/var/lock/brindlet-install-deps.lock
+flock 9
 # The registry's current versions, not whatever an older install left: a newcomer's machine
 # gets those, so the tests here must run on them too. That covers the libraries our packages
 # pull in (WebKit's, GTK's, the image loaders'), not only the packages named above.
