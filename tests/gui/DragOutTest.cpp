@@ -26,16 +26,22 @@ class DragOutTest : public ::testing::Test {
   // The root position of the centre of the note's card, once the open fan shows it.
   std::optional<Point> cardCentre(const std::string& id) {
     harness.delegate().fan().reveal(true, false);
-    spin(1.5);  // the arrival animation settles
+    // The card has arrived once it stands still: its arrival plays from its first frame, which
+    // a busy machine draws late.
     std::optional<Point> centre;
+    Json last;
     runUntil(
         [&] {
+          spin(0.25);
           const Json box = harness.evaluate(
               harness.fan(), "(() => { const c = document.querySelector('[data-note=\"" + id +
-                                 "\"]'); if (!c) return null; const r = c.getBoundingClientRect();"
+                                 "\"]'); if (!c || c.classList.contains('is-fresh')) return null;"
+                                 " const r = c.getBoundingClientRect();"
                                  " return r.width > 0 ? [r.left + r.width / 2, r.top + r.height"
                                  " / 2] : null; })()");
-          if (!box.is_array()) {
+          const bool still = box.is_array() && box == last;
+          last = box;
+          if (!still) {
             return false;
           }
           const Rect frame = harness.delegate().fan().panel()->frame();
@@ -43,7 +49,7 @@ class DragOutTest : public ::testing::Test {
                          kScreenHeight - frame.maxY() + box[1].get<double>()};
           return true;
         },
-        10);
+        15);
     // Without the global monitor (testing mode) nothing lets clicks back in over the cards.
     harness.delegate().fan().panel()->setIgnoresMouseEvents(false);
     return centre;
