@@ -633,6 +633,8 @@ int runReveals(int launches, double settleSeconds, double seconds,
           if (reveal.mappedMs >= 0) {
             figures.add("reveal: to the window mapped, ms (Brindlet: from the pointer at the edge)",
                         probe.label, reveal.mappedMs);
+          } else {
+            status = 1;  // the scene did not happen as described
           }
           if (reveal.openMs >= 0) {
             figures.add("reveal: pointer at the edge to the fan open, ms", probe.label,

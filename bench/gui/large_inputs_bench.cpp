@@ -45,11 +45,8 @@
 #include "AppDelegate.h"
 #include "Application.h"
 #include "Bridge.h"
-#include "ClipboardNotes.h"
-#include "Drops.h"
 #include "Fan.h"
 #include "FileWriting.h"
-#include "Image.h"
 #include "ImageFixtures.h"
 #include "MainLoopRun.h"
 #include "MainQueue.h"
@@ -57,7 +54,6 @@
 #include "NoteTransfer.h"
 #include "PreviewCache.h"
 #include "ResidentMemory.h"
-#include "ScriptAnswer.h"
 #include "SessionStore.h"
 #include "Stores.h"
 #include "WebView.h"
@@ -75,7 +71,6 @@ using brindlet::InboxItem;
 using brindlet::WebView;
 using brindlet::bench::ClipboardOwner;
 using brindlet::bench::StallMeter;
-using brindlet::testing::evaluateAndWait;
 using brindlet::testing::median;
 using brindlet::testing::resetResidentHighWater;
 using brindlet::testing::runUntil;
