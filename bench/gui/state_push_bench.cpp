@@ -1,7 +1,10 @@
-// What one state push costs with a full fan (30 notes): the native time of state(false) when
-// every note's contents travel (a first push after "ready") and when none do (a repeated push),
-// the bytes of each message as the page receives it, and the time until the page has handled
-// it. Runs a delegate in this process in testing mode without a self-check; needs a display.
+// What one state push costs with a full fan (30 notes): the native time of state(false) when every
+// note is new to the page (a first push after "ready": texts, names and whatever thumbnails are
+// already made) and when none is (a repeated push: only thumbnails made since go with it), the
+// bytes of each message as the page receives it, and the time until the page has handled it. With
+// the thumbnail cache empty, image notes go out without their picture (it is made on a worker and
+// follows with a later push): a row of its own measures until every thumbnail is on the page. Runs
+// a delegate in this process in testing mode without a self-check; needs a display.
 //
 //   state_push_bench <NativeUI folder> [repeats]
 
@@ -225,16 +228,19 @@ class Bench {
   WebView& fan_;
 };
 
-void report(const char* title, const Figures& figures) {
+// `firstCarries` says what the first push holds, as the run arranged it.
+void report(const char* title, const char* firstCarries, const Figures& figures) {
   std::printf("%s (%zu pushes each)\n", title, figures.firstMicros.size());
   std::printf(
-      "  first push (contents included):  native %8.1f us median (min %.1f)  "
+      "  first push (%s):\n"
+      "                                   native %8.1f us median (min %.1f)  "
       "handled by the page %6.2f ms  %8ld bytes\n",
-      median(figures.firstMicros),
+      firstCarries, median(figures.firstMicros),
       figures.firstMicros.empty() ? 0 : *std::ranges::min_element(figures.firstMicros),
       median(figures.firstHandledMillis), figures.firstBytes);
   std::printf(
-      "  repeated push (no contents):     native %8.1f us median (min %.1f)  "
+      "  repeated push (only thumbnails made since the first):\n"
+      "                                   native %8.1f us median (min %.1f)  "
       "handled by the page %6.2f ms  %8ld bytes\n",
       median(figures.repeatMicros),
       figures.repeatMicros.empty() ? 0 : *std::ranges::min_element(figures.repeatMicros),
@@ -287,26 +293,50 @@ int main(int argc, char** argv) {
       std::printf("state(focus: false) with %d notes, fan view ready (%zu ready views)\n\n", kNotes,
                   delegate.bridge().readyCount());
       bench.fill(0, false);
-      report("30 text notes (120 B to 3 KB each)", bench.measure(repeats, false));
+      report("30 text notes (120 B to 3 KB each)", "every note's text",
+             bench.measure(repeats, false));
       bench.fill(10, true);
       const auto cached = bench.measure(repeats, false);
-      report("20 text + 10 image notes (1600x1000), thumbnails cached", cached);
+      report("20 text + 10 image notes (1600x1000), thumbnails cached",
+             "every note's text, name and thumbnail", cached);
       const auto cold = bench.measure(repeats, true);
       report("20 text + 10 image notes (1600x1000), thumbnail cache empty before each first push",
-             cold);
-      const auto [arrivalMs, arrived] = bench.thumbnailsArrival(10);
-      std::printf(
-          "  thumbnails made off the main loop: all %d on the page %.0f ms after the first push\n",
-          arrived, arrivalMs);
+             "texts and names; no thumbnail yet, they follow as the worker makes them", cold);
+      std::vector<double> arrivals;
+      int arrived = 0;
+      for (int run = 0; run < std::min(repeats, 5); ++run) {
+        const auto [ms, count] = bench.thumbnailsArrival(10);
+        arrived = count;
+        if (count < 10) {
+          break;
+        }
+        arrivals.push_back(ms);
+      }
+      if (arrived < 10) {
+        std::fprintf(stderr, "only %d of 10 thumbnails reached the page within 30 s\n", arrived);
+        status = 1;
+      } else {
+        std::printf(
+            "  thumbnail cache empty: first push until all 10 thumbnails are on the page: "
+            "%.0f ms median (min %.0f, max %.0f; %zu runs)\n",
+            median(arrivals), *std::ranges::min_element(arrivals),
+            *std::ranges::max_element(arrivals), arrivals.size());
+      }
       // The push runs on the main loop from start to end: its native time is the stall.
       std::printf(
           "TABLE|first push, 10 new 1600x1000 images, thumbnails cached on arrival: main-loop "
           "stall, ms|%.3f|-\n",
           median(cached.firstMicros) / 1000);
       std::printf(
-          "TABLE|first push, 10 new 1600x1000 images, no thumbnail cached: main-loop stall, "
-          "ms|%.3f|-\n",
+          "TABLE|first push, 10 new 1600x1000 images, no thumbnail cached (none in it): "
+          "main-loop stall, ms|%.3f|-\n",
           median(cold.firstMicros) / 1000);
+      if (!arrivals.empty()) {
+        std::printf(
+            "TABLE|no thumbnail cached: first push until all 10 thumbnails are on the page, "
+            "ms|%.0f|-\n",
+            median(arrivals));
+      }
     }
     delegate.applicationWillTerminate();
   }
