@@ -42,6 +42,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -323,18 +324,20 @@ class Application {
   bool ready_ = false;
 };
 
-// The visible PNG files of the session folders under `sessions`.
-std::size_t notePictures(const fs::path& sessions) {
-  std::size_t count = 0;
+// The visible PNG files of the session folders under `sessions`. A picture copied again gets a
+// file of its own while an older copy's file goes, so a new note is a new name, not a larger
+// count.
+std::set<fs::path> notePictures(const fs::path& sessions) {
+  std::set<fs::path> pictures;
   std::error_code error;
   for (fs::recursive_directory_iterator it(sessions, error), end; !error && it != end;
        it.increment(error)) {
     const auto name = it->path().filename().string();
     if (!name.starts_with(".") && it->path().extension() == ".png") {
-      ++count;
+      pictures.insert(it->path());
     }
   }
-  return count;
+  return pictures;
 }
 
 struct CopyRun {
@@ -349,7 +352,7 @@ struct CopyRun {
 // peek, with the application's main loop pinged all along.
 CopyRun copyAndWait(const fs::path& picture, const fs::path& sessions) {
   CopyRun run;
-  const std::size_t notesBefore = notePictures(sessions);
+  const std::set<fs::path> notesBefore = notePictures(sessions);
   MainLoopPinger pinger;
   spin(0.5);
   const auto restEnd = Clock::now();
@@ -357,7 +360,13 @@ CopyRun copyAndWait(const fs::path& picture, const fs::path& sessions) {
   OwnerChanges changes;
   const auto spawned = Clock::now();
   ClipboardOwner owner(picture.string(), "image/png");
-  run.stored = runUntil([&] { return notePictures(sessions) > notesBefore; }, 60);
+  run.stored = runUntil(
+      [&] {
+        return std::ranges::any_of(notePictures(sessions), [&](const fs::path& file) {
+          return !notesBefore.contains(file);
+        });
+      },
+      60);
   const auto noted = Clock::now();
   // From xclip owning the clipboard, its start (reading its file) left out.
   const auto copied = changes.last().value_or(spawned);

@@ -156,13 +156,10 @@ InboxItem SessionStore::addText(std::string_view text, const std::string& displa
   return item;
 }
 
+// A note's file needs no flush: it lives only as long as the session folder, which the next
+// start removes anyway.
 PreparedPNG SessionStore::preparePNG(const std::filesystem::path& directory,
                                      std::string_view data) {
-  return prepare(directory, data, /*sync=*/true);
-}
-
-PreparedPNG SessionStore::prepare(const std::filesystem::path& directory, std::string_view data,
-                                  bool sync) {
   PreparedPNG prepared;
   prepared.folder_ = directory;
   prepared.isPNG_ = data.starts_with(kPNGSignature);
@@ -172,7 +169,7 @@ PreparedPNG SessionStore::prepare(const std::filesystem::path& directory, std::s
         std::async(data.size() >= kHashAsideBytes ? std::launch::async | std::launch::deferred
                                                   : std::launch::deferred,
                    [data] { return contentHash(data); });
-    prepared.writeError_ = prepared.file_.write(directory, data, kFileMode, sync);
+    prepared.writeError_ = prepared.file_.write(directory, data, kFileMode, /*sync=*/false);
     prepared.contentHash_ = hash.get();
   }
   return prepared;
@@ -182,8 +179,7 @@ InboxItem SessionStore::addPNG(std::string_view data, const std::string& title,
                                const std::string& display, std::optional<int> width,
                                std::optional<int> height,
                                const std::optional<std::string>& fileStem) {
-  // A new file needs no flush here: the note lives only as long as the session folder.
-  PreparedPNG prepared = prepare(directory_, data, /*sync=*/false);
+  PreparedPNG prepared = preparePNG(directory_, data);
   return commitPNG(prepared, title, display, width, height, fileStem);
 }
 

@@ -18,9 +18,8 @@
 
 namespace brindlet {
 
-// An image note's file written and synced in the session folder ahead of time, off the main
-// thread, so that adding it is only a rename (SessionStore::commitPNG). Dropping it unused
-// deletes the file.
+// An image note's file written in the session folder ahead of time, off the main thread, so that
+// adding it is only a rename (SessionStore::commitPNG). Dropping it unused deletes the file.
 class PreparedPNG {
  public:
   const std::string& contentHash() const { return contentHash_; }
@@ -88,7 +87,7 @@ class SessionStore {
   InboxItem addPNG(std::string_view data, const std::string& title, const std::string& display,
                    std::optional<int> width, std::optional<int> height,
                    const std::optional<std::string>& fileStem);
-  // The slow half of addPNG (hashing, writing and syncing the file), for any thread: it reads
+  // The slow half of addPNG (hashing and writing the file), for any thread: it reads
   // nothing of a store. `directory` is the session folder, directory() of the store that will
   // commit it.
   static PreparedPNG preparePNG(const std::filesystem::path& directory, std::string_view data);
@@ -119,8 +118,6 @@ class SessionStore {
   static std::string contentHash(std::string_view bytes);
 
  private:
-  static PreparedPNG prepare(const std::filesystem::path& directory, std::string_view data,
-                             bool sync);
   std::filesystem::path uniqueURL(const std::string& stem, const std::string& ext) const;
   void append(InboxItem item);
   template <typename Predicate>
