@@ -2,7 +2,7 @@
 // alone and with eight floats open (also by process and kind: anonymous, shared memory and
 // files, the last moving with whatever else on the machine maps the same libraries), and one
 // state push with eight image floats open (native time of state(false), the bytes the floats'
-// pages receive, and how many full previews were computed), first and repeated. Runs a delegate
+// pages receive, and how many full previews they receive), first and repeated. Runs a delegate
 // in this process in testing mode; needs a display.
 //
 //   float_bench <NativeUI folder>
@@ -43,7 +43,7 @@ using brindlet::testing::evaluateAndWait;
 using brindlet::testing::runUntil;
 using brindlet::testing::spin;
 
-// Counts the UTF-8 bytes of every message text the page parses.
+// Counts the messages the page parses, and the UTF-8 bytes of their texts, by type.
 constexpr const char* kRecordBytes = R"JS((() => {
   if (!window.__benchParse) {
     window.__benchParse = JSON.parse;
@@ -52,11 +52,13 @@ constexpr const char* kRecordBytes = R"JS((() => {
       if (value && typeof value.type === 'string' && typeof text === 'string') {
         window.__bytes[value.type] = (window.__bytes[value.type] || 0) +
           new TextEncoder().encode(text).length;
+        window.__counts[value.type] = (window.__counts[value.type] || 0) + 1;
       }
       return value;
     };
   }
   window.__bytes = {};
+  window.__counts = {};
   return true;
 })())JS";
 
@@ -137,7 +139,6 @@ void pushWithFloats(AppDelegate& delegate, const std::vector<std::string>& ids, 
   for (const auto& id : ids) {
     evaluateAndWait(*delegate.floats().session(id)->web, kRecordBytes);
   }
-  const auto computedBefore = delegate.transfer().fullPreviewsComputed();
   const auto start = Clock::now();
   delegate.statePush().state(false);
   const auto sent = Clock::now();
@@ -145,19 +146,23 @@ void pushWithFloats(AppDelegate& delegate, const std::vector<std::string>& ids, 
   const auto delivered = Clock::now();
   long floatNoteBytes = 0;
   long previewBytes = 0;
+  long previews = 0;
   for (const auto& id : ids) {
-    if (auto bytes = evaluateAndWait(*delegate.floats().session(id)->web, "window.__bytes").value) {
+    WebView& view = *delegate.floats().session(id)->web;
+    if (auto bytes = evaluateAndWait(view, "window.__bytes").value) {
       floatNoteBytes += bytes->value("floatNote", 0L);
       previewBytes += bytes->value("previewImage", 0L);
     }
+    if (auto counts = evaluateAndWait(view, "window.__counts").value) {
+      previews += counts->value("previewImage", 0L);
+    }
   }
   std::printf(
-      "%s: native %.1f ms, full previews delivered after %.0f ms%s; computed %zu; bytes "
-      "sent: floatNote %ld, previewImage %ld\n",
+      "%s: native %.1f ms, full previews delivered after %.0f ms%s; previewImage messages "
+      "%ld; bytes sent: floatNote %ld, previewImage %ld\n",
       title, std::chrono::duration<double, std::milli>(sent - start).count(),
       std::chrono::duration<double, std::milli>(delivered - start).count(),
-      arrived ? "" : " (timed out)", delegate.transfer().fullPreviewsComputed() - computedBefore,
-      floatNoteBytes, previewBytes);
+      arrived ? "" : " (timed out)", previews, floatNoteBytes, previewBytes);
 }
 
 }  // namespace

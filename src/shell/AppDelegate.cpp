@@ -26,17 +26,22 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       desktop_(selfChecks != nullptr ? selfChecks->desktopFor(words_, system_) : system_),
       presentation_(state_),
       bridge_(presentation_, state_),
-      fan_(desktop_, state_, testing_),
-      statePush_(bridge_, state_, fan_, stores_, presentation_, previews_),
-      pointer_(desktop_, state_, fan_, bridge_, testing_),
-      surfaces_(state_, fan_, stores_),
+      fan_(desktop_, state_, testing_, statePush_, pointer_, windows_),
+      statePush_(bridge_, state_, fan_, stores_, presentation_, previews_, windows_,
+                 preferencesEditing_),
+      previews_(statePush_),
+      pointer_(desktop_, state_, fan_, bridge_, testing_, statePush_, windows_),
+      surfaces_(state_, fan_, stores_, pointer_),
       arrival_(stores_, previews_, fan_),
-      drops_(desktop_, state_, fan_, bridge_, stores_, previews_, arrival_),
-      tray_(bridge_, presentation_, desktop_, state_, stores_),
-      settings_(bridge_, desktop_, presentation_, state_, testing_),
-      transfer_(bridge_, fan_, state_, testing_),
-      floats_(bridge_, fan_, stores_, state_, previews_, transfer_, desktop_),
-      preferencesEditing_(bridge_, stores_, state_, testing_),
+      drops_(desktop_, state_, fan_, bridge_, stores_, previews_, arrival_, pointer_),
+      tray_(bridge_, presentation_, desktop_, state_, stores_, fan_, pointer_, menuActions_,
+            applicationMenu_),
+      settings_(bridge_, desktop_, presentation_, state_, testing_, fan_, pointer_,
+                preferencesEditing_),
+      transfer_(bridge_, fan_, state_, testing_, pointer_, clipboard_, previews_),
+      floats_(bridge_, fan_, stores_, state_, previews_, transfer_, desktop_, pointer_),
+      preferencesEditing_(bridge_, stores_, state_, testing_, statePush_, fan_, windows_,
+                          clipboard_, textCollection_, *this),
       windows_({.fan = fan_,
                 .tray = tray_,
                 .drops = drops_,
@@ -45,9 +50,11 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
                 .settings = settings_,
                 .preferencesEditing = preferencesEditing_,
                 .bridge = bridge_}),
-      menuActions_(preferencesEditing_, bridge_, stores_, state_),
+      menuActions_(preferencesEditing_, bridge_, stores_, state_, presentation_, fan_, windows_,
+                   *this),
+      applicationMenu_(menuActions_, presentation_),
       services_(bridge_, presentation_, testing_),
-      textCollection_(stores_, fan_, arrival_, bridge_, presentation_),
+      textCollection_(stores_, fan_, arrival_, bridge_, presentation_, clipboard_),
       clipboard_(system_, fan_, stores_, previews_, arrival_, bridge_, testing_),
       readyMessages_(bridge_, state_, statePush_, floats_, tray_, desktop_),
       fanMessages_(fan_, state_, statePush_),
@@ -58,11 +65,11 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       interfaceMessages_(presentation_, statePush_, tray_, settings_, testing_),
       serviceMessages_(stores_, state_, services_, textCollection_),
       settingsMessages_(settings_, tray_),
-      trayMessages_(tray_, [this] { terminate(); }),
+      trayMessages_(tray_, *this),
       preferenceMessages_(preferencesEditing_),
       dispatch_(bridge_, presentation_, [this] { return state_.recordingShortcut(); }),
       selfChecks_(*this, selfChecks) {
-  wireConcerns();
+  routeMessages();
 }
 
 AppDelegate::~AppDelegate() {
@@ -72,8 +79,8 @@ AppDelegate::~AppDelegate() {
   tray_.close();
 }
 
-// Each concern hears only what it needs of the others.
-void AppDelegate::wireConcerns() {
+// Page messages go to the handler of their concern.
+void AppDelegate::routeMessages() {
   bridge_.setPostHandler([this](WebView& sender, SenderRole role, const nlohmann::json& body) {
     dispatch_.receive(sender, role, body);
   });
@@ -92,49 +99,6 @@ void AppDelegate::wireConcerns() {
   if (testing_) {
     readyMessages_.setOnFanReady([this] { selfChecks_.fanReady(); });
   }
-
-  // Who implements which interface: the fan is FanControl, pointer tracking PointerControl, the
-  // state push PagePush, the other windows WindowsControl, preferences editing ShortcutEditing
-  // and the clipboard ClipboardControl. What remains are the delegate's own steps and adapters.
-  fan_.setNeighbours({.page = &statePush_, .pointer = &pointer_, .windows = &windows_});
-  pointer_.setNeighbours({.page = &statePush_, .windows = &windows_});
-  statePush_.setNeighbours({.windows = &windows_, .shortcuts = &preferencesEditing_});
-  drops_.setNeighbours({.pointer = &pointer_});
-  floats_.setNeighbours({.pointer = &pointer_});
-  tray_.setNeighbours({
-      .fan = &fan_,
-      .pointer = &pointer_,
-      .rebuildMainMenu = [this] { applicationMenu_.rebuild(); },
-      .statusMenu = [this] { return menuActions_.statusItemMenu(); },
-      .performMenuAction = [this](MenuAction action) { menuActions_.perform(action); },
-  });
-  settings_.setNeighbours({.fan = &fan_, .pointer = &pointer_, .shortcuts = &preferencesEditing_});
-  preferencesEditing_.setNeighbours({
-      .page = &statePush_,
-      .fan = &fan_,
-      .windows = &windows_,
-      .clipboard = &clipboard_,
-      .applyLaunchAtLogin = [this](bool enabled) { applyLaunchAtLogin(enabled); },
-      .applyDockVisibility = [this](bool visible) { applyDockVisibility(visible); },
-      .collectSelectedText = [this] { textCollection_.collectSelectedText(); },
-  });
-  // The menus' texts in the locale in force.
-  const MenuLabel label = [this](std::string_view english, std::string_view chinese) {
-    return presentation_.label(english, chinese);
-  };
-  menuActions_.setNeighbours({
-      .fan = &fan_,
-      .windows = &windows_,
-      .quit = [this] { terminate(); },
-      .label = label,
-  });
-  applicationMenu_.setNeighbours({
-      .controls = [this] { return menuActions_.applicationMenu(); },
-      .label = label,
-  });
-  transfer_.setNeighbours({.pointer = &pointer_, .clipboard = &clipboard_, .previews = &previews_});
-  textCollection_.setClipboard(&clipboard_);
-  surfaces_.setPointer(&pointer_);
 }
 
 std::optional<std::string> AppDelegate::argument(const std::string& name) const {
@@ -161,12 +125,9 @@ void AppDelegate::applyDockVisibility(bool visible) {
   }
 }
 
-// Start-up's and shut-down's steps that another concern performs.
+// Another launch of the application.
 void AppDelegate::applicationShouldHandleReopen() {
   menuActions_.applicationShouldHandleReopen();
-}
-void AppDelegate::resolveShortcutsAtStartup() {
-  preferencesEditing_.resolveShortcutsAtStartup();
 }
 
 void AppDelegate::applyLaunchAtLogin(bool enabled) {

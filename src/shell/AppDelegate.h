@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ApplicationMenu.h"
+#include "ApplicationSteps.h"
 #include "Arrival.h"
 #include "Bridge.h"
 #include "CardSurfaces.h"
@@ -60,7 +61,7 @@ class SleepObserver;
 // Whether our windows show in the taskbar (regular) or not (accessory).
 enum class ActivationPolicy { regular, accessory };
 
-class AppDelegate : public ShellDoor {
+class AppDelegate : public ShellDoor, public ApplicationSteps {
  public:
   // `selfChecks` starts the check a testing run asks for, and says which desktop the concerns
   // read; without it none starts and they read the system's.
@@ -70,23 +71,23 @@ class AppDelegate : public ShellDoor {
   AppDelegate& operator=(const AppDelegate&) = delete;
   ~AppDelegate() override;
 
-  // Start-up, reopening and shut-down.
+  // The entry (ApplicationMain, and the tests and benchmarks that run a delegate themselves):
+  // start-up, reopening and shut-down, and whether this is a testing run.
   void applicationDidFinishLaunching();
   void applicationShouldHandleReopen();
   void applicationWillTerminate();
-  void fatal(const std::exception& error) override;
-  // Ends the application through its shut-down steps.
-  void terminate() override;
+  bool isTesting() const { return testing_; }
 
+  // The door (ShellDoor: the self-checks' way in). The run, then the shell.
+  void fatal(const std::exception& error) override;
+  // Ends the application through its shut-down steps (also one of the delegate's own steps).
+  void terminate() override;
   std::optional<std::string> argument(const std::string& name) const override;
   const std::vector<std::string>& words() const override { return words_; }
-  bool isTesting() const { return testing_; }
   // Testing mode's data folder, removed at shut-down.
   const std::optional<std::filesystem::path>& testingDataRoot() const override {
     return testingDataRoot_;
   }
-
-  // The door.
   const ShellState& state() const override { return state_; }
   Stores& stores() override { return stores_; }
   Presentation& presentation() override { return presentation_; }
@@ -105,7 +106,11 @@ class AppDelegate : public ShellDoor {
   std::optional<std::vector<MenuItem>> applicationDockMenu() const override;
   void openPreferences() override;
 
-  // The concerns, for their tests.
+  // The delegate's own steps the concerns ask for (ApplicationSteps; terminate() above).
+  void applyLaunchAtLogin(bool enabled) override;
+  void applyDockVisibility(bool visible) override;
+
+  // The concerns, for their tests and the benchmarks.
   Bridge& bridge() { return bridge_; }
   CardSurfaces& surfaces() { return surfaces_; }
   StatePush& statePush() { return statePush_; }
@@ -119,9 +124,10 @@ class AppDelegate : public ShellDoor {
   ClipboardNotes& clipboard() { return clipboard_; }
   PreferencesEditing& preferencesEditing() { return preferencesEditing_; }
   ApplicationMenu& applicationMenu() { return applicationMenu_; }
+  MessageDispatch& dispatch() { return dispatch_; }
 
  private:
-  void wireConcerns();
+  void routeMessages();
   void buildFanPanel();
   void setActivationPolicy(ActivationPolicy policy);
   void restoreUpdateHandoff(const std::filesystem::path& appData,
@@ -129,9 +135,6 @@ class AppDelegate : public ShellDoor {
   void writeStartupDiagnostics();
   void startupWatchdog();
   void seed();
-  void applyLaunchAtLogin(bool enabled);
-  void resolveShortcutsAtStartup();
-  void applyDockVisibility(bool visible);
   void addObservers();
   void removeObservers();
 
@@ -142,17 +145,27 @@ class AppDelegate : public ShellDoor {
   bool startupFailed_ = false;
   std::optional<std::filesystem::path> restoredHandoff_;
 
-  // Declared in the order they depend on each other; destroyed the other way round.
+  // Each concern is given its neighbours once, in the constructor's initialiser list, as
+  // references; its constructor only stores them and never calls them. So a neighbour may be a
+  // member declared later (the fan, the state push and the windows need each other), reached
+  // through the interface it implements. Members are declared so that each is built after what
+  // it uses during its construction, and destroyed the other way round; the thumbnail cache
+  // comes after the state push it pushes through, so it goes first, with its worker and its
+  // pending push. Who implements which interface: Fan is FanControl, PointerTracking
+  // PointerControl, StatePush PagePush, ShellWindows WindowsControl and ShellViews,
+  // PreferencesEditing ShortcutEditing, ClipboardNotes ClipboardControl, TextCollection
+  // TextCollecting, MenuActions MenuChoices, ApplicationMenu MainMenuControl, and the delegate
+  // ApplicationSteps.
   X11Desktop system_;
   // What the concerns read of the desktop: the system's, or a self-check's view of it.
   Desktop& desktop_;
   ShellState state_;
   Presentation presentation_;
   Stores stores_;
-  PreviewCache previews_;
   Bridge bridge_;
   Fan fan_;
   StatePush statePush_;
+  PreviewCache previews_;
   PointerTracking pointer_;
   CardSurfaces surfaces_;
   Arrival arrival_;

@@ -3,6 +3,8 @@
 #include "Application.h"
 #include "EditMenu.h"
 #include "EditingCommands.h"
+#include "MenuChoices.h"
+#include "Presentation.h"
 
 namespace brindlet {
 namespace {
@@ -38,13 +40,13 @@ void ApplicationMenu::registerActions(Application& application) {
 }
 
 void ApplicationMenu::rebuild() {
-  const MenuLabel label = neighbours_.label ? neighbours_.label : MenuLabel(englishOnly);
+  const MenuLabel label = [this](std::string_view english, std::string_view chinese) {
+    return presentation_.label(english, chinese);
+  };
   MainMenuEntry application{"Kestrap", {}, {}, {}};
-  if (neighbours_.controls) {
-    for (const auto& item : neighbours_.controls()) {
-      application.submenu.push_back(
-          MainMenuEntry{item.title, applicationActionName(item.action), item.keyEquivalent, {}});
-    }
+  for (const auto& item : choices_.applicationMenu()) {
+    application.submenu.push_back(
+        MainMenuEntry{item.title, applicationActionName(item.action), item.keyEquivalent, {}});
   }
   MainMenuEntry edit{editMenuTitle(label), {}, {}, {}};
   for (const auto& item : editMenu(label)) {

@@ -3,34 +3,30 @@
 // The application's main menu: the controls menu with Quit on Control+Q, and the Edit menu,
 // whose commands act on the focused web view. Rebuilt whenever a text may have changed.
 
-#include <functional>
-#include <vector>
-
-#include "ControlsMenu.h"
 #include "MainMenu.h"
+#include "MainMenuControl.h"
 
 namespace brindlet {
 
 class Application;
+class MenuChoices;
+class Presentation;
 
-class ApplicationMenu {
+class ApplicationMenu : public MainMenuControl {
  public:
-  struct Neighbours {
-    // The controls menu without Show and with Quit.
-    std::function<std::vector<MenuItem>()> controls;
-    MenuLabel label;
-  };
-
-  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+  // The controls come from `choices` (only stored here), the texts from `presentation`.
+  ApplicationMenu(const MenuChoices& choices, const Presentation& presentation)
+      : choices_(choices), presentation_(presentation) {}
 
   // Offers the Edit menu's commands as application actions.
   void registerActions(Application& application);
   // "Kestrap" with the controls, then "Edit"; replaces the installed menu.
-  void rebuild();
+  void rebuild() override;
   const MainMenu& menu() const { return menu_; }
 
  private:
-  Neighbours neighbours_;
+  const MenuChoices& choices_;
+  const Presentation& presentation_;
   MainMenu menu_;
 };
 

@@ -18,8 +18,9 @@ constexpr double kCardMaskRadius = 12;
 
 }  // namespace
 
-CardSurfaces::CardSurfaces(ShellState& state, Fan& fan, const Stores& stores)
-    : state_(state), fan_(fan), stores_(stores) {}
+CardSurfaces::CardSurfaces(ShellState& state, Fan& fan, const Stores& stores,
+                           PointerControl& pointer)
+    : state_(state), fan_(fan), stores_(stores), pointer_(pointer) {}
 
 CardSurfaces::~CardSurfaces() {
   // Views first: they live in the layer.
@@ -66,9 +67,7 @@ void CardSurfaces::updateMaterials(const nlohmann::json& reported) {
   }
   std::erase_if(materialViews_, [&](const auto& entry) { return !kept.contains(entry.first); });
 
-  if (pointer_ != nullptr) {
-    pointer_->cardAreasChanged();
-  }
+  pointer_.cardAreasChanged();
 }
 
 std::optional<Rect> CardSurfaces::materialFrame(const std::string& id) const {

@@ -25,13 +25,11 @@ class Stores;
 
 class CardSurfaces {
  public:
-  CardSurfaces(ShellState& state, Fan& fan, const Stores& stores);
+  // Pointer tracking hears of each report (`pointer` is only stored here).
+  CardSurfaces(ShellState& state, Fan& fan, const Stores& stores, PointerControl& pointer);
   CardSurfaces(const CardSurfaces&) = delete;
   CardSurfaces& operator=(const CardSurfaces&) = delete;
   ~CardSurfaces();
-
-  // Pointer tracking hears of each report.
-  void setPointer(PointerControl* pointer) { pointer_ = pointer; }
 
   void updateMaterials(const nlohmann::json& reported);
   void clearMaterials();
@@ -44,7 +42,7 @@ class CardSurfaces {
   ShellState& state_;
   Fan& fan_;
   const Stores& stores_;
-  PointerControl* pointer_ = nullptr;
+  PointerControl& pointer_;
   // Made with the first blur view; the fan's panel outlives it.
   std::unique_ptr<MaterialLayer> materialLayer_;
   std::map<std::string, std::unique_ptr<MaterialView>> materialViews_;

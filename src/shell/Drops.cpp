@@ -17,14 +17,15 @@
 namespace brindlet {
 
 Drops::Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stores& stores,
-             PreviewCache& previews, Arrival& arrival)
+             PreviewCache& previews, Arrival& arrival, PointerControl& pointer)
     : desktop_(desktop),
       state_(state),
       fan_(fan),
       bridge_(bridge),
       stores_(stores),
       previews_(previews),
-      arrival_(arrival) {}
+      arrival_(arrival),
+      pointer_(pointer) {}
 
 Drops::~Drops() = default;
 
@@ -87,7 +88,7 @@ void Drops::disarmDropTarget() {
     panel->setIgnoresMouseEvents(true);
     panel->orderOut();
   } else {
-    neighbours_.pointer->updatePointerHitTest(desktop_.mouseLocation());
+    pointer_.updatePointerHitTest(desktop_.mouseLocation());
   }
 }
 

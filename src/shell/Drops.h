@@ -22,17 +22,13 @@ struct DroppedPayload;
 
 class Drops {
  public:
-  struct Neighbours {
-    PointerControl* pointer = nullptr;  // click-through over the open fan
-  };
-
+  // `pointer` (click-through over the open fan) is only stored here.
   Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stores& stores,
-        PreviewCache& previews, Arrival& arrival);
+        PreviewCache& previews, Arrival& arrival, PointerControl& pointer);
   Drops(const Drops&) = delete;
   Drops& operator=(const Drops&) = delete;
   ~Drops();
 
-  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
   // Lays the drop target over the fan's panel (hidden until armed).
   void buildDropView();
 
@@ -54,7 +50,7 @@ class Drops {
   Stores& stores_;
   PreviewCache& previews_;
   Arrival& arrival_;
-  Neighbours neighbours_;
+  PointerControl& pointer_;
   std::unique_ptr<DropTargetView> dropView_;
 };
 

@@ -23,8 +23,15 @@ constexpr double kHideDelay = 0.24;
 
 }  // namespace
 
-Fan::Fan(Desktop& desktop, ShellState& state, bool testing)
-    : desktop_(desktop), state_(state), rules_(state, desktop), testing_(testing) {}
+Fan::Fan(Desktop& desktop, ShellState& state, bool testing, PagePush& page, PointerControl& pointer,
+         WindowsControl& windows)
+    : desktop_(desktop),
+      state_(state),
+      rules_(state, desktop),
+      testing_(testing),
+      page_(page),
+      pointer_(pointer),
+      windows_(windows) {}
 
 Fan::~Fan() {
   close();
@@ -83,7 +90,7 @@ void Fan::reveal(bool focus, bool peek) {
   if (!panel_) {
     return;
   }
-  neighbours_.pointer->stopArming();
+  pointer_.stopArming();
   dismiss_.cancel();
   hideWork_.cancel();
   rules_.reveal(focus, peek);
@@ -92,9 +99,9 @@ void Fan::reveal(bool focus, bool peek) {
   sizePanel();
   panel_->orderFrontRegardless();
   if (!focus) {
-    neighbours_.windows->fanRaisedWithoutFocus();
+    windows_.fanRaisedWithoutFocus();
   }
-  neighbours_.page->state(focus);
+  page_.state(focus);
   if (focus) {
     // Read before we take the focus, so the settings window can hand it back later.
     previousApplication_ = desktop_.activeWindow();
@@ -107,7 +114,7 @@ void Fan::reveal(bool focus, bool peek) {
     scheduleDismiss();
   }
   if (!testing_) {
-    neighbours_.windows->setupMenu();
+    windows_.setupMenu();
   }
 }
 
@@ -115,18 +122,18 @@ void Fan::collapse() {
   if (!panel_) {
     return;
   }
-  neighbours_.pointer->stopArming();
+  pointer_.stopArming();
   dismiss_.cancel();
   hideWork_.cancel();
   rules_.collapse();
   panel_->setKeyboardAccess(false);
-  neighbours_.windows->disarmDropTarget();
-  neighbours_.windows->closeTray();
+  windows_.disarmDropTarget();
+  windows_.closeTray();
   panel_->setIgnoresMouseEvents(true);
-  neighbours_.pointer->pointerLeftFan();
-  neighbours_.page->state(false);
+  pointer_.pointerLeftFan();
+  page_.state(false);
   if (!testing_) {
-    neighbours_.windows->setupMenu();
+    windows_.setupMenu();
   }
   hideWork_ =
       MainQueue::asyncAfter(reducedMotion() ? 0 : kHideDelay, [this] { hideAfterCollapse(); });
@@ -134,11 +141,11 @@ void Fan::collapse() {
 
 // A reveal, edge hover or drop arming since the collapse keeps the panel up.
 void Fan::hideAfterCollapse() {
-  if (state_.expanded() || state_.holdsPanelUp() || neighbours_.windows->receivingDrag()) {
+  if (state_.expanded() || state_.holdsPanelUp() || windows_.receivingDrag()) {
     return;
   }
   panel_->orderOut();
-  neighbours_.windows->clearMaterials();
+  windows_.clearMaterials();
 }
 
 void Fan::scheduleDismiss() {
@@ -195,9 +202,9 @@ void Fan::pinNotes() {
   }
   rules_.pin();
   dismiss_.cancel();
-  neighbours_.page->state(false);
+  page_.state(false);
   if (!testing_) {
-    neighbours_.windows->setupMenu();
+    windows_.setupMenu();
   }
 }
 
@@ -209,7 +216,7 @@ void Fan::screenChanged() {
   rules_.takeScreenAtPointer();
   if (state_.expanded()) {
     sizePanel();
-    neighbours_.page->state(false);
+    page_.state(false);
   }
 }
 
@@ -228,7 +235,7 @@ void Fan::showForArming(const Screen& screen, bool takesMouse) {
   sizePanel();
   panel_->setIgnoresMouseEvents(!takesMouse);
   panel_->orderFrontRegardless();
-  neighbours_.windows->fanRaisedWithoutFocus();
+  windows_.fanRaisedWithoutFocus();
 }
 
 void Fan::hideUnlessExpanded() {

@@ -24,19 +24,13 @@ class WindowsControl;
 
 class Fan : public FanControl {
  public:
-  // Whom the fan tells as it opens and closes.
-  struct Neighbours {
-    PagePush* page = nullptr;
-    PointerControl* pointer = nullptr;
-    WindowsControl* windows = nullptr;
-  };
-
-  Fan(Desktop& desktop, ShellState& state, bool testing);
+  // `page`, `pointer` and `windows` hear as the fan opens and closes; only stored here.
+  Fan(Desktop& desktop, ShellState& state, bool testing, PagePush& page, PointerControl& pointer,
+      WindowsControl& windows);
   Fan(const Fan&) = delete;
   Fan& operator=(const Fan&) = delete;
   ~Fan() override;
 
-  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
   // A hidden, transparent utility panel holding the fan's page, shown by the first reveal.
   void buildPanel(std::unique_ptr<WebView> view);
   NotePanel* panel() const { return panel_.get(); }
@@ -87,7 +81,9 @@ class Fan : public FanControl {
   ShellState& state_;
   fan::FanRules rules_;
   const bool testing_;
-  Neighbours neighbours_;
+  PagePush& page_;
+  PointerControl& pointer_;
+  WindowsControl& windows_;
   std::unique_ptr<NotePanel> panel_;
   std::unique_ptr<WebView> view_;
   std::unique_ptr<PanelWindowWatch> focusWatch_;

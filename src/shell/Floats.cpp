@@ -37,14 +37,16 @@ FloatSession::~FloatSession() {
 }
 
 Floats::Floats(Bridge& bridge, Fan& fan, Stores& stores, const ShellState& state,
-               PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop)
+               PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop,
+               PointerControl& pointer)
     : bridge_(bridge),
       fan_(fan),
       stores_(stores),
       state_(state),
       previews_(previews),
       transfer_(transfer),
-      desktop_(desktop) {}
+      desktop_(desktop),
+      pointer_(pointer) {}
 
 Floats::~Floats() {
   closeAllFloats();
@@ -64,9 +66,7 @@ void Floats::openFloat(const std::string& id) {
   if (floats_.size() >= floats::kMostOpen) {
     closeFloat(floats_.begin()->first);
   }
-  if (neighbours_.pointer != nullptr) {
-    neighbours_.pointer->startLocalObservation();
-  }
+  pointer_.startLocalObservation();
   const Size size = floats::windowSize(item.text.has_value(), item.width, item.height);
   const Rect visible =
       fan_.activeScreen() ? fan_.activeScreen()->visibleFrame : Rect{0, 0, size.width, size.height};

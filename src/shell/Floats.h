@@ -27,16 +27,12 @@ struct FloatSession;
 
 class Floats {
  public:
-  struct Neighbours {
-    PointerControl* pointer = nullptr;  // floats are moved from their mouse-downs
-  };
-
+  // `pointer` (floats are moved from its mouse-downs) is only stored here.
   Floats(Bridge& bridge, Fan& fan, Stores& stores, const ShellState& state, PreviewCache& previews,
-         NoteTransfer& transfer, Desktop& desktop);
+         NoteTransfer& transfer, Desktop& desktop, PointerControl& pointer);
   Floats(const Floats&) = delete;
   Floats& operator=(const Floats&) = delete;
   ~Floats();
-  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
   // Throws StoreError unknownItem for a note that does not exist.
   void openFloat(const std::string& id);
@@ -66,7 +62,7 @@ class Floats {
   PreviewCache& previews_;
   NoteTransfer& transfer_;
   Desktop& desktop_;
-  Neighbours neighbours_;
+  PointerControl& pointer_;
   std::map<std::string, std::unique_ptr<FloatSession>> floats_;
   std::vector<std::unique_ptr<FloatSession>> retiring_;
   ScheduledWork retire_;

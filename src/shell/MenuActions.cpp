@@ -2,28 +2,35 @@
 
 #include "AppPreferences.h"
 #include "Application.h"
+#include "ApplicationSteps.h"
 #include "Bridge.h"
 #include "FanControl.h"
 #include "PreferencesEditing.h"
 #include "PreferencesStore.h"
+#include "Presentation.h"
 #include "ShellState.h"
 #include "Stores.h"
 #include "WindowsControl.h"
 
 namespace brindlet {
-namespace {
-
-void call(const std::function<void()>& operation) {
-  if (operation) {
-    operation();
-  }
-}
-
-}  // namespace
 
 MenuActions::MenuActions(PreferencesEditing& editing, Bridge& bridge, const Stores& stores,
-                         const ShellState& state)
-    : editing_(editing), bridge_(bridge), stores_(stores), state_(state) {}
+                         const ShellState& state, const Presentation& presentation, FanControl& fan,
+                         WindowsControl& windows, ApplicationSteps& steps)
+    : editing_(editing),
+      bridge_(bridge),
+      stores_(stores),
+      state_(state),
+      presentation_(presentation),
+      fan_(fan),
+      windows_(windows),
+      steps_(steps) {}
+
+MenuLabel MenuActions::label() const {
+  return [this](std::string_view english, std::string_view chinese) {
+    return presentation_.label(english, chinese);
+  };
+}
 
 bool MenuActions::collectImages() const {
   return stores_.preferences() != nullptr && stores_.preferences()->value().collectImages;
@@ -44,7 +51,7 @@ void MenuActions::perform(MenuAction action) {
       togglePinned();
       return;
     case MenuAction::quit:
-      call(neighbours_.quit);
+      steps_.terminate();
       return;
     case MenuAction::none:
       return;
@@ -53,9 +60,9 @@ void MenuActions::perform(MenuAction action) {
 
 void MenuActions::togglePinned() {
   if (state_.pinned()) {
-    neighbours_.fan->collapse();
+    fan_.collapse();
   } else {
-    neighbours_.fan->pinNotes();
+    fan_.pinNotes();
   }
 }
 
@@ -74,32 +81,32 @@ void MenuActions::toggleImageIntake() {
 }
 
 void MenuActions::openPreferences() {
-  neighbours_.windows->closeTray();
-  neighbours_.windows->openSettings("preferences");
+  windows_.closeTray();
+  windows_.openSettings("preferences");
 }
 
 void MenuActions::showNotes() {
-  neighbours_.fan->reveal(true, false);
+  fan_.reveal(true, false);
 }
 
 std::vector<MenuItem> MenuActions::applicationMenu() const {
-  return controlsMenu(false, true, collectImages(), state_.pinned(), neighbours_.label);
+  return controlsMenu(false, true, collectImages(), state_.pinned(), label());
 }
 
 std::optional<std::vector<MenuItem>> MenuActions::applicationDockMenu() const {
   if (stores_.preferences() == nullptr) {
     return std::nullopt;
   }
-  return controlsMenu(true, false, collectImages(), state_.pinned(), neighbours_.label);
+  return controlsMenu(true, false, collectImages(), state_.pinned(), label());
 }
 
 std::vector<MenuItem> MenuActions::statusItemMenu() const {
-  return controlsMenu(true, true, collectImages(), state_.pinned(), neighbours_.label);
+  return controlsMenu(true, true, collectImages(), state_.pinned(), label());
 }
 
 void MenuActions::applicationShouldHandleReopen() {
-  if (neighbours_.windows->settingsOpen()) {
-    neighbours_.windows->presentSettings();
+  if (windows_.settingsOpen()) {
+    windows_.presentSettings();
   } else {
     showNotes();
   }

@@ -3,37 +3,34 @@
 // What the menus and the desktop entry's actions do: show the notes, open the settings, turn
 // image collection on or off, pin the notes, quit; and reopening the application.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ControlsMenu.h"
+#include "MenuChoices.h"
 
 namespace brindlet {
 
 class Application;
+class ApplicationSteps;
 class Bridge;
 class FanControl;
 class PreferencesEditing;
+class Presentation;
 class ShellState;
 class Stores;
 class WindowsControl;
 
-class MenuActions {
+class MenuActions : public MenuChoices {
  public:
-  struct Neighbours {
-    FanControl* fan = nullptr;
-    WindowsControl* windows = nullptr;
-    std::function<void()> quit;
-    MenuLabel label;
-  };
-
+  // The menus' texts come from `presentation`; `fan`, `windows` and `steps` (Quit) are only
+  // stored here.
   MenuActions(PreferencesEditing& editing, Bridge& bridge, const Stores& stores,
-              const ShellState& state);
-  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+              const ShellState& state, const Presentation& presentation, FanControl& fan,
+              WindowsControl& windows, ApplicationSteps& steps);
 
-  void perform(MenuAction action);
+  void perform(MenuAction action) override;
   void togglePinned();
   void toggleImageIntake();
   void openPreferences();
@@ -41,11 +38,11 @@ class MenuActions {
 
   // The application menu's controls (with Quit on Control+Q) and the taskbar menu (with Show,
   // without Quit); the latter is nothing before the preferences exist.
-  std::vector<MenuItem> applicationMenu() const;
+  std::vector<MenuItem> applicationMenu() const override;
   std::optional<std::vector<MenuItem>> applicationDockMenu() const;
   // The menu the status item offers where the panel opens one on it: every control, Show and
   // Quit included.
-  std::vector<MenuItem> statusItemMenu() const;
+  std::vector<MenuItem> statusItemMenu() const override;
 
   // Another launch of the application: the settings window comes forward, else the notes.
   void applicationShouldHandleReopen();
@@ -55,12 +52,17 @@ class MenuActions {
 
  private:
   bool collectImages() const;
+  // The menus' texts in the locale in force.
+  MenuLabel label() const;
 
   PreferencesEditing& editing_;
   Bridge& bridge_;
   const Stores& stores_;
   const ShellState& state_;
-  Neighbours neighbours_;
+  const Presentation& presentation_;
+  FanControl& fan_;
+  WindowsControl& windows_;
+  ApplicationSteps& steps_;
 };
 
 }  // namespace brindlet

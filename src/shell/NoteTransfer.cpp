@@ -71,20 +71,22 @@ std::string fileURI(const std::filesystem::path& file) {
 
 }  // namespace
 
-NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool testing)
+NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool testing,
+                           const PointerControl& pointer, ClipboardControl& clipboard,
+                           const PreviewCache& previews)
     : bridge_(bridge),
       fan_(fan),
       state_(state),
       testing_(testing),
+      pointer_(pointer),
+      clipboard_(clipboard),
+      previews_(previews),
       previewQueue_(std::make_unique<SerialQueue>("app.brindlet.full-preview")) {}
 
 NoteTransfer::~NoteTransfer() = default;
 
 void NoteTransfer::copy(const InboxItem& item) {
-  if (neighbours_.clipboard == nullptr) {
-    return;
-  }
-  Pasteboard& board = neighbours_.clipboard->pasteboard();
+  Pasteboard& board = clipboard_.pasteboard();
   if (item.text) {
     board.clearContents();
     board.writeText(*item.text);
@@ -94,23 +96,20 @@ void NoteTransfer::copy(const InboxItem& item) {
     try {
       png = readNoteFile(item.fileURL);
     } catch (...) {
-      neighbours_.clipboard->noteOwnWrite();
+      clipboard_.noteOwnWrite();
       throw;
     }
     board.clearContents();
     board.writePNG(std::move(png));
   }
-  neighbours_.clipboard->noteOwnWrite();
+  clipboard_.noteOwnWrite();
 }
 
 void NoteTransfer::copyText(const std::string& text) {
-  if (neighbours_.clipboard == nullptr) {
-    return;
-  }
-  Pasteboard& board = neighbours_.clipboard->pasteboard();
+  Pasteboard& board = clipboard_.pasteboard();
   board.clearContents();
   board.writeText(text);
-  neighbours_.clipboard->noteOwnWrite();
+  clipboard_.noteOwnWrite();
 }
 
 void NoteTransfer::loadFullPreview(const InboxItem& item, WebView* view) {
@@ -129,7 +128,6 @@ void NoteTransfer::loadFullPreview(const InboxItem& item, WebView* view) {
     return;
   }
   making_[item.id] = Making{item, {waiter}};
-  ++computed_;
   const std::filesystem::path file = item.fileURL;
   std::function<std::string()> work = [file] {
     return fullPreviewDataURI(file, fullPreviewSendsFile, kFullPreviewLongestSide);
@@ -179,10 +177,10 @@ void NoteTransfer::keepFullPreviews(const std::vector<InboxItem>& current) {
 // The page asks once the pressed pointer has moved, which a busy web process may tell us only
 // after the button went up: a drag begun then would stay stuck to the pointer.
 std::optional<LocalEvent> NoteTransfer::heldPress() const {
-  if (neighbours_.pointer == nullptr || !neighbours_.pointer->leftButtonHeld()) {
+  if (!pointer_.leftButtonHeld()) {
     return std::nullopt;
   }
-  return neighbours_.pointer->lastMouse();
+  return pointer_.lastMouse();
 }
 
 void NoteTransfer::beginDrag(const InboxItem& item, NoteFileHold fileHold) {
@@ -192,9 +190,7 @@ void NoteTransfer::beginDrag(const InboxItem& item, NoteFileHold fileHold) {
     return;
   }
   DragOffer offer{fileURI(item.fileURL), item.text};
-  const auto thumbnail = !item.text && neighbours_.previews != nullptr
-                             ? neighbours_.previews->cached(item.fileURL)
-                             : std::nullopt;
+  const auto thumbnail = !item.text ? previews_.cached(item.fileURL) : std::nullopt;
   const DragPicture picture{thumbnail, kNoteDragSize};
   state_.setDragging(true);
   fan_.cancelDismiss();

@@ -31,20 +31,15 @@ struct InboxItem;
 
 class NoteTransfer {
  public:
-  struct Neighbours {
-    // Drags start from the last mouse event the monitors saw.
-    const PointerControl* pointer = nullptr;
-    // Copies go to its pasteboard, and it hears of each, so they never come back as notes.
-    ClipboardControl* clipboard = nullptr;
-    // A note file's cached thumbnail is the picture under a dragged image note.
-    const PreviewCache* previews = nullptr;
-  };
-
-  NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool testing);
+  // Only stored here: drags start from the last mouse event `pointer`'s monitors saw; copies go
+  // to `clipboard`'s pasteboard, and it hears of each, so they never come back as notes; a note
+  // file's cached thumbnail in `previews` is the picture under a dragged image note.
+  NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool testing,
+               const PointerControl& pointer, ClipboardControl& clipboard,
+               const PreviewCache& previews);
   NoteTransfer(const NoteTransfer&) = delete;
   NoteTransfer& operator=(const NoteTransfer&) = delete;
   ~NoteTransfer();
-  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
   // Throws when an image note's file cannot be read; the clipboard then keeps what it had.
   void copy(const InboxItem& item);
@@ -59,9 +54,6 @@ class NoteTransfer {
   // `fileHold` keeps the note's file until the drag ends, whatever happens to the note.
   void beginDrag(const InboxItem& item, NoteFileHold fileHold);
   void beginTextDrag(const std::string& text);
-
-  // Full previews computed so far (benchmarks and tests).
-  std::size_t fullPreviewsComputed() const { return computed_; }
 
  private:
   std::optional<LocalEvent> heldPress() const;
@@ -82,10 +74,11 @@ class NoteTransfer {
   Fan& fan_;
   ShellState& state_;
   const bool testing_;
-  Neighbours neighbours_;
+  const PointerControl& pointer_;
+  ClipboardControl& clipboard_;
+  const PreviewCache& previews_;
   std::map<std::string, Making> making_;
   FullPreviewCache fullPreviews_;
-  std::size_t computed_ = 0;
   std::unique_ptr<DragSession> drag_;
   NoteFileHold draggedFile_;
   ScheduledWork endedDrag_;

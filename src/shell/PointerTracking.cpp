@@ -23,8 +23,14 @@ constexpr double kHoverDelay = 0.5;
 }  // namespace
 
 PointerTracking::PointerTracking(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge,
-                                 bool testing)
-    : desktop_(desktop), state_(state), fan_(fan), bridge_(bridge), testing_(testing) {}
+                                 bool testing, PagePush& page, WindowsControl& windows)
+    : desktop_(desktop),
+      state_(state),
+      fan_(fan),
+      bridge_(bridge),
+      testing_(testing),
+      page_(page),
+      windows_(windows) {}
 
 PointerTracking::~PointerTracking() = default;
 
@@ -71,11 +77,11 @@ void PointerTracking::handleGlobalEvent(EventKind kind, unsigned buttons) {
     case EventKind::leftMouseDown:
     case EventKind::rightMouseDown:
       // Necessarily outside the cards: the panel would have taken it.
-      neighbours_.windows->closeTrayOnOutsidePress();
+      windows_.closeTrayOnOutsidePress();
       fan_.scheduleDismiss();
       return;
     case EventKind::leftMouseUp:
-      neighbours_.windows->disarmDropTarget();
+      windows_.disarmDropTarget();
       dragEnded();
       break;
     default:
@@ -87,14 +93,14 @@ void PointerTracking::handleGlobalEvent(EventKind kind, unsigned buttons) {
 }
 
 bool PointerTracking::handleLocalEvent(const LocalEvent& event) {
-  if (neighbours_.windows->recordShortcutEvent(event)) {
+  if (windows_.recordShortcutEvent(event)) {
     return true;
   }
   if (event.kind == EventKind::leftMouseDown || event.kind == EventKind::leftMouseUp) {
-    neighbours_.windows->windowMouseEvent(event);
+    windows_.windowMouseEvent(event);
   }
   if (event.kind == EventKind::leftMouseUp) {
-    neighbours_.windows->disarmDropTarget();
+    windows_.disarmDropTarget();
     dragEnded();
   }
   if (event.kind == EventKind::keyDown) {
@@ -155,7 +161,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
     return *read;
   };
   if (state_.trayOpen()) {
-    neighbours_.windows->updateTrayPointer(location());
+    windows_.updateTrayPointer(location());
   }
   if (buttons != 0) {
     if ((buttons & kLeftMouseButton) != 0 && trackDropArming(location)) {
@@ -169,7 +175,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
   } else {
     dragEnded();
     if (state_.dropArmed()) {
-      neighbours_.windows->disarmDropTarget();
+      windows_.disarmDropTarget();
     }
     if (!state_.expanded()) {
       trackEdgeHover(location());
@@ -202,10 +208,10 @@ bool PointerTracking::trackDropArming(const std::function<Point()>& location) {
   }
   switch (decision.step) {
     case fan::DropStep::arm:
-      neighbours_.windows->armDropTarget(*decision.screen);
+      windows_.armDropTarget(*decision.screen);
       break;
     case fan::DropStep::disarm:
-      neighbours_.windows->disarmDropTarget();
+      windows_.disarmDropTarget();
       break;
     case fan::DropStep::none:
       break;
@@ -239,7 +245,7 @@ void PointerTracking::startArming(const Screen& screen) {
   hover_.cancel();
   state_.setArming(true);
   fan_.showForArming(screen);
-  neighbours_.page->state(false);
+  page_.state(false);
   hover_ = MainQueue::asyncAfter(kHoverDelay, [this, screen] { hoverTimerFired(screen); });
 }
 
@@ -267,7 +273,7 @@ void PointerTracking::cancelArming() {
     return;
   }
   state_.setArming(false);
-  neighbours_.page->state(false);
+  page_.state(false);
   fan_.hideUnlessExpanded();
 }
 

@@ -27,18 +27,13 @@ class WindowsControl;
 
 class PointerTracking : public PointerControl {
  public:
-  // Whom pointer tracking tells what it saw.
-  struct Neighbours {
-    PagePush* page = nullptr;
-    WindowsControl* windows = nullptr;
-  };
-
-  PointerTracking(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, bool testing);
+  // `page` and `windows` hear what pointer tracking saw; only stored here.
+  PointerTracking(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, bool testing,
+                  PagePush& page, WindowsControl& windows);
   PointerTracking(const PointerTracking&) = delete;
   PointerTracking& operator=(const PointerTracking&) = delete;
   ~PointerTracking() override;
 
-  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
   // Our X connection, for raw pointer events and the drag pasteboard (none without X).
   void openPointerSources(std::shared_ptr<PrivateXConnection> connection);
   const std::shared_ptr<PrivateXConnection>& connection() const { return connection_; }
@@ -89,7 +84,8 @@ class PointerTracking : public PointerControl {
   Fan& fan_;
   Bridge& bridge_;
   const bool testing_;
-  Neighbours neighbours_;
+  PagePush& page_;
+  WindowsControl& windows_;
   std::shared_ptr<PrivateXConnection> connection_;
   std::unique_ptr<DragPasteboard> dragPasteboard_;
   long lastDragCount_ = 0;

@@ -1,6 +1,7 @@
 #include "PreferencesEditing.h"
 
 #include "AppPreferences.h"
+#include "ApplicationSteps.h"
 #include "Bridge.h"
 #include "ClipboardControl.h"
 #include "FanControl.h"
@@ -10,6 +11,7 @@
 #include "PreferencesStore.h"
 #include "Stores.h"
 #include "SystemError.h"
+#include "TextCollecting.h"
 #include "WebView.h"
 #include "WindowFocus.h"
 #include "WindowsControl.h"
@@ -48,10 +50,20 @@ void reapply(HotKeys* hotKeys, const AppPreferences& old) {
 }  // namespace
 
 PreferencesEditing::PreferencesEditing(Bridge& bridge, Stores& stores, ShellState& state,
-                                       bool testing)
-    : bridge_(bridge), stores_(stores), state_(state), testing_(testing), recorder_([] {
-        return applicationHasFocus();
-      }) {}
+                                       bool testing, PagePush& page, FanControl& fan,
+                                       WindowsControl& windows, ClipboardControl& clipboard,
+                                       TextCollecting& text, ApplicationSteps& steps)
+    : bridge_(bridge),
+      stores_(stores),
+      state_(state),
+      testing_(testing),
+      page_(page),
+      fan_(fan),
+      windows_(windows),
+      clipboard_(clipboard),
+      text_(text),
+      steps_(steps),
+      recorder_([] { return applicationHasFocus(); }) {}
 
 PreferencesEditing::~PreferencesEditing() = default;
 
@@ -94,21 +106,19 @@ void PreferencesEditing::savePreferences(const AppPreferences& requested,
   recorder_.active = false;
   setShortcutChanges(mergeSavedChanges(shortcutChanges_, freshChanges, editing, requested, old));
   const AppPreferences& saved = store->value();
-  if (saved.launchAtLogin != old.launchAtLogin && neighbours_.applyLaunchAtLogin) {
-    neighbours_.applyLaunchAtLogin(saved.launchAtLogin);
+  if (saved.launchAtLogin != old.launchAtLogin) {
+    steps_.applyLaunchAtLogin(saved.launchAtLogin);
   }
-  if (saved.showInDock != old.showInDock && neighbours_.applyDockVisibility) {
-    neighbours_.applyDockVisibility(saved.showInDock);
+  if (saved.showInDock != old.showInDock) {
+    steps_.applyDockVisibility(saved.showInDock);
   }
-  if (neighbours_.clipboard != nullptr) {
-    neighbours_.clipboard->configureClipboardIntake();
-  }
+  clipboard_.configureClipboardIntake();
   bridge_.clearLastError();
   if (!testing_) {
-    neighbours_.windows->setupMenu();
+    windows_.setupMenu();
   }
   sendPreferencesToAllViews();
-  neighbours_.page->state(false);
+  page_.state(false);
 }
 
 void PreferencesEditing::refreshShortcutAvailability() {
@@ -148,11 +158,9 @@ void PreferencesEditing::startHotKeys() {
   hotKeys_ = std::make_unique<HotKeys>();
   hotKeys_->action = [this](std::uint32_t id) {
     if (shortcutTargetForHotKeyId(id) == ShortcutTarget::text) {
-      if (neighbours_.collectSelectedText) {
-        neighbours_.collectSelectedText();
-      }
+      text_.collectSelectedText();
     } else {
-      neighbours_.fan->toggleRailFromShortcut();
+      fan_.toggleRailFromShortcut();
     }
   };
   // Shown as a refused registration is: the pages hear it, and keep it for when they load.
@@ -166,8 +174,7 @@ void PreferencesEditing::resolveShortcutsAtStartup() {
   }
   startHotKeys();
   const auto openSettingsLater = [this] {
-    deferredSettings_ =
-        MainQueue::async([this] { neighbours_.windows->openSettings("preferences"); });
+    deferredSettings_ = MainQueue::async([this] { windows_.openSettings("preferences"); });
   };
   try {
     const AppPreferences stored = store->value();
@@ -204,7 +211,7 @@ void PreferencesEditing::sendPreferencesToAllViews() {
   for (WebView* view : bridge_.allViews()) {
     const auto role = bridge_.senderRole(*view);
     if (role == SenderRole::fan || role == SenderRole::settings || role == SenderRole::popup) {
-      neighbours_.page->sendPreferences(view);
+      page_.sendPreferences(view);
     }
   }
 }
@@ -258,8 +265,8 @@ bool PreferencesEditing::recordShortcutEvent(const LocalEvent& event) {
   if (!state_.recordingShortcut()) {
     return false;
   }
-  const WindowIdentity window = neighbours_.windows->settingsWindow();
-  if (window == nullptr || event.window != window || !neighbours_.windows->settingsWindowIsKey()) {
+  const WindowIdentity window = windows_.settingsWindow();
+  if (window == nullptr || event.window != window || !windows_.settingsWindowIsKey()) {
     return false;
   }
   switch (event.kind) {

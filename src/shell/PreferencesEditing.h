@@ -4,7 +4,6 @@
 // re-check of the stored shortcuts, their resolution at start-up, and shortcut recording.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,12 +16,14 @@
 
 namespace brindlet {
 
+class ApplicationSteps;
 class Bridge;
 class ClipboardControl;
 class FanControl;
 class HotKeys;
 class PagePush;
 class Stores;
+class TextCollecting;
 class WebView;
 class WindowsControl;
 struct AppPreferences;
@@ -30,24 +31,14 @@ enum class EditingShortcut;
 
 class PreferencesEditing : public ShortcutEditing {
  public:
-  struct Neighbours {
-    PagePush* page = nullptr;
-    FanControl* fan = nullptr;  // the open shortcut
-    WindowsControl* windows = nullptr;
-    // Its intake follows the saved setting.
-    ClipboardControl* clipboard = nullptr;
-    std::function<void(bool)> applyLaunchAtLogin;
-    std::function<void(bool)> applyDockVisibility;
-    // The text shortcut.
-    std::function<void()> collectSelectedText;
-  };
-
-  PreferencesEditing(Bridge& bridge, Stores& stores, ShellState& state, bool testing);
+  // The neighbours are only stored here: `fan` takes the open shortcut and `text` the text
+  // shortcut; the clipboard's intake and the `steps` (login item, taskbar) follow what is saved.
+  PreferencesEditing(Bridge& bridge, Stores& stores, ShellState& state, bool testing,
+                     PagePush& page, FanControl& fan, WindowsControl& windows,
+                     ClipboardControl& clipboard, TextCollecting& text, ApplicationSteps& steps);
   PreferencesEditing(const PreferencesEditing&) = delete;
   PreferencesEditing& operator=(const PreferencesEditing&) = delete;
   ~PreferencesEditing() override;
-
-  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
   void savePreferences(const AppPreferences& prefs, std::optional<ShortcutTarget> editing) override;
   void savePreferences(const AppPreferences& prefs, EditingShortcut editing);
@@ -90,7 +81,12 @@ class PreferencesEditing : public ShortcutEditing {
   Stores& stores_;
   ShellState& state_;
   const bool testing_;
-  Neighbours neighbours_;
+  PagePush& page_;
+  FanControl& fan_;
+  WindowsControl& windows_;
+  ClipboardControl& clipboard_;
+  TextCollecting& text_;
+  ApplicationSteps& steps_;
   std::unique_ptr<HotKeys> hotKeys_;
   ShortcutRecording recorder_;
   std::vector<ShortcutChange> shortcutChanges_;

@@ -1,12 +1,14 @@
 #include "PreviewCache.h"
 
 #include "InboxItem.h"
+#include "PagePush.h"
 #include "SerialQueue.h"
 #include "Thumbnail.h"
 
 namespace brindlet {
 
-PreviewCache::PreviewCache() : worker_(std::make_unique<SerialQueue>("app.brindlet.thumbnails")) {}
+PreviewCache::PreviewCache(PagePush& page)
+    : page_(page), worker_(std::make_unique<SerialQueue>("app.brindlet.thumbnails")) {}
 
 PreviewCache::~PreviewCache() = default;
 
@@ -42,8 +44,8 @@ void PreviewCache::computed(const std::filesystem::path& file,
   } else {
     failed_.insert(file);
   }
-  if (computed_ && !announce_.isPending()) {
-    announce_ = MainQueue::async([this] { computed_(); });
+  if (!announce_.isPending()) {
+    announce_ = MainQueue::async([this] { page_.state(false); });
   }
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,19 +19,19 @@
 
 namespace brindlet {
 
+class PagePush;
 class SerialQueue;
 struct InboxItem;
 
 class PreviewCache {
  public:
-  PreviewCache();
+  // Thumbnails computed off the main loop go out with a push through `page` once they have
+  // arrived (one push for those of one turn). The cache must not outlive `page`: it is made
+  // after it and goes before it, and takes its pending results and push with it.
+  explicit PreviewCache(PagePush& page);
   PreviewCache(const PreviewCache&) = delete;
   PreviewCache& operator=(const PreviewCache&) = delete;
   ~PreviewCache();
-
-  // Runs after thumbnails computed off the main loop have arrived (once for those of one
-  // turn), so the owner can push them.
-  void setOnComputed(std::function<void()> computed) { computed_ = std::move(computed); }
 
   // The thumbnail of a note file for a page: the cached one; "" when it could not be made;
   // nothing while it is being made, which this asks for when needed. Only thumbnails are
@@ -56,7 +55,7 @@ class PreviewCache {
   std::map<std::filesystem::path, JsonString> previews_;
   std::set<std::filesystem::path> computing_;
   std::set<std::filesystem::path> failed_;
-  std::function<void()> computed_;
+  PagePush& page_;
   ScheduledWork announce_;
   // Last: destroyed first, so no result arrives once the rest is gone.
   std::unique_ptr<SerialQueue> worker_;

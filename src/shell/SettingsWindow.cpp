@@ -32,12 +32,16 @@ std::string pointText(Point point) {
 }  // namespace
 
 SettingsWindow::SettingsWindow(Bridge& bridge, Desktop& desktop, const Presentation& presentation,
-                               const ShellState& state, bool testing)
+                               const ShellState& state, bool testing, FanControl& fan,
+                               PointerControl& pointer, ShortcutEditing& shortcuts)
     : bridge_(bridge),
       desktop_(desktop),
       presentation_(presentation),
       state_(state),
-      testing_(testing) {}
+      testing_(testing),
+      fan_(fan),
+      pointer_(pointer),
+      shortcuts_(shortcuts) {}
 
 SettingsWindow::~SettingsWindow() {
   close();
@@ -89,14 +93,14 @@ bool SettingsWindow::isKey() const {
 }
 
 void SettingsWindow::openSettings(const std::string& mode) {
-  neighbours_.pointer->startLocalObservation();
+  pointer_.startLocalObservation();
   if (!state_.recordingShortcut()) {
-    neighbours_.shortcuts->refreshShortcutAvailability();
+    shortcuts_.refreshShortcutAvailability();
   }
   // The fan's dismissal and hover timers stop, and a hidden fan picks its screen.
-  neighbours_.fan->cancelDismiss();
-  neighbours_.pointer->cancelHoverTimer();
-  neighbours_.fan->chooseScreenIfHidden();
+  fan_.cancelDismiss();
+  pointer_.cancelHoverTimer();
+  fan_.chooseScreenIfHidden();
   if (panel_) {
     if (mode_ == mode) {
       presentSettings();
@@ -105,8 +109,7 @@ void SettingsWindow::openSettings(const std::string& mode) {
     closeSettings();
   }
   // The window to hand the focus back to: when one of ours has it, the one before the fan.
-  previousWindow_ =
-      applicationHasFocus() ? neighbours_.fan->previousApplication() : desktop_.activeWindow();
+  previousWindow_ = applicationHasFocus() ? fan_.previousApplication() : desktop_.activeWindow();
   mode_ = mode;
   build();
   presentSettings();
@@ -118,7 +121,7 @@ Rect SettingsWindow::visibleFrameFor(const Rect& frame) const {
       return screen.visibleFrame;
     }
   }
-  if (auto screen = neighbours_.fan->activeScreen()) {
+  if (auto screen = fan_.activeScreen()) {
     return screen->visibleFrame;
   }
   if (auto screen = desktop_.mainScreen()) {
@@ -130,7 +133,7 @@ Rect SettingsWindow::visibleFrameFor(const Rect& frame) const {
 void SettingsWindow::build() {
   const Size size{settings::kWindowWidth, settings::kInitialHeight};
   Rect visible{0, 0, size.width, size.height};
-  if (auto screen = neighbours_.fan->activeScreen()) {
+  if (auto screen = fan_.activeScreen()) {
     visible = screen->visibleFrame;
   } else if (auto main = desktop_.mainScreen()) {
     visible = main->visibleFrame;
@@ -191,7 +194,7 @@ void SettingsWindow::presentSettings() {
   if (WebView* page = view()) {
     page->makeFirstResponder();
   }
-  neighbours_.fan->scheduleDismiss();
+  fan_.scheduleDismiss();
 }
 
 void SettingsWindow::focusChanged(bool focused) {
@@ -200,7 +203,7 @@ void SettingsWindow::focusChanged(bool focused) {
   }
   setPanelKeepAbove(*panel_, focused);
   if (!focused) {
-    neighbours_.shortcuts->finishShortcutRecording(true);
+    shortcuts_.finishShortcutRecording(true);
   }
 }
 
@@ -214,7 +217,7 @@ void SettingsWindow::closeSettings() {
   if (!panel_) {
     return;
   }
-  neighbours_.shortcuts->finishShortcutRecording(true);
+  shortcuts_.finishShortcutRecording(true);
   surface_.reset();
   watch_.reset();
   material_.reset();
@@ -236,7 +239,7 @@ void SettingsWindow::closeSettings() {
   if (previousWindow_) {
     requestActiveWindow(*previousWindow_);
   }
-  neighbours_.fan->scheduleDismiss();
+  fan_.scheduleDismiss();
 }
 
 void SettingsWindow::moveSettingsWindow() {
@@ -305,7 +308,7 @@ void SettingsWindow::dragPressed(Point pointer) {
   if (!panel_) {
     return;
   }
-  neighbours_.shortcuts->finishShortcutRecording(true);
+  shortcuts_.finishShortcutRecording(true);
   dragAnchor_ = pointer;
   dragOrigin_ = panel_->frame().origin();
 }

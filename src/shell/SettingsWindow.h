@@ -30,19 +30,13 @@ class WindowDragSurface;
 
 class SettingsWindow {
  public:
-  struct Neighbours {
-    FanControl* fan = nullptr;
-    PointerControl* pointer = nullptr;
-    ShortcutEditing* shortcuts = nullptr;
-  };
-
+  // `fan`, `pointer` and `shortcuts` are only stored here.
   SettingsWindow(Bridge& bridge, Desktop& desktop, const Presentation& presentation,
-                 const ShellState& state, bool testing);
+                 const ShellState& state, bool testing, FanControl& fan, PointerControl& pointer,
+                 ShortcutEditing& shortcuts);
   SettingsWindow(const SettingsWindow&) = delete;
   SettingsWindow& operator=(const SettingsWindow&) = delete;
   ~SettingsWindow();
-
-  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
   WebView* view() const { return view_.get(); }
   // The window's panel; null while there is none.
@@ -100,7 +94,9 @@ class SettingsWindow {
   const ShellState& state_;
   const bool testing_;
   bool showsInTaskbar_ = false;
-  Neighbours neighbours_;
+  FanControl& fan_;
+  PointerControl& pointer_;
+  ShortcutEditing& shortcuts_;
   std::unique_ptr<NotePanel> panel_;
   std::unique_ptr<WebView> view_;
   std::unique_ptr<WindowDragSurface> surface_;

@@ -94,7 +94,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   } else {
     clipboard_.configureClipboardIntake();
     pointer_.startPointerObservation();
-    resolveShortcutsAtStartup();
+    preferencesEditing_.resolveShortcutsAtStartup();
   }
   addObservers();
 }

@@ -18,24 +18,21 @@
 namespace brindlet {
 
 StatePush::StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const Stores& stores,
-                     const Presentation& presentation, PreviewCache& previews)
+                     const Presentation& presentation, PreviewCache& previews,
+                     WindowsControl& windows, const ShortcutEditing& shortcuts)
     : bridge_(bridge),
       shell_(shell),
       fan_(fan),
       stores_(stores),
       presentation_(presentation),
-      previews_(previews) {
-  // Thumbnails made off the main loop go out with the next push.
-  previews_.setOnComputed([this] { state(false); });
-}
+      previews_(previews),
+      windows_(windows),
+      shortcuts_(shortcuts) {}
 
-// The cache outlives this object: it must not push through it afterwards.
-StatePush::~StatePush() {
-  previews_.setOnComputed({});
-}
+StatePush::~StatePush() = default;
 
 void StatePush::state(bool focus) {
-  neighbours_.windows->updateStatusIndicator();
+  windows_.updateStatusIndicator();
   const SessionStore* store = stores_.notes();
   for (auto* view : bridge_.allViews()) {
     if (!bridge_.isReady(*view)) {
@@ -61,7 +58,7 @@ void StatePush::state(bool focus) {
     bridge_.sendText(stateMessage(fields), view);
     bridge_.setSentItems(*view, std::move(listed.ids));
   }
-  neighbours_.windows->syncFloats();
+  windows_.syncFloats();
 }
 
 void StatePush::sendPreferences(WebView* view) {
@@ -69,8 +66,8 @@ void StatePush::sendPreferences(WebView* view) {
   if (preferences == nullptr) {
     return;
   }
-  bridge_.send(preferencesMessage(preferences->value().toJson(),
-                                  neighbours_.shortcuts->shortcutChanges(), currentVersion()),
+  bridge_.send(preferencesMessage(preferences->value().toJson(), shortcuts_.shortcutChanges(),
+                                  currentVersion()),
                view);
 }
 

@@ -18,19 +18,14 @@ class WindowsControl;
 
 class StatePush : public PagePush {
  public:
-  struct Neighbours {
-    WindowsControl* windows = nullptr;
-    // The shortcut changes shown with the preferences.
-    const ShortcutEditing* shortcuts = nullptr;
-  };
-
+  // `windows` and `shortcuts` (the changes shown with the preferences) are only stored here.
   StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const Stores& stores,
-            const Presentation& presentation, PreviewCache& previews);
+            const Presentation& presentation, PreviewCache& previews, WindowsControl& windows,
+            const ShortcutEditing& shortcuts);
   StatePush(const StatePush&) = delete;
   StatePush& operator=(const StatePush&) = delete;
   ~StatePush() override;
 
-  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
   // A note's contents travel only the first time a view sees it; the page keeps them.
   void state(bool focus) override;
   void sendPreferences(WebView* view) override;
@@ -44,7 +39,8 @@ class StatePush : public PagePush {
   const Stores& stores_;
   const Presentation& presentation_;
   PreviewCache& previews_;
-  Neighbours neighbours_;
+  WindowsControl& windows_;
+  const ShortcutEditing& shortcuts_;
 };
 
 }  // namespace brindlet

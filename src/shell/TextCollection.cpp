@@ -23,8 +23,13 @@ constexpr std::size_t kMaxTextBytes = 65536;
 }  // namespace
 
 TextCollection::TextCollection(Stores& stores, Fan& fan, Arrival& arrival, Bridge& bridge,
-                               const Presentation& presentation)
-    : stores_(stores), fan_(fan), arrival_(arrival), bridge_(bridge), presentation_(presentation) {}
+                               const Presentation& presentation, ClipboardControl& clipboard)
+    : stores_(stores),
+      fan_(fan),
+      arrival_(arrival),
+      bridge_(bridge),
+      presentation_(presentation),
+      clipboard_(clipboard) {}
 
 TextCollection::~TextCollection() = default;
 
@@ -65,9 +70,7 @@ void TextCollection::pinSelection(const std::string& text) {
     selectionError(failure.what());
     return;
   }
-  if (clipboard_ != nullptr) {
-    clipboard_->writeText(text);
-  }
+  clipboard_.writeText(text);
   arrival_.arrived();
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "TextCollecting.h"
+
 namespace brindlet {
 
 class Arrival;
@@ -16,19 +18,16 @@ class Presentation;
 class SelectedTextCapture;
 class Stores;
 
-class TextCollection {
+class TextCollection : public TextCollecting {
  public:
+  // A kept text goes on `clipboard` as our own write (only stored here).
   TextCollection(Stores& stores, Fan& fan, Arrival& arrival, Bridge& bridge,
-                 const Presentation& presentation);
+                 const Presentation& presentation, ClipboardControl& clipboard);
   TextCollection(const TextCollection&) = delete;
   TextCollection& operator=(const TextCollection&) = delete;
-  ~TextCollection();
+  ~TextCollection() override;
 
-  // A kept text goes on the clipboard as our own write.
-  void setClipboard(ClipboardControl* clipboard) { clipboard_ = clipboard; }
-
-  // The text shortcut.
-  void collectSelectedText();
+  void collectSelectedText() override;
   // Checks, stores and reports by itself.
   void pinSelection(const std::string& text);
   // The fan peeks so the error has somewhere to appear.
@@ -40,7 +39,7 @@ class TextCollection {
   Arrival& arrival_;
   Bridge& bridge_;
   const Presentation& presentation_;
-  ClipboardControl* clipboard_ = nullptr;
+  ClipboardControl& clipboard_;
   // Made on the first press: the accessibility listener costs nothing until then.
   std::unique_ptr<SelectedTextCapture> capture_;
 };

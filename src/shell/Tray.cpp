@@ -8,7 +8,9 @@
 #include "FanControl.h"
 #include "FanConversions.h"
 #include "FanGeometry.h"
+#include "MainMenuControl.h"
 #include "MaterialView.h"
+#include "MenuChoices.h"
 #include "NotePanel.h"
 #include "PanelCornerClip.h"
 #include "PointerControl.h"
@@ -22,12 +24,17 @@
 namespace brindlet {
 
 Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop, ShellState& state,
-           const Stores& stores)
+           const Stores& stores, FanControl& fan, PointerControl& pointer, MenuChoices& menus,
+           MainMenuControl& mainMenu)
     : bridge_(bridge),
       presentation_(presentation),
       desktop_(desktop),
       state_(state),
-      stores_(stores) {}
+      stores_(stores),
+      fan_(fan),
+      pointer_(pointer),
+      menus_(menus),
+      mainMenu_(mainMenu) {}
 
 Tray::~Tray() {
   close();
@@ -85,9 +92,7 @@ void Tray::setupMenu() {
   statusItem_->setToolTip("Orvenna · Kestrap");
   statusItem_->setAccessibleName("Orvenna Kestrap");
   updateStatusIndicator();
-  if (neighbours_.rebuildMainMenu) {
-    neighbours_.rebuildMainMenu();
-  }
+  mainMenu_.rebuild();
 }
 
 void Tray::updateStatusIndicator() {
@@ -105,11 +110,8 @@ void Tray::updateStatusIndicator() {
 // Runs with every state push, so the texts and check marks hosts show are always current; the
 // item passes on only what changed.
 void Tray::updateStatusMenu() {
-  if (!neighbours_.statusMenu) {
-    return;
-  }
   std::vector<StatusMenuItem> rows;
-  for (const MenuItem& item : neighbours_.statusMenu()) {
+  for (const MenuItem& item : menus_.statusItemMenu()) {
     rows.push_back({item.title, applicationActionName(item.action),
                     item.hasCheckMark() ? std::optional<bool>(item.checked) : std::nullopt});
   }
@@ -117,12 +119,9 @@ void Tray::updateStatusMenu() {
 }
 
 void Tray::statusMenuChosen(const std::string& action) {
-  if (!neighbours_.statusMenu || !neighbours_.performMenuAction) {
-    return;
-  }
-  for (const MenuItem& item : neighbours_.statusMenu()) {
+  for (const MenuItem& item : menus_.statusItemMenu()) {
     if (!item.isSeparator() && applicationActionName(item.action) == action) {
-      neighbours_.performMenuAction(item.action);
+      menus_.perform(item.action);
       return;
     }
   }
@@ -134,7 +133,7 @@ Rect Tray::visibleFrameFor(const Rect& icon) const {
       return screen.visibleFrame;
     }
   }
-  if (auto screen = neighbours_.fan->activeScreen()) {
+  if (auto screen = fan_.activeScreen()) {
     return screen->visibleFrame;
   }
   if (auto screen = desktop_.mainScreen()) {
@@ -153,8 +152,8 @@ void Tray::toggleTray() {
     return;
   }
   // The fan's dismissal timer and any arming stop before the popup opens.
-  neighbours_.fan->cancelDismiss();
-  neighbours_.pointer->cancelArming();
+  fan_.cancelDismiss();
+  pointer_.cancelArming();
   panel_ = std::make_unique<NotePanel>(tray::popupFrame(*icon, visibleFrameFor(*icon)),
                                        PanelLevel::PopupMenu);
   state_.setTrayOpen(true);

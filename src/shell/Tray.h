@@ -2,11 +2,9 @@
 
 // The status item, its popup page and the menus.
 
-#include <functional>
 #include <memory>
 #include <optional>
 
-#include "ControlsMenu.h"
 #include "Desktop.h"
 #include "EventMonitor.h"
 #include "Geometry.h"
@@ -18,8 +16,10 @@ namespace brindlet {
 
 class Bridge;
 class FanControl;
+class MainMenuControl;
 class MaterialLayer;
 class MaterialView;
+class MenuChoices;
 class NotePanel;
 class PanelCornerClip;
 class PointerControl;
@@ -30,24 +30,14 @@ class WebView;
 
 class Tray {
  public:
-  struct Neighbours {
-    FanControl* fan = nullptr;
-    PointerControl* pointer = nullptr;
-    // Rebuilds the application's main menu (the last step of setupMenu()).
-    std::function<void()> rebuildMainMenu;
-    // The rows of the status item's own menu, in the locale in force, and what a chosen row
-    // does.
-    std::function<std::vector<MenuItem>()> statusMenu;
-    std::function<void(MenuAction)> performMenuAction;
-  };
-
+  // The neighbours are only stored here: `menus` gives the rows of the status item's own menu
+  // and performs a chosen row; `mainMenu` is rebuilt as the last step of setupMenu().
   Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop, ShellState& state,
-       const Stores& stores);
+       const Stores& stores, FanControl& fan, PointerControl& pointer, MenuChoices& menus,
+       MainMenuControl& mainMenu);
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
   ~Tray();
-
-  void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
 
   WebView* view() const { return view_.get(); }
   NotePanel* panel() const { return panel_.get(); }
@@ -87,7 +77,10 @@ class Tray {
   Desktop& desktop_;
   ShellState& state_;
   const Stores& stores_;
-  Neighbours neighbours_;
+  FanControl& fan_;
+  PointerControl& pointer_;
+  MenuChoices& menus_;
+  MainMenuControl& mainMenu_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<NotePanel> panel_;
   std::unique_ptr<WebView> view_;

@@ -16,9 +16,11 @@
 #include "ApplicationMenu.h"
 #include "DispatchTestDelegate.h"
 #include "EventMonitor.h"
+#include "MenuChoices.h"
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
 #include "OtherKeyboardClient.h"
+#include "Presentation.h"
 #include "ScriptAnswer.h"
 #include "SettingsWindow.h"
 #include "TemporaryFolder.h"
@@ -49,6 +51,18 @@ void insideRunningApplication(const std::function<void(Application&)>& body) {
 std::string englishLabel(std::string_view english, std::string_view) {
   return std::string(english);
 }
+
+// The controls of the application menu in English, as MenuActions gives them; nothing is
+// performed here (the application's actions are).
+struct EnglishControls : MenuChoices {
+  std::vector<MenuItem> applicationMenu() const override {
+    return controlsMenu(false, true, true, false, englishLabel);
+  }
+  std::vector<MenuItem> statusItemMenu() const override {
+    return controlsMenu(true, true, true, false, englishLabel);
+  }
+  void perform(MenuAction) override {}
+};
 
 // A text field whose page counts the clipboard events and the key-downs it sees (modifier keys
 // aside).
@@ -138,11 +152,10 @@ TEST(ApplicationMenuTest, EditKeysActOnceOnTheFocusedFieldAndControlQIsBound) {
   testing::OtherKeyboardClient keyboard;
   ASSERT_TRUE(keyboard.display());
   insideRunningApplication([&](Application& application) {
-    ApplicationMenu menu;
-    menu.setNeighbours({
-        .controls = [] { return controlsMenu(false, true, true, false, englishLabel); },
-        .label = englishLabel,
-    });
+    EnglishControls controls;
+    ShellState state;
+    Presentation presentation(state);
+    ApplicationMenu menu(controls, presentation);
     menu.registerActions(application);
     menu.rebuild();
     // GTK names Control "Primary".
@@ -250,11 +263,10 @@ TEST(ApplicationMenuTest, KeysTakenByTheLocalMonitorNeverReachTheMenu) {
   insideRunningApplication([&](Application& application) {
     int quits = 0;
     application.addAction("quit", [&] { ++quits; });
-    ApplicationMenu menu;
-    menu.setNeighbours({
-        .controls = [] { return controlsMenu(false, true, true, false, englishLabel); },
-        .label = englishLabel,
-    });
+    EnglishControls controls;
+    ShellState state;
+    Presentation presentation(state);
+    ApplicationMenu menu(controls, presentation);
     menu.rebuild();
     FieldPage page(scratch.path());
     ASSERT_TRUE(page.focus());

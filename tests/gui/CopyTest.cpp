@@ -10,7 +10,9 @@
 #include "ClipboardControl.h"
 #include "DispatchTestDelegate.h"
 #include "FifoReaderProbe.h"
+#include "NoteTransfer.h"
 #include "Pasteboard.h"
+#include "messages/TransferMessages.h"
 
 namespace brindlet::testing {
 namespace {
@@ -83,15 +85,27 @@ struct GeneralClipboard : ClipboardControl {
 
 class CopyTest : public ::testing::Test {
  protected:
+  // The fan's copy messages go to a transfer of the test's own, which copies to the desktop's
+  // clipboard; the rest of the delegate stays as it is.
   void SetUp() override {
     ASSERT_TRUE(harness.startFan());
-    harness.delegate().transfer().setNeighbours({.clipboard = &desktopClipboard});
+    AppDelegate& delegate = harness.delegate();
+    transfer =
+        std::make_unique<NoteTransfer>(delegate.bridge(), delegate.fan(), state, true,
+                                       delegate.pointer(), desktopClipboard, delegate.previews());
+    messages = std::make_unique<TransferMessages>(delegate.stores(), delegate.fan(), state,
+                                                  *transfer, delegate.bridge());
+    delegate.dispatch().route(MessageConcern::transfer, *messages);
   }
 
   void copy(const std::string& id) { harness.post(harness.fan(), {{"type", "copy"}, {"id", id}}); }
 
-  DelegateHarness harness;
+  // Declared before the harness, so they go after the delegate that routes to them.
   GeneralClipboard desktopClipboard;
+  ShellState state;
+  std::unique_ptr<NoteTransfer> transfer;
+  std::unique_ptr<TransferMessages> messages;
+  DelegateHarness harness;
   int& syncs = desktopClipboard.syncs;
 };
 

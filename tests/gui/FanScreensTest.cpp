@@ -76,9 +76,8 @@ TEST(FanScreensTest, AScreenChangeSizesTheOpenFanFromTheNewGeometry) {
   desktop.allScreens = {{{0, 0, 1280, 800}, {0, 0, 1280, 770}, "0", 1}};
   desktop.pointer = {640, 400};
   ShellState state;
-  Fan fan(desktop, state, true);
   QuietNeighbours quiet;
-  fan.setNeighbours({.page = &quiet, .pointer = &quiet, .windows = &quiet});
+  Fan fan(desktop, state, true, quiet, quiet, quiet);
   fan.buildPanel(std::make_unique<WebView>());
   fan.followScreenChanges();
   fan.pinNotes();

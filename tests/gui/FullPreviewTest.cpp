@@ -77,10 +77,12 @@ TEST_F(FullPreviewTest, SmallEnoughFilesTravelAsTheirOwnBytes) {
   EXPECT_TRUE((*message)["src"] == kPrefix + base64(bytes));
   EXPECT_TRUE(harness.delegate().state().previewing());
 
-  // Asked again (a float, another push): delivered again, computed once.
-  const auto computed = harness.delegate().transfer().fullPreviewsComputed();
-  EXPECT_TRUE(previewOf(item));
-  EXPECT_EQ(harness.delegate().transfer().fullPreviewsComputed(), computed);
+  // Asked again (a float, another push): delivered again, computed once. The file now holds
+  // other bytes, which a second computation would send.
+  writeFile(item.fileURL, noisyPNG(300, 200, 20));
+  const auto again = previewOf(item);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE((*again)["src"] == kPrefix + base64(bytes));
 }
 
 TEST_F(FullPreviewTest, LargeImagesAndLargeFilesAreReencodedTo2560) {
@@ -112,7 +114,6 @@ TEST_F(FullPreviewTest, AFailedPreviewIsMadeAgainAtTheNextAsk) {
   const auto message = previewOf(item);
   ASSERT_TRUE(message);
   EXPECT_TRUE((*message)["src"] == kPrefix + base64(bytes));
-  EXPECT_EQ(harness.delegate().transfer().fullPreviewsComputed(), 2u);
 }
 
 // The workers reading note files (thumbnail, full preview) never wait on a FIFO put in place of

@@ -1,5 +1,6 @@
 #include "TrayMessages.h"
 
+#include "ApplicationSteps.h"
 #include "Tray.h"
 
 namespace brindlet {
@@ -11,7 +12,7 @@ void TrayMessages::perform(const AcceptedMessage& message, WebView&, SenderRole)
       tray_.closeTray();
       return;
     case T::quit:
-      terminate_();
+      steps_.terminate();
       return;
     default:
       return;
