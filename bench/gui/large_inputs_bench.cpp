@@ -2,10 +2,12 @@
 //
 //   copy    the real binary (as run.sh starts it, watched from outside): an 88 MB picture
 //           (4700 x 4700 RGBA noise PNG, a new one each run) and a 16000 x 16000 one copied by
-//           another client (xclip): when the note file is there, the longest answer of its
-//           main loop meanwhile (a D-Bus call GApplication answers there), the peak resident
-//           memory above rest, and whether the note holds the copied pixels; against the floor
-//           (the transfer to another client plus one gdk-pixbuf decode, and that decode's memory).
+//           another client (xclip): when the note file is there (from xclip's start), the peak
+//           resident memory above rest, and whether the note holds the copied pixels; against
+//           the floor (the transfer to another client plus one gdk-pixbuf decode, and that
+//           decode's memory). Each picture is copied again with the main loop asked a D-Bus call
+//           (which GApplication answers there) every millisecond, for its longest answer: the
+//           calls slow the intake, so the note's time comes from the copy without them.
 //   drop    the real binary: eight 4000 x 3000 pictures dragged by another client
 //           (tests/dragsource) to the top edge and dropped: when the eighth note file is there,
 //           the longest main-loop answer meanwhile, whether the notes are in drop order.
@@ -238,8 +240,10 @@ bool samePixels(const fs::path& a, const fs::path& b) {
 }
 
 // One picture copied by another client while the binary runs: how long until its note file is
-// there, the longest answer on the main loop meanwhile, the peak resident memory above what it
-// held before, and whether the note holds the copied pixels.
+// there, the peak resident memory above what it held before, and whether the note holds the
+// copied pixels. With `pinged`, its main loop is asked a D-Bus call each millisecond meanwhile
+// and the longest answer kept; the calls cost the main loop a good part of its time, so the
+// note's time is taken from copies made without them.
 struct Intake {
   double noteMs = -1;
   double longestAnswerMs = -1;
@@ -248,30 +252,40 @@ struct Intake {
   bool samePicture = false;
 };
 
-Intake copyInto(brindlet::bench::RunningBinary& app, const fs::path& picture) {
+Intake copyInto(brindlet::bench::RunningBinary& app, const fs::path& picture, bool pinged) {
   Intake intake;
-  const std::size_t before = app.notes().size();
+  // A picture copied again gets a new file while the older copy's goes: a new note is a new
+  // name, not a longer list.
+  const auto before = app.notes();
+  const auto isNew = [&](const fs::path& file) {
+    return std::ranges::find(before, file) == before.end();
+  };
   const double resident = app.memoryMiB("VmRSS:");
   app.resetPeakMemory();
-  brindlet::bench::MainLoopPinger pinger;
+  std::optional<brindlet::bench::MainLoopPinger> pinger;
+  if (pinged) {
+    pinger.emplace();
+  }
   const auto copied = Clock::now();
   {
     ClipboardOwner owner(picture.string(), "image/png");
     const auto deadline = copied + std::chrono::seconds(120);
-    while (app.notes().size() <= before && Clock::now() < deadline) {
+    while (!std::ranges::any_of(app.notes(), isNew) && Clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (app.notes().size() > before) {
+    if (std::ranges::any_of(app.notes(), isNew)) {
       intake.noteMs = msSince(copied);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the arrival's push
-    pinger.stop();
+    if (pinger) {
+      pinger->stop();
+      intake.longestAnswerMs = pinger->longestMs();
+      intake.answers = pinger->answers().size();
+    }
   }
-  intake.longestAnswerMs = pinger.longestMs();
-  intake.answers = pinger.answers().size();
   intake.peakAboveMiB = app.memoryMiB("VmHWM:") - resident;
   const auto notes = app.notes();
-  intake.samePicture = notes.size() > before && samePixels(notes.back(), picture);
+  intake.samePicture = !notes.empty() && isNew(notes.back()) && samePixels(notes.back(), picture);
   return intake;
 }
 
@@ -311,22 +325,24 @@ int copy(const std::string& self, const std::string& binary, int runs, const fs:
   std::vector<double> notesMs, longest, peaks;
   bool allSame = true;
   for (int run = 0; run < runs; ++run) {
-    const Intake intake = copyInto(app, noise[std::size_t(run)]);
+    const Intake intake = copyInto(app, noise[std::size_t(run)], false);
+    const Intake watched = copyInto(app, noise[std::size_t(run)], true);
     std::printf(
-        "  run %d: note after %.0f ms; %zu answers on the main loop, the longest %.1f ms; peak "
-        "resident %.0f MiB above rest; the note %s the copied pixels\n",
-        run + 1, intake.noteMs, intake.answers, intake.longestAnswerMs, intake.peakAboveMiB,
-        intake.samePicture ? "holds" : "DOES NOT HOLD");
-    if (intake.noteMs < 0) {
+        "  run %d: note after %.0f ms; peak resident %.0f MiB above rest; the note %s the copied "
+        "pixels; copied again with the main loop pinged: %zu answers, the longest %.1f ms "
+        "(note after %.0f ms)\n",
+        run + 1, intake.noteMs, intake.peakAboveMiB, intake.samePicture ? "holds" : "DOES NOT HOLD",
+        watched.answers, watched.longestAnswerMs, watched.noteMs);
+    if (intake.noteMs < 0 || watched.noteMs < 0) {
       std::fprintf(stderr, "run %d: no note within 120 s\n", run + 1);
       return 1;
     }
     notesMs.push_back(intake.noteMs);
-    longest.push_back(intake.longestAnswerMs);
+    longest.push_back(watched.longestAnswerMs);
     peaks.push_back(intake.peakAboveMiB);
-    allSame = allSame && intake.samePicture;
+    allSame = allSame && intake.samePicture && watched.samePicture;
   }
-  const Intake hugeIntake = copyInto(app, huge);
+  const Intake hugeIntake = copyInto(app, huge, true);
   std::printf(
       "  16000x16000 picture (%.1f MB PNG): note after %.0f ms, the longest answer %.1f ms, peak "
       "resident %.0f MiB above rest (one decode: %.0f MiB); the note %s the copied pixels\n",

@@ -8,7 +8,9 @@
 //   stalls   the longest answer of its main loop to a D-Bus call (org.gtk.Actions.List on the
 //            application's own bus name, one each millisecond from a thread of this program)
 //            from the copy to one second after the note, and in the second after the note
-//            (the arrival push)
+//            (the arrival push). The calls take a good part of the main loop's time, so they
+//            run only in a second copy of the same picture; note and memory come from the
+//            copy made without them.
 //
 // Against the floor, sampled right before each run so both meet the same machine: our X
 // selection read of the same bytes alone (from PRIMARY, which the application leaves alone),
@@ -349,14 +351,20 @@ struct CopyRun {
 };
 
 // xclip copies the picture; waits for its note, then a second for the arrival push and the
-// peek, with the application's main loop pinged all along.
-CopyRun copyAndWait(const fs::path& picture, const fs::path& sessions) {
+// peek. With `pinged`, the application's main loop is pinged all along (the stall figures);
+// the pings take a good part of its time, so the note's time comes from copies without them.
+CopyRun copyAndWait(const fs::path& picture, const fs::path& sessions, bool pinged) {
   CopyRun run;
   const std::set<fs::path> notesBefore = notePictures(sessions);
-  MainLoopPinger pinger;
+  std::optional<MainLoopPinger> pinger;
+  if (pinged) {
+    pinger.emplace();
+  }
   spin(0.5);
   const auto restEnd = Clock::now();
-  run.restMs = pinger.longestMs(restEnd - std::chrono::milliseconds(400), restEnd);
+  if (pinger) {
+    run.restMs = pinger->longestMs(restEnd - std::chrono::milliseconds(400), restEnd);
+  }
   OwnerChanges changes;
   const auto spawned = Clock::now();
   ClipboardOwner owner(picture.string(), "image/png");
@@ -371,10 +379,12 @@ CopyRun copyAndWait(const fs::path& picture, const fs::path& sessions) {
   // From xclip owning the clipboard, its start (reading its file) left out.
   const auto copied = changes.last().value_or(spawned);
   spin(1.0);
-  pinger.stop();
   run.noteMs = msBetween(copied, noted);
-  run.stallMs = pinger.longestMs(copied, Clock::now());
-  run.arrivalStallMs = pinger.longestMs(noted, Clock::now());
+  if (pinger) {
+    pinger->stop();
+    run.stallMs = pinger->longestMs(copied, Clock::now());
+    run.arrivalStallMs = pinger->longestMs(noted, Clock::now());
+  }
   return run;
 }
 
@@ -409,18 +419,20 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
       spin(1.0);
       std::ofstream("/proc/" + std::to_string(app.pid()) + "/clear_refs") << "5";
       const double before = statusMB(app.pid(), "VmRSS:");
-      const CopyRun big = copyAndWait(picture, sessions);
+      const CopyRun timed = copyAndWait(picture, sessions, false);
       const double peak = statusMB(app.pid(), "VmHWM:");
+      spin(0.5);
+      const CopyRun big = copyAndWait(picture, sessions, true);
       // The same arrival for a small picture: what the fan's reveal and push cost anyway.
       spin(0.5);
-      const CopyRun small = copyAndWait(smallPicture, sessions);
-      if (!big.stored || !small.stored) {
+      const CopyRun small = copyAndWait(smallPicture, sessions, true);
+      if (!timed.stored || !big.stored || !small.stored) {
         std::fprintf(stderr, "run %d: no note\n", run + 1);
         status = 1;
         break;
       }
       smallArrivalStalls.push_back(small.arrivalStallMs);
-      notes.push_back(big.noteMs);
+      notes.push_back(timed.noteMs);
       floors.push_back(floor.ms());
       ratios.push_back(notes.back() / floor.ms());
       peaks.push_back(peak);
@@ -430,7 +442,8 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
       std::printf(
           "  run %d: note %.0f ms after xclip took the clipboard (floor: read %.0f + decode %.0f "
           "= %.0f ms; %.2f x); resident %.0f MB before, high-water %.0f MB (a decode alone: "
-          "%.0f MB); longest main-loop answer %.1f ms (at rest before: %.1f ms, in the second "
+          "%.0f MB); copied again, pinged: longest main-loop answer %.1f ms (at rest before: %.1f "
+          "ms, in the second "
           "after the note: %.1f ms, after a 64x64 picture's: %.1f ms)\n",
           run + 1, notes.back(), floor.transferMs, floor.decodeMs, floor.ms(), ratios.back(),
           before, peak, floor.decodeMB, big.stallMs, big.restMs, big.arrivalStallMs,
