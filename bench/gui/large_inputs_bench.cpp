@@ -325,6 +325,8 @@ int copy(const std::string& self, const std::string& binary, int runs, const fs:
   std::vector<double> notesMs, longest, peaks;
   bool allSame = true;
   for (int run = 0; run < runs; ++run) {
+    // At rest, as a person's copy meets it: the last arrival's peek and push are over.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     const Intake intake = copyInto(app, noise[std::size_t(run)], false);
     const Intake watched = copyInto(app, noise[std::size_t(run)], true);
     std::printf(
