@@ -2,7 +2,8 @@
 //
 //   copy    the real binary (as run.sh starts it, watched from outside): an 88 MB picture
 //           (4700 x 4700 RGBA noise PNG, a new one each run) and a 16000 x 16000 one copied by
-//           another client (xclip): when the note file is there (from xclip's start), the peak
+//           another client (xclip): when the note file is there (from xclip owning the
+//           clipboard; reading its file before is not ours to count), the peak
 //           resident memory above rest, and whether the note holds the copied pixels; against
 //           the floor (the transfer to another client plus one gdk-pixbuf decode, and that
 //           decode's memory). Each picture is copied again with the main loop asked a D-Bus call
@@ -20,8 +21,10 @@
 // Figures are printed, never asserted; the TABLE lines feed bench/run-benchmarks.sh.
 // Needs a display with a window manager and a session bus: tests/gui/with-display.sh.
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gdk/gdkx.h>
 #include <glib.h>
 #include <gtk/gtk.h>
 #include <signal.h>
@@ -252,6 +255,12 @@ struct Intake {
   bool samePicture = false;
 };
 
+// The CLIPBOARD selection's owner, asked of the X server.
+unsigned long clipboardOwner() {
+  Display* display = gdk_x11_get_default_xdisplay();
+  return XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
+}
+
 Intake copyInto(brindlet::bench::RunningBinary& app, const fs::path& picture, bool pinged) {
   Intake intake;
   // A picture copied again gets a new file while the older copy's goes: a new note is a new
@@ -266,15 +275,20 @@ Intake copyInto(brindlet::bench::RunningBinary& app, const fs::path& picture, bo
   if (pinged) {
     pinger.emplace();
   }
-  const auto copied = Clock::now();
+  const unsigned long ownerBefore = clipboardOwner();
+  const auto spawned = Clock::now();
   {
     ClipboardOwner owner(picture.string(), "image/png");
-    const auto deadline = copied + std::chrono::seconds(120);
+    std::optional<Clock::time_point> copied;
+    const auto deadline = spawned + std::chrono::seconds(120);
     while (!std::ranges::any_of(app.notes(), isNew) && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!copied && clipboardOwner() != ownerBefore) {
+        copied = Clock::now();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (std::ranges::any_of(app.notes(), isNew)) {
-      intake.noteMs = msSince(copied);
+      intake.noteMs = msSince(copied.value_or(spawned));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the arrival's push
     if (pinger) {
