@@ -29,6 +29,7 @@
 #include "ScriptAnswer.h"
 #include "SessionStore.h"
 #include "support/ProcFiles.h"
+#include "support/ScratchHome.h"
 #include "support/ScreenshotImage.h"
 
 namespace {
@@ -105,19 +106,6 @@ int processCount() {
   return static_cast<int>(brindlet::bench::processTree(getpid()).size());
 }
 
-fs::path makeScratchHome() {
-  gchar* made = g_dir_make_tmp("brindlet-float-bench-XXXXXX", nullptr);
-  fs::path home = made != nullptr ? made : "/tmp";
-  g_free(made);
-  for (const auto& [variable, folder] :
-       {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
-        std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"TMPDIR", "tmp"}}) {
-    fs::create_directories(home / folder);
-    g_setenv(variable, (home / folder).c_str(), TRUE);
-  }
-  return home;
-}
-
 // Waits until every float's page has received the full previews it was promised.
 bool previewsArrived(AppDelegate& delegate, const std::vector<std::string>& ids) {
   return runUntil(
@@ -172,7 +160,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: float_bench <NativeUI folder>\n");
     return 2;
   }
-  const fs::path home = makeScratchHome();
+  const fs::path home = brindlet::bench::makeScratchHome("brindlet-float-bench", true);
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "float_bench needs a display\n");

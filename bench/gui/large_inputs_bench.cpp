@@ -66,6 +66,7 @@
 #include "support/ClipboardBench.h"
 #include "support/PhotoImage.h"
 #include "support/RunningBinary.h"
+#include "support/ScratchHome.h"
 #include "support/WindowWatch.h"
 
 namespace {
@@ -98,17 +99,9 @@ std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Private data, config and cache folders, set before GLib first reads them.
-fs::path makeScratchHome() {
-  gchar* made = g_dir_make_tmp("brindlet-large-bench-XXXXXX", nullptr);
-  fs::path home = made != nullptr ? made : "/tmp";
-  g_free(made);
-  for (const auto& [variable, folder] :
-       {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
-        std::pair{"XDG_CACHE_HOME", "cache"}}) {
-    fs::create_directories(home / folder);
-    g_setenv(variable, (home / folder).c_str(), TRUE);
-  }
+// A scratch home with a folder for the input pictures.
+fs::path makeHomeWithFiles() {
+  fs::path home = brindlet::bench::makeScratchHome("brindlet-large-bench");
   fs::create_directories(home / "files");
   return home;
 }
@@ -695,7 +688,7 @@ int main(int argc, char** argv) {
     return decodeOnce(argv[2]);
   }
   const std::string target = argv[2];
-  const fs::path home = makeScratchHome();
+  const fs::path home = makeHomeWithFiles();
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "large_inputs_bench needs a display\n");

@@ -32,6 +32,7 @@
 #include "ShellState.h"
 #include "UpdateChecker.h"
 #include "WebView.h"
+#include "support/ScratchHome.h"
 
 namespace {
 
@@ -46,18 +47,9 @@ double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Private data and config folders, set before GLib first reads them, with a default browser
-// that writes each link it is given to `launches`.
-fs::path makeScratchHome() {
-  gchar* made = g_dir_make_tmp("brindlet-posts-bench-XXXXXX", nullptr);
-  fs::path home = made != nullptr ? made : "/tmp";
-  g_free(made);
-  for (const auto& [variable, folder] :
-       {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
-        std::pair{"XDG_CACHE_HOME", "cache"}}) {
-    fs::create_directories(home / folder);
-    g_setenv(variable, (home / folder).c_str(), TRUE);
-  }
+// A scratch home whose default browser writes each link it is given to `launches`.
+fs::path makeHomeWithBrowser() {
+  const fs::path home = brindlet::bench::makeScratchHome("brindlet-posts-bench");
   const fs::path browser = home / "browser.sh";
   std::ofstream(browser) << "#!/bin/sh\necho \"$1\" >> '" << (home / "launches").string() << "'\n";
   fs::permissions(browser, fs::perms::owner_all);
@@ -140,7 +132,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: page_posts_bench <NativeUI folder>\n");
     return 2;
   }
-  const fs::path home = makeScratchHome();
+  const fs::path home = makeHomeWithBrowser();
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "page_posts_bench needs a display\n");

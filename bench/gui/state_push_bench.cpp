@@ -31,6 +31,7 @@
 #include "ScriptAnswer.h"
 #include "SessionStore.h"
 #include "Thumbnail.h"
+#include "support/ScratchHome.h"
 #include "support/ScreenshotImage.h"
 
 namespace {
@@ -247,20 +248,6 @@ void report(const char* title, const char* firstCarries, const Figures& figures)
       median(figures.repeatHandledMillis), figures.repeatBytes);
 }
 
-// Private data, config and cache folders, set before GLib first reads them.
-fs::path makeScratchHome() {
-  gchar* made = g_dir_make_tmp("brindlet-state-bench-XXXXXX", nullptr);
-  fs::path home = made != nullptr ? made : "/tmp";
-  g_free(made);
-  for (const auto& [variable, folder] :
-       {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
-        std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"TMPDIR", "tmp"}}) {
-    fs::create_directories(home / folder);
-    g_setenv(variable, (home / folder).c_str(), TRUE);
-  }
-  return home;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,7 +256,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int repeats = argc == 3 ? std::max(1, std::atoi(argv[2])) : 25;
-  const fs::path home = makeScratchHome();
+  const fs::path home = brindlet::bench::makeScratchHome("brindlet-state-bench", true);
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "state_push_bench needs a display\n");

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "ClipboardNotes.h"
 #include "FanDelegateFixture.h"
@@ -21,13 +19,6 @@ namespace brindlet::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contentsOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(PreferencesFallbackTest, OneWrongSettingFallsBackAloneAndTheSettingsPageSaysSo) {
   const fs::path file = fs::path(g_get_user_data_dir()) / "Brindlet" / "preferences.json";
@@ -48,7 +39,7 @@ TEST(PreferencesFallbackTest, OneWrongSettingFallsBackAloneAndTheSettingsPageSay
   const auto error = delegate->state().lastError();
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("Open at login (\"launchAtLogin\""), std::string::npos) << *error;
-  EXPECT_EQ(contentsOf(file), written);
+  EXPECT_EQ(readFile(file), written);
 
   SettingsWindow& settings = delegate->settings();
   settings.openSettings("preferences");
@@ -65,8 +56,8 @@ TEST(PreferencesFallbackTest, OneWrongSettingFallsBackAloneAndTheSettingsPageSay
 
   // The first save keeps the file as it was beside the new one; the error is settled.
   delegate->preferencesEditing().savePreferences(prefs, std::nullopt);
-  EXPECT_EQ(contentsOf(file.parent_path() / "preferences.unreadable.json"), written);
-  EXPECT_NE(contentsOf(file).find("\"launchAtLogin\" : false"), std::string::npos);
+  EXPECT_EQ(readFile(file.parent_path() / "preferences.unreadable.json"), written);
+  EXPECT_NE(readFile(file).find("\"launchAtLogin\" : false"), std::string::npos);
   EXPECT_FALSE(delegate->state().lastError());
 }
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,13 +21,6 @@ namespace brindlet {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contentsOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 AppPreferences defaults(bool collectImages) {
   AppPreferences prefs;
@@ -47,12 +39,7 @@ class PreferencesStoreTest : public ::testing::Test {
     testing::writeFile(url(), text);
   }
 
-  std::string readFile() const {
-    std::ifstream in(url(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string readFile() const { return testing::readFile(url()); }
 
   testing::TemporaryFolder scratch_{"brindlet-prefs"};
   const fs::path root_ = scratch_.path();
@@ -253,7 +240,7 @@ TEST_F(PreferencesStoreTest, SavingOverAFileNotReadInFullKeepsItBeside) {
   writeFile(partly);
   PreferencesStore store(url(), true);
   store.save(store.value());
-  EXPECT_EQ(contentsOf(kept), partly);
+  EXPECT_EQ(testing::readFile(kept), partly);
   EXPECT_NE(readFile().find("\"collectImages\" : false"), std::string::npos);
   // Read in full now: later saves keep nothing more.
   store.save(defaults(true));
@@ -263,13 +250,13 @@ TEST_F(PreferencesStoreTest, SavingOverAFileNotReadInFullKeepsItBeside) {
   // A second unreadable file gets a name of its own; a FIFO is kept as the FIFO it is.
   writeFile("not json");
   PreferencesStore(url(), true).save(defaults(true));
-  EXPECT_EQ(contentsOf(url().parent_path() / "preferences.unreadable-2.json"), "not json");
+  EXPECT_EQ(testing::readFile(url().parent_path() / "preferences.unreadable-2.json"), "not json");
   fs::remove(url());
   ASSERT_EQ(::mkfifo(url().c_str(), 0600), 0);
   PreferencesStore(url(), true).save(defaults(true));
   EXPECT_TRUE(fs::is_fifo(url().parent_path() / "preferences.unreadable-3.json"));
   EXPECT_TRUE(fs::is_regular_file(url()));
-  EXPECT_EQ(contentsOf(kept), partly);
+  EXPECT_EQ(testing::readFile(kept), partly);
 
   // A well-read file is replaced with no copy.
   PreferencesStore(url(), true).save(defaults(false));
