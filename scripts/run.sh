@@ -35,8 +35,7 @@ start_private_display() {
   workdir=$(mktemp -d "${TMPDIR:-/tmp}/brindlet-display.XXXXXX")
   start_xvfb "$workdir" 1920x1080x24 || exit 1
 
-  openbox >"$workdir/openbox.log" 2>&1 &
-  helpers+=($!)
+  start_window_manager "$workdir/openbox.log" || exit 1
   xcompmgr >"$workdir/xcompmgr.log" 2>&1 &
   helpers+=($!)
   "$build/bin/brindlet-trayhost" >"$workdir/trayhost.log" 2>&1 &

@@ -250,10 +250,16 @@ TEST_F(RealDesktopTest, TheIconOpensAnOpaquePopupAndASecondClickClosesIt) {
 }
 
 TEST_F(RealDesktopTest, WithTheTrayAtTheBottomThePopupOpensAboveTheIconAndClosesAgain) {
-  ASSERT_TRUE(testing::runCommand("xdotool search --name '^Tray$' windowmove 900 " +
-                                  std::to_string(screen.height() - 32)));
-  ASSERT_TRUE(
-      runUntil([&] { return icon() && icon()->y + icon()->height > screen.height() - 8; }, 5));
+  const auto atTheBottom = [&] {
+    return icon() && icon()->y + icon()->height > screen.height() - 8;
+  };
+  // xdotool's search fails when a window it looks at goes meanwhile: ask again.
+  for (int attempt = 0; attempt < 5 && !atTheBottom(); ++attempt) {
+    testing::runCommand("xdotool search --name '^Tray$' windowmove 900 " +
+                        std::to_string(screen.height() - 32));
+    runUntil(atTheBottom, 2);
+  }
+  ASSERT_TRUE(atTheBottom());
   spin(0.5);
   const Placed at = *icon();
   clickIcon();

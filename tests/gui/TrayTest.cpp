@@ -80,6 +80,29 @@ class TrayTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
   Rect visibleFrame() { return Screens::main()->visibleFrame; }
+  // Moves the test tray host's window to a root point and waits until the icon stands near it.
+  // xdotool's search fails when a window it looks at goes meanwhile (BadWindow), so the move is
+  // asked again until it has happened.
+  ::testing::AssertionResult moveTrayHost(Tray& tray, int x, int y) {
+    const std::string command =
+        "xdotool search --name '^Tray$' windowmove " + std::to_string(x) + " " + std::to_string(y);
+    const auto arrived = [&] {
+      const std::optional<Rect> frame = tray.statusItem()->frame();
+      if (!frame) {
+        return false;
+      }
+      const Rect root = Screens::rootCoordinates().toRoot(*frame);
+      return std::abs(root.minX() - x) < 80 && std::abs(root.minY() - y) < 80;
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      runCommand(command);
+      if (runUntil(arrived, 2)) {
+        spin(0.3);
+        return ::testing::AssertionSuccess();
+      }
+    }
+    return ::testing::AssertionFailure() << "the tray host never reached " << x << "," << y;
+  }
 
   void clickIcon() { clickIcon(tray()); }
   void clickIcon(Tray& tray) {
@@ -188,11 +211,7 @@ TEST_F(TrayTest, WithTheTrayAtTheBottomThePopupOpensAboveTheIconAndASecondClickC
   Tray& tray = app->tray();
   ASSERT_TRUE(runUntil([&] { return tray.statusItem() && tray.statusItem()->frame(); }, 10));
   const Rect screen = Screens::main()->frame;
-  runCommand("xdotool search --name '^Tray$' windowmove 900 " +
-             std::to_string(int(screen.height) - 32));
-  ASSERT_TRUE(runUntil([&] { return tray.statusItem()->frame()->minY() < 40; }, 5))
-      << tray.statusItem()->frame()->minY();
-  spin(0.3);
+  ASSERT_TRUE(moveTrayHost(tray, 900, int(screen.height) - 32));
   const Rect icon = *tray.statusItem()->frame();
 
   clickIcon(tray);
@@ -236,13 +255,12 @@ TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndHandsTheFocusBack) {
   ASSERT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10));
 
   const Rect vf = visibleFrame();
-  for (const char* x : {"0", "1240"}) {
-    runCommand(std::string("xdotool search --name '^Tray$' windowmove ") + x + " 0");
-    spin(0.5);
+  for (const int x : {0, 1240}) {
+    ASSERT_TRUE(moveTrayHost(tray(), x, 0));
     tray().toggleTray();
     ASSERT_TRUE(trayOpen());
     const Rect popup = *tray().popupFrame();
-    if (std::string(x) == "0") {
+    if (x == 0) {
       EXPECT_NEAR(popup.minX(), vf.minX() + 6, 1);
     } else {
       EXPECT_NEAR(popup.maxX(), vf.maxX() - 6, 1) << tray().statusItem()->frame()->x;

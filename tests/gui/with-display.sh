@@ -36,20 +36,12 @@ dbus-update-activation-environment DISPLAY XAUTHORITY XDG_RUNTIME_DIR
 # bus launched for every test would only slow the start of each GTK program.
 export NO_AT_BRIDGE=1
 
-openbox --sm-disable >/dev/null 2>&1 &
-helpers+=($!)
+# Before the first window, so every window is managed.
+start_window_manager "$workdir/openbox.log"
 if [[ "${BRINDLET_COMPOSITOR:-0}" == "1" ]]; then
   xcompmgr >/dev/null 2>&1 &
   helpers+=($!)
 fi
-
-# Wait until the window manager owns the screen, so the first windows are managed.
-for _ in $(seq 1 50); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    break
-  fi
-  sleep 0.1
-done
 
 status=0
 "$@" || status=$?
