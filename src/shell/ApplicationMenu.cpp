@@ -40,9 +40,7 @@ void ApplicationMenu::registerActions(Application& application) {
 }
 
 void ApplicationMenu::rebuild() {
-  const MenuLabel label = [this](std::string_view english, std::string_view chinese) {
-    return presentation_.label(english, chinese);
-  };
+  const MenuLabel label = presentation_.menuLabel();
   MainMenuEntry application{"Kestrap", {}, {}, {}};
   for (const auto& item : choices_.applicationMenu()) {
     application.submenu.push_back(

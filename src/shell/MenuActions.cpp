@@ -26,12 +26,6 @@ MenuActions::MenuActions(PreferencesEditing& editing, Bridge& bridge, const Stor
       windows_(windows),
       steps_(steps) {}
 
-MenuLabel MenuActions::label() const {
-  return [this](std::string_view english, std::string_view chinese) {
-    return presentation_.label(english, chinese);
-  };
-}
-
 bool MenuActions::collectImages() const {
   return stores_.preferences() != nullptr && stores_.preferences()->value().collectImages;
 }
@@ -90,18 +84,18 @@ void MenuActions::showNotes() {
 }
 
 std::vector<MenuItem> MenuActions::applicationMenu() const {
-  return controlsMenu(false, true, collectImages(), state_.pinned(), label());
+  return controlsMenu(false, true, collectImages(), state_.pinned(), presentation_.menuLabel());
 }
 
 std::optional<std::vector<MenuItem>> MenuActions::applicationDockMenu() const {
   if (stores_.preferences() == nullptr) {
     return std::nullopt;
   }
-  return controlsMenu(true, false, collectImages(), state_.pinned(), label());
+  return controlsMenu(true, false, collectImages(), state_.pinned(), presentation_.menuLabel());
 }
 
 std::vector<MenuItem> MenuActions::statusItemMenu() const {
-  return controlsMenu(true, true, collectImages(), state_.pinned(), label());
+  return controlsMenu(true, true, collectImages(), state_.pinned(), presentation_.menuLabel());
 }
 
 void MenuActions::applicationShouldHandleReopen() {

@@ -52,8 +52,6 @@ class MenuActions : public MenuChoices {
 
  private:
   bool collectImages() const;
-  // The menus' texts in the locale in force.
-  MenuLabel label() const;
 
   PreferencesEditing& editing_;
   Bridge& bridge_;

@@ -22,6 +22,12 @@ const std::vector<std::string>& Presentation::locales() const {
   return supportedLocales();
 }
 
+MenuLabel Presentation::menuLabel() const {
+  return [this](std::string_view english, std::string_view chinese) {
+    return label(english, chinese);
+  };
+}
+
 std::string Presentation::label(std::string_view english, std::string_view chinese) const {
   return brindlet::label(menuCopy_, state_.locale(), std::string(english), std::string(chinese));
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ControlsMenu.h"
 #include "MenuCopy.h"
 
 namespace brindlet {
@@ -29,6 +30,8 @@ class Presentation {
 
   // A native text in the current locale.
   std::string label(std::string_view english, std::string_view chinese) const;
+  // label() as the menus' builders take it.
+  MenuLabel menuLabel() const;
   std::string localizedError(const std::exception& error) const;
 
  private:
