@@ -195,7 +195,8 @@ trap 'rm -f "$output"' EXIT
 echo
 echo "== Summary (ratio: Brindlet / baseline; the baseline is a bare WebKitGTK window unless named)"
 awk -F'|' '/^TABLE\|/ {
-    numeric = ($3 ~ /^-?[0-9.]+$/) && ($4 ~ /^-?[0-9.]+$/) && ($4 + 0 != 0)
+    # A negative figure or "not measured" was not measured: no ratio is built on it.
+    numeric = ($3 ~ /^[0-9.]+$/) && ($4 ~ /^[0-9.]+$/) && ($4 + 0 != 0)
     ratio = numeric ? sprintf("%.2f", $3 / $4) : "-"
     rows[++n] = $2; a[n] = $3; b[n] = $4; r[n] = ratio
     if (length($2) > width) width = length($2)

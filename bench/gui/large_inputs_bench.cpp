@@ -76,8 +76,10 @@ using brindlet::AppDelegate;
 using brindlet::InboxItem;
 using brindlet::WebView;
 using brindlet::bench::ClipboardOwner;
+using brindlet::bench::figure;
 using brindlet::bench::StallMeter;
 using brindlet::testing::median;
+using brindlet::testing::medianOfMeasured;
 using brindlet::testing::resetResidentHighWater;
 using brindlet::testing::runUntil;
 using brindlet::testing::spin;
@@ -192,9 +194,12 @@ int decodeOnce(const fs::path& picture) {
 
 // The transfer alone: another client (xclip) reading the picture off the clipboard while xclip
 // owns it, in milliseconds.
+// Negative when xclip never took the clipboard or the read failed: not measured.
 double transferMs(const fs::path& picture) {
   ClipboardOwner owner(picture.string(), "image/png");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // xclip takes the clipboard
+  if (!owner.waitUntilOwning(60)) {
+    return -1;
+  }
   const char* argv[] = {"/bin/sh", "-c",
                         "xclip -o -selection clipboard -t image/png > /dev/null 2>&1", nullptr};
   const auto started = Clock::now();
@@ -248,12 +253,6 @@ struct Intake {
   bool samePicture = false;
 };
 
-// The CLIPBOARD selection's owner, asked of the X server.
-unsigned long clipboardOwner() {
-  Display* display = gdk_x11_get_default_xdisplay();
-  return XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
-}
-
 Intake copyInto(brindlet::bench::RunningBinary& app, const fs::path& picture, bool pinged) {
   Intake intake;
   // A picture copied again gets a new file while the older copy's goes: a new note is a new
@@ -268,14 +267,14 @@ Intake copyInto(brindlet::bench::RunningBinary& app, const fs::path& picture, bo
   if (pinged) {
     pinger.emplace();
   }
-  const unsigned long ownerBefore = clipboardOwner();
+  const unsigned long ownerBefore = brindlet::bench::selectionOwner("CLIPBOARD");
   const auto spawned = Clock::now();
   {
     ClipboardOwner owner(picture.string(), "image/png");
     std::optional<Clock::time_point> copied;
     const auto deadline = spawned + std::chrono::seconds(120);
     while (!std::ranges::any_of(app.notes(), isNew) && Clock::now() < deadline) {
-      if (!copied && clipboardOwner() != ownerBefore) {
+      if (!copied && brindlet::bench::selectionOwner("CLIPBOARD") != ownerBefore) {
         copied = Clock::now();
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -315,13 +314,16 @@ int copy(const std::string& self, const std::string& binary, int runs, const fs:
     decodes.push_back(floor.ms);
     decodePeaks.push_back(floor.peakMiB);
   }
-  const double floorMs = median(transfers) + median(decodes);
+  // Only what was measured counts: a failed transfer never becomes a floor.
+  const double transfer = medianOfMeasured(transfers);
+  const double decode = medianOfMeasured(decodes);
+  const double floorMs = transfer >= 0 && decode >= 0 ? transfer + decode : -1;
   const auto hugeFloor = decodeFloor(self, huge);
   std::printf(
       "4700x4700 RGBA noise PNG, %.1f MB, copied by xclip, %d runs; floor: the transfer to "
-      "another client %.0f ms + one gdk-pixbuf decode %.0f ms (%.0f MiB)\n",
-      double(fs::file_size(noise[0])) / 1e6, runs, median(transfers), median(decodes),
-      median(decodePeaks));
+      "another client %s ms + one gdk-pixbuf decode %s ms (%s MiB)\n",
+      double(fs::file_size(noise[0])) / 1e6, runs, figure(transfer).c_str(), figure(decode).c_str(),
+      figure(medianOfMeasured(decodePeaks)).c_str());
 
   brindlet::bench::RunningBinary app(binary, home / "app");
   if (!app.waitUntilRunning(60, 3)) {
@@ -361,12 +363,12 @@ int copy(const std::string& self, const std::string& binary, int runs, const fs:
 
   std::printf(
       "TABLE|88 MB copied picture, real binary: note after, ms (baseline: the floor, "
-      "transfer + one decode)|%.0f|%.0f\n",
-      median(notesMs), floorMs);
+      "transfer + one decode)|%.0f|%s\n",
+      median(notesMs), figure(floorMs).c_str());
   std::printf(
       "TABLE|88 MB copied picture, real binary: peak resident above rest, MiB (baseline: "
-      "one decode)|%.0f|%.0f\n",
-      median(peaks), median(decodePeaks));
+      "one decode)|%.0f|%s\n",
+      median(peaks), figure(medianOfMeasured(decodePeaks)).c_str());
   std::printf(
       "TABLE|88 MB copied picture, real binary: longest main-loop answer meanwhile, ms "
       "(worst run)|%.1f|-\n",
@@ -377,8 +379,8 @@ int copy(const std::string& self, const std::string& binary, int runs, const fs:
   if (hugeIntake.noteMs >= 0) {
     std::printf(
         "TABLE|16000x16000 copied picture, real binary: peak resident above rest, MiB "
-        "(baseline: one decode)|%.0f|%.0f\n",
-        hugeIntake.peakAboveMiB, hugeFloor.peakMiB);
+        "(baseline: one decode)|%.0f|%s\n",
+        hugeIntake.peakAboveMiB, figure(hugeFloor.peakMiB).c_str());
   }
   return hugeIntake.noteMs >= 0 ? 0 : 1;
 }

@@ -65,7 +65,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using brindlet::bench::ClipboardOwner;
+using brindlet::bench::figure;
 using brindlet::testing::median;
+using brindlet::testing::medianOfMeasured;
 using brindlet::testing::runUntil;
 using brindlet::testing::spin;
 using Clock = std::chrono::steady_clock;
@@ -151,28 +153,16 @@ struct Floor {
   double ms() const { return transferMs + decodeMs; }
 };
 
-// xclip owning the PRIMARY selection with the picture: the same transfer as from the clipboard,
-// which the application leaves alone.
-class PrimaryOwner {
- public:
-  explicit PrimaryOwner(const fs::path& picture) {
-    const char* argv[] = {"xclip",     "-quiet", "-selection",    "primary", "-t",
-                          "image/png", "-i",     picture.c_str(), nullptr};
-    auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                             G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
-    g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, flags, nullptr, nullptr, &pid_,
-                  nullptr);
+// A run's floor as the report says it: its parts and its ratio, or that it was not measured.
+std::string floorText(const Floor& floor, double noteMs) {
+  if (floor.decodeMs < 0 || floor.transferMs < 0) {
+    return "not measured";
   }
-  ~PrimaryOwner() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  GPid pid_ = 0;
-};
+  char text[128];
+  std::snprintf(text, sizeof text, "read %.0f + decode %.0f = %.0f ms; %.2f x", floor.transferMs,
+                floor.decodeMs, floor.ms(), noteMs / floor.ms());
+  return text;
+}
 
 // One sample of the floor, taken right before a run so that both see the same machine: our
 // selection read of the picture alone, and one decode of its bytes in a process of its own.
@@ -182,8 +172,12 @@ Floor floorSample(const std::string& self, const fs::path& picture) {
                   &floor.decodeMs, &floor.decodeMB) != 2) {
     return {};
   }
-  PrimaryOwner owner(picture);
-  spin(0.3);  // xclip has read its file and owns the selection
+  // xclip owning PRIMARY with the picture: the same transfer as from the clipboard, which the
+  // application leaves alone. Timed from the moment the X server names it the owner.
+  ClipboardOwner owner(picture.string(), "image/png", "primary");
+  if (!owner.waitUntilOwning(60)) {
+    return {};
+  }
   brindlet::SelectionRequest request;
   request.displayName = gdk_display_get_name(gdk_display_get_default());
   request.selection = "PRIMARY";
@@ -410,11 +404,12 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
     }
     const fs::path sessions = home / "app" / "data" / "Brindlet" / "Sessions";
     for (int run = 0; run < runs && status == 0; ++run) {
+      // A floor that could not be measured leaves this run without one; the note's figures
+      // still count.
       const Floor floor = floorSample(self, picture);
-      if (floor.decodeMs < 0 || floor.transferMs < 0) {
+      const bool floorMeasured = floor.decodeMs >= 0 && floor.transferMs >= 0;
+      if (!floorMeasured) {
         std::fprintf(stderr, "run %d: the floor could not be measured\n", run + 1);
-        status = 1;
-        break;
       }
       spin(1.0);
       std::ofstream("/proc/" + std::to_string(app.pid()) + "/clear_refs") << "5";
@@ -433,21 +428,22 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
       }
       smallArrivalStalls.push_back(small.arrivalStallMs);
       notes.push_back(timed.noteMs);
-      floors.push_back(floor.ms());
-      ratios.push_back(notes.back() / floor.ms());
+      if (floorMeasured) {
+        floors.push_back(floor.ms());
+        ratios.push_back(notes.back() / floor.ms());
+        decodePeaks.push_back(floor.decodeMB);
+      }
       peaks.push_back(peak);
-      decodePeaks.push_back(floor.decodeMB);
       stalls.push_back(big.stallMs);
       arrivalStalls.push_back(big.arrivalStallMs);
       std::printf(
-          "  run %d: note %.0f ms after xclip took the clipboard (floor: read %.0f + decode %.0f "
-          "= %.0f ms; %.2f x); resident %.0f MB before, high-water %.0f MB (a decode alone: "
-          "%.0f MB); copied again, pinged: longest main-loop answer %.1f ms (at rest before: %.1f "
-          "ms, in the second "
-          "after the note: %.1f ms, after a 64x64 picture's: %.1f ms)\n",
-          run + 1, notes.back(), floor.transferMs, floor.decodeMs, floor.ms(), ratios.back(),
-          before, peak, floor.decodeMB, big.stallMs, big.restMs, big.arrivalStallMs,
-          small.arrivalStallMs);
+          "  run %d: note %.0f ms after xclip took the clipboard (floor: %s); resident %.0f MB "
+          "before, high-water %.0f MB (a decode alone: %s MB); copied again, pinged: longest "
+          "main-loop answer %.1f ms (at rest before: %.1f ms, in the second after the note: %.1f "
+          "ms, after a 64x64 picture's: %.1f ms)\n",
+          run + 1, notes.back(), floorText(floor, notes.back()).c_str(), before, peak,
+          figure(floorMeasured ? floor.decodeMB : -1).c_str(), big.stallMs, big.restMs,
+          big.arrivalStallMs, small.arrivalStallMs);
     }
   }
   std::error_code ignored;
@@ -456,20 +452,21 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
     return status;
   }
   std::printf(
-      "  median: note after %.0f ms, %.2f x its floor (median of the runs' ratios); high-water "
-      "%.0f MB, %.2f x a decode; longest main-loop answer %.1f ms (worst run %.1f ms; in the "
-      "second after the note %.1f ms, after a 64x64 picture's %.1f ms)\n",
-      median(notes), median(ratios), median(peaks), median(peaks) / median(decodePeaks),
+      "  median: note after %.0f ms, %s x its floor (median of the measured runs' ratios); "
+      "high-water %.0f MB; longest main-loop answer %.1f ms (worst run %.1f ms; in the second "
+      "after the note %.1f ms, after a 64x64 picture's %.1f ms); floors measured in %zu of %zu "
+      "runs\n",
+      median(notes), figure(medianOfMeasured(ratios), "%.2f").c_str(), median(peaks),
       median(stalls), *std::ranges::max_element(stalls), median(arrivalStalls),
-      median(smallArrivalStalls));
+      median(smallArrivalStalls), floors.size(), notes.size());
   std::printf(
       "TABLE|88 MB copied picture becomes a note (real binary), ms (baseline: selection read + "
-      "one gdk-pixbuf decode)|%.0f|%.0f\n",
-      median(notes), median(floors));
+      "one gdk-pixbuf decode)|%.0f|%s\n",
+      median(notes), figure(medianOfMeasured(floors)).c_str());
   std::printf(
       "TABLE|88 MB copied picture: main process high-water mark (real binary), MB (baseline: a "
-      "process decoding its bytes once)|%.0f|%.0f\n",
-      median(peaks), median(decodePeaks));
+      "process decoding its bytes once)|%.0f|%s\n",
+      median(peaks), figure(medianOfMeasured(decodePeaks)).c_str());
   std::printf(
       "TABLE|88 MB copied picture: longest main-loop answer from the copy to 1 s after the note "
       "(real binary), ms (baseline: the second after a 64x64 picture's note)|%.1f|%.1f\n",

@@ -3,6 +3,7 @@
 // The median of benchmark figures.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace brindlet::testing {
@@ -15,6 +16,12 @@ inline double median(std::vector<double> values) {
   std::ranges::sort(values);
   const auto middle = values.size() / 2;
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The median of the figures that were measured (negative ones were not); -1 when none was.
+inline double medianOfMeasured(std::vector<double> values) {
+  std::erase_if(values, [](double value) { return value < 0; });
+  return values.empty() ? -1 : median(std::move(values));
 }
 
 }  // namespace brindlet::testing
