@@ -28,11 +28,13 @@
     return node;
   }
 
+  // Letters and digits read the same everywhere; the space bar has a name in each language.
   function display(shortcut) {
     if (!shortcut) {
       return '';
     }
-    const key = String(shortcut.key).replace(/^Key/, '').replace(/^Digit/, '');
+    const key = shortcut.key === 'Space' ? BrindletTexts.word('keySpace')
+      : String(shortcut.key).replace(/^Key/, '').replace(/^Digit/, '');
     return (shortcut.control ? '⌃' : '') + (shortcut.alt ? '⌥' : '') +
       (shortcut.shift ? '⇧' : '') + (shortcut.meta ? '⌘' : '') + key;
   }

@@ -16,7 +16,7 @@
       shortcuts: 'Shortcuts', collectSelectedText: 'Collect selected text', showNotes: 'Show notes',
       pressKeys: 'Press keys…', inUse: 'In use', updates: 'Updates',
       checkForUpdates: 'Check for updates', updateAvailable: 'New version {version} available',
-      upToDate: 'Up to date ({version})', minimize: 'Minimize',
+      upToDate: 'Up to date ({version})', minimize: 'Minimize', keySpace: 'Space',
     },
     'zh-Hans': {
       settings: '设置…', collectImages: '收集复制的图片', pinNotes: '固定便签', quit: '退出 Brindlet',
@@ -30,7 +30,7 @@
       shortcuts: '快捷键', collectSelectedText: '收取选中的文字', showNotes: '展开便签',
       pressKeys: '请按下按键…', inUse: '已被占用', updates: '更新',
       checkForUpdates: '检查更新', updateAvailable: '有新版本 {version}',
-      upToDate: '已是最新版本（{version}）', minimize: '最小化',
+      upToDate: '已是最新版本（{version}）', minimize: '最小化', keySpace: '空格',
     },
     'zh-Hant': {
       settings: '設定…', collectImages: '收集複製的圖片', pinNotes: '固定便籤', quit: '結束 Brindlet',
@@ -44,7 +44,7 @@
       shortcuts: '快速鍵', collectSelectedText: '收取選取的文字', showNotes: '展開便籤',
       pressKeys: '請按下按鍵…', inUse: '已被佔用', updates: '更新',
       checkForUpdates: '檢查更新', updateAvailable: '有新版本 {version}',
-      upToDate: '已是最新版本（{version}）', minimize: '最小化',
+      upToDate: '已是最新版本（{version}）', minimize: '最小化', keySpace: '空白鍵',
     },
     'ja': {
       settings: '設定…', collectImages: 'コピーした画像を集める', pinNotes: 'メモを固定', quit: 'Brindlet を終了',
@@ -58,7 +58,7 @@
       shortcuts: 'ショートカット', collectSelectedText: '選択したテキストを取り込む', showNotes: 'メモを表示',
       pressKeys: 'キーを押してください…', inUse: '使用中', updates: 'アップデート',
       checkForUpdates: 'アップデートを確認', updateAvailable: '新しいバージョン {version} があります',
-      upToDate: '最新です（{version}）', minimize: 'しまう',
+      upToDate: '最新です（{version}）', minimize: 'しまう', keySpace: 'Space',
     },
     'ko': {
       settings: '설정…', collectImages: '복사한 이미지 모으기', pinNotes: '메모 고정', quit: 'Brindlet 종료',
@@ -72,7 +72,7 @@
       shortcuts: '단축키', collectSelectedText: '선택한 텍스트 수집', showNotes: '메모 펼치기',
       pressKeys: '키를 누르세요…', inUse: '사용 중', updates: '업데이트',
       checkForUpdates: '업데이트 확인', updateAvailable: '새 버전 {version} 사용 가능',
-      upToDate: '최신 버전입니다 ({version})', minimize: '최소화',
+      upToDate: '최신 버전입니다 ({version})', minimize: '최소화', keySpace: 'Space',
     },
     'es': {
       settings: 'Ajustes…', collectImages: 'Recoger imágenes copiadas', pinNotes: 'Fijar notas', quit: 'Salir de Brindlet',
@@ -87,7 +87,7 @@
       showNotes: 'Mostrar notas', pressKeys: 'Pulsa las teclas…', inUse: 'En uso',
       updates: 'Actualizaciones', checkForUpdates: 'Buscar actualizaciones',
       updateAvailable: 'Nueva versión {version} disponible', upToDate: 'Al día ({version})',
-      minimize: 'Minimizar',
+      minimize: 'Minimizar', keySpace: 'Espacio',
     },
   };
 

@@ -35,6 +35,7 @@ SystemError errnoError(int code, const std::string& action, const std::filesyste
 class Descriptor {
  public:
   explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() {
@@ -95,20 +96,40 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The sessions root itself, never through a link: the purge deletes what it finds there, and a
+// link would let it delete UUID-named folders in whatever folder the link points at.
+Descriptor openRoot(const std::filesystem::path& root) {
+  Descriptor folder(::open(root.c_str(), kOpenFolder));
+  if (folder) {
+    return folder;
+  }
+  const int code = errno;
+  struct stat entry {};
+  if (code == ELOOP || (::lstat(root.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))) {
+    throw SystemError(g_quark_to_string(G_FILE_ERROR), G_FILE_ERROR_LOOP,
+                      "Could not use the folder “" + root.string() +
+                          "”: it is a symbolic link, and notes are kept only in a folder of "
+                          "Brindlet's own");
+  }
+  throw errnoError(code, "Could not list the folder", root);
+}
+
 }  // namespace
 
 HeldSessionFolder HeldSessionFolder::create(const std::filesystem::path& root) {
+  const Descriptor rootFolder = openRoot(root);
   int lastError = EEXIST;
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-    const auto path = root / newUUID();
-    if (::mkdir(path.c_str(), kFolderMode) != 0) {
+    const std::string name = newUUID();
+    const auto path = root / name;
+    if (::mkdirat(rootFolder.get(), name.c_str(), kFolderMode) != 0) {
       lastError = errno;
       if (lastError == EEXIST) {
         continue;
       }
       throw errnoError(lastError, "Could not create the folder", path);
     }
-    Descriptor folder(::open(path.c_str(), kOpenFolder));
+    Descriptor folder(::openat(rootFolder.get(), name.c_str(), kOpenFolder));
     if (!folder) {
       lastError = errno;
       continue;
@@ -122,7 +143,8 @@ HeldSessionFolder HeldSessionFolder::create(const std::filesystem::path& root) {
     }
     struct stat held {};
     struct stat named {};
-    if (::fstat(folder.get(), &held) != 0 || ::lstat(path.c_str(), &named) != 0 ||
+    if (::fstat(folder.get(), &held) != 0 ||
+        ::fstatat(rootFolder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         !sameFile(held, named)) {
       lastError = ENOENT;  // purged before the lock was ours
       continue;
@@ -156,10 +178,7 @@ HeldSessionFolder::~HeldSessionFolder() {
 }
 
 void purgeUnheldSessionFolders(const std::filesystem::path& root) {
-  Descriptor rootFolder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
-  if (!rootFolder) {
-    throw errnoError(errno, "Could not list the folder", root);
-  }
+  const Descriptor rootFolder = openRoot(root);
   for (const auto& name : namesIn(rootFolder.get())) {
     if (!isUUID(name)) {
       continue;

@@ -11,7 +11,7 @@ namespace brindlet {
 class HeldSessionFolder {
  public:
   // Makes a new UUID-named folder under `root` (which must exist) and holds it. Throws
-  // SystemError when no folder can be made there.
+  // SystemError when no folder can be made there, or `root` is a symbolic link.
   static HeldSessionFolder create(const std::filesystem::path& root);
 
   HeldSessionFolder() = default;
@@ -31,7 +31,8 @@ class HeldSessionFolder {
 
 // Deletes the UUID-named folders under `root` that no copy holds; a folder whose lock cannot
 // be taken (held, or a file system without locks) stays. Links are never followed: a link is
-// deleted as a link, never what it points at. Throws SystemError when `root` cannot be listed.
+// deleted as a link, never what it points at. Throws SystemError when `root` cannot be listed
+// or is itself a symbolic link (nothing is deleted then).
 void purgeUnheldSessionFolders(const std::filesystem::path& root);
 
 // Deletes the folder and everything in it without following links; failures are ignored.

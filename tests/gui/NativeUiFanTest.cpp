@@ -386,6 +386,60 @@ TEST_F(NativeUiFanTest, APointerOpensThePreviewOfAnyCard) {
             json({"hidden", "hidden"}));
 }
 
+// Turned cards lift one top corner above the front card's top: nothing of them (nor of the blur
+// the native side lays under them) may show above the reading surface.
+TEST_F(NativeUiFanTest, NoCardRisesAboveTheReadingSurface) {
+  json items = json::array();
+  for (char id = 'A'; id <= 'G'; ++id) {
+    items.push_back(textNote(std::string(1, id), std::string("note ") + id));
+  }
+  push(state(items, true));
+  settle();
+  eval(
+      "document.querySelector('[data-focus=true]').dispatchEvent(new KeyboardEvent('keydown',"
+      "{key:' ',code:'Space',bubbles:true}))");
+  ASSERT_TRUE(runUntil(
+      [&] { return idsOf(postsOf("surfaces").back()["surfaces"]).count("__preview"); }, 2));
+  settle();
+  const json surfaces = postsOf("surfaces").back()["surfaces"];
+  json sheet;
+  for (const json& surface : surfaces) {
+    if (surface["id"] == "__preview") {
+      sheet = surface;
+    }
+  }
+  ASSERT_FALSE(sheet.is_null());
+  const double top = sheet["y"].get<double>() - sheet["height"].get<double>() / 2;
+  const double left = sheet["x"].get<double>() - sheet["width"].get<double>() / 2;
+  const double right = left + sheet["width"].get<double>();
+  int cards = 0;
+  for (const json& surface : surfaces) {
+    if (surface["id"] == "__preview") {
+      continue;
+    }
+    ++cards;
+    const double turn = surface["angle"].get<double>() * M_PI / 180;
+    for (const double u : {-0.5, 0.5}) {
+      for (const double v : {-0.5, 0.5}) {
+        const double dx = u * surface["width"].get<double>();
+        const double dy = v * surface["height"].get<double>();
+        const double x = surface["x"].get<double>() + dx * std::cos(turn) - dy * std::sin(turn);
+        const double y = surface["y"].get<double>() + dx * std::sin(turn) + dy * std::cos(turn);
+        if (x > left && x < right) {
+          EXPECT_GE(y, top) << surface.dump() << " rises above the surface at " << top;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cards, 7);
+  // The page draws the cards where it reports them: none of their pixels lie above it either.
+  EXPECT_EQ(eval("(() => { const s = document.querySelector('[data-native-region=__preview]')"
+                 ".getBoundingClientRect(); return [...document.querySelectorAll('[data-note]')]"
+                 ".filter(c => { const r = c.getBoundingClientRect();"
+                 " return r.right > s.left && r.left < s.right && r.top < s.top; }).length; })()"),
+            0);
+}
+
 // The preview is where text is read and picked: its selected text drags out as text.
 TEST_F(NativeUiFanTest, TextSelectedInThePreviewDragsOutAsText) {
   push(state(kThreeNotes, true));

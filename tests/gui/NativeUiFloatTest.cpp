@@ -127,6 +127,24 @@ TEST_F(NativeUiFloatTest, EveryControlPostsWithTheNotesId) {
   EXPECT_EQ(posts.size(), before);
 }
 
+// The narrowest float (a small picture's) has a bar of five buttons and the opacity slider: the
+// slider yields its room to a long title first, and keeps it beside a short one.
+TEST_F(NativeUiFloatTest, TheTitleTakesTheBarsRoomBeforeTheSlider) {
+  panel.setFrame(Rect{100, 100, 240, 192});
+  ASSERT_TRUE(runUntil([&] { return eval("innerWidth") == 240; }, 5));
+  const std::string widths =
+      "[...document.querySelectorAll('.native-float-title, .native-float-opacity')]"
+      ".map(e => Math.round(e.getBoundingClientRect().width))";
+  receive(floatNote({{"id", "i1"},
+                     {"kind", "image"},
+                     {"title", "interesting picture of a cat"},
+                     {"preview", kPixel}}));
+  // 240 less the bar's padding (16), five buttons (110), six gaps (24) and the shortest slider.
+  EXPECT_EQ(eval(widths), json({66, 24}));
+  receive(floatNote({{"id", "i1"}, {"kind", "image"}, {"title", "Shot"}, {"preview", kPixel}}));
+  EXPECT_EQ(eval(widths)[1], 56);
+}
+
 TEST_F(NativeUiFloatTest, ShowsWhatRecognitionFound) {
   receive(floatNote({{"id", "i1"}, {"kind", "image"}, {"title", "Shot"}, {"preview", kPixel}}));
   const std::string shown =

@@ -161,15 +161,23 @@ TEST_F(NativeUiSettingsTest, ThePageAndItsTitleFollowTheLanguage) {
       " document.querySelector('.native-section-title').textContent,"
       " document.querySelector('[role=switch]').getAttribute('aria-label'),"
       " document.querySelector('[data-shortcut-row=text] .native-row-label').textContent,"
-      " document.querySelector('[data-update-row] button').textContent]";
+      " document.querySelector('[data-update-row] button').textContent,"
+      " document.querySelector('[data-shortcut-row=open] button').textContent"
+      "   .replace(/^[⌃⌥⇧⌘]+/, '')]";
   const auto title = [&] {
     return std::string(
         gtk_window_get_title(GTK_WINDOW(panelWindow(*harness->delegate().settings().panel()))));
   };
-  const Json spanish = {"Ajustes", "General", "Recoger imágenes copiadas",
-                        "Recoger el texto seleccionado", "Buscar actualizaciones"};
-  const Json english = {"Settings", "General", "Collect copied images", "Collect selected text",
-                        "Check for updates"};
+  // The open shortcut's key, the space bar, is named in the page's language.
+  const Json spanish = {"Ajustes",
+                        "General",
+                        "Recoger imágenes copiadas",
+                        "Recoger el texto seleccionado",
+                        "Buscar actualizaciones",
+                        "Espacio"};
+  const Json english = {
+      "Settings",          "General", "Collect copied images", "Collect selected text",
+      "Check for updates", "Space"};
   struct Step {
     std::string locale;
     Json page;
@@ -190,6 +198,14 @@ TEST_F(NativeUiSettingsTest, ThePageAndItsTitleFollowTheLanguage) {
     EXPECT_TRUE(runUntil([&] { return harness->evaluate(*view, words) == step.page; }, 3))
         << harness->evaluate(*view, words);
     EXPECT_EQ(title(), step.title);
+  }
+  const std::string openKey =
+      "document.querySelector('[data-shortcut-row=open] button').textContent"
+      ".replace(/^[⌃⌥⇧⌘]+/, '')";
+  for (const auto& [locale, key] : {std::pair{"zh-Hans", "空格"}, std::pair{"ja", "Space"}}) {
+    choose(*view, locale);
+    EXPECT_TRUE(runUntil([&] { return harness->evaluate(*view, openKey) == key; }, 3))
+        << locale << ": " << harness->evaluate(*view, openKey);
   }
 
   choose(*view, "es");

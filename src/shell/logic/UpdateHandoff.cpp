@@ -1,6 +1,9 @@
 #include "UpdateHandoff.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <compare>
 #include <exception>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -36,15 +39,44 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
 // The manifest names a few dozen notes at most.
 constexpr JsonLimits kManifestLimits{64 * 1024, 8};
 
+// What is left of the bytes the import may still read while it looks for the notes to keep.
+struct ReadBudget {
+  std::uintmax_t left;
+  std::uintmax_t total;
+};
+
+// A file that would take the reads past the budget is refused like one that cannot be read.
+SystemError overBudget(const std::filesystem::path& file, std::uintmax_t total) {
+  return fileReadError(
+      file, {FileFailure::Kind::tooLarge, "the update hand-off's notes come to more than " +
+                                              std::to_string(total) + " bytes in all"});
+}
+
 // A note file's bytes. Only regular files are read, so a FIFO or device named like a note never
-// blocks the start-up; a file over `maxBytes` is refused with `tooLarge`, unread.
+// blocks the start-up; a file over `maxBytes` is refused with `tooLarge`, unread, and one over
+// what is left of `budget` with the budget's error, unread.
 std::string readNoteFile(const std::filesystem::path& file, std::size_t maxBytes,
-                         const StoreError& tooLarge) {
-  BoundedFile read = readBoundedFile(file, maxBytes);
+                         const StoreError& tooLarge, ReadBudget* budget) {
+  std::uintmax_t cap = maxBytes;
+  if (budget != nullptr && budget->left < cap) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        std::uintmax_t(info.st_size) <= maxBytes && std::uintmax_t(info.st_size) > budget->left) {
+      throw overBudget(file, budget->total);
+    }
+    cap = budget->left;
+  }
+  BoundedFile read = readBoundedFile(file, static_cast<std::size_t>(cap));
   if (read.bytes) {
+    if (budget != nullptr) {
+      budget->left -= read.bytes->size();
+    }
     return std::move(*read.bytes);
   }
   if (read.failure == BoundedFile::Failure::tooLarge) {
+    if (cap < maxBytes) {
+      throw overBudget(file, budget->total);
+    }
     throw tooLarge;
   }
   throw fileReadError(file, {read.failure, read.reason});
@@ -98,11 +130,12 @@ NoteFile noteFile(const std::filesystem::path& folder, const std::string& name) 
 }
 
 // The file's bytes, refused as the import refuses them before the store sees them.
-std::string readNote(const NoteFile& note) {
+std::string readNote(const NoteFile& note, ReadBudget* budget = nullptr) {
   if (!note.text) {
-    return readNoteFile(note.path, kMaxImageBytes, StoreError::invalidImage());
+    return readNoteFile(note.path, kMaxImageBytes, StoreError::invalidImage(), budget);
   }
-  auto text = readNoteFile(note.path, SessionStore::maxTextBytes, StoreError::invalidText());
+  auto text =
+      readNoteFile(note.path, SessionStore::maxTextBytes, StoreError::invalidText(), budget);
   if (!isValidUTF8(text)) {
     throw DecodingError::dataCorrupted("The file " + note.name + " is not UTF-8 text.");
   }
@@ -129,34 +162,57 @@ struct ImportPlan {
   bool stopped = false;
 };
 
+// The file a name leads to: names and hard links that reach one file are one file.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    return std::nullopt;
+  }
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
 // The notes the store would still hold after adding every file in turn (its capacity of
 // distinct contents, the newest, each at its last place), found newest first. A file that
 // cannot be read ends the import there, as it would have: the notes before it are looked for
-// again. Earlier files are never read.
+// again. Earlier files are never read. Each file is read once however often it is listed, and
+// the reads stop at `maxBytesRead` in all: a file past that is refused as unreadable.
 ImportPlan planImport(const std::vector<NoteFile>& files, std::exception_ptr failure,
                       const HandoffTarget& target) {
   ImportPlan plan{{}, std::move(failure), false};
-  std::map<std::filesystem::path, std::string> keys;  // a file named twice is read once
+  ReadBudget budget{target.maxBytesRead, target.maxBytesRead};
+  std::map<FileIdentity, std::string> keys;
   std::set<std::string> kept;
   for (std::size_t i = files.size(); i-- > 0 && kept.size() < SessionStore::capacity;) {
     if (target.shouldStop && target.shouldStop()) {
       plan.stopped = true;
       return plan;
     }
-    auto key = keys.find(files[i].path);
-    if (key == keys.end()) {
+    // A file that cannot be looked at (gone, unreadable) is only read, and refused there.
+    const auto identity = identityOf(files[i].path);
+    const auto known = identity ? keys.find(*identity) : keys.end();
+    std::string content;
+    if (known != keys.end()) {
+      content = known->second;
+    } else {
       try {
-        const auto bytes = readNote(files[i]);
-        key = keys.emplace(files[i].path,
-                           (files[i].text ? "text " : "image ") + SessionStore::contentHash(bytes))
-                  .first;
+        const auto bytes = readNote(files[i], &budget);
+        content = (files[i].text ? "text " : "image ") + SessionStore::contentHash(bytes);
       } catch (...) {
         plan = {{}, std::current_exception(), false};
         kept.clear();
         continue;
       }
+      if (identity) {
+        keys.emplace(*identity, content);
+      }
     }
-    if (kept.insert(key->second).second) {
+    if (kept.insert(content).second) {
       plan.notes.push_back(&files[i]);
     }
   }

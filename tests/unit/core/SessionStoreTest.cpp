@@ -395,6 +395,29 @@ TEST_F(SessionStoreTest, PurgeSparesTheFoldersOfRunningStores) {
   EXPECT_TRUE(fs::is_directory(third.directory()));
 }
 
+// A sessions root that is a link would let the purge delete UUID-named folders wherever it
+// points: such a root is refused whole, and nothing is deleted or made through it.
+TEST_F(SessionStoreTest, ASessionsRootThatIsALinkIsRefusedAndNothingThroughItIsDeleted) {
+  const fs::path elsewhere = tempRoot_ / "elsewhere";
+  const fs::path theirs = elsewhere / "0F8FAD5B-D9CB-469F-A165-70867728950E";
+  fs::create_directories(theirs);
+  std::ofstream(theirs / "work.txt") << "not ours";
+  fs::create_directory_symlink(elsewhere, root_);
+
+  try {
+    openStore();
+    ADD_FAILURE() << "a linked sessions root was used";
+  } catch (const SystemError& error) {
+    EXPECT_EQ(error.code(), G_FILE_ERROR_LOOP);
+    EXPECT_NE(std::string(error.what()).find("“" + root_.string() + "”: it is a symbolic link"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(readFile(theirs / "work.txt"), "not ours");
+  EXPECT_EQ(namesIn(elsewhere), std::set<std::string>{theirs.filename().string()});
+  EXPECT_TRUE(fs::is_symlink(root_));
+}
+
 TEST_F(SessionStoreTest, OpeningFailsWhenTheRootIsAFile) {
   std::ofstream(tempRoot_ / "file") << "x";
   EXPECT_THROW(SessionStore(tempRoot_ / "file" / "Sessions"), SystemError);

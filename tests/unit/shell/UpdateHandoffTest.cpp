@@ -59,7 +59,8 @@ class UpdateHandoffTest : public ::testing::Test {
       return Image::isWholePicture(
           std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
     };
-    return restoreUpdateHandoff(dataRoot(), path, store, {"1", "Image", isPicture, stopRequested});
+    return restoreUpdateHandoff(dataRoot(), path, store,
+                                {"1", "Image", isPicture, stopRequested, maxBytesRead});
   }
 
   std::size_t filesInSession() const {
@@ -73,6 +74,7 @@ class UpdateHandoffTest : public ::testing::Test {
 
   // Asked before each note file is read; true ends the import.
   std::function<bool()> stopRequested;
+  std::uintmax_t maxBytesRead = kMostHandoffBytesRead;
   int picturesChecked = 0;
 
   TemporaryFolder home{"brindlet-handoff"};
@@ -285,6 +287,50 @@ TEST_F(UpdateHandoffTest, OnlyTheNotesTheStoreWouldKeepAreImported) {
   EXPECT_THROW(restore(broken.string()), SystemError);
   ASSERT_EQ(store.items().size(), 1u);
   EXPECT_EQ(store.items()[0].text, "before");
+}
+
+// A manifest may name one file many times over through hard links, or list more bytes than
+// any thirty notes hold: the same file is read once, and the reads stop at a bound in all.
+TEST_F(UpdateHandoffTest, HardLinksAreReadOnceAndTheReadsHaveABoundInAll) {
+  const std::string picture = pngBytes();
+  maxBytesRead = 3 * picture.size();
+  nlohmann::json manifest = nlohmann::json::array({"a.txt"});
+  const auto folder = makeHandoff(area() / handoffName, "[]",
+                                  {{"a.txt", "before the pictures"}, {"p.png", picture}});
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "link" + std::to_string(i) + ".png";
+    std::filesystem::create_hard_link(folder / "p.png", folder / name);
+    manifest.push_back(name);
+  }
+  std::ofstream(folder / "manifest.json") << manifest.dump();
+
+  EXPECT_EQ(restore(folder.string()), folder);
+  ASSERT_EQ(store.items().size(), 2u);
+  EXPECT_EQ(store.items()[0].text, "before the pictures");
+  EXPECT_EQ(store.items()[1].contentHash, SessionStore::contentHash(picture));
+  EXPECT_EQ(picturesChecked, 1);
+
+  // Copies are other files: the fourth one read passes the bound and is refused as an
+  // unreadable file is, so nothing is imported and the folder stays for a later launch.
+  store.clear();
+  const auto copies = makeHandoff(area() / "6F9619FF-8B86-D011-B42D-00C04FC96401",
+                                  R"(["a.txt", "c1.png", "c2.png", "c3.png", "c4.png"])",
+                                  {{"a.txt", "before the copies"},
+                                   {"c1.png", picture},
+                                   {"c2.png", picture},
+                                   {"c3.png", picture},
+                                   {"c4.png", picture}});
+  try {
+    restore(copies.string());
+    ADD_FAILURE() << "read past the bound";
+  } catch (const SystemError& error) {
+    EXPECT_EQ(error.code(), G_FILE_ERROR_FAILED);
+    EXPECT_NE(std::string(error.what()).find("more than " + std::to_string(maxBytesRead)),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_TRUE(store.items().empty());
+  EXPECT_TRUE(std::filesystem::exists(copies / "c1.png"));
 }
 
 TEST_F(UpdateHandoffTest, ATerminationRequestEndsTheImportBetweenNotes) {
