@@ -1,6 +1,7 @@
 // What Brindlet copies stays on the clipboard after it quits, where a clipboard manager runs:
-// at quit it hands its contents over through the manager's protocol (our own small manager,
-// another X client), as the platform's pasteboard would keep them.
+// at quit it hands its contents over, as the platform's pasteboard would keep them. To our own
+// small manager (another X client) through the manager's protocol, and to Debian's
+// xfce4-clipman, which only reads the clipboard when its owner changes.
 
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
@@ -9,15 +10,20 @@
 #include <gdk/gdkx.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AppProcess.h"
 #include "ChildProcess.h"
 #include "ClipboardClients.h"
 #include "DispatchTestDelegate.h"
 #include "FanDelegateFixture.h"
+#include "FrontmostApplication.h"
+#include "GLibHolders.h"
+#include "GuiTestSupport.h"
 #include "SessionStore.h"
 #include "TemporaryFolder.h"
 
@@ -87,6 +93,58 @@ TEST(ClipboardHandOffTest, AManagerThatNeverAnswersHoldsTheQuitAMomentOnly) {
   const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - quitting;
   EXPECT_LT(waited.count(), 5) << "the quit waited on the silent clipboard manager";
 }
+
+#if defined(BRINDLET_APP_BINARY) && defined(BRINDLET_SELECTION_CLIENT)
+
+// The real binary as a person runs it collects a line with the text shortcut, which puts it on
+// the clipboard. xfce4-clipman starts only then, so it never saw that copy: it takes the
+// clipboard only when its owner changes, and never answers the manager protocol's request.
+TEST(ClipboardHandOffTest, XfceClipmanStartedAfterTheCopyKeepsItAfterQuit) {
+  GCharPtr clipman(g_find_program_in_path("xfce4-clipman"));
+  if (!clipman) {
+    // CI installs it (scripts/install-deps.sh): there, a missing manager is a failure.
+    if (g_getenv("CI") != nullptr) {
+      FAIL() << "xfce4-clipman is not installed; scripts/install-deps.sh installs it";
+    }
+    GTEST_SKIP() << "xfce4-clipman is not installed";
+  }
+  // Its settings service, started by the session bus, keeps to this test's folders too.
+  ASSERT_TRUE(testing::runCommand(
+      "dbus-update-activation-environment XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME"));
+  testing::TemporaryFolder scratch("brindlet-clipman");
+  const std::string text = "kept by xfce4-clipman";
+  testing::AppProcess app(scratch.path() / "app", {});
+  ChildProcess client({BRINDLET_SELECTION_CLIENT, "--text", text.c_str()});
+  FrontmostApplication frontmost;
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == client.pid(); }, 10));
+  const auto onClipboard = [&] {
+    const auto read = testing::readClipboard("UTF8_STRING", scratch.path());
+    return read && testing::asText(*read) == text;
+  };
+  // The shortcut works once the application has started: press until it has.
+  ASSERT_TRUE(runUntil(
+      [&] {
+        return !app.exited() && testing::runCommand("xdotool key ctrl+alt+t") &&
+               runUntil(onClipboard, 1);
+      },
+      30))
+      << "the text shortcut put nothing on the clipboard\n"
+      << app.standardError();
+
+  ChildProcess manager({clipman.get()});
+  ASSERT_TRUE(runUntil(managerRuns, 10)) << "xfce4-clipman did not start";
+  testing::spin(1);  // it settles
+
+  const auto quitting = std::chrono::steady_clock::now();
+  app.signal(SIGTERM);
+  ASSERT_TRUE(app.waitForExit(10));
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - quitting;
+  EXPECT_TRUE(runUntil(onClipboard, 5)) << "the copy was lost with the quit";
+  // Generous for a loaded machine; an idle one quits in well under a second.
+  EXPECT_LT(took.count(), 2) << "the quit waited on xfce4-clipman";
+}
+
+#endif
 
 }  // namespace
 }  // namespace brindlet
