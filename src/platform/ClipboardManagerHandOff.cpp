@@ -3,8 +3,12 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
 
+#include "GLibHolders.h"
 #include "MainQueue.h"
 
 namespace brindlet {
@@ -90,6 +94,37 @@ class RequestorWindow {
   GdkWindow* window_ = nullptr;
 };
 
+// The targets on offer, asked of GTK (answered inside the process), for at most `seconds`.
+std::vector<GdkAtom> offeredTargets(GtkClipboard* clipboard, double seconds) {
+  // Outlives this call when the answer comes late.
+  auto answer = std::make_shared<std::optional<std::vector<GdkAtom>>>();
+  auto* holder = new std::shared_ptr<std::optional<std::vector<GdkAtom>>>(answer);
+  gtk_clipboard_request_targets(
+      clipboard,
+      [](GtkClipboard*, GdkAtom* atoms, gint count, gpointer data) {
+        std::unique_ptr<std::shared_ptr<std::optional<std::vector<GdkAtom>>>> held(
+            static_cast<std::shared_ptr<std::optional<std::vector<GdkAtom>>>*>(data));
+        **held = std::vector<GdkAtom>(atoms, atoms + (atoms != nullptr ? count : 0));
+      },
+      holder);
+  const double until = MainQueue::now() + seconds;
+  ScheduledWork tick = MainQueue::every(0.02, [] {});
+  while (!*answer && MainQueue::now() < until) {
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  std::vector<GdkAtom> kept;
+  for (GdkAtom target : answer->value_or(std::vector<GdkAtom>{})) {
+    GCharPtr name(gdk_atom_name(target));
+    const std::string text = name ? name.get() : "";
+    // The selection's own targets, answered by whoever owns it.
+    if (text != "TARGETS" && text != "TIMESTAMP" && text != "MULTIPLE" && text != "SAVE_TARGETS" &&
+        text != "DELETE" && text != "INSERT_PROPERTY" && text != "INSERT_SELECTION") {
+      kept.push_back(target);
+    }
+  }
+  return kept;
+}
+
 }  // namespace
 
 bool handOffToClipboardManager(const ClipboardHandOff& handOff, const HandOffLimits& limits) {
@@ -135,6 +170,36 @@ bool handOffToClipboardManager(const ClipboardHandOff& handOff, const HandOffLim
       return false;
     }
     g_main_context_iteration(nullptr, TRUE);
+  }
+}
+
+bool handOffProcessClipboard(GtkClipboard* clipboard, const HandOffLimits& limits) {
+  GdkDisplay* display = gtk_clipboard_get_display(clipboard);
+  const GdkAtom selection = gdk_atom_intern_static_string("CLIPBOARD");
+  const auto holder = [display, selection] {
+    return display != nullptr ? gdk_selection_owner_get_for_display(display, selection) : nullptr;
+  };
+  if (holder() == nullptr || !gdk_display_supports_clipboard_persistence(display)) {
+    return false;
+  }
+  ClipboardHandOff handOff;
+  handOff.clipboard = clipboard;
+  handOff.targets = offeredTargets(clipboard, 0.2);
+  handOff.stillOwned = [&holder] { return holder() != nullptr; };
+  handOff.claimAgain = [&holder, display, selection] {
+    if (GdkWindow* window = holder()) {
+      gdk_selection_owner_set_for_display(display, window, selection,
+                                          gdk_x11_get_server_time(window), FALSE);
+    }
+  };
+  return handOffToClipboardManager(handOff, limits);
+}
+
+void releaseProcessClipboards(GdkDisplay* display) {
+  for (GdkAtom selection : {GDK_SELECTION_CLIPBOARD, GDK_SELECTION_PRIMARY}) {
+    if (gdk_selection_owner_get_for_display(display, selection) != nullptr) {
+      gtk_clipboard_clear(gtk_clipboard_get_for_display(display, selection));
+    }
   }
 }
 

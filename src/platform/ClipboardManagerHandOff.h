@@ -43,4 +43,14 @@ struct HandOffLimits {
 // the clipboard over, or read every target.
 bool handOffToClipboardManager(const ClipboardHandOff& handOff, const HandOffLimits& limits = {});
 
+// The same for what another part of this process put on `clipboard` (WebKit, for a copy made
+// inside a page): the targets are asked of GTK, and the clipboard is claimed again for the
+// window that holds it.
+bool handOffProcessClipboard(GtkClipboard* clipboard, const HandOffLimits& limits = {});
+
+// Gives up whatever this process still holds of CLIPBOARD and PRIMARY, as its end would a moment
+// later. GTK's own hand-off as the process exits (a page's copy is marked for it) would wait ten
+// seconds for a manager that never answers; with nothing held it has nothing to wait for.
+void releaseProcessClipboards(GdkDisplay* display);
+
 }  // namespace brindlet

@@ -139,22 +139,24 @@ class GeneralPasteboard final : public Pasteboard {
   long changeCount() const override { return state_->count; }
   bool hasOwner() const override { return state_->hasOwner; }
 
-  // The forms marked storable at the last claim, to the desktop's clipboard manager (GTK's own
-  // hand-off would wait ten seconds, and again when it exits). Only while the clipboard holds
-  // what we wrote.
+  // The forms marked storable at the last claim, to the desktop's clipboard manager. Only while
+  // the clipboard holds what we wrote, or what a page of ours copied.
   void handOffToClipboardManager() override {
-    if (!state_->owned) {
-      return;
+    GdkDisplay* display = gtk_clipboard_get_display(state_->clipboard);
+    if (state_->owned) {
+      ClipboardHandOff handOff;
+      handOff.clipboard = state_->clipboard;
+      handOff.targets = state_->storable;
+      handOff.stillOwned = [state = std::weak_ptr<State>(state_)] {
+        auto held = state.lock();
+        return held && held->owned;
+      };
+      handOff.claimAgain = [this] { claim(); };
+      brindlet::handOffToClipboardManager(handOff);
+    } else {
+      handOffProcessClipboard(state_->clipboard);
     }
-    ClipboardHandOff handOff;
-    handOff.clipboard = state_->clipboard;
-    handOff.targets = state_->storable;
-    handOff.stillOwned = [state = std::weak_ptr<State>(state_)] {
-      auto held = state.lock();
-      return held && held->owned;
-    };
-    handOff.claimAgain = [this] { claim(); };
-    brindlet::handOffToClipboardManager(handOff);
+    releaseProcessClipboards(display);
   }
 
   PasteboardObservation observeChanges(std::function<void()> changed) override {
