@@ -173,21 +173,28 @@ bool handOffToClipboardManager(const ClipboardHandOff& handOff, const HandOffLim
   }
 }
 
+// The window of ours that holds `selection`, as the X server says now; none when another client
+// holds it (GDK knows its window too, as a foreign one).
+GdkWindow* holderHere(GdkDisplay* display, GdkAtom selection) {
+  GdkWindow* window = gdk_selection_owner_get_for_display(display, selection);
+  return window != nullptr && gdk_window_get_window_type(window) != GDK_WINDOW_FOREIGN ? window
+                                                                                       : nullptr;
+}
+
 bool handOffProcessClipboard(GtkClipboard* clipboard, const HandOffLimits& limits) {
   GdkDisplay* display = gtk_clipboard_get_display(clipboard);
-  const GdkAtom selection = gdk_atom_intern_static_string("CLIPBOARD");
-  const auto holder = [display, selection] {
-    return display != nullptr ? gdk_selection_owner_get_for_display(display, selection) : nullptr;
-  };
-  if (holder() == nullptr || !gdk_display_supports_clipboard_persistence(display)) {
+  const GdkAtom selection = GDK_SELECTION_CLIPBOARD;
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display) ||
+      holderHere(display, selection) == nullptr ||
+      !gdk_display_supports_clipboard_persistence(display)) {
     return false;
   }
   ClipboardHandOff handOff;
   handOff.clipboard = clipboard;
   handOff.targets = offeredTargets(clipboard, 0.2);
-  handOff.stillOwned = [&holder] { return holder() != nullptr; };
-  handOff.claimAgain = [&holder, display, selection] {
-    if (GdkWindow* window = holder()) {
+  handOff.stillOwned = [display, selection] { return holderHere(display, selection) != nullptr; };
+  handOff.claimAgain = [display, selection] {
+    if (GdkWindow* window = holderHere(display, selection)) {
       gdk_selection_owner_set_for_display(display, window, selection,
                                           gdk_x11_get_server_time(window), FALSE);
     }
@@ -195,11 +202,10 @@ bool handOffProcessClipboard(GtkClipboard* clipboard, const HandOffLimits& limit
   return handOffToClipboardManager(handOff, limits);
 }
 
-void releaseProcessClipboards(GdkDisplay* display) {
-  for (GdkAtom selection : {GDK_SELECTION_CLIPBOARD, GDK_SELECTION_PRIMARY}) {
-    if (gdk_selection_owner_get_for_display(display, selection) != nullptr) {
-      gtk_clipboard_clear(gtk_clipboard_get_for_display(display, selection));
-    }
+void releaseProcessSelection(GdkDisplay* display, GdkAtom selection) {
+  if (display != nullptr && GDK_IS_X11_DISPLAY(display) &&
+      holderHere(display, selection) != nullptr) {
+    gtk_clipboard_clear(gtk_clipboard_get_for_display(display, selection));
   }
 }
 

@@ -48,9 +48,10 @@ bool handOffToClipboardManager(const ClipboardHandOff& handOff, const HandOffLim
 // window that holds it.
 bool handOffProcessClipboard(GtkClipboard* clipboard, const HandOffLimits& limits = {});
 
-// Gives up whatever this process still holds of CLIPBOARD and PRIMARY, as its end would a moment
-// later. GTK's own hand-off as the process exits (a page's copy is marked for it) would wait ten
-// seconds for a manager that never answers; with nothing held it has nothing to wait for.
-void releaseProcessClipboards(GdkDisplay* display);
+// Gives up `selection` when a window of this process holds it, as the process's end would a
+// moment later. GTK's own hand-off as the process exits (a page's copy is marked for it) would
+// wait ten seconds for a manager that never answers; with nothing held it has nothing to wait
+// for. Never after another client took the selection over.
+void releaseProcessSelection(GdkDisplay* display, GdkAtom selection);
 
 }  // namespace brindlet

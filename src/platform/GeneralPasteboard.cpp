@@ -155,8 +155,9 @@ class GeneralPasteboard final : public Pasteboard {
       brindlet::handOffToClipboardManager(handOff);
     } else {
       handOffProcessClipboard(state_->clipboard);
+      releaseProcessSelection(display, GDK_SELECTION_CLIPBOARD);
     }
-    releaseProcessClipboards(display);
+    releaseProcessSelection(display, GDK_SELECTION_PRIMARY);
   }
 
   PasteboardObservation observeChanges(std::function<void()> changed) override {
