@@ -3,7 +3,7 @@
 # WebKitGTK (or the baseline the figure names), ratio. Nothing is asserted. A section that fails
 # is marked FAILED in the table and the others still run.
 # Usage: bench/run-benchmarks.sh [build dir] [writes] [ocr] [startup] [rest] [motion] [reveals]
-#          [state] [images] [floats] [large] [posts]
+#          [state] [images] [floats] [large] [posts] [quit]
 #   (no section named: all of them). A build dir that is already configured is used as it is
 #   (only the benchmark targets are built in it); without one, build-bench in the source tree
 #   (RelWithDebInfo). The display sections run under tests/gui/with-display.sh (private Xvfb,
@@ -14,7 +14,7 @@
 # MOTION (seconds of each pointer scene, 15), MOTION_RATE (pointer positions a second, 120),
 # AFTER (seconds of each period measured around the reveals, 30), WRITES (note file writes per
 # figure, 1000), REPEATS (state pushes, 25), IMAGE_RUNS (repeats of each image figure, 7),
-# LARGE_RUNS (copies of the 88 MB picture, 3).
+# LARGE_RUNS (copies of the 88 MB picture, 3), QUIT_RUNS (quits of each kind, 3).
 # Start-up, rest, motion and reveals measure the application as users start it: the probe runs
 # the application's own entry point (what main() runs) and only watches for "ready". The
 # programs take turns launch after launch; each figure is min / median / max over the launches,
@@ -34,7 +34,7 @@ set -uo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Each section prints its figures and "TABLE|figure|Brindlet|baseline" lines for the summary;
 # a new section is added at the end of this list and of the case below.
-all_sections=(writes ocr startup rest motion reveals state images floats large posts)
+all_sections=(writes ocr startup rest motion reveals state images floats large posts quit)
 
 # Runs one program of a section; a failure (or a program still running after PART_TIMEOUT
 # seconds, 5400) is reported and marked in the table, and the section goes on with its next
@@ -128,6 +128,12 @@ if [[ "${1:-}" == "--inside" ]]; then
         echo "== Page posts: five of 10 MB, bursts of 1000 \"openUrl\""
         run_part "page posts" "$bench_dir/page_posts_bench" "$ui_root"
         ;;
+      quit)
+        echo "== Quit: SIGTERM to the real binary's end, with and without xfce4-clipman" \
+          "(started after the copy), owning nothing or a collected line"
+        run_part "quit" "$source_dir/bench/quit_bench.sh" "$binary" \
+          "$bench_dir/../tests/gui/selection_test_client" "${QUIT_RUNS:-3}"
+        ;;
     esac
     echo
   done
@@ -153,7 +159,7 @@ build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt"
 if ! cmake --build "$build_dir" -j"$(nproc)" --target brindlet note_file_writes_bench ocr_bench \
   launch_bench bare_webview_probe brindlet_probe state_push_bench bench_resources \
   image_intake_bench float_bench large_inputs_bench page_posts_bench picture_copy_bench \
-  brindlet-dragsource >/dev/null; then
+  brindlet-dragsource selection_test_client >/dev/null; then
   echo "The benchmarks did not build in $build_dir" >&2
   exit 1
 fi

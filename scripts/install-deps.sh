@@ -24,6 +24,8 @@ packages=(
   webp-pixbuf-loader xclip
   # a real panel (tint2's default configuration: a system tray that publishes no colours)
   tint2
+  # a real clipboard manager, to hand the clipboard to at quit
+  xfce4-clipman
   # the benchmarks count scheduler wake-ups with perf
   linux-perf
 )

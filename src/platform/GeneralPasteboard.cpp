@@ -46,8 +46,6 @@ enum TargetInfo : guint { kTextInfo = 1, kPngInfo, kTiffInfo, kUriInfo };
 // How long a TIFF request may wait for a form still being made: well under a frame's worth of
 // stalls for the small pictures that finish within it.
 constexpr auto kTiffWait = std::chrono::milliseconds(25);
-// How long the quit waits for the clipboard manager to take what we copied.
-constexpr double kHandOffSeconds = 2;
 
 // The TIFF form of one PNG, made on a worker.
 class TiffForm {
@@ -141,18 +139,25 @@ class GeneralPasteboard final : public Pasteboard {
   long changeCount() const override { return state_->count; }
   bool hasOwner() const override { return state_->hasOwner; }
 
-  // The CLIPBOARD_MANAGER selection's SAVE_TARGETS, for the forms marked storable at the last
-  // claim, waiting at most kHandOffSeconds (GTK's own store would wait ten seconds, and again
-  // when it exits). Only while the clipboard holds what we wrote.
+  // The forms marked storable at the last claim, to the desktop's clipboard manager. Only while
+  // the clipboard holds what we wrote, or what a page of ours copied.
   void handOffToClipboardManager() override {
+    GdkDisplay* display = gtk_clipboard_get_display(state_->clipboard);
     if (state_->owned) {
-      std::weak_ptr<State> state = state_;
-      brindlet::handOffToClipboardManager(state_->clipboard, state_->storable, kHandOffSeconds,
-                                          [state] {
-                                            auto held = state.lock();
-                                            return held && held->owned;
-                                          });
+      ClipboardHandOff handOff;
+      handOff.clipboard = state_->clipboard;
+      handOff.targets = state_->storable;
+      handOff.stillOwned = [state = std::weak_ptr<State>(state_)] {
+        auto held = state.lock();
+        return held && held->owned;
+      };
+      handOff.claimAgain = [this] { claim(); };
+      brindlet::handOffToClipboardManager(handOff);
+    } else {
+      handOffProcessClipboard(state_->clipboard);
+      releaseProcessSelection(display, GDK_SELECTION_CLIPBOARD);
     }
+    releaseProcessSelection(display, GDK_SELECTION_PRIMARY);
   }
 
   PasteboardObservation observeChanges(std::function<void()> changed) override {

@@ -62,8 +62,8 @@ class Pasteboard {
   virtual PasteboardObservation observeChanges(std::function<void()> changed) = 0;
 
   // Hands what we wrote to the desktop's clipboard manager, so it stays on the clipboard after
-  // we quit (as the platform's pasteboard keeps it). Waits for the manager to take it (a few
-  // seconds at most); nothing without a manager, or when the contents are no longer ours.
+  // we quit (as the platform's pasteboard keeps it). Waits for the manager to take it (1.5 s at
+  // most); nothing without a manager, or when the contents are no longer ours.
   virtual void handOffToClipboardManager() {}
 
   virtual void readText(TextHandler done) = 0;
