@@ -24,6 +24,9 @@ packages=(
   webp-pixbuf-loader xclip
   # a real panel (tint2's default configuration: a system tray that publishes no colours)
   tint2
+  # a real StatusNotifierItem tray (gtk-sni-tray-standalone: a panel drawn in its own process,
+  # see-through over the desktop, that publishes no colours) and Debian's watcher for it
+  haskell-gtk-sni-tray-utils haskell-status-notifier-item-utils
   # the benchmarks count scheduler wake-ups with perf
   linux-perf
 )
