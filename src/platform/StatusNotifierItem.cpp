@@ -140,7 +140,7 @@ struct StatusNotifierItem::Impl {
   double alpha = 1;
   SymbolInks inks = panelSymbolInks(ColorScheme::unknown);
   GVariantPtr pixmaps = GVariantPtr::sink(emptyPixmaps());
-  // Made once the item is (the callback redraws it).
+  // The desktop's light or dark preference, which the pixmaps' inks follow.
   std::unique_ptr<DesktopColorSchemeWatch> colorScheme;
   std::vector<StatusMenuItem> menuItems;
   std::unique_ptr<StatusMenuExport> menu;

@@ -143,10 +143,11 @@ Bitmap drawStatusSymbol(int size, bool pinned, double alpha, const SymbolInks& i
   if (inks.outline) {
     // A pixel at the usual panel sizes, a little more for large cells.
     const double spread = std::max(1.0, 0.75 * symbolScale(size));
+    cairo_save(cr.get());
     cairo_set_source_rgb(cr.get(), inks.outline->red, inks.outline->green, inks.outline->blue);
     cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
     drawShapes(cr.get(), size, pinned, spread);
+    cairo_restore(cr.get());
   }
   cairo_set_source_rgb(cr.get(), inks.ink.red, inks.ink.green, inks.ink.blue);
   drawShapes(cr.get(), size, pinned, 0);
