@@ -26,6 +26,9 @@ packages=(
   tint2
   # a real clipboard manager, to hand the clipboard to at quit
   xfce4-clipman
+  # a real StatusNotifierItem tray (gtk-sni-tray-standalone: a panel drawn in its own process,
+  # see-through over the desktop, that publishes no colours) and Debian's watcher for it
+  haskell-gtk-sni-tray-utils haskell-status-notifier-item-utils
   # the benchmarks count scheduler wake-ups with perf
   linux-perf
 )

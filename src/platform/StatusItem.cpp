@@ -180,7 +180,7 @@ struct StatusItem::Impl {
     }
     drawnSize = size;
     if (notifier) {
-      notifier->setSymbol(*pinned, alpha, ink);
+      notifier->setSymbol(*pinned, alpha);
     }
   }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "AppPaths.h"
+#include "DesktopColorScheme.h"
 #include "GObjectPtr.h"
 #include "StatusItemInternals.h"
 #include "StatusMenuExport.h"
@@ -106,12 +107,12 @@ GVariant* pixmapOf(const Bitmap& bitmap) {
   return g_variant_new("(ii@ay)", bitmap.width, bitmap.height, data);
 }
 
-GVariantPtr symbolPixmaps(bool pinned, double alpha, Ink ink) {
+GVariantPtr symbolPixmaps(bool pinned, double alpha, const SymbolInks& inks) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
   for (const int size : kPixmapSizes) {
-    // The tray's own drawing, so both kinds of item show the same symbol.
-    g_variant_builder_add_value(&builder, pixmapOf(drawStatusSymbol(size, pinned, alpha, ink)));
+    // The tray icon's own drawing, so both kinds of item show the same symbol.
+    g_variant_builder_add_value(&builder, pixmapOf(drawStatusSymbol(size, pinned, alpha, inks)));
   }
   return GVariantPtr::sink(g_variant_builder_end(&builder));
 }
@@ -137,8 +138,10 @@ struct StatusNotifierItem::Impl {
   bool shown = true;
   bool pinned = false;
   double alpha = 1;
-  Ink ink;
+  SymbolInks inks = panelSymbolInks(ColorScheme::unknown);
   GVariantPtr pixmaps = GVariantPtr::sink(emptyPixmaps());
+  // The desktop's light or dark preference, which the pixmaps' inks follow.
+  std::unique_ptr<DesktopColorSchemeWatch> colorScheme;
   std::vector<StatusMenuItem> menuItems;
   std::unique_ptr<StatusMenuExport> menu;
 
@@ -156,6 +159,7 @@ struct StatusNotifierItem::Impl {
   std::optional<bool> watcherPresent;
 
   ~Impl() {
+    colorScheme.reset();
     menu.reset();
     g_cancellable_cancel(connecting.get());
     if (registering) {
@@ -358,14 +362,32 @@ struct StatusNotifierItem::Impl {
     return nullptr;
   }
 
+  // New pixmaps (and NewIcon) when the state or the inks changed.
+  void drawSymbol(bool nextPinned, double nextAlpha, const SymbolInks& nextInks) {
+    if (pinned == nextPinned && alpha == nextAlpha && inks == nextInks) {
+      return;
+    }
+    pinned = nextPinned;
+    alpha = nextAlpha;
+    inks = nextInks;
+    pixmaps = symbolPixmaps(pinned, alpha, inks);
+    emit("NewIcon");
+  }
+
   const char* status() const { return shown ? "Active" : "Passive"; }
   std::string iconName() const { return statusNotifierIconName(pinned, alpha < 1); }
 };
 
 StatusNotifierItem::StatusNotifierItem(Callbacks callbacks) : impl_(std::make_unique<Impl>()) {
   impl_->callbacks = std::move(callbacks);
-  impl_->pixmaps = symbolPixmaps(impl_->pinned, impl_->alpha, impl_->ink);
-  if (!sessionBusReachable()) {
+  const bool busReachable = sessionBusReachable();
+  Impl* impl = impl_.get();
+  impl_->colorScheme = std::make_unique<DesktopColorSchemeWatch>(busReachable, [impl] {
+    impl->drawSymbol(impl->pinned, impl->alpha, panelSymbolInks(impl->colorScheme->scheme()));
+  });
+  impl_->inks = panelSymbolInks(impl_->colorScheme->scheme());
+  impl_->pixmaps = symbolPixmaps(impl_->pinned, impl_->alpha, impl_->inks);
+  if (!busReachable) {
     impl_->state = Impl::State::unregistered;
     return;
   }
@@ -391,15 +413,8 @@ void StatusNotifierItem::setShown(bool shown) {
   impl_->emit("NewStatus", g_variant_new("(s)", impl_->status()));
 }
 
-void StatusNotifierItem::setSymbol(bool pinned, double alpha, Ink ink) {
-  if (impl_->pinned == pinned && impl_->alpha == alpha && impl_->ink == ink) {
-    return;
-  }
-  impl_->pinned = pinned;
-  impl_->alpha = alpha;
-  impl_->ink = ink;
-  impl_->pixmaps = symbolPixmaps(pinned, alpha, ink);
-  impl_->emit("NewIcon");
+void StatusNotifierItem::setSymbol(bool pinned, double alpha) {
+  impl_->drawSymbol(pinned, alpha, impl_->inks);
 }
 
 void StatusNotifierItem::setMenu(std::vector<StatusMenuItem> items) {

@@ -14,8 +14,6 @@
 
 namespace brindlet {
 
-struct Ink;
-
 class StatusNotifierItem {
  public:
   struct Callbacks {
@@ -38,9 +36,10 @@ class StatusNotifierItem {
   void setTitle(const std::string& title);
   // Active while the item should show, Passive otherwise.
   void setShown(bool shown);
-  // The symbol's state and the ink its pixmaps are drawn in: a new icon name and new pixmaps
-  // (and NewIcon) when it changed.
-  void setSymbol(bool pinned, double alpha, Ink ink);
+  // The symbol's state: a new icon name and new pixmaps (and NewIcon) when it changed. The
+  // pixmaps' inks follow the desktop's colour scheme by themselves (the host paints its panel in
+  // its own process, where we cannot read it).
+  void setSymbol(bool pinned, double alpha);
   // The rows of the menu the item publishes (Menu, through DBusMenu).
   void setMenu(std::vector<StatusMenuItem> items);
 

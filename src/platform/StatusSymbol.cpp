@@ -53,6 +53,48 @@ Bitmap toBitmap(cairo_surface_t* surface) {
   return bitmap;
 }
 
+// Symbols are drawn for a 17 × 15 box; larger tray icons scale it up.
+double symbolScale(int size) {
+  return std::max(1.0, std::min(size / 18.0, size / 16.0));
+}
+
+// Fills the current path, grown by `spread` pixels on every side when it is not 0.
+void fillSpread(cairo_t* cr, double spread) {
+  if (spread > 0) {
+    cairo_set_line_width(cr, 2 * spread);
+    cairo_fill_preserve(cr);
+    cairo_stroke(cr);
+  } else {
+    cairo_fill(cr);
+  }
+}
+
+// The bar, the disc over the rounded frame and, when pinned, the dot in the lower-right corner,
+// each grown by `spread` pixels on every side (for an outline), in the current source.
+void drawShapes(cairo_t* cr, int size, bool pinned, double spread) {
+  const double w = size;
+  const double h = size;
+  const double scale = symbolScale(size);
+  cairo_save(cr);
+  cairo_translate(cr, (w - 17 * scale) * 0.5, (h - 15 * scale) * 0.5);
+  cairo_scale(cr, scale * 17.0 / 18.0, scale * 15.0 / 16.0);
+  // In the box's units, so the spread stays about `spread` pixels.
+  const double boxSpread = spread / scale;
+  roundedRect(cr, 1, 1.2, 16, 1.4, 0.7);
+  fillSpread(cr, boxSpread);
+  roundedRect(cr, 4, 4, 10, 8.5, 2);
+  cairo_set_line_width(cr, 1.5 + 2 * boxSpread);
+  cairo_stroke(cr);
+  oval(cr, 7.4, 2.4, 3.2, 3.2);
+  fillSpread(cr, boxSpread);
+  cairo_restore(cr);
+  if (pinned) {
+    // A 3-pixel dot in the lower right corner at every size: the marker stays a marker.
+    oval(cr, w - 4, h - 3, 3, 3);
+    fillSpread(cr, spread);
+  }
+}
+
 }  // namespace
 
 Ink inkAgainst(const Ink& background) {
@@ -76,33 +118,39 @@ Ink templateInk(std::optional<Ink> trayForeground, std::optional<Ink> background
   return darkTheme ? Ink{1, 1, 1} : Ink{0, 0, 0};
 }
 
+SymbolInks panelSymbolInks(ColorScheme scheme) {
+  switch (scheme) {
+    case ColorScheme::dark:
+      return {Ink{1, 1, 1}, std::nullopt};
+    case ColorScheme::light:
+      return {Ink{0, 0, 0}, std::nullopt};
+    case ColorScheme::unknown:
+      break;
+  }
+  return {Ink{0, 0, 0}, Ink{1, 1, 1}};
+}
+
 Bitmap drawStatusSymbol(int size, bool pinned, double alpha, Ink ink) {
-  const double w = size;
-  const double h = size;
+  return drawStatusSymbol(size, pinned, alpha, SymbolInks{ink, std::nullopt});
+}
+
+Bitmap drawStatusSymbol(int size, bool pinned, double alpha, const SymbolInks& inks) {
   auto surface =
       CairoSurfacePtr::adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
   auto cr = CairoPtr::adopt(cairo_create(surface.get()));
   // Drawn opaque, then laid down at the alpha, so overlapping shapes stay even.
   cairo_push_group(cr.get());
-  cairo_set_source_rgb(cr.get(), ink.red, ink.green, ink.blue);
-  cairo_save(cr.get());
-  // Symbols are drawn for a 17 × 15 box; larger tray icons scale it up.
-  const double scale = std::max(1.0, std::min(w / 18, h / 16));
-  cairo_translate(cr.get(), (w - 17 * scale) * 0.5, (h - 15 * scale) * 0.5);
-  cairo_scale(cr.get(), scale * 17.0 / 18.0, scale * 15.0 / 16.0);
-  roundedRect(cr.get(), 1, 1.2, 16, 1.4, 0.7);
-  cairo_fill(cr.get());
-  roundedRect(cr.get(), 4, 4, 10, 8.5, 2);
-  cairo_set_line_width(cr.get(), 1.5);
-  cairo_stroke(cr.get());
-  oval(cr.get(), 7.4, 2.4, 3.2, 3.2);
-  cairo_fill(cr.get());
-  cairo_restore(cr.get());
-  if (pinned) {
-    // A 3-pixel dot in the lower right corner at every size: the marker stays a marker.
-    oval(cr.get(), w - 4, h - 3, 3, 3);
-    cairo_fill(cr.get());
+  if (inks.outline) {
+    // A pixel at the usual panel sizes, a little more for large cells.
+    const double spread = std::max(1.0, 0.75 * symbolScale(size));
+    cairo_save(cr.get());
+    cairo_set_source_rgb(cr.get(), inks.outline->red, inks.outline->green, inks.outline->blue);
+    cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
+    drawShapes(cr.get(), size, pinned, spread);
+    cairo_restore(cr.get());
   }
+  cairo_set_source_rgb(cr.get(), inks.ink.red, inks.ink.green, inks.ink.blue);
+  drawShapes(cr.get(), size, pinned, 0);
   cairo_pop_group_to_source(cr.get());
   cairo_paint_with_alpha(cr.get(), alpha);
   cairo_surface_flush(surface.get());

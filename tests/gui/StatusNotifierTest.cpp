@@ -1,6 +1,7 @@
 // The status item where a StatusNotifierWatcher is on the session bus (our small SNI tray): it
-// registers there instead of docking in the XEmbed tray, publishes its symbol and state, and
-// opens the popup where the host activates it; XEmbed takes over whenever the watcher goes.
+// registers there instead of docking in the XEmbed tray, publishes its symbol and state (its
+// pixmaps in the desktop's colour scheme, followed live), and opens the popup where the host
+// activates it; XEmbed takes over whenever the watcher goes.
 
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
@@ -16,9 +17,11 @@
 
 #include "ChildProcess.h"
 #include "DispatchTestDelegate.h"
+#include "FakeSettingsPortal.h"
 #include "PreferencesStore.h"
 #include "Screens.h"
 #include "SessionBusClient.h"
+#include "StatusIconRendering.h"
 #include "StatusItemInternals.h"
 #include "StatusNotifierItem.h"
 #include "StatusSymbol.h"
@@ -33,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildProcess;
 using testing::DelegateHarness;
+using testing::FakeSettingsPortal;
 using testing::runUntil;
 using testing::SessionBusClient;
 using testing::spin;
@@ -196,6 +200,34 @@ class StatusNotifierTest : public ::testing::Test {
     return Screens::rootCoordinates().fromRoot(Rect{x - 12.0, y - 12.0, 24, 24});
   }
   Rect visibleFrame() { return Screens::main()->visibleFrame; }
+  // The published pixmap of one size; empty when there is none.
+  std::string pixmapOf(int size) {
+    auto properties = itemProperties();
+    if (!properties["IconPixmap"]) {
+      return {};
+    }
+    const auto pixmaps = pixmapsBySize(properties["IconPixmap"].get());
+    return pixmaps.count(size) ? pixmaps.at(size) : std::string();
+  }
+  // Waits until every published pixmap is the symbol in these inks.
+  ::testing::AssertionResult pixmapsIn(const SymbolInks& inks, bool pinned = false) {
+    const auto drawn = [&] {
+      for (const int size : {16, 22, 24, 32, 48}) {
+        if (pixmapOf(size) != argbOf(drawStatusSymbol(size, pinned, 1.0, inks))) {
+          return false;
+        }
+      }
+      return true;
+    };
+    if (runUntil(drawn, 5)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the pixmaps are not in the expected inks";
+  }
+
+  const SymbolInks outlined = panelSymbolInks(ColorScheme::unknown);
+  const SymbolInks lightInk = panelSymbolInks(ColorScheme::dark);
+  const SymbolInks darkInk = panelSymbolInks(ColorScheme::light);
 
   SessionBusClient bus;
   std::string service;
@@ -236,8 +268,8 @@ TEST_F(StatusNotifierTest, RegistersWithTheWatcherInsteadOfDockingAndPublishesTh
   const auto pixmaps = pixmapsBySize(properties["IconPixmap"].get());
   for (const int size : {16, 22, 24, 32, 48}) {
     ASSERT_EQ(pixmaps.count(size), 1u) << size;
-    EXPECT_EQ(pixmaps.at(size), argbOf(drawStatusSymbol(size, false, 1.0, currentTemplateInk())))
-        << size;
+    // No colour scheme is published here: the outlined symbol.
+    EXPECT_EQ(pixmaps.at(size), argbOf(drawStatusSymbol(size, false, 1.0, outlined))) << size;
   }
 }
 
@@ -254,7 +286,7 @@ TEST_F(StatusNotifierTest, PublishesThePinnedAndDimmedIconsOnEveryChangeOfTheSta
   auto properties = itemProperties();
   EXPECT_EQ(stringOf(properties["IconName"]), "brindlet-status-pinned-symbolic");
   EXPECT_EQ(pixmapsBySize(properties["IconPixmap"].get()).at(24),
-            argbOf(drawStatusSymbol(24, true, 1.0, currentTemplateInk())));
+            argbOf(drawStatusSymbol(24, true, 1.0, outlined)));
 
   AppPreferences value = harness->delegate().stores().preferences()->value();
   value.collectImages = false;
@@ -269,6 +301,47 @@ TEST_F(StatusNotifierTest, PublishesThePinnedAndDimmedIconsOnEveryChangeOfTheSta
   harness->delegate().statePush().state(false);
   spin(0.5);
   EXPECT_EQ(newIcons, 2);
+}
+
+// The host paints its panel in its own process: the pixmaps take the desktop's published colour
+// scheme, light ink on dark and dark ink on light, follow it as it changes, and are outlined
+// while the desktop publishes none. The portal's setting comes before the GTK theme's.
+TEST_F(StatusNotifierTest, ThePixmapsFollowTheDesktopsColourSchemeLive) {
+  FakeSettingsPortal portal(1);
+  startSniTray();
+  startDelegate();
+  ASSERT_TRUE(registered());
+  EXPECT_TRUE(pixmapsIn(lightInk)) << "published dark";
+  const int& newIcons = bus.follow(kItemInterface, "NewIcon");
+
+  portal.set(2);
+  EXPECT_TRUE(pixmapsIn(darkInk)) << "published light";
+  EXPECT_TRUE(runUntil([&] { return newIcons == 1; }, 5)) << "hosts were not told";
+  portal.set(0);
+  EXPECT_TRUE(pixmapsIn(outlined)) << "no preference";
+
+  // The GTK theme's dark preference counts where the portal has none.
+  const bool savedDark = prefersDarkAppearance();
+  setPrefersDarkAppearance(true);
+  EXPECT_TRUE(pixmapsIn(lightInk)) << "a dark GTK theme";
+  portal.set(2);
+  EXPECT_TRUE(pixmapsIn(darkInk)) << "the portal's light over a dark GTK theme";
+  setPrefersDarkAppearance(savedDark);
+
+  // The state's own changes keep the scheme's ink.
+  harness->delegate().fan().pinNotes();
+  harness->delegate().statePush().state(false);
+  EXPECT_TRUE(pixmapsIn(darkInk, true)) << "pinned";
+}
+
+// A portal of the interface's first version has only Read, which wraps the value once more.
+TEST_F(StatusNotifierTest, AnOlderPortalIsReadToo) {
+  FakeSettingsPortal portal(1, false);
+  startSniTray();
+  startDelegate();
+  ASSERT_TRUE(registered());
+  EXPECT_TRUE(pixmapsIn(lightInk));
+  EXPECT_GE(portal.reads(), 2) << "asked with ReadOne, then Read";
 }
 
 TEST_F(StatusNotifierTest, TheXEmbedIconStandsInWhileNoWatcherIsThere) {
