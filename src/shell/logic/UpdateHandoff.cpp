@@ -60,9 +60,13 @@ std::string readNoteFile(const std::filesystem::path& file, std::size_t maxBytes
   std::uintmax_t cap = maxBytes;
   if (budget != nullptr && budget->left < cap) {
     struct stat info {};
-    if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        std::uintmax_t(info.st_size) <= maxBytes && std::uintmax_t(info.st_size) > budget->left) {
-      throw overBudget(file, budget->total);
+    if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      if (std::uintmax_t(info.st_size) > maxBytes) {
+        throw tooLarge;
+      }
+      if (std::uintmax_t(info.st_size) > budget->left) {
+        throw overBudget(file, budget->total);
+      }
     }
     cap = budget->left;
   }
