@@ -125,6 +125,14 @@ std::vector<GdkAtom> offeredTargets(GtkClipboard* clipboard, double seconds) {
   return kept;
 }
 
+// The window of ours that holds `selection`, as the X server says now; none when another client
+// holds it (GDK knows its window too, as a foreign one).
+GdkWindow* holderHere(GdkDisplay* display, GdkAtom selection) {
+  GdkWindow* window = gdk_selection_owner_get_for_display(display, selection);
+  return window != nullptr && gdk_window_get_window_type(window) != GDK_WINDOW_FOREIGN ? window
+                                                                                       : nullptr;
+}
+
 }  // namespace
 
 bool handOffToClipboardManager(const ClipboardHandOff& handOff, const HandOffLimits& limits) {
@@ -171,14 +179,6 @@ bool handOffToClipboardManager(const ClipboardHandOff& handOff, const HandOffLim
     }
     g_main_context_iteration(nullptr, TRUE);
   }
-}
-
-// The window of ours that holds `selection`, as the X server says now; none when another client
-// holds it (GDK knows its window too, as a foreign one).
-GdkWindow* holderHere(GdkDisplay* display, GdkAtom selection) {
-  GdkWindow* window = gdk_selection_owner_get_for_display(display, selection);
-  return window != nullptr && gdk_window_get_window_type(window) != GDK_WINDOW_FOREIGN ? window
-                                                                                       : nullptr;
 }
 
 bool handOffProcessClipboard(GtkClipboard* clipboard, const HandOffLimits& limits) {

@@ -168,6 +168,10 @@ TEST_F(XfceClipmanHandOffTest, KeepsACollectedLineItNeverSawCopied) {
 // which marks it for GTK's hand-off as the process exits, ten seconds for a manager that never
 // answers).
 TEST_F(XfceClipmanHandOffTest, KeepsAPageCopyAndDoesNotWaitForGtksHandOff) {
+  // Started: its fan window exists (hidden) once it holds the application's name on the bus, so
+  // the launch below reaches it instead of starting a copy of its own.
+  ASSERT_TRUE(runUntil([] { return testing::runCommand("xdotool search --name '^Kestrap$'"); }, 30))
+      << app_->standardError();
   ASSERT_TRUE(runUntil(
       [&] {
         testing::AppProcess opener(scratch_.path() / "opener", {"--action", "settings"});
