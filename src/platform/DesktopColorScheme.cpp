@@ -86,15 +86,13 @@ struct DesktopColorSchemeWatch::Impl {
     self->subscription = g_dbus_connection_signal_subscribe(
         self->bus.get(), kPortalName, kSettingsInterface, "SettingChanged", kPortalPath,
         kAppearanceNamespace, G_DBUS_SIGNAL_FLAGS_NONE, &Impl::settingChanged, self, nullptr);
-    self->read("ReadOne");
+    self->read("ReadOne", &Impl::readOne);
   }
 
-  void read(const char* method) {
+  void read(const char* method, GAsyncReadyCallback done) {
     g_dbus_connection_call(bus.get(), kPortalName, kPortalPath, kSettingsInterface, method,
                            g_variant_new("(ss)", kAppearanceNamespace, kColorSchemeKey), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, kReadTimeoutMs, cancellable.get(),
-                           std::string_view(method) == "ReadOne" ? &Impl::readOne : &Impl::readOld,
-                           this);
+                           G_DBUS_CALL_FLAGS_NONE, kReadTimeoutMs, cancellable.get(), done, this);
   }
 
   // ReadOne came with version 2 of the interface; older portals have only Read.
@@ -107,7 +105,7 @@ struct DesktopColorSchemeWatch::Impl {
     }
     auto* self = static_cast<Impl*>(data);
     if (!reply && g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
-      self->read("Read");
+      self->read("Read", &Impl::readOld);
       return;
     }
     self->answered(reply);
