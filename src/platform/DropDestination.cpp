@@ -332,6 +332,8 @@ gboolean DropDestination::Impl::drop(GtkWidget*, GdkDragContext* context, gint, 
     }
   }
   self->reading.emplace_back(GObjectPtr<GdkDragContext>::retain(context), time);
+  // Disarmed before the drop came (the button's release may come first): the strip goes now.
+  self->applyShown();
   if (!self->owner->onDrop) {
     self->finish(context, false);
     return TRUE;
