@@ -174,10 +174,14 @@ TEST_F(PointerHostileDragTest, ADropWhoseDataNeverComesFreesTheTopEdgeWithinTheB
   ASSERT_FALSE(silent->waitForLine("dropped", 5).empty());
   const auto dropped = std::chrono::steady_clock::now();
 
+  const auto since = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - dropped).count();
+  };
   EXPECT_TRUE(runUntil([&] { return !stripShown(); }, 8)) << "the strip stayed at the top edge";
-  const std::chrono::duration<double> held = std::chrono::steady_clock::now() - dropped;
-  EXPECT_LT(held.count(), 4.5) << "the strip outlived the drop's bound";
-  EXPECT_EQ(silent->waitForLine("finished", 5), "finished 0") << "the drop was never ended";
+  EXPECT_LT(since(), 4.5) << "the strip outlived the drop's bound";
+  // The source is told the drop failed once the bound is up.
+  EXPECT_EQ(silent->waitForLine("finished", 8), "finished 0") << "the drop was never ended";
+  EXPECT_LT(since(), 4.5) << "the drop outlived its bound";
 
   pointer.moveTo(width() - 40, 2);
   spin(0.3);
