@@ -3,7 +3,8 @@
 // its window and follows the pointer until the release.
 //   --at X,Y      where its window goes (root coordinates)
 //   --uri URI     a URI of the text/uri-list (repeatable)
-//   --filler N    N made-up types listed before text/uri-list, which comes last
+//   --filler N    N made-up types listed before text/uri-list
+//   --filler-after N  and N after it (none by default: text/uri-list comes last)
 //   --silent      never answers a request for the data
 //   --catcher     also a window along the top edge of the screen, under everything else, that
 //                 reports the clicks it gets
@@ -33,6 +34,7 @@ struct Options {
   int y = 400;
   std::vector<std::string> uris;
   long filler = 0;
+  long fillerAfter = 0;
   bool silent = false;
   bool catcher = false;
 };
@@ -78,8 +80,10 @@ class Source {
       : d_(display), atoms_(display), options_(std::move(options)) {}
 
   void run() {
-    types_ = fillerTypes();
+    types_ = fillerTypes("before", options_.filler);
     types_.push_back(atoms_.uriList);
+    const auto after = fillerTypes("after", options_.fillerAfter);
+    types_.insert(types_.end(), after.begin(), after.end());
     const Window root = DefaultRootWindow(d_);
     if (options_.catcher) {
       catcher_ =
@@ -102,10 +106,10 @@ class Source {
   }
 
  private:
-  std::vector<Atom> fillerTypes() {
+  std::vector<Atom> fillerTypes(const std::string& where, long count) {
     std::vector<std::string> names;
-    for (long i = 0; i < options_.filler; ++i) {
-      names.push_back("application/x-brindlet-filler-" + std::to_string(i));
+    for (long i = 0; i < count; ++i) {
+      names.push_back("application/x-brindlet-filler-" + where + "-" + std::to_string(i));
     }
     std::vector<char*> raw;
     for (auto& name : names) {
@@ -356,6 +360,8 @@ int main(int argc, char** argv) {
       options.uris.emplace_back(argv[++i]);
     } else if (arg == "--filler" && i + 1 < argc) {
       options.filler = std::atol(argv[++i]);
+    } else if (arg == "--filler-after" && i + 1 < argc) {
+      options.fillerAfter = std::atol(argv[++i]);
     } else if (arg == "--silent") {
       options.silent = true;
     } else if (arg == "--catcher") {
