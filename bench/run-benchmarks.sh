@@ -120,6 +120,8 @@ if [[ "${1:-}" == "--inside" ]]; then
         run_part "large: copy" "$bench_dir/large_inputs_bench" copy "$binary" "${LARGE_RUNS:-3}"
         run_part "large: drop" "$bench_dir/large_inputs_bench" drop "$binary" \
           "$bench_dir/../bin/brindlet-dragsource"
+        run_part "large: long type list" "$bench_dir/large_inputs_bench" types "$binary" \
+          "$bench_dir/../bin/brindlet-xdndsource"
         run_part "large: hand-off" "$bench_dir/large_inputs_bench" handoff "$ui_root"
         run_part "large: ready" "$bench_dir/large_inputs_bench" ready "$ui_root" "$probe" \
           "${RUNS:-10}"

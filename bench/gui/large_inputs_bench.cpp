@@ -12,6 +12,9 @@
 //   drop    the real binary: eight 4000 x 3000 pictures dragged by another client
 //           (tests/dragsource) to the top edge and dropped: when the eighth note file is there,
 //           the longest main-loop answer meanwhile, whether the notes are in drop order.
+//   types   the real binary: another client (tests/dragsource, brindlet-xdndsource) drags to
+//           the top edge announcing 200,000 types, text/uri-list last: the longest answer of
+//           its main loop to a D-Bus call every 20 ms meanwhile, and when the drag was answered.
 //   handoff the delegate in this process: a hand-off holding a 16000 x 16000 picture (a 1 MB
 //           PNG, the pixel budget): the thumbnail's cost, and a TIFF request for that note after
 //           it is copied (answered within what stall, served after how long).
@@ -527,6 +530,64 @@ int drop(const std::string& binary, const std::string& dragSource, const fs::pat
   return storedMs >= 0 ? 0 : 1;
 }
 
+// The real binary's drop target under a drag that announces 200,000 types: from outside, the
+// longest main-loop answer while the drag enters the top edge's strip, moves over it and ends.
+int types(const std::string& binary, const std::string& xdndSource, const fs::path& home) {
+  gchar* uri = g_filename_to_uri((home / "files" / "typed.png").c_str(), nullptr, nullptr);
+  brindlet::bench::writePhotoPNG((home / "files" / "typed.png").string(), 64, 48, false, "6", 1);
+  std::vector<std::string> words = {xdndSource, "--at",  "100,400", "--filler",
+                                    "200000",   "--uri", uri};
+  g_free(uri);
+  std::printf("A drag announcing 200,000 types (text/uri-list last) at the top edge\n");
+
+  brindlet::bench::RunningBinary app(binary, home / "app");
+  if (!app.waitUntilRunning(60, 3)) {
+    std::fprintf(stderr, "%s did not start (its main loop never answered on the bus)\n",
+                 binary.c_str());
+    return 1;
+  }
+  brindlet::bench::WindowWatch watch(app.pid());
+  Helper source(words);
+  int x = 0, y = 0, width = 0, height = 0;
+  if (std::sscanf(source.waitForLine("ready", 120).c_str(), "ready %d %d %d %d", &x, &y, &width,
+                  &height) != 4) {
+    std::fprintf(stderr, "the drag source did not show its window\n");
+    return 1;
+  }
+  brindlet::testing::XTestPointer pointer;
+  pointer.moveTo(x + width / 2, y + height / 2);
+  spin(0.3);
+  pointer.button(true);
+  spin(0.3);
+  watch.drain();
+  pointer.moveTo(640, 2);
+  if (!watch.waitFor(brindlet::bench::WindowWatch::Change::mapped, 3)) {
+    std::fprintf(stderr, "the drag did not arm the drop target (no panel came up)\n");
+    pointer.button(false);
+    return 1;
+  }
+  brindlet::bench::MainLoopPinger pinger(std::chrono::milliseconds(20));
+  const auto entered = Clock::now();
+  pointer.glideTo(660, 3);
+  const std::string status = source.waitForLine("status", 60);
+  const double answeredMs = msSince(entered);
+  spin(0.3);
+  pointer.button(false);
+  const bool ended = !source.waitForLine("ended", 60).empty();
+  spin(0.5);
+  pinger.stop();
+  std::printf(
+      "  the drag was answered (\"%s\") %.0f ms after it reached the strip; %s; %zu answers on "
+      "the main loop, the longest %.1f ms\n",
+      status.c_str(), answeredMs, ended ? "its drag ended" : "NO END SEEN", pinger.answers().size(),
+      pinger.longestMs());
+  std::printf(
+      "TABLE|drag announcing 200,000 types at the top edge, real binary: longest main-loop answer "
+      "meanwhile, ms (goal < 100)|%.1f|-\n",
+      pinger.longestMs());
+  return status.empty() ? 1 : 0;
+}
+
 // A hand-off folder under the data root holding the given picture files (and one text note).
 fs::path makeHandoff(const fs::path& home,
                      const std::vector<std::pair<std::string, fs::path>>& pictures) {
@@ -680,6 +741,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: large_inputs_bench copy <brindlet binary> [runs]\n"
                  "       large_inputs_bench drop <brindlet binary> <brindlet-dragsource>\n"
+                 "       large_inputs_bench types <brindlet binary> <brindlet-xdndsource>\n"
                  "       large_inputs_bench handoff <NativeUI folder>\n"
                  "       large_inputs_bench ready <NativeUI folder> <brindlet_probe> [runs]\n"
                  "       large_inputs_bench decode <picture>\n");
@@ -703,6 +765,8 @@ int main(int argc, char** argv) {
     status = copy(self, target, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3, home);
   } else if (section == "drop" && argc > 3) {
     status = drop(target, argv[3], home);
+  } else if (section == "types" && argc > 3) {
+    status = types(target, argv[3], home);
   } else if (section == "handoff") {
     status = handoff(target, home);
   } else if (section == "ready" && argc > 3) {

@@ -73,10 +73,12 @@ class BusConnection {
   GDBusConnection* connection_ = nullptr;
 };
 
-// Pings the main loop back to back on a thread of its own while it exists.
+// Pings the main loop on a thread of its own while it exists: back to back, or one call every
+// `interval`.
 class MainLoopPinger {
  public:
-  MainLoopPinger() : thread_([this] { run(); }) {}
+  explicit MainLoopPinger(std::chrono::milliseconds interval = {})
+      : interval_(interval), thread_([this] { run(); }) {}
   MainLoopPinger(const MainLoopPinger&) = delete;
   MainLoopPinger& operator=(const MainLoopPinger&) = delete;
   ~MainLoopPinger() { stop(); }
@@ -102,11 +104,13 @@ class MainLoopPinger {
       answers_.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
               .count());
+      std::this_thread::sleep_until(sent + interval_);
     }
   }
 
   std::atomic<bool> running_{true};
   std::vector<double> answers_;
+  std::chrono::milliseconds interval_;
   std::thread thread_;
 };
 

@@ -14,6 +14,7 @@
 #include "NotePanelInternals.h"
 #include "Screens.h"
 #include "SelectionTransfer.h"
+#include "XdndRelay.h"
 
 namespace brindlet {
 namespace {
@@ -50,6 +51,22 @@ TargetListPtr targetsOf(DropDataKind kind) {
 
 constexpr DropDataKind kKindsInOrder[] = {DropDataKind::FileURIs, DropDataKind::ImageData,
                                           DropDataKind::PlainText};
+
+// Per kind, the names of the types we take, best first.
+std::vector<std::vector<std::string>> targetNamesByKind() {
+  std::vector<std::vector<std::string>> names;
+  for (DropDataKind kind : kKindsInOrder) {
+    auto& kindNames = names.emplace_back();
+    TargetListPtr list = targetsOf(kind);
+    gint count = 0;
+    GtkTargetEntry* entries = gtk_target_table_new_from_list(list.get(), &count);
+    for (gint i = 0; i < count; ++i) {
+      kindNames.emplace_back(entries[i].target);
+    }
+    gtk_target_table_free(entries, count);
+  }
+  return names;
+}
 
 // The URIs of a text/uri-list; when it was cut short, its last (partial) line is left out.
 std::vector<std::string> urisOf(std::string text, bool cut) {
@@ -95,11 +112,17 @@ std::optional<DropData> DropOffer::fetch(DropDataKind kind, std::size_t maxBytes
   if (offered == targets_.end()) {
     return std::nullopt;
   }
+  const std::chrono::duration<double> left = deadline_ - std::chrono::steady_clock::now();
+  if (left.count() <= 0) {
+    return std::nullopt;
+  }
   SelectionRequest request;
   request.displayName = displayName_;
   request.selection = "XdndSelection";
   request.target = offered->second;
   request.maxBytes = maxBytes;
+  request.idleSeconds = left.count();
+  request.wholeSeconds = left.count();
   request.cancelled = cancelled;
   request.time = time_;
   request.keepPrefix = kind == DropDataKind::FileURIs;
@@ -142,6 +165,9 @@ struct DropDestination::Impl {
   ScheduledWork pendingLeave;
   // Drops handed over and not finished yet, with their times.
   std::vector<std::pair<GObjectPtr<GdkDragContext>, guint>> reading;
+  // Takes the drag messages for our windows first; none without a private connection.
+  std::unique_ptr<XdndRelay> relay;
+  GtkWidget* panelToplevel = nullptr;  // the panel's window, whose realizing we watch
 
   bool busy() const { return hovering || !reading.empty(); }
 
@@ -149,9 +175,39 @@ struct DropDestination::Impl {
     if (wantShown) {
       gtk_widget_show(widget.get());
       showEdge();
-    } else if (!busy()) {
-      gtk_widget_hide(widget.get());
+      return;
+    }
+    // The strip only takes drags: a drop being read needs it no more, and it must not keep
+    // the top edge from clicks meanwhile.
+    if (!hovering) {
       gtk_widget_hide(edgeWindow);
+    }
+    if (!busy()) {
+      gtk_widget_hide(widget.get());
+    }
+  }
+
+  void relayWindowOf(GtkWidget* realized) {
+    if (relay) {
+      relay->relayFor(realized);
+    }
+  }
+
+  static void toplevelRealized(GtkWidget* toplevel, gpointer data) {
+    static_cast<Impl*>(data)->relayWindowOf(toplevel);
+  }
+
+  // The strip and the panel's window (its XID is new each time it is realized).
+  void startRelay(GtkWidget* toplevel, std::shared_ptr<PrivateXConnection> connection) {
+    if (!connection) {
+      return;
+    }
+    relay = std::make_unique<XdndRelay>(std::move(connection), targetNamesByKind());
+    relayWindowOf(edgeWindow);
+    panelToplevel = toplevel;
+    g_signal_connect(toplevel, "realize", G_CALLBACK(toplevelRealized), this);
+    if (gtk_widget_get_realized(toplevel)) {
+      relayWindowOf(toplevel);
     }
   }
 
@@ -276,6 +332,8 @@ gboolean DropDestination::Impl::drop(GtkWidget*, GdkDragContext* context, gint, 
     }
   }
   self->reading.emplace_back(GObjectPtr<GdkDragContext>::retain(context), time);
+  // Disarmed before the drop came (the button's release may come first): the strip goes now.
+  self->applyShown();
   if (!self->owner->onDrop) {
     self->finish(context, false);
     return TRUE;
@@ -285,7 +343,7 @@ gboolean DropDestination::Impl::drop(GtkWidget*, GdkDragContext* context, gint, 
   std::weak_ptr<Impl> weak = self->owner->impl_;
   auto held = GObjectPtr<GdkDragContext>::retain(context);
   DropOffer offer(gdk_display_get_name(gtk_widget_get_display(self->widget.get())), time,
-                  std::move(targets));
+                  std::move(targets), std::chrono::steady_clock::now() + kDropReadTime);
   self->owner->onDrop(std::move(offer), [weak, held](bool taken) {
     if (auto impl = weak.lock()) {
       impl->finish(held.get(), taken);
@@ -294,7 +352,8 @@ gboolean DropDestination::Impl::drop(GtkWidget*, GdkDragContext* context, gint, 
   return TRUE;
 }
 
-DropDestination::DropDestination(NotePanel& panel) : impl_(std::make_shared<Impl>()) {
+DropDestination::DropDestination(NotePanel& panel, std::shared_ptr<PrivateXConnection> connection)
+    : impl_(std::make_shared<Impl>()) {
   impl_->owner = this;
   TargetListPtr all(gtk_target_list_new(nullptr, 0));
   for (DropDataKind kind : kKindsInOrder) {
@@ -309,10 +368,16 @@ DropDestination::DropDestination(NotePanel& panel) : impl_(std::make_shared<Impl
   addPanelLayer(panel, box, PanelLayer::OverWebView);
   gtk_widget_hide(box);
   impl_->buildEdge(all.get());
+  impl_->startRelay(panelWindow(panel), std::move(connection));
 }
 
 DropDestination::~DropDestination() {
+  impl_->relay.reset();
   GtkWidget* box = impl_->widget.get();
+  // The panel may be gone already: only a living window is told.
+  if (impl_->panelToplevel != nullptr && gtk_widget_get_toplevel(box) == impl_->panelToplevel) {
+    g_signal_handlers_disconnect_by_data(impl_->panelToplevel, impl_.get());
+  }
   g_signal_handlers_disconnect_by_data(box, impl_.get());
   g_signal_handlers_disconnect_by_data(impl_->edgeBox.get(), impl_.get());
   for (auto& [context, time] : impl_->reading) {

@@ -7,6 +7,7 @@
 // much as asked for, and the drag source is told the drop is finished (and whether anything was
 // taken) when the reading is done.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@
 namespace brindlet {
 
 class NotePanel;
+class PrivateXConnection;
 
 enum class DropDataKind { FileURIs, ImageData, PlainText };
 
@@ -31,19 +33,27 @@ struct DropData {
   std::string text;                 // PlainText: UTF-8 text
 };
 
+// How long all the reads of one drop may take together: a source that never sends its data
+// must not hold the drop, and the strip at the top edge, for longer.
+constexpr std::chrono::seconds kDropReadTime{3};
+
 // What one drop offers. Copied freely; fetched on any thread.
 class DropOffer {
  public:
   DropOffer(std::string displayName, std::uint32_t time,
-            std::vector<std::pair<DropDataKind, std::string>> targets)
-      : displayName_(std::move(displayName)), time_(time), targets_(std::move(targets)) {}
+            std::vector<std::pair<DropDataKind, std::string>> targets,
+            std::chrono::steady_clock::time_point deadline)
+      : displayName_(std::move(displayName)),
+        time_(time),
+        targets_(std::move(targets)),
+        deadline_(deadline) {}
 
   // The offered kinds, in the order file URIs, image data, plain text.
   std::vector<DropDataKind> kinds() const;
   // Blocks until the source has sent one kind's data (call it off the main loop). Image data
   // and text longer than maxBytes are refused as soon as the transfer passes it; a URI list is
   // cut there instead, keeping the URIs that arrived whole. Nothing when the kind is not
-  // offered, the source refuses or goes silent, or `cancelled` turns true.
+  // offered, the source refuses, the drop's deadline passes, or `cancelled` turns true.
   std::optional<DropData> fetch(DropDataKind kind, std::size_t maxBytes,
                                 const std::function<bool()>& cancelled = {}) const;
 
@@ -51,6 +61,8 @@ class DropOffer {
   std::string displayName_;
   std::uint32_t time_;
   std::vector<std::pair<DropDataKind, std::string>> targets_;
+  // Shared by every fetch of the drop.
+  std::chrono::steady_clock::time_point deadline_;
 };
 
 // Ends a drop: on the main thread, once. `taken` tells the source whether anything was taken.
@@ -58,8 +70,10 @@ using DropFinish = std::function<void(bool taken)>;
 
 class DropDestination {
  public:
-  // Covers the whole panel, above its web view; hidden. The panel may go first.
-  explicit DropDestination(NotePanel& panel);
+  // Covers the whole panel, above its web view; hidden. The panel may go first. With our private
+  // connection, a drag offering a very long list of types is read only as far as we need.
+  explicit DropDestination(NotePanel& panel,
+                           std::shared_ptr<PrivateXConnection> connection = nullptr);
   DropDestination(const DropDestination&) = delete;
   DropDestination& operator=(const DropDestination&) = delete;
   // Drops not finished yet are finished as not taken.

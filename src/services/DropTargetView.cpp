@@ -6,8 +6,8 @@
 
 namespace brindlet {
 
-DropTargetView::DropTargetView(NotePanel& panel)
-    : destination_(std::make_unique<DropDestination>(panel)) {
+DropTargetView::DropTargetView(NotePanel& panel, std::shared_ptr<PrivateXConnection> connection)
+    : destination_(std::make_unique<DropDestination>(panel, std::move(connection))) {
   destination_->onHoverChanged = [this](bool hovering) {
     if (onDragHoverChanged) {
       onDragHoverChanged(hovering);

@@ -21,11 +21,14 @@ namespace brindlet {
 
 class DropDestination;
 class NotePanel;
+class PrivateXConnection;
 
 class DropTargetView {
  public:
   // Covers the whole panel above its web view, following its size; starts disarmed (hidden).
-  explicit DropTargetView(NotePanel& panel);
+  // With our private connection, drags that offer endless lists of types cannot hold it up.
+  explicit DropTargetView(NotePanel& panel,
+                          std::shared_ptr<PrivateXConnection> connection = nullptr);
   DropTargetView(const DropTargetView&) = delete;
   DropTargetView& operator=(const DropTargetView&) = delete;
   ~DropTargetView();

@@ -29,11 +29,11 @@ Drops::Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stor
 
 Drops::~Drops() = default;
 
-void Drops::buildDropView() {
+void Drops::buildDropView(std::shared_ptr<PrivateXConnection> connection) {
   if (fan_.panel() == nullptr) {
     return;
   }
-  dropView_ = std::make_unique<DropTargetView>(*fan_.panel());
+  dropView_ = std::make_unique<DropTargetView>(*fan_.panel(), std::move(connection));
   // The view lives here, so its callbacks never outlive this object.
   dropView_->onDragHoverChanged = [this](bool hovering) { handleDropHover(hovering); };
   dropView_->onDropped = [this](const std::vector<DroppedPayload>& payloads) {

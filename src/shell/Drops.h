@@ -17,6 +17,7 @@ class DropTargetView;
 class Fan;
 class PointerControl;
 class PreviewCache;
+class PrivateXConnection;
 class Stores;
 struct DroppedPayload;
 
@@ -29,8 +30,9 @@ class Drops {
   Drops& operator=(const Drops&) = delete;
   ~Drops();
 
-  // Lays the drop target over the fan's panel (hidden until armed).
-  void buildDropView();
+  // Lays the drop target over the fan's panel (hidden until armed). Drag messages reach it
+  // through `connection` when there is one.
+  void buildDropView(std::shared_ptr<PrivateXConnection> connection);
 
   void armDropTarget(const Screen& screen);
   void disarmDropTarget();

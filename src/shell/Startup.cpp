@@ -104,7 +104,7 @@ void AppDelegate::buildFanPanel() {
   auto view = bridge_.makeWebView("rail");
   bridge_.attach(*view, SenderRole::fan);
   fan_.buildPanel(std::move(view));
-  drops_.buildDropView();
+  drops_.buildDropView(system_.connection());
 }
 
 }  // namespace brindlet

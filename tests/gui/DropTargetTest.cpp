@@ -27,6 +27,7 @@
 #include "MainQueue.h"
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
+#include "PrivateXConnection.h"
 #include "ResidentMemory.h"
 #include "SessionStore.h"
 #include "TemporaryFolder.h"
@@ -330,6 +331,61 @@ TEST_F(DropTargetTest, OversizedDragDataIsNotFetchedWhole) {
   EXPECT_LT(residentHighWaterKilobytes() - before, 20 * 1024);
   EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover"}));
   EXPECT_TRUE(payloads_.empty());
+}
+
+// Drag messages through our private connection's relay: a list of more types than are read
+// still offers the types we take among its first ones; one whose only usable type lies beyond
+// them is refused, with nothing held up.
+TEST_F(DropTargetTest, ALongTypeListIsReadOnlyAsFarAsItsFirstTypes) {
+  writePng(folder_.path() / "photo.png", 64, 48);
+  view_ = std::make_unique<DropTargetView>(*panel_, PrivateXConnection::open());
+  view_->onDragHoverChanged = [this](bool hovering) {
+    events_.push_back(hovering ? "hover" : "unhover");
+  };
+  view_->onDropped = [this](const std::vector<DroppedPayload>& payloads) {
+    events_.push_back("dropped");
+    payloads_ = payloads;
+  };
+  view_->arm();
+  const std::string bareSource =
+      (std::filesystem::path(BRINDLET_DRAG_SOURCE).parent_path() / "brindlet-xdndsource").string();
+  const std::string uri = fileURI(folder_.path() / "photo.png");
+
+  const std::pair<std::vector<std::string>, bool> drags[] = {
+      {{"--filler", "10", "--filler-after", "300"}, true}, {{"--filler", "300"}, false}};
+  for (const auto& [fillers, taken] : drags) {
+    SCOPED_TRACE(fillers.front() + " " + fillers[1]);
+    events_.clear();
+    payloads_.clear();
+    std::vector<std::string> words{bareSource, "--at", "100,400", "--uri", uri};
+    words.insert(words.end(), fillers.begin(), fillers.end());
+    testing::HelperClient source(words);
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(source.waitForLine("ready").c_str(), "ready %d %d %d %d", &x, &y, &width,
+                          &height),
+              4);
+    pointer_.moveTo(x + width / 2, y + height / 2);
+    spin(0.2);
+    pointer_.button(true);
+    spin(0.2);
+    pointer_.glideTo(kTargetX, kTargetY);
+    int accepted = -1;
+    int milliseconds = -1;
+    ASSERT_EQ(std::sscanf(source.waitForLine("status", 5).c_str(), "status %d %d", &accepted,
+                          &milliseconds),
+              2);
+    EXPECT_EQ(accepted, taken ? 1 : 0);
+    pointer_.button(false);
+    EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
+    spin(0.3);
+    if (taken) {
+      EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover", "dropped"}));
+      ASSERT_EQ(payloads_.size(), 1u);
+      EXPECT_NE(payloads_[0].image(), nullptr);
+    } else {
+      EXPECT_TRUE(events_.empty());
+    }
+  }
 }
 
 }  // namespace
