@@ -127,7 +127,7 @@ if [[ "${1:-}" == "--inside" ]]; then
           "${RUNS:-10}"
         ;;
       posts)
-        echo "== Page posts: five of 10 MB, bursts of 1000 \"openUrl\""
+        echo "== Page posts: five of 10 MB, twenty just under 1 MiB, bursts of 1000 \"openUrl\""
         run_part "page posts" "$bench_dir/page_posts_bench" "$ui_root"
         ;;
       quit)

@@ -1,8 +1,10 @@
 // Posts a hostile or broken page could make, with the delegate running in this process outside
 // testing mode and the default browser a stand-in that only counts its launches:
 //
-//   large   five posts of 10 MB (a valid "setAppearance" padded out), each followed by a
-//           "copy" ping: the longest main-loop stall and when the ping was answered.
+//   large   five posts of 10 MB (a valid "setAppearance" padded out), then a "copy" ping: the
+//           longest main-loop stall and when the ping was answered.
+//   bound   twenty such posts just under the 1 MiB a message may have, back to back, then the
+//           ping: the same figures.
 //   links   1,000 "openUrl" of one allowed link in one burst, then 1,000 of different allowed
 //           links: the longest main-loop stall and the browser's launches 3 s later.
 //
@@ -158,6 +160,16 @@ int main(int argc, char** argv) {
           "%.1f ms\n",
           large.pingMs, large.stallMs);
       std::printf("TABLE|five 10 MB posts: longest main-loop stall (ms)|%.1f|-\n", large.stallMs);
+      const Burst bound =
+          postAndPing(delegate,
+                      "const pad = 'x'.repeat(1024 * 1024 - 100); for (let i = 0; i < 20; i++)"
+                      " post({type: 'setAppearance', value: i % 2 ? 'paper' : 'graphite', pad});");
+      std::printf(
+          "  twenty posts just under 1 MiB: ping answered after %.0f ms; longest main-loop "
+          "stall %.1f ms\n",
+          bound.pingMs, bound.stallMs);
+      std::printf("TABLE|twenty posts just under 1 MiB: longest main-loop stall (ms)|%.1f|-\n",
+                  bound.stallMs);
       const std::string site = "https://" + brindlet::UpdateChecker::hosts().websiteHost + "/";
       for (const bool same : {true, false}) {
         const std::size_t before = launches(home);

@@ -1,11 +1,13 @@
 // The status popup (mode "tray"): Settings, image collection, Pin and Quit, with the row under
-// the native pointer highlighted.
+// the native pointer highlighted, and the native side's last error over the lower rows until it
+// is clicked away or the next change is asked for.
 (function () {
   'use strict';
 
   function start(root) {
     let prefs = null;
     let pinned = false;
+    let errorText = '';
 
     const menu = document.createElement('div');
     menu.className = 'native-menu';
@@ -29,14 +31,29 @@
     const settings = row('menuitem', 'settings', () => Brindlet.post({ type: 'openPreferences' }));
     const collect = row('menuitemcheckbox', 'collectImages', () => {
       if (prefs) {
+        showError('');
         Brindlet.post({ type: 'savePreferences',
           value: Object.assign({}, prefs, { collectImages: !prefs.collectImages }) });
       }
     });
     const pin = row('menuitemcheckbox', 'pinNotes', () => Brindlet.post({ type: pinned ? 'unpin' : 'pin' }));
     row('menuitem', 'quit', () => Brindlet.post({ type: 'quit' }));
-    root.append(menu);
+    // Not a row: the popup keeps its four. The popup has no room to grow, so the line lies over
+    // the lower rows; a click on it puts them back.
+    const notice = document.createElement('p');
+    notice.className = 'native-tray-error';
+    notice.setAttribute('role', 'alert');
+    notice.hidden = true;
+    notice.addEventListener('click', () => showError(''));
+    root.append(menu, notice);
     void settings;
+
+    function showError(text) {
+      errorText = text;
+      notice.textContent = errorText;
+      notice.title = errorText;
+      notice.hidden = !errorText;
+    }
 
     // Escape closes the popup, as it closes a menu.
     window.addEventListener('keydown', (event) => {
@@ -72,6 +89,9 @@
         pinned = !!message.pinned;
         document.body.dataset.appearance = message.appearance;
         BrindletTexts.setLocale(message.locale);
+      } else if (message.type === 'error') {
+        showError(String(message.message || ''));
+        return;
       } else if (message.type === 'pointer') {
         hover(typeof message.x === 'number' && typeof message.y === 'number' ? message : null);
         return;

@@ -7,6 +7,7 @@
 
 #include "BridgeScripts.h"
 #include "GObjectPtr.h"
+#include "PagePostReader.h"
 #include "WebViewInternals.h"
 
 namespace brindlet {
@@ -29,6 +30,8 @@ struct WebView::Impl {
   SignalConnection motionSignal;
   SignalConnection enterSignal;
   SignalConnection leaveSignal;
+  // Last, so it goes first: nothing is handed on to a view being destroyed.
+  PagePostReader posts{[this](BridgePost post) { deliver(std::move(post)); }};
 
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(widget.get()); }
 
@@ -36,16 +39,19 @@ struct WebView::Impl {
                               gpointer data) {
     auto* impl = static_cast<Impl*>(data);
     auto post = forwardedPost(webkit_javascript_result_get_js_value(result));
-    if (!post || !impl->onMessage) {
-      return;
+    if (post && impl->onMessage) {
+      impl->posts.read(post->mainFrame, std::move(post->body));
     }
-    auto handler = impl->onMessage;  // the handler may destroy this view
-    handler(post->body, post->mainFrame);
   }
 
-  // The forwarder's {mainFrame, body} read field by field: the body, which the page chose,
-  // is measured before any JSON is made of it.
-  static std::optional<BridgePost> forwardedPost(JSCValue* forwarded) {
+  struct ForwardedPost {
+    bool mainFrame = false;
+    std::string body;
+  };
+
+  // The forwarder's {mainFrame, body} read field by field: the body, which the page chose, is
+  // JSON text, measured and parsed only by the reader.
+  static std::optional<ForwardedPost> forwardedPost(JSCValue* forwarded) {
     if (!forwarded || !jsc_value_is_object(forwarded)) {
       return std::nullopt;
     }
@@ -58,8 +64,15 @@ struct WebView::Impl {
     GBytesPtr text = GBytesPtr::adopt(jsc_value_to_string_as_bytes(body.get()));
     gsize size = 0;
     const auto* bytes = static_cast<const char*>(g_bytes_get_data(text.get(), &size));
-    return bridgePostFromText(jsc_value_to_boolean(mainFrame.get()),
-                              std::string_view(bytes ? bytes : "", size));
+    return ForwardedPost{static_cast<bool>(jsc_value_to_boolean(mainFrame.get())),
+                         std::string(bytes ? bytes : "", size)};
+  }
+
+  void deliver(BridgePost post) {
+    auto handler = onMessage;  // the handler may destroy this view
+    if (handler) {
+      handler(post.body, post.mainFrame);
+    }
   }
 
   static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -386,6 +399,7 @@ void WebView::snapshotPNG(SnapshotResult done) {
 }
 
 void WebView::unregisterMessageHandler() {
+  impl_->posts.discardWaiting();
   if (impl_->handlerRegistered) {
     webkit_user_content_manager_unregister_script_message_handler_in_world(
         impl_->contentManager.get(), kBridgeHandlerName, kBridgeWorldName);

@@ -8,7 +8,7 @@
 namespace brindlet {
 namespace {
 
-constexpr double kRepeatInterval = 1.0;
+constexpr double kLaunchInterval = 1.0;
 
 double monotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -31,12 +31,10 @@ bool LinkOpener::open(std::string_view text) {
     return false;
   }
   const double now = clock_();
-  std::erase_if(recent_,
-                [now](const auto& entry) { return now - entry.second >= kRepeatInterval; });
-  if (recent_.contains(*link)) {
+  if (lastLaunch_ && now - *lastLaunch_ < kLaunchInterval) {
     return false;
   }
-  recent_[*link] = now;
+  lastLaunch_ = now;
   launch_(*link);
   return true;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-// Opens the outside links the allow-list admits in the user's browser. The same link opens at
-// most once a second: a page that repeats a request (a script, a stuck key) would otherwise
-// start the browser once per request.
+// Opens the outside links the allow-list admits in the user's browser, at most one a second
+// whatever the links: a page that repeats a request (a script, a stuck key), or asks for many
+// different links, would otherwise start the browser once per request.
 
 #include <functional>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,16 +28,16 @@ class LinkOpener {
   LinkOpener& operator=(const LinkOpener&) = delete;
   ~LinkOpener();
 
-  // True when the link was handed on: the allow-list admits it and it was not handed on in the
-  // last second (judged on its checked form).
+  // True when the link was handed on: the allow-list admits it and no link was handed on in
+  // the last second. A link refused for the rate is dropped, not kept for later.
   bool open(std::string_view text);
 
  private:
   std::unique_ptr<BrowserLauncher> browser_;
   Launch launch_;
   Clock clock_;
-  // When each link was last handed on, within the last second.
-  std::map<std::string, double> recent_;
+  // When a link was last handed on.
+  std::optional<double> lastLaunch_;
 };
 
 }  // namespace brindlet

@@ -12,6 +12,7 @@
 #include "Presentation.h"
 #include "SettingsWindow.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +99,41 @@ TEST_F(NativeUiSettingsTest, ThePopupsRowsSave) {
   const bool collecting = stored().collectImages;
   harness->evaluate(popup, "document.querySelectorAll('[role=menuitemcheckbox]')[0].click(); true");
   ASSERT_TRUE(runUntil([&] { return stored().collectImages != collecting; }, 5));
+}
+
+// Settings that cannot be saved (a folder where the file goes): the popup's toggle stays as it
+// was and the popup says why, until the line is clicked away or the next change is asked for.
+TEST_F(NativeUiSettingsTest, ThePopupSaysWhyAChangeCouldNotBeSaved) {
+  ASSERT_TRUE(harness->openPopupView());
+  harness->showPage(SenderRole::popup);
+  WebView& popup = harness->popup();
+  const auto file = harness->delegate().stores().preferences()->url();
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file);
+  const std::string toggle = "document.querySelectorAll('[role=menuitemcheckbox]')[0]";
+  const Json checked = harness->evaluate(popup, toggle + ".getAttribute('aria-checked')");
+  const std::string notice = "document.querySelector('.native-tray-error')";
+  const std::string shown = "(() => { const n = " + notice +
+                            "; if (!n || n.hidden) return null;"
+                            " const r = n.getBoundingClientRect();"
+                            " return r.height > 0 && r.bottom <= innerHeight ? n.textContent : "
+                            "'outside'; })()";
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    click(popup, "[role=menuitemcheckbox]");
+    ASSERT_TRUE(runUntil([&] { return harness->delegate().state().lastError().has_value(); }, 5));
+    const std::string error = *harness->delegate().state().lastError();
+    EXPECT_TRUE(runUntil([&] { return harness->evaluate(popup, shown) == error; }, 5))
+        << harness->evaluate(popup, shown).dump();
+    EXPECT_EQ(harness->evaluate(popup, toggle + ".getAttribute('aria-checked')"), checked);
+    EXPECT_EQ(harness->evaluate(popup, "document.querySelectorAll('.native-menu button').length"),
+              4);
+    harness->evaluate(popup, notice + ".click(); true");
+    EXPECT_EQ(harness->evaluate(popup, shown), Json());
+    harness->delegate().bridge().clearLastError();
+  }
+  std::filesystem::remove_all(file);
 }
 
 TEST_F(NativeUiSettingsTest, EveryControlReachesTheNativeSide) {

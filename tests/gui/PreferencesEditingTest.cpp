@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "DispatchTestDelegate.h"
 #include "HotKeyKeys.h"
 #include "HotKeys.h"
+#include "MenuActions.h"
 #include "OtherKeyboardClient.h"
 #include "PreferencesStore.h"
 
@@ -158,6 +161,42 @@ TEST_F(PreferencesEditingTest, ASaveThatFailsOnDiskKeepsThePreviousShortcutsRegi
   EXPECT_EQ(hotKeys.registeredCount(), 2u);
   EXPECT_TRUE(harness->waitForReceived(harness->settings(), "error"));
   EXPECT_TRUE(harness->receivedOfType(harness->settings(), "preferences").empty());
+  std::filesystem::remove_all(store().url());
+}
+
+// Settings that can never be saved: every change is refused, and each refusal is said once
+// to each ready page, whichever way the change came (the settings page or the menus' toggle).
+TEST_F(PreferencesEditingTest, SettingsThatCannotBeSavedSayWhyOnEveryChange) {
+  ASSERT_TRUE(harness->openPopupView());
+  AppDelegate& delegate = harness->delegate();
+  MenuActions menus(editing(), delegate.bridge(), delegate.stores(), delegate.state(),
+                    delegate.presentation(), delegate.fan(), delegate.windows(), delegate);
+  const AppPreferences old = stored();
+  std::filesystem::remove(store().url());
+  std::filesystem::create_directories(store().url());
+
+  const std::vector<WebView*> pages{&harness->fan(), &harness->settings(), &harness->popup()};
+  const auto errorsPerPage = [&](const std::function<void()>& change) {
+    for (WebView* page : pages) {
+      harness->record(*page);
+    }
+    change();
+    std::vector<std::size_t> counts;
+    for (WebView* page : pages) {
+      harness->waitForReceived(*page, "error");
+      counts.push_back(harness->receivedOfType(*page, "error").size());
+    }
+    return counts;
+  };
+  AppPreferences flipped = old;
+  flipped.collectImages = !old.collectImages;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_EQ(errorsPerPage([&] { post(flipped); }), std::vector<std::size_t>(3, 1));
+    EXPECT_EQ(errorsPerPage([&] { menus.toggleImageIntake(); }), std::vector<std::size_t>(3, 1));
+    EXPECT_EQ(stored(), old);
+    EXPECT_TRUE(delegate.state().lastError());
+  }
   std::filesystem::remove_all(store().url());
 }
 

@@ -111,6 +111,42 @@ TEST_F(WebViewTest, MessagesArriveIntactWhateverTheirStringsHold) {
   EXPECT_EQ(posts[*again].body["payload"], "again");
 }
 
+// Posts near the size bound are parsed away from the main loop; the small posts the page makes
+// after one still arrive after it, and the bytes arrive as the page wrote them.
+TEST_F(WebViewTest, APostNearTheSizeBoundKeepsItsPlaceAmongSmallOnes) {
+  view.evaluateScript(
+      "(() => { const post = (m) => window.webkit.messageHandlers.brindlet.postMessage(m);"
+      " post({type: 'order', n: 0}); post({type: 'order', n: 1, pad: '\u00e9'.repeat(500000)});"
+      " for (let n = 2; n < 6; n++) post({type: 'order', n});"
+      " post({type: 'order', n: 6, pad: 'x'.repeat(1000000)}); post({type: 'order', n: 7});"
+      " return true; })()",
+      [](std::optional<json>, const std::string&) {});
+  std::vector<int> order;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        order.clear();
+        for (const Post& post : posts) {
+          if (post.body.value("type", "") == "order") {
+            order.push_back(post.body["n"].get<int>());
+          }
+        }
+        return order.size() == 8;
+      },
+      30));
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  for (const Post& post : posts) {
+    if (post.body.value("type", "") == "order" && post.body["n"] == 1) {
+      EXPECT_EQ(post.body["pad"].get<std::string>(), [] {
+        std::string text;
+        for (int i = 0; i < 500000; ++i) {
+          text += "\u00e9";
+        }
+        return text;
+      }());
+    }
+  }
+}
+
 // This process's resident size in bytes.
 long residentBytes() {
   malloc_trim(0);  // freed memory the allocator kept is not ours

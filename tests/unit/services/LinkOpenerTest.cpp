@@ -10,8 +10,8 @@
 namespace brindlet {
 namespace {
 
-// A burst of "openUrl" for one link started the browser once per request.
-TEST(LinkOpenerTest, TheSameLinkOpensAtMostOnceASecond) {
+// Bursts of "openUrl" started the browser once per request, then once per distinct link.
+TEST(LinkOpenerTest, AtMostOneLinkOpensASecondWhateverTheLinks) {
   const std::string site = "https://" + UpdateChecker::hosts().websiteHost + "/";
   const std::string other = site + "download";
   const std::string repository = UpdateChecker::fallbackReleasePage();
@@ -28,14 +28,14 @@ TEST(LinkOpenerTest, TheSameLinkOpensAtMostOnceASecond) {
   const std::vector<Step> steps{
       {1000, site, true},
       {1000, site, false},
-      {1000, other, true},  // another link is another request
-      {1000.5, site, false},
-      {1000.999, site, false},
-      {1001, site, true},
+      {1000, other, false},  // another link counts against the same second
+      {1000.5, repository, false},
+      {1000.999, other, false},
       {1001, other, true},
-      {1001, repository, true},
-      {1001.2, repository + "/../releases", false},  // the same link once checked
-      {1001.2, "http://evil.test/", false},
+      {1001.2, "http://evil.test/", false},  // refused links do not hold up the next one
+      {1002, "http://evil.test/", false},
+      {1002, repository + "/../releases", true},
+      {1002.5, site, false},
       {5000, site, true},
   };
   std::vector<std::string> expected;
@@ -43,16 +43,19 @@ TEST(LinkOpenerTest, TheSameLinkOpensAtMostOnceASecond) {
     now = step.at;
     EXPECT_EQ(opener.open(step.link), step.opened) << step.link << " at " << step.at;
     if (step.opened) {
-      expected.push_back(step.link);
+      expected.push_back(*UpdateChecker::isAllowedExternalURL(step.link));
     }
   }
   EXPECT_EQ(launched, expected);
 
+  // A burst of distinct links within one second opens the first alone.
   now = 6000;
-  for (int i = 0; i < 1000; ++i) {
-    opener.open(site);
+  launched.clear();
+  for (int i = 0; i < 300; ++i) {
+    now = 6000 + i * 0.003;
+    opener.open(site + "?n=" + std::to_string(i));
   }
-  EXPECT_EQ(launched.size(), expected.size() + 1);
+  EXPECT_EQ(launched, std::vector<std::string>{site + "?n=0"});
 }
 
 }  // namespace
