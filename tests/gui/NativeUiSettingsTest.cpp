@@ -166,10 +166,11 @@ TEST_F(NativeUiSettingsTest, ThePageAndItsTitleFollowTheLanguage) {
     return std::string(
         gtk_window_get_title(GTK_WINDOW(panelWindow(*harness->delegate().settings().panel()))));
   };
-  const Json spanish = {"Ajustes", "General", "Recoger imágenes copiadas",
+  const Json spanish = {"Ajustes", "General",
+                        "Recoger automáticamente las imágenes del portapapeles",
                         "Recoger el texto seleccionado", "Buscar actualizaciones"};
-  const Json english = {"Settings", "General", "Collect copied images", "Collect selected text",
-                        "Check for updates"};
+  const Json english = {"Settings", "General", "Automatically collect clipboard images",
+                        "Collect selected text", "Check for updates"};
   struct Step {
     std::string locale;
     Json page;
