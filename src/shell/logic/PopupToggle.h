@@ -16,8 +16,9 @@ inline constexpr double kSamePressSeconds = 1.0;
 // An activation this soon after the one before belongs to the same burst. Well under the time
 // a person takes to click again to close what just opened.
 inline constexpr double kBurstSeconds = 0.15;
-// The longest an opening waits for its page to draw before the popup shows all the same.
-inline constexpr double kMostPaintWait = 0.25;
+// The longest an opening waits for its page to draw before the popup shows all the same (a
+// page that hangs). Its two frames take a few tens of milliseconds on an idle machine.
+inline constexpr double kMostPaintWait = 1.0;
 
 enum class ClickStep { open, close, none };
 
