@@ -97,6 +97,8 @@ class StatusPopupAppTest : public ::testing::Test {
 
 // The first frame of every opening already shows the rows: never the plain material alone.
 TEST_F(StatusPopupAppTest, EveryOpeningReachesTheScreenWithItsRowsDrawn) {
+  ASSERT_TRUE(answers(20));
+  spin(3);  // the start-up's own work is over, the popup's unseen first frame with it
   for (int opening = 1; opening <= 3; ++opening) {
     SCOPED_TRACE(opening);
     spin(1);  // a person's pause between clicks
