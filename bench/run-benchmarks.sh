@@ -3,7 +3,7 @@
 # WebKitGTK (or the baseline the figure names), ratio. Nothing is asserted. A section that fails
 # is marked FAILED in the table and the others still run.
 # Usage: bench/run-benchmarks.sh [build dir] [writes] [ocr] [startup] [rest] [motion] [reveals]
-#          [state] [images] [floats] [large] [posts] [quit]
+#          [state] [images] [floats] [large] [posts] [quit] [popup]
 #   (no section named: all of them). A build dir that is already configured is used as it is
 #   (only the benchmark targets are built in it); without one, build-bench in the source tree
 #   (RelWithDebInfo). The display sections run under tests/gui/with-display.sh (private Xvfb,
@@ -14,7 +14,8 @@
 # MOTION (seconds of each pointer scene, 15), MOTION_RATE (pointer positions a second, 120),
 # AFTER (seconds of each period measured around the reveals, 30), WRITES (note file writes per
 # figure, 1000), REPEATS (state pushes, 25), IMAGE_RUNS (repeats of each image figure, 7),
-# LARGE_RUNS (copies of the 88 MB picture, 3), QUIT_RUNS (quits of each kind, 3).
+# LARGE_RUNS (copies of the 88 MB picture, 3), QUIT_RUNS (quits of each kind, 3), OPENINGS
+# (popup openings timed, 10).
 # Start-up, rest, motion and reveals measure the application as users start it: the probe runs
 # the application's own entry point (what main() runs) and only watches for "ready". The
 # programs take turns launch after launch; each figure is min / median / max over the launches,
@@ -34,7 +35,7 @@ set -uo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Each section prints its figures and "TABLE|figure|Brindlet|baseline" lines for the summary;
 # a new section is added at the end of this list and of the case below.
-all_sections=(writes ocr startup rest motion reveals state images floats large posts quit)
+all_sections=(writes ocr startup rest motion reveals state images floats large posts quit popup)
 
 # Runs one program of a section; a failure (or a program still running after PART_TIMEOUT
 # seconds, 5400) is reported and marked in the table, and the section goes on with its next
@@ -136,6 +137,14 @@ if [[ "${1:-}" == "--inside" ]]; then
         run_part "quit" "$source_dir/bench/quit_bench.sh" "$binary" \
           "$bench_dir/../tests/gui/selection_test_client" "${QUIT_RUNS:-3}"
         ;;
+      popup)
+        echo "== Status popup: the real binary beside our StatusNotifierItem tray, watched from" \
+          "outside; a click on the item through XTest to the popup's rows on the screen, and" \
+          "2000 Activate calls sent without waiting. No baseline: the floor is the tray's own" \
+          "way from the click to the item's Activate call"
+        run_part "popup" "$bench_dir/popup_bench" "$binary" "$bench_dir/../bin/brindlet-snitray" \
+          "${OPENINGS:-10}"
+        ;;
     esac
     echo
   done
@@ -161,7 +170,7 @@ build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt"
 if ! cmake --build "$build_dir" -j"$(nproc)" --target brindlet note_file_writes_bench ocr_bench \
   launch_bench bare_webview_probe brindlet_probe state_push_bench bench_resources \
   image_intake_bench float_bench large_inputs_bench page_posts_bench picture_copy_bench \
-  brindlet-dragsource selection_test_client >/dev/null; then
+  popup_bench brindlet-dragsource selection_test_client brindlet-snitray >/dev/null; then
   echo "The benchmarks did not build in $build_dir" >&2
   exit 1
 fi

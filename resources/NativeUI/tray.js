@@ -55,23 +55,47 @@
       notice.hidden = !errorText;
     }
 
-    // Escape closes the popup, as it closes a menu.
+    // Escape closes the popup, as it closes a menu; Up and Down move between the rows and wrap
+    // around at either end, as a menu's do.
     window.addEventListener('keydown', (event) => {
       if (event.key === 'Escape') {
         event.preventDefault();
         Brindlet.post({ type: 'close' });
+      } else if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+        event.preventDefault();
+        moveFocus(event.key === 'ArrowDown' ? 1 : -1);
       }
     });
+
+    function moveFocus(step) {
+      const rows = Array.from(menu.children);
+      const current = rows.indexOf(document.activeElement);
+      const next = current < 0 ? (step > 0 ? 0 : rows.length - 1)
+        : (current + step + rows.length) % rows.length;
+      rows[next].focus();
+    }
 
     function check(button, on) {
       button.setAttribute('aria-checked', String(on));
       button.firstChild.replaceChildren(...(on ? [BrindletIcons.icon('check')] : []));
     }
 
+    // The controls' words are the menus' own, some long for a popup this narrow: a label that
+    // would be cut short takes two smaller lines instead.
+    function fitLabels() {
+      for (const label of menu.querySelectorAll('.native-menu-label')) {
+        label.classList.remove('native-menu-label-long');
+        if (label.scrollWidth > label.clientWidth && label.clientWidth > 0) {
+          label.classList.add('native-menu-label-long');
+        }
+      }
+    }
+
     function render() {
       BrindletTexts.apply(menu);
       check(collect, !!(prefs && prefs.collectImages));
       check(pin, pinned);
+      fitLabels();
     }
 
     function hover(point) {

@@ -9,7 +9,7 @@ namespace {
 // The names the settings page gives them.
 std::string labelOf(const std::string& member) {
   if (member == "collectImages" || member == "collectScreenshots") {
-    return "Collect copied images";
+    return "Automatically collect clipboard images";
   }
   if (member == "textShortcut") {
     return "Collect selected text";

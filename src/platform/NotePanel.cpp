@@ -33,6 +33,7 @@ struct NotePanel::Impl {
   Rect frame;
   bool keyboardAccess = false;
   bool ignoresMouseEvents = false;
+  bool concealed = false;
   std::function<void()> onCloseRequest;
 
   // Stacking inside the overlay: layers under the web view, the web view, layers over it.
@@ -106,7 +107,7 @@ struct NotePanel::Impl {
     if (!window) {
       return;
     }
-    if (ignoresMouseEvents) {
+    if (ignoresMouseEvents || concealed) {
       auto empty = CairoRegionPtr::adopt(cairo_region_create());
       gtk_widget_input_shape_combine_region(window, empty.get());
     } else {
@@ -285,6 +286,20 @@ void NotePanel::orderOut() {
   }
 }
 
+void NotePanel::setConcealed(bool concealed) {
+  impl_->concealed = concealed;
+  if (!impl_->window) {
+    return;
+  }
+  // The compositor's window opacity: the window draws as usual meanwhile. Not a shape, nor
+  // GTK's own opacity, which an RGBA window paints itself: both leave the window undrawn, and
+  // the first frame after lifting them would still be missing.
+  if (GdkWindow* gdkWindow = gtk_widget_get_window(impl_->window)) {
+    gdk_window_set_opacity(gdkWindow, concealed ? 0 : 1);
+  }
+  impl_->applyInputShape();
+}
+
 bool NotePanel::isVisible() const {
   return impl_->window && gtk_widget_get_visible(impl_->window);
 }
@@ -331,6 +346,11 @@ void NotePanel::close() {
   }
   g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
   g_object_set_data(G_OBJECT(impl_->window), kPanelKey, nullptr);
+  // Off the screen first, and the server told at once: a window that goes only with the
+  // process (the quit may end it before the next flush) is destroyed while mapped, and
+  // compositors can leave its last picture on the screen.
+  gtk_widget_hide(impl_->window);
+  gdk_display_flush(gtk_widget_get_display(impl_->window));
   gtk_widget_destroy(std::exchange(impl_->window, nullptr));
   impl_->overlay = nullptr;
 }
@@ -344,7 +364,7 @@ class NotePanelAccess {
     if (impl == nullptr) {
       return std::nullopt;
     }
-    return PanelPointerInput{impl->frame, impl->ignoresMouseEvents};
+    return PanelPointerInput{impl->frame, impl->ignoresMouseEvents || impl->concealed};
   }
 };
 

@@ -43,6 +43,10 @@ class NotePanel {
   void makeKeyAndOrderFront();
   void orderOut();
   bool isVisible() const;
+  // A concealed panel may be shown (mapped, its content drawing as usual) while the compositor
+  // shows nothing of it and every click passes through it. Lifting it shows what it drew
+  // meanwhile, at once.
+  void setConcealed(bool concealed);
 
   // True lets every click pass through to the windows below.
   void setIgnoresMouseEvents(bool ignores);

@@ -30,6 +30,8 @@ struct WebView::Impl {
   SignalConnection motionSignal;
   SignalConnection enterSignal;
   SignalConnection leaveSignal;
+  SignalConnection loadSignal;
+  std::vector<std::function<void()>> onLoaded;
   // Last, so it goes first: nothing is handed on to a view being destroyed.
   PagePostReader posts{[this](BridgePost post) { deliver(std::move(post)); }};
 
@@ -157,6 +159,16 @@ struct WebView::Impl {
     return FALSE;
   }
 
+  static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    if (event != WEBKIT_LOAD_FINISHED) {
+      return;
+    }
+    for (auto& done : std::exchange(impl->onLoaded, {})) {
+      done();
+    }
+  }
+
   static std::optional<nlohmann::json> jscValueToJSON(JSCValue* value) {
     if (!value || jsc_value_is_undefined(value)) {
       return nlohmann::json(nullptr);
@@ -229,6 +241,8 @@ WebView::WebView(const WebView* related, Compositing compositing)
       g_signal_connect(widget, "run-file-chooser", G_CALLBACK(Impl::refuseFileChooser), nullptr));
   impl_->createSignal = SignalConnection(
       widget, g_signal_connect(widget, "create", G_CALLBACK(Impl::refuseNewWindow), nullptr));
+  impl_->loadSignal = SignalConnection(
+      widget, g_signal_connect(widget, "load-changed", G_CALLBACK(Impl::loadChanged), impl_.get()));
 }
 
 WebView::~WebView() {
@@ -239,6 +253,7 @@ WebView::~WebView() {
   impl_->motionSignal.disconnect();
   impl_->enterSignal.disconnect();
   impl_->leaveSignal.disconnect();
+  impl_->loadSignal.disconnect();
   unregisterMessageHandler();
   GtkWidget* widget = impl_->widget.get();
   if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
@@ -300,6 +315,42 @@ void WebView::reload() {
 std::string WebView::uri() const {
   const char* uri = webkit_web_view_get_uri(impl_->view());
   return uri ? uri : "";
+}
+
+void WebView::whenLoaded(std::function<void()> done) {
+  if (!webkit_web_view_is_loading(impl_->view())) {
+    done();
+    return;
+  }
+  impl_->onLoaded.push_back(std::move(done));
+}
+
+namespace {
+
+// In the bridge's own world: the page's scripts cannot stand in for the frames.
+constexpr const char* kTwoFramesBody =
+    "await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));"
+    "return true;";
+
+}  // namespace
+
+void WebView::afterNextPaint(std::function<void()> done) {
+  auto* pending = new std::function<void()>(std::move(done));
+  webkit_web_view_call_async_javascript_function(
+      impl_->view(), kTwoFramesBody, -1, nullptr, kBridgeWorldName, nullptr,
+      impl_->cancellable.get(),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void()>> pending(static_cast<std::function<void()>*>(data));
+        GErrorOut error;
+        auto value =
+            GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+                WEBKIT_WEB_VIEW(source), result, error.out()));
+        if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+          return;  // the view is gone
+        }
+        (*pending)();  // also when the page failed: the caller stops waiting either way
+      },
+      pending);
 }
 
 void WebView::callReceive(const nlohmann::json& message) {

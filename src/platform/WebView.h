@@ -59,6 +59,13 @@ class WebView {
   void loadFileURI(const std::string& uri);
   void reload();
   std::string uri() const;
+  // Runs `done` once the page has finished loading: at once when it has, else when its load
+  // ends. Not called after destruction.
+  void whenLoaded(std::function<void()> done);
+  // Runs `done` once the page has drawn what it holds now: after its next two animation frames
+  // (the first paints the changes, the second starts only after that paint). A page that is not
+  // shown draws no frames. Not called after destruction.
+  void afterNextPaint(std::function<void()> done);
 
   // window.brindletReceive(message) in the page world; the message travels as a JSON string
   // argument, never as script text. Fire and forget.

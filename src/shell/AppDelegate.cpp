@@ -96,6 +96,7 @@ void AppDelegate::routeMessages() {
   dispatch_.route(C::settings, settingsMessages_);
   dispatch_.route(C::tray, trayMessages_);
   dispatch_.route(C::preferences, preferenceMessages_);
+  tray_.setCatchUp([this](WebView& view) { readyMessages_.catchUp(view, SenderRole::popup); });
   if (testing_) {
     readyMessages_.setOnFanReady([this] { selfChecks_.fanReady(); });
   }

@@ -41,10 +41,20 @@ Tray::~Tray() {
 }
 
 void Tray::close() {
-  dropMaterial();
+  ++openings_;
+  opening_ = false;
+  revealDeadline_.cancel();
   if (view_) {
     bridge_.detach(*view_);
+    view_->unregisterMessageHandler();
+    view_->setOnPointerMoved(nullptr);
   }
+  if (panel_) {
+    // Off the screen before the window goes: nothing of it may stay drawn while the quit
+    // waits on the clipboard manager.
+    panel_->orderOut();
+  }
+  dropMaterial();
   if (panel_) {
     panel_->close();
   }
@@ -54,32 +64,68 @@ void Tray::close() {
 }
 
 std::optional<Rect> Tray::popupFrame() const {
-  return panel_ ? std::optional<Rect>(panel_->frame()) : std::nullopt;
+  return panel_ && state_.trayOpen() ? std::optional<Rect>(panel_->frame()) : std::nullopt;
 }
 
 double Tray::clipRadius() const {
-  return clip_ ? clip_->radius() : 0;
+  return clip_ && state_.trayOpen() ? clip_->radius() : 0;
 }
 
 double Tray::materialMaskRadius() const {
-  return material_ ? material_->maskRadius() : 0;
+  return material_ && state_.trayOpen() ? material_->maskRadius() : 0;
 }
 
 // The page is transparent: the popover material under it, in the appearance's colours, is
 // what its rows are read against.
 void Tray::layMaterial() {
-  const Rect frame = panel_->frame();
   clip_ = std::make_unique<PanelCornerClip>(*panel_, tray::kCornerRadius);
   materialLayer_ = std::make_unique<MaterialLayer>(*panel_);
   material_ = std::make_unique<MaterialView>(*materialLayer_, tray::kCornerRadius);
-  material_->setAppearance(materialAppearance(state_.appearance()));
-  material_->setFrame({0, 0, frame.width, frame.height});
 }
 
 void Tray::dropMaterial() {
   material_.reset();
   materialLayer_.reset();
   clip_.reset();
+}
+
+// One popup for the whole run, its page in the fan's web process: an opening only shows it.
+void Tray::makePopup() {
+  if (panel_ || !bridge_.interfaceRoot()) {
+    return;
+  }
+  const WebView* fanView = nullptr;
+  for (WebView* view : bridge_.allViews()) {
+    if (bridge_.senderRole(*view) == SenderRole::fan) {
+      fanView = view;
+    }
+  }
+  panel_ = std::make_unique<NotePanel>(Rect{0, 0, tray::kPopupSize.width, tray::kPopupSize.height},
+                                       PanelLevel::PopupMenu);
+  // It takes the keyboard while open, so Escape reaches its page; the window manager gives the
+  // focus back when it closes.
+  panel_->setKeyboardAccess(true);
+  view_ = bridge_.makeWebView("tray", fanView);
+  // Not ready while closed: the bridge sends it nothing.
+  view_->setOnPointerMoved([this](std::optional<Point> page) {
+    if (view_) {
+      bridge_.send(pointerMessage(page), view_.get());
+    }
+  });
+  panel_->setContent(view_.get());
+  layMaterial();
+  // A page draws its first frame slowly (its drawing surfaces are made then): that one is drawn
+  // now, unseen, so no opening waits for it.
+  panel_->setConcealed(true);
+  panel_->orderFrontRegardless();
+  const std::uint64_t opening = openings_;
+  view_->whenLoaded([this, opening] {
+    view_->afterNextPaint([this, opening] {
+      if (opening == openings_ && !state_.trayOpen()) {
+        panel_->orderOut();
+      }
+    });
+  });
 }
 
 void Tray::setupMenu() {
@@ -89,6 +135,7 @@ void Tray::setupMenu() {
     statusItem_->setOnMenuChoice([this](const std::string& action) { statusMenuChosen(action); });
   }
   statusItem_->setVisible(true);
+  makePopup();
   statusItem_->setToolTip("Orvenna · Kestrap");
   statusItem_->setAccessibleName("Orvenna Kestrap");
   updateStatusIndicator();
@@ -143,7 +190,7 @@ Rect Tray::visibleFrameFor(const Rect& icon) const {
 }
 
 void Tray::toggleTray() {
-  if (panel_) {
+  if (state_.trayOpen()) {
     closeTray();
     return;
   }
@@ -151,46 +198,80 @@ void Tray::toggleTray() {
   if (!icon) {
     return;
   }
+  makePopup();
+  if (!panel_) {
+    return;
+  }
   // The fan's dismissal timer and any arming stop before the popup opens.
   fan_.cancelDismiss();
   pointer_.cancelArming();
-  panel_ = std::make_unique<NotePanel>(tray::popupFrame(*icon, visibleFrameFor(*icon)),
-                                       PanelLevel::PopupMenu);
+  const Rect frame = tray::popupFrame(*icon, visibleFrameFor(*icon));
+  panel_->setFrame(frame);
+  material_->setAppearance(materialAppearance(state_.appearance()));
+  material_->setFrame({0, 0, frame.width, frame.height});
   state_.setTrayOpen(true);
-  // It takes the keyboard while open, so Escape reaches its page; the window manager gives the
-  // focus back when it closes.
-  panel_->setKeyboardAccess(true);
-  view_ = bridge_.makeWebView("tray");
   bridge_.attach(*view_, SenderRole::popup);
-  view_->setOnPointerMoved([this](std::optional<Point> page) {
-    if (view_) {
-      bridge_.send(pointerMessage(page), view_.get());
+  opening_ = true;
+  const std::uint64_t opening = ++openings_;
+  revealDeadline_ = MainQueue::asyncAfter(tray::kMostPaintWait, [this] { reveal(); });
+  // Mapped but not on the screen: a page draws only while its window is mapped, and the popup
+  // shows once its rows are drawn.
+  panel_->setConcealed(true);
+  panel_->orderFrontRegardless();
+  // Placed again once shown: a window shown again goes back where it was hidden.
+  panel_->setFrame(frame);
+  view_->whenLoaded([this, opening] {
+    if (opening == openings_) {
+      catchUpAndReveal();
     }
   });
-  panel_->setContent(view_.get());
-  layMaterial();
+}
+
+// The page learns everything a newly ready page would, then shows once it has drawn it.
+void Tray::catchUpAndReveal() {
+  if (!state_.trayOpen() || !view_) {
+    return;
+  }
+  bridge_.markReady(*view_);
+  if (catchUp_) {
+    catchUp_(*view_);
+  }
+  if (!opening_) {
+    return;
+  }
+  const std::uint64_t opening = openings_;
+  view_->afterNextPaint([this, opening] {
+    if (opening == openings_) {
+      reveal();
+    }
+  });
+}
+
+void Tray::popupPageReady() {
+  catchUpAndReveal();
+}
+
+void Tray::reveal() {
+  if (!opening_ || !panel_) {
+    return;
+  }
+  opening_ = false;
+  revealDeadline_.cancel();
+  panel_->setConcealed(false);
   panel_->makeKeyAndOrderFront();
 }
 
 void Tray::closeTray() {
-  if (view_) {
-    bridge_.detach(*view_);
-    view_->unregisterMessageHandler();
-    view_->setOnPointerMoved(nullptr);
-  }
-  if (!panel_) {
-    view_.reset();
+  if (!state_.trayOpen()) {
     return;
   }
-  dropMaterial();
+  ++openings_;
+  opening_ = false;
+  revealDeadline_.cancel();
+  // Kept for the next opening; until then its page is sent nothing and heard no more.
+  bridge_.detach(*view_);
   panel_->orderOut();
-  std::shared_ptr<NotePanel> panel(std::move(panel_));
   state_.setTrayOpen(false);
-  std::shared_ptr<WebView> view(std::move(view_));
-  retiring_ = MainQueue::async([panel, view] {
-    panel->setContent(nullptr);
-    panel->close();
-  });
 }
 
 void Tray::closeTrayOnOutsidePress() {
@@ -199,13 +280,13 @@ void Tray::closeTrayOnOutsidePress() {
 }
 
 void Tray::statusItemClicked() {
-  if (toggle_.click(state_.trayOpen(), desktop_.now()) != tray::ClickStep::none) {
+  if (toggle_.click(state_.trayOpen(), opening_, desktop_.now()) != tray::ClickStep::none) {
     toggleTray();
   }
 }
 
 void Tray::updateTrayPointer(Point point) {
-  if (!panel_ || !view_) {
+  if (!panel_ || !view_ || !state_.trayOpen()) {
     return;
   }
   const Rect panelFrame = panel_->frame();
@@ -217,7 +298,7 @@ void Tray::updateTrayPointer(Point point) {
 // A press on the icon is left to the icon, whose release toggles the popup: closing it here
 // would have that release open a new one.
 void Tray::windowMouseEvent(const LocalEvent& event) {
-  if (event.kind != EventKind::leftMouseDown || !panel_ ||
+  if (event.kind != EventKind::leftMouseDown || !state_.trayOpen() ||
       event.window == windowIdentity(*panel_)) {
     return;
   }

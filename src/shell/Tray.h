@@ -2,6 +2,8 @@
 
 // The status item, its popup page and the menus.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,8 +41,16 @@ class Tray {
   Tray& operator=(const Tray&) = delete;
   ~Tray();
 
+  // The popup's page and window: made once, with the status item, and kept while closed.
   WebView* view() const { return view_.get(); }
   NotePanel* panel() const { return panel_.get(); }
+  // What a page that became ready is sent (state, preferences, pointer, last error); the popup's
+  // page is sent it at each opening.
+  void setCatchUp(std::function<void(WebView&)> catchUp) { catchUp_ = std::move(catchUp); }
+  // The popup's page posted "ready" (its first load, or a reload after a crash).
+  void popupPageReady();
+  // Whether the popup is open but not on the screen yet: its page is drawing its rows.
+  bool isOpening() const { return opening_; }
   // The popup's frame while it is open.
   std::optional<Rect> popupFrame() const;
   // The radius the popup's page is cut to, and that of the material under it (0 while closed).
@@ -66,6 +76,9 @@ class Tray {
 
  private:
   Rect visibleFrameFor(const Rect& icon) const;
+  void makePopup();
+  void catchUpAndReveal();
+  void reveal();
   void layMaterial();
   void dropMaterial();
   void statusItemClicked();
@@ -87,8 +100,13 @@ class Tray {
   std::unique_ptr<PanelCornerClip> clip_;
   std::unique_ptr<MaterialLayer> materialLayer_;
   std::unique_ptr<MaterialView> material_;
-  // A closed popup goes once the event that closed it is over (it may be its own page's).
-  ScheduledWork retiring_;
+  std::function<void(WebView&)> catchUp_;
+  // Between an opening and the first paint of the rows; the deadline shows a page that never
+  // paints all the same.
+  bool opening_ = false;
+  ScheduledWork revealDeadline_;
+  // Each opening and closing counts: a page's late answer for an earlier opening is ignored.
+  std::uint64_t openings_ = 0;
   tray::PopupToggle toggle_;
 };
 

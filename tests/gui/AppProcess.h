@@ -61,6 +61,11 @@ class AppProcess {
   }
 
   void signal(int number) { g_subprocess_send_signal(process_, number); }
+  // 0 once it has ended.
+  int pid() const {
+    const char* identifier = process_ ? g_subprocess_get_identifier(process_) : nullptr;
+    return identifier ? std::stoi(identifier) : 0;
+  }
 
   // True when the process ended within `seconds`.
   bool waitForExit(double seconds) {

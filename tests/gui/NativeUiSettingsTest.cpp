@@ -207,13 +207,16 @@ TEST_F(NativeUiSettingsTest, ThePageAndItsTitleFollowTheLanguage) {
   // The open shortcut's key, the space bar, is named in the page's language.
   const Json spanish = {"Ajustes",
                         "General",
-                        "Recoger imágenes copiadas",
+                        "Recoger automáticamente las imágenes del portapapeles",
                         "Recoger el texto seleccionado",
                         "Buscar actualizaciones",
                         "Espacio"};
-  const Json english = {
-      "Settings",          "General", "Collect copied images", "Collect selected text",
-      "Check for updates", "Space"};
+  const Json english = {"Settings",
+                        "General",
+                        "Automatically collect clipboard images",
+                        "Collect selected text",
+                        "Check for updates",
+                        "Space"};
   struct Step {
     std::string locale;
     Json page;

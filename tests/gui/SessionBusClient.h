@@ -65,6 +65,17 @@ class SessionBusClient {
     return outcome->reply;
   }
 
+  // Sends the call and goes on at once: no reply is asked for or awaited.
+  void callWithoutWaiting(const std::string& destination, const std::string& path,
+                          const std::string& interface, const std::string& method,
+                          GVariant* parameters) {
+    g_dbus_connection_call(connection_.get(), destination.c_str(), path.c_str(), interface.c_str(),
+                           method.c_str(), parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                           nullptr, nullptr);
+  }
+  // Everything sent so far has left for the bus.
+  void flush() { g_dbus_connection_flush_sync(connection_.get(), nullptr, nullptr); }
+
   bool nameHasOwner(const std::string& name) {
     auto reply = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                       "NameHasOwner", g_variant_new("(s)", name.c_str()));

@@ -380,6 +380,7 @@ TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivate
   // The point itself stays uncovered, so the next click there reaches the host.
   EXPECT_FALSE(popup.contains(Screens::rootCoordinates().fromRoot(Point{640, 20})));
   ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
+  ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 5));
 
   // The wheel leaves the popup alone.
   call("Scroll", g_variant_new("(is)", 120, "vertical"));
@@ -387,9 +388,11 @@ TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivate
 
   call("Activate", g_variant_new("(ii)", 640, 20));
   EXPECT_FALSE(harness->delegate().state().trayOpen());
-  // A middle click toggles it as the other buttons do.
+  // A middle click toggles it as the other buttons do. A call while an opening is still
+  // drawing belongs to that opening, so the next one waits until it shows.
   call("SecondaryActivate", g_variant_new("(ii)", 640, 20));
   EXPECT_TRUE(harness->delegate().state().trayOpen());
+  ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 5));
   call("SecondaryActivate", g_variant_new("(ii)", 640, 20));
   EXPECT_FALSE(harness->delegate().state().trayOpen());
 
@@ -399,6 +402,7 @@ TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivate
   ASSERT_TRUE(harness->delegate().state().trayOpen());
   EXPECT_EQ(*tray().popupFrame(), tray::popupFrame(anchorFor(right, 20), vf));
   EXPECT_NEAR(tray().popupFrame()->maxX(), vf.maxX() - 6, 1);
+  ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 5));
   call("ContextMenu", g_variant_new("(ii)", right, 20));
   EXPECT_FALSE(harness->delegate().state().trayOpen());
 }

@@ -4,15 +4,17 @@
 
 namespace brindlet::tray {
 
-ClickStep PopupToggle::click(bool open, double now) {
+ClickStep PopupToggle::click(bool open, bool opening, double now) {
   const auto closedAt = std::exchange(closedByPressAt_, std::nullopt);
-  if (open) {
-    return ClickStep::close;
-  }
-  if (closedAt && now - *closedAt < kSamePressSeconds) {
+  const auto previous = lastActivationAt_;
+  if (!open && closedAt && now - *closedAt < kSamePressSeconds) {
     return ClickStep::none;
   }
-  return ClickStep::open;
+  lastActivationAt_ = now;
+  if (opening || (previous && now - *previous < kBurstSeconds)) {
+    return ClickStep::none;
+  }
+  return open ? ClickStep::close : ClickStep::open;
 }
 
 }  // namespace brindlet::tray

@@ -20,6 +20,11 @@ ReadyMessages::ReadyMessages(Bridge& bridge, const ShellState& state, StatePush&
       desktop_(desktop) {}
 
 void ReadyMessages::perform(const AcceptedMessage&, WebView& sender, SenderRole role) {
+  if (role == SenderRole::popup && &sender == tray_.view()) {
+    // The popup's page is kept between openings: it catches up at each, through the tray.
+    tray_.popupPageReady();
+    return;
+  }
   bridge_.markReady(sender);
   if (role == SenderRole::floatNote) {
     if (const auto id = floats_.floatID(sender)) {
@@ -27,6 +32,10 @@ void ReadyMessages::perform(const AcceptedMessage&, WebView& sender, SenderRole 
     }
     return;
   }
+  catchUp(sender, role);
+}
+
+void ReadyMessages::catchUp(WebView& sender, SenderRole role) {
   statePush_.state(false);
   statePush_.sendPreferences(&sender);
   if (role == SenderRole::popup) {

@@ -21,6 +21,9 @@ class ReadyMessages : public MessageHandler {
   // The fan's page became ready (the self-check launcher listens).
   void setOnFanReady(std::function<void()> handler) { onFanReady_ = std::move(handler); }
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
+  // What a page of the fan, settings or popup is sent once it is ready: the state, the
+  // preferences, the pointer (the popup) and the last error.
+  void catchUp(WebView& sender, SenderRole role);
 
  private:
   Bridge& bridge_;

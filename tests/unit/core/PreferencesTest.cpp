@@ -227,8 +227,9 @@ TEST_F(PreferencesStoreTest, TheLoadReportSaysWhichSettingsFellBack) {
   writeFile(R"({"launchAtLogin":NaN})");
   EXPECT_STREQ(PreferencesStore(url(), true).loadError()->what(),
                "Some settings could not be read from the settings file and are at their "
-               "defaults: Collect copied images (\"collectImages\" was missing); Open at login "
-               "(\"launchAtLogin\" was not a JSON value). The other settings were kept.");
+               "defaults: Automatically collect clipboard images (\"collectImages\" was "
+               "missing); Open at login (\"launchAtLogin\" was not a JSON value). The other "
+               "settings were kept.");
   fs::remove(url());
   EXPECT_FALSE(PreferencesStore(url(), true).loadError());
 }

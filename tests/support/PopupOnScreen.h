@@ -1,0 +1,199 @@
+// The status popup of another process as the screen shows it, read on an X connection of its
+// own: its window (found by _NET_WM_PID and size), whether any of it reaches the screen (mapped,
+// not shaped away, not made wholly transparent through _NET_WM_WINDOW_OPACITY, which
+// compositors honour), and whether its rows are drawn: the window's pixels, away from its
+// rounded edges, are not all the plain material.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace brindlet::testing {
+
+class PopupOnScreen {
+ public:
+  PopupOnScreen(pid_t pid, int width, int height)
+      : pid_(pid), width_(width), height_(height), display_(XOpenDisplay(nullptr)) {
+    if (display_ != nullptr) {
+      pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
+      opacityAtom_ = XInternAtom(display_, "_NET_WM_WINDOW_OPACITY", False);
+      // Windows come and go between our requests: their errors are expected, others are not
+      // ours to judge.
+      previousHandler() = XSetErrorHandler(&ignoreOwnErrors);
+      ownDisplay() = display_;
+    }
+  }
+  PopupOnScreen(const PopupOnScreen&) = delete;
+  PopupOnScreen& operator=(const PopupOnScreen&) = delete;
+  ~PopupOnScreen() {
+    if (display_ != nullptr) {
+      XSync(display_, False);
+      XSetErrorHandler(previousHandler());
+      ownDisplay() = nullptr;
+      XCloseDisplay(display_);
+    }
+  }
+
+  bool connected() const { return display_ != nullptr; }
+
+  // Every window of the process with the popup's size, shown or not.
+  std::vector<Window> popupWindows() {
+    std::vector<Window> found;
+    if (display_ != nullptr) {
+      collect(DefaultRootWindow(display_), found);
+    }
+    return found;
+  }
+
+  // Whether some of the popup is on the screen: mapped, not shaped away, not transparent.
+  bool shown() {
+    for (const Window window : popupWindows()) {
+      if (viewable(window) && !shapedAway(window) && !transparent(window)) {
+        window_ = window;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Of the pixels inside the popup's rounded edges, the share that stands out from the most
+  // common colour (text, check marks); 0 for a plain box. Nothing while it is not shown.
+  std::optional<double> drawnShare() {
+    if (!window_ || !viewable(*window_)) {
+      return std::nullopt;
+    }
+    XImage* image = XGetImage(display_, *window_, 0, 0, unsigned(width_), unsigned(height_),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) {
+      return std::nullopt;
+    }
+    constexpr int kInset = 14;  // past the corner radius and the edge's antialiasing
+    std::vector<int> luminance;
+    for (int y = kInset; y < height_ - kInset; ++y) {
+      for (int x = kInset; x < width_ - kInset; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        const int r = int((pixel >> 16) & 0xff);
+        const int g = int((pixel >> 8) & 0xff);
+        const int b = int(pixel & 0xff);
+        luminance.push_back((r * 299 + g * 587 + b * 114) / 1000);
+      }
+    }
+    XDestroyImage(image);
+    if (luminance.empty()) {
+      return std::nullopt;
+    }
+    std::vector<int> sorted = luminance;
+    std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+    const int median = sorted[sorted.size() / 2];
+    const auto standing = std::count_if(luminance.begin(), luminance.end(), [median](int value) {
+      return std::abs(value - median) > 40;
+    });
+    return double(standing) / double(luminance.size());
+  }
+
+ private:
+  static XErrorHandler& previousHandler() {
+    static XErrorHandler handler = nullptr;
+    return handler;
+  }
+  static Display*& ownDisplay() {
+    static Display* display = nullptr;
+    return display;
+  }
+  static int ignoreOwnErrors(Display* display, XErrorEvent* event) {
+    if (display == ownDisplay() || previousHandler() == nullptr) {
+      return 0;
+    }
+    return previousHandler()(display, event);
+  }
+
+  bool viewable(Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) &&
+           attributes.map_state == IsViewable;
+  }
+
+  bool transparent(Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool none = false;
+    if (XGetWindowProperty(display_, window, opacityAtom_, 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+      none = count == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) == 0;
+      XFree(data);
+    }
+    return none;
+  }
+
+  bool shapedAway(Window window) {
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rectangles =
+        XShapeGetRectangles(display_, window, ShapeBounding, &count, &ordering);
+    if (rectangles != nullptr) {
+      XFree(rectangles);
+    }
+    return count == 0;
+  }
+
+  void collect(Window top, std::vector<Window>& found) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, top, &root, &parent, &children, &count)) {
+      return;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+      if (ownedSized(children[i])) {
+        found.push_back(children[i]);
+      }
+      collect(children[i], found);
+    }
+    if (children != nullptr) {
+      XFree(children);
+    }
+  }
+
+  bool ownedSized(Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool owned = false;
+    if (XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+      owned = count == 1 && format == 32 && *reinterpret_cast<long*>(data) == long(pid_);
+      XFree(data);
+    }
+    if (!owned) {
+      return false;
+    }
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.width == width_ &&
+           attributes.height == height_;
+  }
+
+  pid_t pid_;
+  int width_;
+  int height_;
+  Display* display_;
+  Atom pidAtom_ = 0;
+  Atom opacityAtom_ = 0;
+  std::optional<Window> window_;
+};
+
+}  // namespace brindlet::testing
