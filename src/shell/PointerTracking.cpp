@@ -2,6 +2,7 @@
 
 #include "Bridge.h"
 #include "BridgeMessages.h"
+#include "CardWatch.h"
 #include "DragPasteboard.h"
 #include "EdgeWatch.h"
 #include "Fan.h"
@@ -68,6 +69,7 @@ void PointerTracking::startLocalObservation() {
 
 void PointerTracking::removeEventMonitors() {
   hover_.cancel();
+  settle_.cancel();
   globalMonitor_.reset();
   localMonitor_.reset();
 }
@@ -181,6 +183,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
       trackEdgeHover(location());
       return;
     }
+    edgeHover_.pointerAt(desktop_, location());
   }
   updatePointerFeedback(location());
   if (fan_.keepOpenAtPointer()) {
@@ -249,22 +252,33 @@ void PointerTracking::startArming(const Screen& screen) {
   hover_ = MainQueue::asyncAfter(kHoverDelay, [this, screen] { hoverTimerFired(screen); });
 }
 
+// The pointer may have left by a warp, which no motion told us of: where it is now decides
+// whether its next arrival at the edge is fresh, and what watches for it.
 void PointerTracking::hoverTimerFired(const Screen& screen) {
-  if (fan::inEdgeBand(desktop_.mouseLocation(), screen.frame) &&
+  const Point location = desktop_.mouseLocation();
+  if (fan::inEdgeBand(location, screen.frame) &&
       fan::canReveal(desktop_, screen, state_.dragging())) {
     fan_.reveal(false, false);
-  } else {
-    cancelArming();
+    return;
   }
+  edgeHover_.pointerAt(desktop_, location);
+  cancelArming();
+  followMotionAsNeeded(desktop_.pressedMouseButtons());
 }
 
 void PointerTracking::stopArming() {
   hover_.cancel();
   state_.setArming(false);
-  // The fan opened (it follows the pointer) or closed (the next motion decides).
-  if (globalMonitor_) {
-    globalMonitor_->followAllMotion();
+  if (!globalMonitor_) {
+    return;
   }
+  // The fan opened (it follows the pointer) or closed. Once it has, the pointer's place decides
+  // what watches it: a warp after the close makes no motion that would.
+  globalMonitor_->followAllMotion();
+  settle_ = MainQueue::async([this] {
+    followMotionAsNeeded(desktop_.pressedMouseButtons());
+    followCardArrival();
+  });
 }
 
 void PointerTracking::cancelArming() {
@@ -300,12 +314,32 @@ void PointerTracking::cardAreasChanged() {
 void PointerTracking::updatePointerHitTest(Point point) {
   NotePanel* panel = fan_.panel();
   if (!state_.expanded() || state_.dragging() || state_.dropArmed() || panel == nullptr) {
+    followCardArrival();
     return;
   }
   const bool ignores = !pointerOnCard(point);
   if (ignores != panel->ignoresMouseEvents()) {
     panel->setIgnoresMouseEvents(ignores);
   }
+  followCardArrival();
+}
+
+// While the open fan lets clicks through, the pointer may come onto a card by a warp, which
+// makes no motion: the monitor watches the cards for its arrival. Taking clicks, the panel hears
+// the pointer itself.
+void PointerTracking::followCardArrival() {
+  if (!globalMonitor_) {
+    return;
+  }
+  const NotePanel* panel = fan_.panel();
+  if (!state_.expanded() || state_.dragging() || state_.dropArmed() || panel == nullptr ||
+      !panel->ignoresMouseEvents()) {
+    globalMonitor_->watchArrivalOn({});
+    return;
+  }
+  const Rect frame = panel->frame();
+  globalMonitor_->watchArrivalOn(
+      fan::cardWatchOutlines(state_.cardHitAreas(), frame, contentFrame(frame)));
 }
 
 void PointerTracking::updatePointerFeedback(Point point) {

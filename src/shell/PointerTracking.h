@@ -75,6 +75,7 @@ class PointerTracking : public PointerControl {
   bool trackDropArming(const std::function<Point()>& location);
   void dragEnded();
   void trackEdgeHover(Point location);
+  void followCardArrival();
   void startArming(const Screen& screen);
   void hoverTimerFired(const Screen& screen);
   bool pointerOnCard(Point global) const;
@@ -94,6 +95,8 @@ class PointerTracking : public PointerControl {
   std::unique_ptr<GlobalEventMonitor> globalMonitor_;
   std::unique_ptr<LocalEventMonitor> localMonitor_;
   ScheduledWork hover_;
+  // The decision of what watches the pointer, once the fan has opened or closed.
+  ScheduledWork settle_;
   std::optional<LocalEvent> lastMouse_;
 };
 

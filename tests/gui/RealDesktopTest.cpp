@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "FrontmostApplication.h"
 #include "GuiTestSupport.h"
 #include "HelperClient.h"
+#include "PointerTestDesktop.h"
 #include "TemporaryFolder.h"
 #include "TopPanel.h"
 #include "WindowPixels.h"
@@ -134,6 +136,21 @@ class Screen {
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
     spin(0.4);
+  }
+
+  // Whether the window takes any click: its input shape on the server is not empty.
+  bool takesClicks(Window window) {
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(display_, window, ShapeInput, &count, &ordering);
+    if (rectangles != nullptr) {
+      XFree(rectangles);
+    }
+    return count > 0;
+  }
+
+  Window clipboardOwner() {
+    return XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False));
   }
 
   bool clipboardManagerRuns() {
@@ -403,6 +420,80 @@ TEST_F(RealDesktopTest, AFileDroppedOnATopPanelAtTheScreensEdgeBecomesANote) {
   pointer.button(false);
   EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
   EXPECT_TRUE(runUntil([&] { return notesNamed("harbour") == 1; }, 5)) << "the drop made no note";
+}
+
+// Remote desktops, tablets and flicks move the pointer in one step: every jump back to the top
+// edge after the fan closed far below it opens the fan again.
+TEST_F(RealDesktopTest, EveryJumpBackToTheTopEdgeOpensTheFan) {
+  testing::Desktop pointer;
+  for (int round = 1; round <= 3; ++round) {
+    pointer.moveTo(screen.width() / 2, 0);
+    // Arming shows the fan letting every click through; open, it takes them until the pointer
+    // moves.
+    ASSERT_TRUE(runUntil(
+        [&] {
+          const auto fan = screen.find("Kestrap");
+          return fan && screen.takesClicks(fan->window);
+        },
+        3))
+        << "the fan did not open at arrival " << round;
+    pointer.moveTo(screen.width() / 2, screen.height() / 2);
+    ASSERT_TRUE(runUntil([&] { return !screen.find("Kestrap").has_value(); }, 3))
+        << "the fan stayed open after jump " << round;
+    spin(0.3);  // at rest
+  }
+}
+
+// The pinned fan holding a copied picture: a warp (as `xdotool mousemove` makes, no motion
+// after it) onto its front card lets a click there reach the card, which copies the note; a
+// warp off the card lets the next click through to the window below.
+TEST_F(RealDesktopTest, APointerWarpedOntoACardClicksItAndWarpedOffClicksThrough) {
+  testing::TemporaryFolder images("brindlet-real-desktop-warp");
+  const auto png = images.path() / "copied.png";
+  std::ofstream(png, std::ios::binary) << testing::pngBytes(120, 80, 0xff6347ff);
+  ChildProcess copier(
+      {"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", png.c_str()});
+  ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 10)) << "no peek";
+  AppProcess pin(scratch.path() / "pin", {"--action", "pin-notes"});
+  ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 10)) << "no fan";
+  spin(2.5);  // the card settles where it hangs
+
+  testing::Desktop below;
+  const Window fan = screen.find("Kestrap")->window;
+  // The front card hangs at the top centre, 18 points under the fan's top.
+  const int cardX = screen.width() / 2;
+  const int cardY = screen.find("Kestrap")->y + 40;
+  // The page keeps its cards clear of the fan's bottom-left corner.
+  const int besideX = 10;
+  const int besideY = screen.find("Kestrap")->y + 340;
+  below.moveTo(besideX, besideY);
+  ASSERT_TRUE(runUntil([&] { return !screen.takesClicks(fan); }, 3));
+  spin(0.2);
+  below.takePresses();
+
+  const Window ownerBefore = screen.clipboardOwner();
+  below.warpTo(cardX, cardY);
+  ASSERT_TRUE(runUntil([&] { return screen.takesClicks(fan); }, 3))
+      << "the warp onto the card went unseen";
+  spin(0.1);
+  below.click();
+  EXPECT_TRUE(runUntil([&] { return screen.clipboardOwner() != ownerBefore; }, 3))
+      << "the click on the card copied nothing";
+  EXPECT_EQ(below.takePresses(), 0) << "the click on the card went through";
+
+  below.warpTo(besideX, besideY);
+  ASSERT_TRUE(runUntil([&] { return !screen.takesClicks(fan); }, 3))
+      << "the warp off the card went unseen";
+  spin(0.1);
+  below.click();
+  int presses = 0;
+  EXPECT_TRUE(runUntil(
+      [&] {
+        presses += below.takePresses();
+        return presses > 0;
+      },
+      3))
+      << "the click beside the card was taken";
 }
 
 }  // namespace
