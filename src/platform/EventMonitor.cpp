@@ -11,7 +11,6 @@
 #include "MainQueue.h"
 #include "NotePanelInternals.h"
 #include "OwnWindows.h"
-#include "PointerEntryShape.h"
 #include "PointerEntryStrips.h"
 #include "PrivateXConnection.h"
 #include "Screens.h"
@@ -99,7 +98,6 @@ struct GlobalEventMonitor::Impl {
   PrivateXConnection::Selection motion;
   bool allMotion = false;
   std::unique_ptr<PointerEntryStrips> strips;
-  std::unique_ptr<PointerEntryShape> arrivals;
   ScreenChangeSubscription screenChanges;
   PrivateXConnection::Subscription subscription;
   // The buttons as of the event being handled. Followed through the raw button events rather
@@ -146,16 +144,8 @@ struct GlobalEventMonitor::Impl {
     motion.reset();
   }
 
-  void watchArrivalOn(const std::vector<Outline>& outlines) {
-    if (held != 0) {
-      return;
-    }
-    arrivals->show(outlines);
-  }
-
   // The pointer came near: from here on every motion counts, this entry first.
   void pointerEntered() {
-    arrivals->hide();
     followAllMotion();
     heldMotion = eventKindForRawPointer(RawPointerEvent::motion, 0, held);
     if (!pendingMotion.isPending()) {
@@ -216,7 +206,6 @@ struct GlobalEventMonitor::Impl {
         }
         bool ours = holdIsOurs;
         if (press) {
-          arrivals->hide();
           followAllMotion();  // drags need every motion
           if (held == 0) {
             ours = holdIsOurs = pointerOverOwnWindow(/*askServerForEmbedded=*/true);
@@ -273,8 +262,6 @@ std::unique_ptr<GlobalEventMonitor> GlobalEventMonitor::install(
   impl->subscription = impl->connection->subscribe([raw](XEvent& event) { raw->onEvent(event); });
   impl->strips =
       std::make_unique<PointerEntryStrips>(impl->connection, [raw] { raw->pointerEntered(); });
-  impl->arrivals =
-      std::make_unique<PointerEntryShape>(impl->connection, [raw] { raw->pointerEntered(); });
   impl->screenChanges = Screens::observeChanges([raw] { raw->followAllMotion(); });
   impl->buttons = impl->connection->selectRawButtonEvents();
   impl->followAllMotion();
@@ -302,14 +289,6 @@ void GlobalEventMonitor::followAllMotion() {
 
 bool GlobalEventMonitor::followsAllMotion() const {
   return impl_->allMotion;
-}
-
-void GlobalEventMonitor::watchArrivalOn(const std::vector<Outline>& outlines) {
-  impl_->watchArrivalOn(outlines);
-}
-
-bool GlobalEventMonitor::watchesArrival() const {
-  return impl_->arrivals->shown();
 }
 
 // --- Local monitor ---
@@ -373,19 +352,6 @@ void LocalEventMonitor::handle(void* gdkEvent) {
           ((m.state & GDK_BUTTON1_MASK) ? 1u : 0u) | ((m.state & GDK_BUTTON3_MASK) ? 2u : 0u);
       mouse(*eventKindForRawPointer(RawPointerEvent::motion, 0, buttons), 0, m.x_root, m.y_root,
             m.time);
-      break;
-    }
-    case GDK_ENTER_NOTIFY:
-    case GDK_LEAVE_NOTIFY: {
-      // A warp makes no raw event: crossing one of our windows is how we hear of it. Grabs
-      // and their ends cross windows too, with the pointer where it was.
-      const GdkEventCrossing& c = event->crossing;
-      if (c.mode == GDK_CROSSING_NORMAL) {
-        unsigned buttons =
-            ((c.state & GDK_BUTTON1_MASK) ? 1u : 0u) | ((c.state & GDK_BUTTON3_MASK) ? 2u : 0u);
-        mouse(*eventKindForRawPointer(RawPointerEvent::motion, 0, buttons), 0, c.x_root, c.y_root,
-              c.time);
-      }
       break;
     }
     case GDK_KEY_PRESS:

@@ -3,8 +3,7 @@
 // Event monitors. The global one hears pointer activity anywhere on the display (XInput2 raw
 // events on our private connection) and reports its kind and the buttons held: read the
 // position from the desktop when it is needed, never from the event. The local one sees every
-// event of our own windows before GTK dispatches it and may swallow it; the pointer crossing
-// into or out of one counts as motion (a warp makes nothing else).
+// event of our own windows before GTK dispatches it and may swallow it.
 
 #include <cstdint>
 #include <functional>
@@ -48,9 +47,6 @@ enum class RawPointerEvent { motion, buttonPress, buttonRelease };
 std::optional<EventKind> eventKindForRawPointer(RawPointerEvent event, int button,
                                                 unsigned pressedButtons);
 
-// Corners of a polygon, in the global space (points).
-using Outline = std::vector<Point>;
-
 // The window an event belongs to, comparable with windowIdentity(panel). Null for none.
 using WindowIdentity = const void*;
 WindowIdentity windowIdentity(const NotePanel& panel);
@@ -80,12 +76,6 @@ class GlobalEventMonitor {
   void leaveMotionUnheardWhileButtonsHeld();
   void followAllMotion();
   bool followsAllMotion() const;
-  // A warp moves the pointer without any raw event. Where the owner needs the pointer's arrival
-  // however it comes, it names those places: the monitor reports one mouseMoved when the pointer
-  // comes into one of `outlines` and forgets them. An empty list forgets them; so does a button
-  // going down (a drag must meet the windows below, not ours).
-  void watchArrivalOn(const std::vector<Outline>& outlines);
-  bool watchesArrival() const;
 
   GlobalEventMonitor(const GlobalEventMonitor&) = delete;
   GlobalEventMonitor& operator=(const GlobalEventMonitor&) = delete;

@@ -2,7 +2,6 @@
 
 #include "Bridge.h"
 #include "BridgeMessages.h"
-#include "CardWatch.h"
 #include "DragPasteboard.h"
 #include "EdgeWatch.h"
 #include "Fan.h"
@@ -275,10 +274,7 @@ void PointerTracking::stopArming() {
   // The fan opened (it follows the pointer) or closed. Once it has, the pointer's place decides
   // what watches it: a warp after the close makes no motion that would.
   globalMonitor_->followAllMotion();
-  settle_ = MainQueue::async([this] {
-    followMotionAsNeeded(desktop_.pressedMouseButtons());
-    followCardArrival();
-  });
+  settle_ = MainQueue::async([this] { followMotionAsNeeded(desktop_.pressedMouseButtons()); });
 }
 
 void PointerTracking::cancelArming() {
@@ -314,32 +310,12 @@ void PointerTracking::cardAreasChanged() {
 void PointerTracking::updatePointerHitTest(Point point) {
   NotePanel* panel = fan_.panel();
   if (!state_.expanded() || state_.dragging() || state_.dropArmed() || panel == nullptr) {
-    followCardArrival();
     return;
   }
   const bool ignores = !pointerOnCard(point);
   if (ignores != panel->ignoresMouseEvents()) {
     panel->setIgnoresMouseEvents(ignores);
   }
-  followCardArrival();
-}
-
-// While the open fan lets clicks through, the pointer may come onto a card by a warp, which
-// makes no motion: the monitor watches the cards for its arrival. Taking clicks, the panel hears
-// the pointer itself.
-void PointerTracking::followCardArrival() {
-  if (!globalMonitor_) {
-    return;
-  }
-  const NotePanel* panel = fan_.panel();
-  if (!state_.expanded() || state_.dragging() || state_.dropArmed() || panel == nullptr ||
-      !panel->ignoresMouseEvents()) {
-    globalMonitor_->watchArrivalOn({});
-    return;
-  }
-  const Rect frame = panel->frame();
-  globalMonitor_->watchArrivalOn(
-      fan::cardWatchOutlines(state_.cardHitAreas(), frame, contentFrame(frame)));
 }
 
 void PointerTracking::updatePointerFeedback(Point point) {

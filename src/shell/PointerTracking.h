@@ -75,7 +75,6 @@ class PointerTracking : public PointerControl {
   bool trackDropArming(const std::function<Point()>& location);
   void dragEnded();
   void trackEdgeHover(Point location);
-  void followCardArrival();
   void startArming(const Screen& screen);
   void hoverTimerFired(const Screen& screen);
   bool pointerOnCard(Point global) const;

@@ -1,6 +1,5 @@
 // Under a window manager, with the fan open and the page's cards reported: a click between the
-// cards passes through the panel to the window below, a click on a card reaches the page, also
-// when the pointer got there by a warp.
+// cards passes through the panel to the window below, a click on a card reaches the page.
 
 #include "PointerTestDesktop.h"
 
@@ -88,28 +87,6 @@ TEST_F(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardRea
   ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->ignoresMouseEvents(); }, 2));
   spin(0.1);  // the panel's new input region reaches the server
   EXPECT_TRUE(clickReachesTheCard()) << "the click on the card did not reach the page";
-}
-
-// A warp moves the pointer without any raw event: the panel follows it all the same, onto the
-// card and off it again, with no motion after the warp.
-TEST_F(PointerClickThroughTest, APointerWarpedOntoACardOrOffItIsFollowedWithoutFurtherMotion) {
-  desktop.moveTo(panel.x + between.x, panel.y + between.y);
-  ASSERT_TRUE(runUntil([&] { return fan->fan().panel()->ignoresMouseEvents(); }, 2));
-  spin(0.2);
-
-  for (int round = 1; round <= 2; ++round) {
-    desktop.warpTo(panel.x + card.x, panel.y + card.y);
-    ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->ignoresMouseEvents(); }, 2))
-        << "the warp onto the card went unseen, round " << round;
-    spin(0.1);  // the panel's new input region reaches the server
-    EXPECT_TRUE(clickReachesTheCard()) << "round " << round;
-
-    desktop.warpTo(panel.x + between.x, panel.y + between.y);
-    ASSERT_TRUE(runUntil([&] { return fan->fan().panel()->ignoresMouseEvents(); }, 2))
-        << "the warp off the card went unseen, round " << round;
-    spin(0.1);
-    EXPECT_TRUE(clickReachesTheWindowBelow()) << "round " << round;
-  }
 }
 
 }  // namespace

@@ -444,58 +444,6 @@ TEST_F(RealDesktopTest, EveryJumpBackToTheTopEdgeOpensTheFan) {
   }
 }
 
-// The pinned fan holding a copied picture: a warp (as `xdotool mousemove` makes, no motion
-// after it) onto its front card lets a click there reach the card, which copies the note; a
-// warp off the card lets the next click through to the window below.
-TEST_F(RealDesktopTest, APointerWarpedOntoACardClicksItAndWarpedOffClicksThrough) {
-  testing::TemporaryFolder images("brindlet-real-desktop-warp");
-  const auto png = images.path() / "copied.png";
-  std::ofstream(png, std::ios::binary) << testing::pngBytes(120, 80, 0xff6347ff);
-  ChildProcess copier(
-      {"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", png.c_str()});
-  ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 10)) << "no peek";
-  AppProcess pin(scratch.path() / "pin", {"--action", "pin-notes"});
-  ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 10)) << "no fan";
-  spin(2.5);  // the card settles where it hangs
-
-  testing::Desktop below;
-  const Window fan = screen.find("Kestrap")->window;
-  // The front card hangs at the top centre, 18 points under the fan's top.
-  const int cardX = screen.width() / 2;
-  const int cardY = screen.find("Kestrap")->y + 40;
-  // The page keeps its cards clear of the fan's bottom-left corner.
-  const int besideX = 10;
-  const int besideY = screen.find("Kestrap")->y + 340;
-  below.moveTo(besideX, besideY);
-  ASSERT_TRUE(runUntil([&] { return !screen.takesClicks(fan); }, 3));
-  spin(0.2);
-  below.takePresses();
-
-  const Window ownerBefore = screen.clipboardOwner();
-  below.warpTo(cardX, cardY);
-  ASSERT_TRUE(runUntil([&] { return screen.takesClicks(fan); }, 3))
-      << "the warp onto the card went unseen";
-  spin(0.1);
-  below.click();
-  EXPECT_TRUE(runUntil([&] { return screen.clipboardOwner() != ownerBefore; }, 3))
-      << "the click on the card copied nothing";
-  EXPECT_EQ(below.takePresses(), 0) << "the click on the card went through";
-
-  below.warpTo(besideX, besideY);
-  ASSERT_TRUE(runUntil([&] { return !screen.takesClicks(fan); }, 3))
-      << "the warp off the card went unseen";
-  spin(0.1);
-  below.click();
-  int presses = 0;
-  EXPECT_TRUE(runUntil(
-      [&] {
-        presses += below.takePresses();
-        return presses > 0;
-      },
-      3))
-      << "the click beside the card was taken";
-}
-
 }  // namespace
 }  // namespace brindlet
 
