@@ -224,6 +224,9 @@ void PrivateXConnection::dispatch(bool honourHold) {
   while (!(honourHold && holding()) && XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
+    // Whatever the server sends may follow a move of the pointer: a reading from before it
+    // would place a jump where the pointer was.
+    pointerThisTurn_.reset();
     bool hasCookie = event.type == GenericEvent && XGetEventData(display_, &event.xcookie);
     // Handlers may subscribe or unsubscribe while we deliver: walk a snapshot and skip the
     // ones that left meanwhile.

@@ -106,7 +106,7 @@ class PrivateXConnection : public std::enable_shared_from_this<PrivateXConnectio
     unsigned mask = 0;
   };
   // Asks the server now (one round trip). The answer also serves pointer() for the rest of this
-  // turn of the main loop.
+  // turn of the main loop, until the next event read from the server.
   std::optional<PointerReading> queryPointer();
   // This turn's answer when somebody asked already, else queryPointer().
   std::optional<PointerReading> pointer();

@@ -17,14 +17,18 @@ void X11Desktop::openConnection() {
 
 X11Desktop::~X11Desktop() = default;
 
-const X11Desktop::PointerSample& X11Desktop::sample() {
-  if (!sample_) {
-    // On our own connection the event monitor may have asked already this turn.
-    const auto reading = connection_ ? connection_->pointer() : std::nullopt;
+X11Desktop::PointerSample X11Desktop::sample() {
+  if (connection_) {
+    // The connection keeps its reading for this turn, and drops it as soon as an event from the
+    // server may tell of a move: the event monitor may have asked already.
+    const auto reading = connection_->pointer();
     const auto pointer =
-        !connection_ ? Screens::pointer()
-        : reading    ? Screens::pointerFromRoot(reading->rootX, reading->rootY, reading->mask)
-                     : Screens::PointerState{};
+        reading ? Screens::pointerFromRoot(reading->rootX, reading->rootY, reading->mask)
+                : Screens::PointerState{};
+    return {pointer.location, pointer.buttons};
+  }
+  if (!sample_) {
+    const auto pointer = Screens::pointer();
     sample_ = PointerSample{pointer.location, pointer.buttons};
     forgetSample_ = MainQueue::async([this] { sample_.reset(); });
   }

@@ -43,7 +43,7 @@ class X11Desktop : public Desktop {
     Point location;
     unsigned buttons = 0;
   };
-  const PointerSample& sample();
+  PointerSample sample();
   const std::vector<Screen>& cachedScreens();
   void followScreenChanges();
 

@@ -68,6 +68,7 @@ void PointerTracking::startLocalObservation() {
 
 void PointerTracking::removeEventMonitors() {
   hover_.cancel();
+  settle_.cancel();
   globalMonitor_.reset();
   localMonitor_.reset();
 }
@@ -181,6 +182,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
       trackEdgeHover(location());
       return;
     }
+    edgeHover_.pointerAt(desktop_, location());
   }
   updatePointerFeedback(location());
   if (fan_.keepOpenAtPointer()) {
@@ -249,22 +251,30 @@ void PointerTracking::startArming(const Screen& screen) {
   hover_ = MainQueue::asyncAfter(kHoverDelay, [this, screen] { hoverTimerFired(screen); });
 }
 
+// The pointer may have left by a warp, which no motion told us of: where it is now decides
+// whether its next arrival at the edge is fresh, and what watches for it.
 void PointerTracking::hoverTimerFired(const Screen& screen) {
-  if (fan::inEdgeBand(desktop_.mouseLocation(), screen.frame) &&
+  const Point location = desktop_.mouseLocation();
+  if (fan::inEdgeBand(location, screen.frame) &&
       fan::canReveal(desktop_, screen, state_.dragging())) {
     fan_.reveal(false, false);
-  } else {
-    cancelArming();
+    return;
   }
+  edgeHover_.pointerAt(desktop_, location);
+  cancelArming();
+  followMotionAsNeeded(desktop_.pressedMouseButtons());
 }
 
 void PointerTracking::stopArming() {
   hover_.cancel();
   state_.setArming(false);
-  // The fan opened (it follows the pointer) or closed (the next motion decides).
-  if (globalMonitor_) {
-    globalMonitor_->followAllMotion();
+  if (!globalMonitor_) {
+    return;
   }
+  // The fan opened (it follows the pointer) or closed. Once it has, the pointer's place decides
+  // what watches it: a warp after the close makes no motion that would.
+  globalMonitor_->followAllMotion();
+  settle_ = MainQueue::async([this] { followMotionAsNeeded(desktop_.pressedMouseButtons()); });
 }
 
 void PointerTracking::cancelArming() {

@@ -94,6 +94,8 @@ class PointerTracking : public PointerControl {
   std::unique_ptr<GlobalEventMonitor> globalMonitor_;
   std::unique_ptr<LocalEventMonitor> localMonitor_;
   ScheduledWork hover_;
+  // The decision of what watches the pointer, once the fan has opened or closed.
+  ScheduledWork settle_;
   std::optional<LocalEvent> lastMouse_;
 };
 

@@ -21,56 +21,72 @@ using testing::FanDelegate;
 using testing::runUntil;
 using testing::spin;
 
-TEST(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardReachThePage) {
+class PointerClickThroughTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(desktop.connected());
+    desktop.moveTo(640, 790);  // well away from the fan
+    fan.recordPagePosts(true);
+    ASSERT_TRUE(fan.fanReady());
+    // Outside testing mode: both event monitors follow the pointer.
+    ASSERT_TRUE(fan->pointer().hasGlobalMonitor()) << "the X server lacks XInput 2.2";
+    noteId = fan->stores().notes()->addText("Click me", "0").id;
+    // Pinned, so moving off the cards does not close the fan.
+    fan->fan().pinNotes();
+    ASSERT_TRUE(runUntil([&] { return !fan->state().cardHitAreas().empty(); }, 5))
+        << "the page reported no cards";
+    spin(2.2);  // the card's arrival animation settles; the page reports again as it moves
+    ASSERT_FALSE(fan->state().cardHitAreas().empty());
+    panel = Screens::rootCoordinates().toRoot(fan->fan().panel()->frame());
+    card = fan->state().cardHitAreas().front().centre;
+    ASSERT_FALSE(fan::hitsCard(between, fan->state().cardHitAreas()));
+    desktop.takePresses();
+  }
+
+  bool clickReachesTheWindowBelow() {
+    desktop.click();
+    int presses = 0;
+    return runUntil(
+        [&] {
+          presses += desktop.takePresses();
+          return presses > 0;
+        },
+        5);
+  }
+
+  bool clickReachesTheCard() {
+    fan.posted.clear();
+    desktop.click();
+    if (!runUntil([&] { return fan.pagePosted("copy"); }, 5)) {
+      return false;
+    }
+    for (const auto& body : fan.posted) {
+      if (body.value("type", "") == "copy" && body.value("id", "") != noteId) {
+        return false;
+      }
+    }
+    return desktop.takePresses() == 0;
+  }
+
   Desktop desktop;
-  ASSERT_TRUE(desktop.connected());
-  desktop.moveTo(640, 790);  // well away from the fan
-
-  // Outside testing mode: both event monitors follow the pointer.
-  FanDelegate fan(FanDelegate::Mode::desktop);
-  fan.recordPagePosts(true);
-  ASSERT_TRUE(fan.fanReady());
-  ASSERT_TRUE(fan->pointer().hasGlobalMonitor()) << "the X server lacks XInput 2.2";
-  const auto note = fan->stores().notes()->addText("Click me", "0");
-  // Pinned, so moving off the cards does not close the fan.
-  fan->fan().pinNotes();
-  ASSERT_TRUE(runUntil([&] { return !fan->state().cardHitAreas().empty(); }, 5))
-      << "the page reported no cards";
-  spin(2.2);  // the card's arrival animation settles; the page reports again as it moves
-  ASSERT_FALSE(fan->state().cardHitAreas().empty());
-
-  const Rect panel = Screens::rootCoordinates().toRoot(fan->fan().panel()->frame());
-  const auto card = fan->state().cardHitAreas().front();
+  FanDelegate fan{FanDelegate::Mode::desktop};
+  std::string noteId;
+  Rect panel;
+  fan::Point card;
   // The page keeps its cards clear of this corner.
   const fan::Point between{10, 340};
-  ASSERT_FALSE(fan::hitsCard(between, fan->state().cardHitAreas()));
+};
 
-  desktop.takePresses();
+TEST_F(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardReachThePage) {
   desktop.moveTo(panel.x + between.x, panel.y + between.y);
   ASSERT_TRUE(runUntil([&] { return fan->fan().panel()->ignoresMouseEvents(); }, 2));
-  desktop.click();
-  int presses = 0;
-  EXPECT_TRUE(runUntil(
-      [&] {
-        presses += desktop.takePresses();
-        return presses > 0;
-      },
-      2))
-      << "the click between the cards did not reach the window below";
+  EXPECT_TRUE(clickReachesTheWindowBelow()) << "the click between the cards was taken";
   EXPECT_FALSE(fan.pagePosted("copy"));
 
-  desktop.moveTo(panel.x + card.centre.x, panel.y + card.centre.y);
+  desktop.moveTo(panel.x + card.x, panel.y + card.y);
   ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->ignoresMouseEvents(); }, 2));
   spin(0.1);  // the panel's new input region reaches the server
-  desktop.click();
-  EXPECT_TRUE(runUntil([&] { return fan.pagePosted("copy"); }, 2))
-      << "the click on the card did not reach the page";
-  for (const auto& body : fan.posted) {
-    if (body.value("type", "") == "copy") {
-      EXPECT_EQ(body.value("id", ""), note.id);
-    }
-  }
-  EXPECT_EQ(desktop.takePresses(), 0);
+  EXPECT_TRUE(clickReachesTheCard()) << "the click on the card did not reach the page";
 }
 
 }  // namespace

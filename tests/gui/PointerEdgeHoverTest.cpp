@@ -60,6 +60,20 @@ TEST_F(PointerEdgeHoverTest, TouchingTheEdgeAndLeavingRevealsNothing) {
   EXPECT_FALSE(fan->fan().panel()->isVisible());
 }
 
+// Remote desktops, tablets and flicks move the pointer in one step: each jump back to the edge
+// after the fan closed far below it is a fresh arrival.
+TEST_F(PointerEdgeHoverTest, EveryJumpBackToTheEdgeRevealsTheFanAgain) {
+  for (int round = 1; round <= 3; ++round) {
+    desktop.moveTo(640, 0);
+    ASSERT_TRUE(runUntil([&] { return fan->state().expanded(); }, 3)) << "arrival " << round;
+    EXPECT_TRUE(fan->fan().panel()->isVisible());
+    desktop.moveTo(640, 500);
+    ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->isVisible(); }, 3))
+        << "the fan stayed open after jump " << round;
+    spin(0.3);  // at rest
+  }
+}
+
 // Far from the edge with the fan closed, motion is left unheard; coming near is still seen at
 // once, and a held button brings every motion back.
 TEST_F(PointerEdgeHoverTest, MotionFarFromTheEdgeIsUnheardYetTheEdgeStillArms) {

@@ -49,6 +49,13 @@ class Desktop {
                          CurrentTime);
     XSync(display_, False);
   }
+  // A warp, as `xdotool mousemove` or a program centring the pointer makes: the pointer jumps
+  // without any raw event.
+  void warpTo(double rootX, double rootY) {
+    XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, int(std::lround(rootX)),
+                 int(std::lround(rootY)));
+    XSync(display_, False);
+  }
   void press() {
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XSync(display_, False);

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "FrontmostApplication.h"
 #include "GuiTestSupport.h"
 #include "HelperClient.h"
+#include "PointerTestDesktop.h"
 #include "TemporaryFolder.h"
 #include "TopPanel.h"
 #include "WindowPixels.h"
@@ -134,6 +136,21 @@ class Screen {
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
     spin(0.4);
+  }
+
+  // Whether the window takes any click: its input shape on the server is not empty.
+  bool takesClicks(Window window) {
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(display_, window, ShapeInput, &count, &ordering);
+    if (rectangles != nullptr) {
+      XFree(rectangles);
+    }
+    return count > 0;
+  }
+
+  Window clipboardOwner() {
+    return XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False));
   }
 
   bool clipboardManagerRuns() {
@@ -403,6 +420,28 @@ TEST_F(RealDesktopTest, AFileDroppedOnATopPanelAtTheScreensEdgeBecomesANote) {
   pointer.button(false);
   EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
   EXPECT_TRUE(runUntil([&] { return notesNamed("harbour") == 1; }, 5)) << "the drop made no note";
+}
+
+// Remote desktops, tablets and flicks move the pointer in one step: every jump back to the top
+// edge after the fan closed far below it opens the fan again.
+TEST_F(RealDesktopTest, EveryJumpBackToTheTopEdgeOpensTheFan) {
+  testing::Desktop pointer;
+  for (int round = 1; round <= 3; ++round) {
+    pointer.moveTo(screen.width() / 2, 0);
+    // Arming shows the fan letting every click through; open, it takes them until the pointer
+    // moves.
+    ASSERT_TRUE(runUntil(
+        [&] {
+          const auto fan = screen.find("Kestrap");
+          return fan && screen.takesClicks(fan->window);
+        },
+        3))
+        << "the fan did not open at arrival " << round;
+    pointer.moveTo(screen.width() / 2, screen.height() / 2);
+    ASSERT_TRUE(runUntil([&] { return !screen.find("Kestrap").has_value(); }, 3))
+        << "the fan stayed open after jump " << round;
+    spin(0.3);  // at rest
+  }
 }
 
 }  // namespace

@@ -69,6 +69,11 @@ EdgeHover::Decision EdgeHover::move(Desktop& desktop, Point location, bool dragg
   return decision;
 }
 
+void EdgeHover::pointerAt(Desktop& desktop, Point location) {
+  const auto screen = screenHolding(desktop, location);
+  previousEdge_ = screen && inEdgeBand(location, screen->frame);
+}
+
 DropDecision trackDropArming(Desktop& desktop, Point location, bool dragCountChanged, bool armed,
                              bool hovering) {
   const auto screen = screenHolding(desktop, location);

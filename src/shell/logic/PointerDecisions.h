@@ -34,7 +34,11 @@ class EdgeHover {
   };
   // The pointer moved with no button held while the fan is closed.
   Decision move(Desktop& desktop, Point location, bool dragging);
-  // A button went down while the fan is closed, or the fan opened.
+  // The pointer is somewhere it cannot arm from (the fan open, or the hover timer judging):
+  // only whether it is in the band counts, so that the next arrival there after the fan closed
+  // is known as fresh however far the pointer jumps.
+  void pointerAt(Desktop& desktop, Point location);
+  // A button went down while the fan is closed.
   void reset() { previousEdge_ = false; }
   bool atEdge() const { return previousEdge_; }
 

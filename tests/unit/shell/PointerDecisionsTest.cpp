@@ -46,6 +46,22 @@ TEST_F(PointerDecisionsTest, EdgeHoverStartsOnlyOnAFreshEntryIntoTheTopBand) {
   EXPECT_EQ(hover.move(desktop, {1400, 800}, false).step, Step::startArming);
 }
 
+// While the fan is open the pointer cannot arm, yet where it goes decides whether its next
+// arrival at the edge is fresh: one jump away and back arms again, staying there does not.
+TEST_F(PointerDecisionsTest, WhereThePointerWentWhileItCouldNotArmDecidesTheNextEntry) {
+  EdgeHover hover;
+  ASSERT_EQ(hover.move(desktop, {300, 800}, false).step, Step::startArming);
+  hover.pointerAt(desktop, {300, 400});
+  EXPECT_FALSE(hover.atEdge());
+  EXPECT_EQ(hover.move(desktop, {300, 800}, false).step, Step::startArming) << "jumped back";
+
+  hover.pointerAt(desktop, {1400, 799.5});
+  EXPECT_TRUE(hover.atEdge());
+  EXPECT_EQ(hover.move(desktop, {1410, 800}, false).step, Step::none) << "never left the band";
+  hover.pointerAt(desktop, {-50, 800});
+  EXPECT_FALSE(hover.atEdge()) << "off every screen";
+}
+
 TEST_F(PointerDecisionsTest, NothingOpensOverAFullScreenWindowWithAButtonHeldOrWhileDragging) {
   struct Case {
     const char* name;
