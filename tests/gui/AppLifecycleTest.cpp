@@ -79,17 +79,30 @@ TEST(AppLifecycle, MissingInterfaceIsOneFatalLineAndExitStatusOneInTestingMode) 
   EXPECT_FALSE(fs::exists(scratch.path() / "out"));
 }
 
-// The first visible window of the application's class, as xdotool reports it; empty for none.
-std::string findAppWindow() {
+// A command's standard output; empty when it could not run.
+std::string commandOutput(const std::string& command) {
   gchar* output = nullptr;
   int status = 0;
-  if (!g_spawn_command_line_sync("xdotool search --onlyvisible --class brindlet", &output, nullptr,
-                                 &status, nullptr)) {
+  if (!g_spawn_command_line_sync(command.c_str(), &output, nullptr, &status, nullptr)) {
     return {};
   }
   std::string text = output != nullptr ? output : "";
   g_free(output);
-  return text.substr(0, text.find('\n'));
+  return text;
+}
+
+// The first window of the application's class that a person sees, as xdotool reports it; empty
+// for none. A mapped window the compositor is told to draw fully transparent (the popup drawing
+// its page unseen) is not seen.
+std::string findAppWindow() {
+  std::istringstream windows(commandOutput("xdotool search --onlyvisible --class brindlet"));
+  for (std::string window; std::getline(windows, window);) {
+    if (commandOutput("xprop -id " + window + " _NET_WM_WINDOW_OPACITY").find("= 0\n") ==
+        std::string::npos) {
+      return window;
+    }
+  }
+  return {};
 }
 
 TEST(AppLifecycle, MissingInterfaceOutsideTestingModeShowsAnAlertThenQuits) {
