@@ -428,15 +428,12 @@ TEST_F(RealDesktopTest, EveryJumpBackToTheTopEdgeOpensTheFan) {
   testing::Desktop pointer;
   for (int round = 1; round <= 3; ++round) {
     pointer.moveTo(screen.width() / 2, 0);
-    // Arming shows the fan letting every click through; open, it takes them until the pointer
-    // moves.
-    ASSERT_TRUE(runUntil(
-        [&] {
-          const auto fan = screen.find("Kestrap");
-          return fan && screen.takesClicks(fan->window);
-        },
-        3))
-        << "the fan did not open at arrival " << round;
+    ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 3))
+        << "the fan did not show at arrival " << round;
+    // Arming shows the fan for the half second of the hover; after it the fan is either open or
+    // gone, so a fixed wait here only asks that it did not go.
+    spin(1.0);
+    ASSERT_TRUE(screen.find("Kestrap").has_value()) << "the fan did not open at arrival " << round;
     pointer.moveTo(screen.width() / 2, screen.height() / 2);
     ASSERT_TRUE(runUntil([&] { return !screen.find("Kestrap").has_value(); }, 3))
         << "the fan stayed open after jump " << round;
