@@ -447,6 +447,31 @@ class Helper {
   std::string pending_;
 };
 
+// Presses on the drag source's window once it shows (within `readySeconds`) and takes the drag
+// to the top edge, until the fan's panel comes up to take the drop. False, with the reason
+// printed and the button released, when either never happens.
+bool dragToTheTopEdge(Helper& source, double readySeconds, brindlet::testing::XTestPointer& pointer,
+                      brindlet::bench::WindowWatch& watch) {
+  int x = 0, y = 0, width = 0, height = 0;
+  if (std::sscanf(source.waitForLine("ready", readySeconds).c_str(), "ready %d %d %d %d", &x, &y,
+                  &width, &height) != 4) {
+    std::fprintf(stderr, "the drag source did not show its window\n");
+    return false;
+  }
+  pointer.moveTo(x + width / 2, y + height / 2);
+  spin(0.3);
+  pointer.button(true);
+  spin(0.3);
+  watch.drain();
+  pointer.moveTo(640, 2);
+  if (!watch.waitFor(brindlet::bench::WindowWatch::Change::mapped, 3)) {
+    std::fprintf(stderr, "the drag did not arm the drop target (no panel came up)\n");
+    pointer.button(false);
+    return false;
+  }
+  return true;
+}
+
 // The real binary's drop target: eight photo-like pictures dragged by another client to the top
 // edge and dropped, the pointer moved through XTest as a person would. From outside: when the
 // source is told the drop is finished, when the eighth note file is there, the longest answer on
@@ -474,23 +499,8 @@ int drop(const std::string& binary, const std::string& dragSource, const fs::pat
   }
   brindlet::bench::WindowWatch watch(app.pid());
   Helper source(words);
-  int x = 0, y = 0, width = 0, height = 0;
-  if (std::sscanf(source.waitForLine("ready", 10).c_str(), "ready %d %d %d %d", &x, &y, &width,
-                  &height) != 4) {
-    std::fprintf(stderr, "the drag source did not show its window\n");
-    return 1;
-  }
   brindlet::testing::XTestPointer pointer;
-  pointer.moveTo(x + width / 2, y + height / 2);
-  spin(0.3);
-  pointer.button(true);
-  spin(0.3);
-  watch.drain();
-  pointer.moveTo(640, 2);
-  // Armed: the fan's panel comes up to take the drop.
-  if (!watch.waitFor(brindlet::bench::WindowWatch::Change::mapped, 3)) {
-    std::fprintf(stderr, "the drag did not arm the drop target (no panel came up)\n");
-    pointer.button(false);
+  if (!dragToTheTopEdge(source, 10, pointer, watch)) {
     return 1;
   }
   pointer.glideTo(660, 3);
@@ -548,22 +558,8 @@ int types(const std::string& binary, const std::string& xdndSource, const fs::pa
   }
   brindlet::bench::WindowWatch watch(app.pid());
   Helper source(words);
-  int x = 0, y = 0, width = 0, height = 0;
-  if (std::sscanf(source.waitForLine("ready", 120).c_str(), "ready %d %d %d %d", &x, &y, &width,
-                  &height) != 4) {
-    std::fprintf(stderr, "the drag source did not show its window\n");
-    return 1;
-  }
   brindlet::testing::XTestPointer pointer;
-  pointer.moveTo(x + width / 2, y + height / 2);
-  spin(0.3);
-  pointer.button(true);
-  spin(0.3);
-  watch.drain();
-  pointer.moveTo(640, 2);
-  if (!watch.waitFor(brindlet::bench::WindowWatch::Change::mapped, 3)) {
-    std::fprintf(stderr, "the drag did not arm the drop target (no panel came up)\n");
-    pointer.button(false);
+  if (!dragToTheTopEdge(source, 120, pointer, watch)) {
     return 1;
   }
   brindlet::bench::MainLoopPinger pinger(std::chrono::milliseconds(20));
