@@ -137,8 +137,14 @@ std::optional<std::pair<int, int>> itemPoint(Display* display, pid_t tray) {
   return std::nullopt;
 }
 
-void click(Display* display, std::pair<int, int> at) {
+// The tray takes a press only once it has seen the pointer arrive over its item.
+void pointAt(Display* display, std::pair<int, int> at) {
   XTestFakeMotionEvent(display, -1, at.first, at.second, CurrentTime);
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+void click(Display* display) {
   XTestFakeButtonEvent(display, 1, True, CurrentTime);
   XTestFakeButtonEvent(display, 1, False, CurrentTime);
   XSync(display, False);
@@ -154,8 +160,9 @@ struct Opening {
 Opening timeOpening(Display* display, std::pair<int, int> item,
                     brindlet::testing::PopupOnScreen& popup) {
   Opening opening;
+  pointAt(display, item);
   const auto start = Clock::now();
-  click(display, item);
+  click(display);
   while (msSince(start) < 10000) {
     if (opening.shownMs < 0 && popup.shown()) {
       opening.shownMs = msSince(start);
@@ -215,7 +222,7 @@ int main(int argc, char** argv) {
         rows.push_back(opening.rowsMs);
         empty += opening.firstFrameEmpty ? 1 : 0;
         sleepFor(0.6);
-        click(display, *point);
+        click(display);
         for (int tries = 0; tries < 100 && popup.shown(); ++tries) {
           sleepFor(0.05);
         }
