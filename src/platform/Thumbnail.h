@@ -9,10 +9,9 @@
 #include <span>
 #include <string>
 
-namespace brindlet {
+#include "ImageLimits.h"
 
-constexpr int kThumbnailMaxEdge = 560;     // note thumbnails
-constexpr int kFullPreviewMaxEdge = 2560;  // the full preview when the original cannot be sent
+namespace brindlet {
 
 struct PixelSize {
   int width = 0;
