@@ -67,17 +67,15 @@ struct ReadyObserver {
                                      G_CALLBACK(afterMessage), this);
   }
 
-  // SIGUSR1 and SIGUSR2: the page pings start and stop.
-  static gboolean startPings(gpointer data) {
+  // SIGUSR2 starts the page pings, and again stops them (JavaScriptCore takes SIGUSR1).
+  static gboolean togglePings(gpointer data) {
     auto* self = static_cast<ReadyObserver*>(data);
     const auto& fan = self->delegate != nullptr ? self->delegate->fan().view() : nullptr;
-    if (self->reported && fan && !self->pings) {
+    if (self->pings) {
+      self->pings.reset();
+    } else if (self->reported && fan) {
       self->pings.emplace(*fan, 0.005);
     }
-    return G_SOURCE_CONTINUE;
-  }
-  static gboolean stopPings(gpointer data) {
-    static_cast<ReadyObserver*>(data)->pings.reset();
     return G_SOURCE_CONTINUE;
   }
 
@@ -112,8 +110,7 @@ int main(int argc, char** argv) {
   words.push_back(nullptr);
 
   if (observer.pagePings) {
-    g_unix_signal_add(SIGUSR1, &ReadyObserver::startPings, &observer);
-    g_unix_signal_add(SIGUSR2, &ReadyObserver::stopPings, &observer);
+    g_unix_signal_add(SIGUSR2, &ReadyObserver::togglePings, &observer);
   }
   brindlet::EntryObservers observers;
   observers.launched = [&](brindlet::Application& application, brindlet::AppDelegate& delegate) {

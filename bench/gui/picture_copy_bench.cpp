@@ -400,7 +400,7 @@ CopyRun copyAndWait(Application& app, const fs::path& picture, const fs::path& s
   std::optional<MainLoopPinger> pinger;
   if (pinged) {
     pinger.emplace();
-    kill(app.pid(), SIGUSR1);
+    kill(app.pid(), SIGUSR2);
   }
   spin(0.5);
   const auto restEnd = Clock::now();
