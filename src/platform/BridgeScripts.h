@@ -19,12 +19,6 @@ namespace brindlet {
 inline constexpr const char* kBridgeHandlerName = "brindlet";
 inline constexpr const char* kBridgeWorldName = "brindlet-bridge";
 inline constexpr const char* kReceiveFunctionBody = "window.brindletReceive(JSON.parse(message))";
-// A long message travels in parts, one call each: the page keeps them until the last one.
-inline constexpr const char* kReceivePartFunctionBody =
-    "(window.brindletParts = window.brindletParts || []).push(message)";
-inline constexpr const char* kReceiveLastPartFunctionBody =
-    "window.brindletReceive(JSON.parse((window.brindletParts || []).splice(0).join('') + "
-    "message))";
 
 struct BridgeScript {
   const char* source;

@@ -358,14 +358,6 @@ void WebView::callReceive(const nlohmann::json& message) {
 }
 
 void WebView::callReceiveText(std::string text) {
-  callWithText(kReceiveFunctionBody, std::move(text));
-}
-
-void WebView::callReceivePart(std::string part, bool last) {
-  callWithText(last ? kReceiveLastPartFunctionBody : kReceivePartFunctionBody, std::move(part));
-}
-
-void WebView::callWithText(const char* body, std::string text) {
   // Handed over without a copy or a second UTF-8 check: the serialiser made it valid, and a
   // message with a thumbnail is a megabyte long. A GVariant string keeps its closing nul.
   auto* owned = new std::string(std::move(text));
@@ -379,9 +371,9 @@ void WebView::callWithText(const char* body, std::string text) {
   // Ours to release: this WebKit takes a reference of its own but never sinks a floating one, so
   // a floating argument (and the message text in it) would stay behind after every call.
   const auto argumentsVariant = GVariantPtr::sink(g_variant_dict_end(&arguments));
-  webkit_web_view_call_async_javascript_function(impl_->view(), body, -1, argumentsVariant.get(),
-                                                 nullptr, nullptr, impl_->cancellable.get(),
-                                                 nullptr, nullptr);
+  webkit_web_view_call_async_javascript_function(impl_->view(), kReceiveFunctionBody, -1,
+                                                 argumentsVariant.get(), nullptr, nullptr,
+                                                 impl_->cancellable.get(), nullptr, nullptr);
 }
 
 namespace {

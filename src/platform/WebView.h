@@ -72,9 +72,6 @@ class WebView {
   void callReceive(const nlohmann::json& message);
   // The same with the message as JSON text already (valid UTF-8, as the serialiser writes it).
   void callReceiveText(std::string message);
-  // One part of a message's JSON text (cut between UTF-8 sequences); the page delivers the
-  // message with its last part. The parts of one message go in order, with nothing between.
-  void callReceivePart(std::string part, bool last);
   // Evaluates a script in the page world; the callback gets its value as JSON (undefined
   // becomes null) or, on failure, nullopt and the error text. Not called after destruction.
   void evaluateScript(const std::string& script, ScriptResult done);
@@ -87,9 +84,6 @@ class WebView {
   void terminateWebProcess();
 
  private:
-  // Calls the function `body` with the text as its argument "message".
-  void callWithText(const char* body, std::string text);
-
   // The toolkit side (WebViewInternals.h) reaches the implementation through this.
   friend class WebViewAccess;
   struct Impl;

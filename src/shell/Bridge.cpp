@@ -34,7 +34,6 @@ void Bridge::attach(WebView& view, SenderRole role) {
 }
 
 void Bridge::detach(const WebView& view) {
-  deliveries_.forget(view);
   views_.erase(view.identity());
   readyViews_.erase(view.identity());
   sentItems_.erase(view.identity());
@@ -61,14 +60,14 @@ void Bridge::send(const nlohmann::json& message, WebView* view) {
   if (view == nullptr || !readyViews_.contains(view->identity())) {
     return;
   }
-  sendText(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), view);
+  view->callReceive(message);
 }
 
 void Bridge::sendText(std::string message, WebView* view) {
   if (view == nullptr || !readyViews_.contains(view->identity())) {
     return;
   }
-  deliveries_.send(*view, std::move(message));
+  view->callReceiveText(std::move(message));
 }
 
 void Bridge::error(const std::exception& error) {
@@ -83,9 +82,7 @@ void Bridge::clearLastError() {
   state_.setLastError(std::nullopt);
 }
 
-// A page that (re)loaded has none of the parts sent to the one before it.
 void Bridge::markReady(const WebView& view) {
-  deliveries_.forget(view);
   readyViews_[view.identity()] = ++readySerial_;
   sentItems_[view.identity()] = {};
 }
@@ -119,7 +116,6 @@ void Bridge::receiveMessage(WebView& sender, const nlohmann::json& body, bool ma
 }
 
 void Bridge::webContentProcessDidTerminate(WebView& view) {
-  deliveries_.forget(view);
   readyViews_.erase(view.identity());
   sentItems_.erase(view.identity());
   view.reload();

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "MessageAcceptance.h"
-#include "PageDeliveries.h"
 #include "WebView.h"
 
 namespace brindlet {
@@ -47,12 +46,9 @@ class Bridge {
   std::vector<WebView*> allViews() const;
 
   // Dropped, never queued, when the view is not ready: the page catches up on its "ready".
-  // A long message reaches the page over a few turns, and what follows it waits behind it.
   void send(const nlohmann::json& message, WebView* view);
   // A message that is JSON text already (see BridgeMessages.h).
   void sendText(std::string message, WebView* view);
-  // Calls of long messages still waiting for the view.
-  std::size_t waitingCalls(const WebView& view) const { return deliveries_.waiting(view); }
   // Reports a thrown error once to every ready page and keeps it for pages that become ready.
   void error(const std::exception& error);
   void clearLastError();
@@ -89,7 +85,6 @@ class Bridge {
   std::map<WebView::Identity, std::uint64_t> readyViews_;
   std::uint64_t readySerial_ = 0;
   std::map<WebView::Identity, std::set<std::string>> sentItems_;
-  PageDeliveries deliveries_;
 };
 
 }  // namespace brindlet
