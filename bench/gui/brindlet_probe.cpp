@@ -2,15 +2,19 @@
 // the moment the fan's web view enters the delegate's ready set, it prints the ready line of
 // support/ReadyClock.h. It links exactly what the application links.
 //
-//   brindlet_probe [--exit-at-ready] [--pin-at-ready] <the application's own command-line words>
+//   brindlet_probe [--exit-at-ready] [--pin-at-ready] [--page-pings]
+//                  <the application's own command-line words>
 //
 // With --exit-at-ready it quits right after (through the normal shut-down); otherwise it runs
 // until SIGTERM or SIGINT, like the application. With --pin-at-ready the fan opens pinned at
 // "ready" and stays shown, for comparisons with a shown window.
 
+#include <glib-unix.h>
+#include <signal.h>
 #include <webkit2/webkit2.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -19,6 +23,7 @@
 #include "CommandLineSelfCheck.h"
 #include "MainQueue.h"
 #include "WebViewInternals.h"
+#include "support/PagePings.h"
 #include "support/ReadyClock.h"
 
 namespace {
@@ -28,7 +33,9 @@ struct ReadyObserver {
   brindlet::AppDelegate* delegate = nullptr;
   bool exitAtReady = false;
   bool pinAtReady = false;
+  bool pagePings = false;
   bool reported = false;
+  std::optional<brindlet::bench::PagePings> pings;
   brindlet::ScheduledWork quit;
   gulong handler = 0;
   WebKitUserContentManager* manager = nullptr;
@@ -60,7 +67,20 @@ struct ReadyObserver {
                                      G_CALLBACK(afterMessage), this);
   }
 
+  // SIGUSR2 starts the page pings, and again stops them (JavaScriptCore takes SIGUSR1).
+  static gboolean togglePings(gpointer data) {
+    auto* self = static_cast<ReadyObserver*>(data);
+    const auto& fan = self->delegate != nullptr ? self->delegate->fan().view() : nullptr;
+    if (self->pings) {
+      self->pings.reset();
+    } else if (self->reported && fan) {
+      self->pings.emplace(*fan, 0.005);
+    }
+    return G_SOURCE_CONTINUE;
+  }
+
   void unwatch() {
+    pings.reset();
     if (handler != 0) {
       g_signal_handler_disconnect(manager, handler);
       handler = 0;
@@ -78,6 +98,8 @@ int main(int argc, char** argv) {
       observer.exitAtReady = true;
     } else if (std::strcmp(argv[first], "--pin-at-ready") == 0) {
       observer.pinAtReady = true;
+    } else if (std::strcmp(argv[first], "--page-pings") == 0) {
+      observer.pagePings = true;
     } else {
       break;
     }
@@ -87,6 +109,9 @@ int main(int argc, char** argv) {
   words.insert(words.end(), argv + first, argv + argc);
   words.push_back(nullptr);
 
+  if (observer.pagePings) {
+    g_unix_signal_add(SIGUSR2, &ReadyObserver::togglePings, &observer);
+  }
   brindlet::EntryObservers observers;
   observers.launched = [&](brindlet::Application& application, brindlet::AppDelegate& delegate) {
     observer.application = &application;

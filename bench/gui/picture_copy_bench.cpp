@@ -6,12 +6,17 @@
 //   memory   the process's high-water mark (VmHWM, reset through /proc/<pid>/clear_refs before
 //            each copy)
 //   stalls   the longest answer of its main loop to a D-Bus call (org.gtk.Actions.List on the
-//            application's own bus name, one each millisecond from a thread of this program)
+//            application's own bus name, one every 5 ms from a thread of this program)
 //            from the copy to one second after the note, and in the second after the note
-//            (the arrival push). The calls take a good part of the main loop's time, so they
-//            run only in a second copy of the same picture; note and memory come from the
-//            copy made without them.
+//            (the arrival push). The calls take a part of the main loop's time, so they run
+//            only in a second copy of the same picture; note and memory come from the copy
+//            made without them.
+//   page     the longest round trip of a script call to the fan's page (the probe sends one
+//            every 5 ms once the last is answered, --page-pings) over the same stretch: it
+//            travels behind the arrival's push, so it waits for the page to take that in.
 //
+// The stalls and the page's round trip have their floor in the same run, the copy alternating
+// with a 64x64 picture's: the fan's peek and push with a thumbnail of a few kilobytes.
 // Against the floor, sampled right before each run so both meet the same machine: our X
 // selection read of the same bytes alone (from PRIMARY, which the application leaves alone),
 // plus one gdk-pixbuf decode of them; and the high-water mark of a small process that holds the
@@ -192,8 +197,9 @@ Floor floorSample(const std::string& self, const fs::path& picture) {
   return floor;
 }
 
-// Calls org.gtk.Actions.List on the application one call after another from a thread of its own;
-// each answer's latency says how long the application's main loop took to get to it.
+// Calls org.gtk.Actions.List on the application every 5 ms (or right after a late answer) from a
+// thread of its own; each answer's latency says how long the application's main loop took to
+// get to it.
 class MainLoopPinger {
  public:
   MainLoopPinger() : thread_([this] { run(); }) {}
@@ -239,7 +245,7 @@ class MainLoopPinger {
         std::lock_guard lock(mutex_);
         calls_.emplace_back(sent, answered);
       }
-      g_usleep(1000);
+      std::this_thread::sleep_until(sent + std::chrono::milliseconds(5));
     }
     if (bus != nullptr) {
       g_object_unref(bus);
@@ -272,11 +278,17 @@ class OwnerChanges {
   std::optional<Clock::time_point> last_;
 };
 
-// brindlet_probe in a home of its own, until it is dropped.
+// Nanoseconds of CLOCK_MONOTONIC, the clock of the probe's page lines (steady_clock here).
+std::int64_t nanosecondsOf(Clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
+// brindlet_probe in a home of its own, with its page pinged (--page-pings), until it is
+// dropped; a thread of this program reads the page's round trips off its output.
 class Application {
  public:
   Application(const std::string& probe, const std::string& ui, const fs::path& home) {
-    std::vector<std::string> words = {probe, "--ui-root", ui};
+    std::vector<std::string> words = {probe, "--page-pings", "--ui-root", ui};
     std::vector<char*> argv;
     for (auto& word : words) {
       argv.push_back(word.data());
@@ -296,14 +308,19 @@ class Application {
     }
     g_strfreev(environment);
     if (out >= 0) {
-      // The probe prints one line, "ready ...", once the fan's page is ready.
-      std::string line;
-      char c = 0;
-      while (read(out, &c, 1) == 1 && c != '\n') {
-        line += c;
-      }
-      ready_ = line.rfind("ready", 0) == 0;
-      close(out);
+      // The probe prints "ready ..." once the fan's page is ready, then a line per page ping.
+      ready_ = readLine(out).rfind("ready", 0) == 0;
+      reader_ = std::thread([this, out] {
+        for (std::string line = readLine(out); !line.empty(); line = readLine(out)) {
+          long long sent = 0;
+          long long answered = 0;
+          if (std::sscanf(line.c_str(), "page %lld %lld", &sent, &answered) == 2) {
+            std::lock_guard lock(mutex_);
+            pings_.emplace_back(sent, answered);
+          }
+        }
+        close(out);
+      });
     }
   }
   ~Application() {
@@ -311,13 +328,40 @@ class Application {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    if (reader_.joinable()) {
+      reader_.join();
+    }
   }
   bool ready() const { return ready_; }
   pid_t pid() const { return pid_; }
+  // The longest page round trip among those that overlap [from, to]; -1 when none did.
+  double longestPageMs(Clock::time_point from, Clock::time_point to) const {
+    std::lock_guard lock(mutex_);
+    double longest = -1;
+    for (const auto& [sent, answered] : pings_) {
+      if (answered >= nanosecondsOf(from) && sent <= nanosecondsOf(to)) {
+        longest = std::max(longest, double(answered - sent) / 1e6);
+      }
+    }
+    return longest;
+  }
 
  private:
+  // One line without its end; "" at the end of the output.
+  static std::string readLine(int fd) {
+    std::string line;
+    char c = 0;
+    while (read(fd, &c, 1) == 1 && c != '\n') {
+      line += c;
+    }
+    return line;
+  }
+
   GPid pid_ = 0;
   bool ready_ = false;
+  mutable std::mutex mutex_;
+  std::vector<std::pair<long long, long long>> pings_;
+  std::thread reader_;
 };
 
 // The visible PNG files of the session folders under `sessions`. A picture copied again gets a
@@ -342,17 +386,21 @@ struct CopyRun {
   double restMs = 0;          // longest main-loop answer just before the copy
   double stallMs = 0;         // from the copy to a second after the note
   double arrivalStallMs = 0;  // in the second after the note
+  double pageMs = -1;         // longest page round trip from the copy to a second after the note
 };
 
 // xclip copies the picture; waits for its note, then a second for the arrival push and the
-// peek. With `pinged`, the application's main loop is pinged all along (the stall figures);
-// the pings take a good part of its time, so the note's time comes from copies without them.
-CopyRun copyAndWait(const fs::path& picture, const fs::path& sessions, bool pinged) {
+// peek. With `pinged`, the application's main loop and its page are pinged all along (the
+// stall and page figures); the pings take a part of its time, so the note's time comes from
+// copies without them.
+CopyRun copyAndWait(Application& app, const fs::path& picture, const fs::path& sessions,
+                    bool pinged) {
   CopyRun run;
   const std::set<fs::path> notesBefore = notePictures(sessions);
   std::optional<MainLoopPinger> pinger;
   if (pinged) {
     pinger.emplace();
+    kill(app.pid(), SIGUSR2);
   }
   spin(0.5);
   const auto restEnd = Clock::now();
@@ -375,11 +423,27 @@ CopyRun copyAndWait(const fs::path& picture, const fs::path& sessions, bool ping
   spin(1.0);
   run.noteMs = msBetween(copied, noted);
   if (pinger) {
+    kill(app.pid(), SIGUSR2);
     pinger->stop();
-    run.stallMs = pinger->longestMs(copied, Clock::now());
-    run.arrivalStallMs = pinger->longestMs(noted, Clock::now());
+    const auto end = Clock::now();
+    run.stallMs = pinger->longestMs(copied, end);
+    run.arrivalStallMs = pinger->longestMs(noted, end);
+    run.pageMs = app.longestPageMs(copied, end);
   }
   return run;
+}
+
+// "median (min to max)" of figures, or "not measured" when none was.
+std::string spread(const std::vector<double>& values) {
+  std::vector<double> measured;
+  std::ranges::copy_if(values, std::back_inserter(measured), [](double v) { return v >= 0; });
+  if (measured.empty()) {
+    return "not measured";
+  }
+  const auto [low, high] = std::ranges::minmax(measured);
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f (%.1f to %.1f)", median(measured), low, high);
+  return text;
 }
 
 int realBinary(const std::string& self, const std::string& probe, const std::string& ui, int runs) {
@@ -394,8 +458,8 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
               double(fs::file_size(picture)) / 1e6, runs);
 
   int status = 0;
-  std::vector<double> notes, floors, ratios, peaks, decodePeaks, stalls, arrivalStalls,
-      smallArrivalStalls;
+  std::vector<double> notes, floors, ratios, peaks, decodePeaks, stalls, arrivalStalls, smallStalls,
+      pages, smallPages;
   {
     Application app(probe, ui, home / "app");
     if (!app.ready()) {
@@ -414,19 +478,21 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
       spin(1.0);
       std::ofstream("/proc/" + std::to_string(app.pid()) + "/clear_refs") << "5";
       const double before = statusMB(app.pid(), "VmRSS:");
-      const CopyRun timed = copyAndWait(picture, sessions, false);
+      const CopyRun timed = copyAndWait(app, picture, sessions, false);
       const double peak = statusMB(app.pid(), "VmHWM:");
       spin(0.5);
-      const CopyRun big = copyAndWait(picture, sessions, true);
+      const CopyRun big = copyAndWait(app, picture, sessions, true);
       // The same arrival for a small picture: what the fan's reveal and push cost anyway.
       spin(0.5);
-      const CopyRun small = copyAndWait(smallPicture, sessions, true);
+      const CopyRun small = copyAndWait(app, smallPicture, sessions, true);
       if (!timed.stored || !big.stored || !small.stored) {
         std::fprintf(stderr, "run %d: no note\n", run + 1);
         status = 1;
         break;
       }
-      smallArrivalStalls.push_back(small.arrivalStallMs);
+      smallStalls.push_back(small.stallMs);
+      pages.push_back(big.pageMs);
+      smallPages.push_back(small.pageMs);
       notes.push_back(timed.noteMs);
       if (floorMeasured) {
         floors.push_back(floor.ms());
@@ -440,10 +506,12 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
           "  run %d: note %.0f ms after xclip took the clipboard (floor: %s); resident %.0f MB "
           "before, high-water %.0f MB (a decode alone: %s MB); copied again, pinged: longest "
           "main-loop answer %.1f ms (at rest before: %.1f ms, in the second after the note: %.1f "
-          "ms, after a 64x64 picture's: %.1f ms)\n",
+          "ms; a 64x64 picture's copy: %.1f ms), longest page round trip %s ms (a 64x64 "
+          "picture's: %s ms)\n",
           run + 1, notes.back(), floorText(floor, notes.back()).c_str(), before, peak,
           figure(floorMeasured ? floor.decodeMB : -1).c_str(), big.stallMs, big.restMs,
-          big.arrivalStallMs, small.arrivalStallMs);
+          big.arrivalStallMs, small.stallMs, figure(big.pageMs, "%.1f").c_str(),
+          figure(small.pageMs, "%.1f").c_str());
     }
   }
   std::error_code ignored;
@@ -454,11 +522,11 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
   std::printf(
       "  median: note after %.0f ms, %s x its floor (median of the measured runs' ratios); "
       "high-water %.0f MB; longest main-loop answer %.1f ms (worst run %.1f ms; in the second "
-      "after the note %.1f ms, after a 64x64 picture's %.1f ms); floors measured in %zu of %zu "
+      "after the note %.1f ms, a 64x64 picture's copy %.1f ms); floors measured in %zu of %zu "
       "runs\n",
       median(notes), figure(medianOfMeasured(ratios), "%.2f").c_str(), median(peaks),
-      median(stalls), *std::ranges::max_element(stalls), median(arrivalStalls),
-      median(smallArrivalStalls), floors.size(), notes.size());
+      median(stalls), *std::ranges::max_element(stalls), median(arrivalStalls), median(smallStalls),
+      floors.size(), notes.size());
   std::printf(
       "TABLE|88 MB copied picture becomes a note (real binary), ms (baseline: selection read + "
       "one gdk-pixbuf decode)|%.0f|%s\n",
@@ -468,9 +536,15 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
       "process decoding its bytes once)|%.0f|%s\n",
       median(peaks), figure(medianOfMeasured(decodePeaks)).c_str());
   std::printf(
-      "TABLE|88 MB copied picture: longest main-loop answer from the copy to 1 s after the note "
-      "(real binary), ms (baseline: the second after a 64x64 picture's note)|%.1f|%.1f\n",
-      median(stalls), median(smallArrivalStalls));
+      "TABLE|88 MB copied picture: longest main-loop answer from the copy to 1 s after the note, "
+      "a D-Bus call every 5 ms (real binary), ms, median (min to max) (baseline: a 64x64 "
+      "picture's copy, alternating)|%s|%s\n",
+      spread(stalls).c_str(), spread(smallStalls).c_str());
+  std::printf(
+      "TABLE|88 MB copied picture: longest round trip of a script call to the fan's page from the "
+      "copy to 1 s after the note, one every 5 ms (real binary), ms, median (min to max) "
+      "(baseline: a 64x64 picture's copy, alternating)|%s|%s\n",
+      spread(pages).c_str(), spread(smallPages).c_str());
   return 0;
 }
 

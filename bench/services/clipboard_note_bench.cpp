@@ -75,7 +75,7 @@ IntakeRun intakeToNote(Pasteboard& general, SessionStore& store, const std::stri
   IntakeRun run;
   bool stored = false;
   Clock::time_point copied;
-  std::string thumbnail;
+  brindlet::JsonString thumbnail;
   intake.onImage = [&](ClipboardIntake::Payload payload) {
     const auto start = Clock::now();
     const std::string_view png(reinterpret_cast<const char*>(payload.pngData.data()),

@@ -23,6 +23,7 @@
 
 #include "ApplicationName.h"
 #include "ImageLimits.h"
+#include "JsonString.h"
 #include "Pasteboard.h"
 #include "SerialQueue.h"
 
@@ -39,7 +40,8 @@ class ClipboardIntake {
     std::string title;
     int width = 0;
     int height = 0;
-    std::string thumbnailDataURI;  // may be empty
+    // Serialised for the pages on the worker: a megabyte escaped there, not on the main loop.
+    JsonString thumbnailDataURI;  // may be empty
     // The note's file, written ahead when the owner set prepareNote; dropping it unused
     // deletes the file.
     std::shared_ptr<PreparedPNG> prepared;

@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "JsonString.h"
+
 namespace brindlet {
 
 class PreparedPNG;
@@ -17,7 +19,9 @@ struct DroppedImage {
   std::optional<std::string> fileStem;  // a dropped file's name without extension
   int width = 0;                        // pixels
   int height = 0;
-  std::string thumbnail;  // PNG data URI, longer side at most 560 pixels; may be empty
+  // PNG data URI, longer side at most 560 pixels; may be empty. Serialised for the pages where
+  // it is made, off the main loop.
+  JsonString thumbnail;
   // The note's file, written ahead off the main loop when the owner asked for it; dropping it
   // unused deletes the file.
   std::shared_ptr<PreparedPNG> prepared;

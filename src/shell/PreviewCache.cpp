@@ -71,8 +71,8 @@ void PreviewCache::clear() {
   failed_.clear();
 }
 
-void PreviewCache::store(const std::filesystem::path& file, std::string dataURI) {
-  previews_.insert_or_assign(file, JsonString(dataURI));
+void PreviewCache::store(const std::filesystem::path& file, JsonString dataURI) {
+  previews_.insert_or_assign(file, std::move(dataURI));
   failed_.erase(file);
 }
 

@@ -42,7 +42,7 @@ class PreviewCache {
   void forget(const std::filesystem::path& file);
   void clear();
   // A thumbnail computed elsewhere (by the intake or a drop, or by a benchmark).
-  void store(const std::filesystem::path& file, std::string dataURI);
+  void store(const std::filesystem::path& file, JsonString dataURI);
 
   std::optional<std::string> cached(const std::filesystem::path& file) const;
   std::size_t size() const { return previews_.size(); }

@@ -106,7 +106,7 @@ TEST_F(ClipboardIntakeTest, CollectsImagesOfEveryFormAndIgnoresText) {
     EXPECT_EQ(pngSize(payload.pngData), (PixelSize{c.width, c.height}));
     EXPECT_EQ(payload.width, c.width);
     EXPECT_EQ(payload.height, c.height);
-    EXPECT_EQ(dataURISize(payload.thumbnailDataURI),
+    EXPECT_EQ(dataURISize(payload.thumbnailDataURI.value()),
               *thumbnailSize(c.width, c.height, kThumbnailMaxEdge));
     EXPECT_EQ(payload.title.substr(0, payload.title.find(' ')),
               std::to_string(c.width) + "×" + std::to_string(c.height));
@@ -209,7 +209,7 @@ TEST_F(ClipboardIntakeTest, AWholePngIsKeptAsItCame) {
     EXPECT_EQ(payload.pngData == c.bytes, c.kept);
     EXPECT_EQ(pngSize(payload.pngData), c.size);
     EXPECT_EQ((PixelSize{payload.width, payload.height}), c.size);
-    EXPECT_EQ(dataURISize(payload.thumbnailDataURI),
+    EXPECT_EQ(dataURISize(payload.thumbnailDataURI.value()),
               *thumbnailSize(c.size.width, c.size.height, kThumbnailMaxEdge));
   }
 }

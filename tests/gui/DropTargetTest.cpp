@@ -155,7 +155,7 @@ TEST_F(DropTargetTest, DroppedFilesBecomeImageAndTextPayloadsInOrder) {
   EXPECT_EQ(image->width, 64);
   EXPECT_EQ(image->height, 48);
   EXPECT_EQ(image->pngData.substr(1, 3), "PNG");
-  EXPECT_EQ(image->thumbnail.rfind("data:image/png;base64,", 0), 0u);
+  EXPECT_EQ(image->thumbnail.value().rfind("data:image/png;base64,", 0), 0u);
   ASSERT_NE(payloads_[1].text(), nullptr);
   EXPECT_EQ(payloads_[1].text()->text, "  first line\nsecond\n");
 }

@@ -89,7 +89,7 @@ TEST_F(DroppedPayloadExtractionTest, AJpegFileBecomesAPngImageNamedAfterTheFile)
   EXPECT_EQ(image->width, 800);
   EXPECT_EQ(image->height, 600);
   EXPECT_EQ(image->pngData.compare(0, 8, "\x89PNG\r\n\x1A\n"), 0);
-  EXPECT_EQ(image->thumbnail.rfind("data:image/png;base64,", 0), 0u);
+  EXPECT_EQ(image->thumbnail.value().rfind("data:image/png;base64,", 0), 0u);
 }
 
 // A file's kind is known from its first bytes: a large file that is no picture (and no text
