@@ -240,6 +240,7 @@ void Tray::toggleTray() {
 
 void Tray::showAt(Rect frame, std::uint64_t opening) {
   waitingFrame_.reset();
+  openingFrame_ = frame;
   panel_->setFrame(frame);
   // Mapped but not on the screen yet: a page draws only while its window is mapped, and the
   // popup shows once its rows are drawn.
@@ -288,13 +289,13 @@ void Tray::reveal() {
     // The first frame never came: the popup shows all the same, and later openings no longer
     // wait for that frame.
     firstFrameDrawn_ = true;
-    const Rect frame = *std::exchange(waitingFrame_, std::nullopt);
+    openingFrame_ = *std::exchange(waitingFrame_, std::nullopt);
     panel_->orderOut();
     panel_->setUnmanaged(false);
-    panel_->setFrame(frame);
+    panel_->setFrame(openingFrame_);
     panel_->orderFrontRegardless();
-    panel_->setFrame(frame);
   }
+  panel_->setFrame(openingFrame_);
   panel_->setConcealed(false);
   panel_->makeKeyAndOrderFront();
 }

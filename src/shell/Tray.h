@@ -110,6 +110,9 @@ class Tray {
   // screen. An opening that comes before it waits there, for the frame it will open at.
   bool firstFrameDrawn_ = false;
   std::optional<Rect> waitingFrame_;
+  // Where the opening puts the popup: placed there again as it shows, wherever the window
+  // manager put the window it mapped.
+  Rect openingFrame_;
   ScheduledWork revealDeadline_;
   // Each opening and closing counts: a page's late answer for an earlier opening is ignored.
   std::uint64_t openings_ = 0;
