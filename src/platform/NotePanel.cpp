@@ -300,6 +300,14 @@ void NotePanel::setConcealed(bool concealed) {
   impl_->applyInputShape();
 }
 
+void NotePanel::setUnmanaged(bool unmanaged) {
+  if (impl_->window) {
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(impl_->window)) {
+      gdk_window_set_override_redirect(gdkWindow, unmanaged);
+    }
+  }
+}
+
 bool NotePanel::isVisible() const {
   return impl_->window && gtk_widget_get_visible(impl_->window);
 }

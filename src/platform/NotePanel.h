@@ -48,6 +48,11 @@ class NotePanel {
   // meanwhile, at once.
   void setConcealed(bool concealed);
 
+  // An unmanaged panel stands exactly at its frame, also beside every screen: the window
+  // manager neither places nor stacks it. Set while the panel is ordered out; it holds from the
+  // next time it is shown.
+  void setUnmanaged(bool unmanaged);
+
   // True lets every click pass through to the windows below.
   void setIgnoresMouseEvents(bool ignores);
   bool ignoresMouseEvents() const;

@@ -34,6 +34,9 @@ struct WebView::Impl {
   SignalConnection leaveSignal;
   SignalConnection loadSignal;
   std::vector<std::function<void()>> onLoaded;
+  // From the request until the load ends: WebKit reports a load only once the web process has
+  // begun it, which a busy process (the fan's page still loading) may put off for seconds.
+  bool loadAsked = false;
   // Last, so it goes first: nothing is handed on to a view being destroyed.
   PagePostReader posts{[this](BridgePost post) { deliver(std::move(post)); }};
 
@@ -205,6 +208,7 @@ struct WebView::Impl {
     if (event != WEBKIT_LOAD_FINISHED) {
       return;
     }
+    impl->loadAsked = false;
     for (auto& done : std::exchange(impl->onLoaded, {})) {
       done();
     }
@@ -346,10 +350,12 @@ void WebView::setNavigationPredicate(NavigationPredicate allow) {
 }
 
 void WebView::loadFileURI(const std::string& uri) {
+  impl_->loadAsked = true;
   webkit_web_view_load_uri(impl_->view(), uri.c_str());
 }
 
 void WebView::reload() {
+  impl_->loadAsked = true;
   webkit_web_view_reload(impl_->view());
 }
 
@@ -359,7 +365,7 @@ std::string WebView::uri() const {
 }
 
 void WebView::whenLoaded(std::function<void()> done) {
-  if (!webkit_web_view_is_loading(impl_->view())) {
+  if (!impl_->loadAsked && !webkit_web_view_is_loading(impl_->view())) {
     done();
     return;
   }

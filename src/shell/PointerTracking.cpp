@@ -19,6 +19,8 @@ constexpr EventMask kGlobalMonitorMask = 0xEE;
 // As the global mask without right mouse down, plus key down, key up and flags changed.
 constexpr EventMask kLocalMonitorMask = 0x1CE6;
 constexpr double kHoverDelay = 0.5;
+// How often the open fan looks for a warped pointer: one round trip to the server each time.
+constexpr double kWarpCheckInterval = 0.1;
 
 }  // namespace
 
@@ -69,6 +71,7 @@ void PointerTracking::startLocalObservation() {
 void PointerTracking::removeEventMonitors() {
   hover_.cancel();
   settle_.cancel();
+  warpWatch_.cancel();
   globalMonitor_.reset();
   localMonitor_.reset();
 }
@@ -131,6 +134,7 @@ void PointerTracking::followMotionAsNeeded(unsigned buttons) {
   if (!globalMonitor_) {
     return;
   }
+  followWarpsWhileOpen();
   const bool onlyEdgeAndDrops = !state_.expanded() && !state_.arming() && !state_.dragging() &&
                                 !state_.dropArmed() && !state_.trayOpen();
   if (buttons != 0) {
@@ -150,6 +154,27 @@ void PointerTracking::followMotionAsNeeded(unsigned buttons) {
   }
 }
 
+void PointerTracking::followWarpsWhileOpen() {
+  if (!state_.expanded()) {
+    warpWatch_.cancel();
+  } else if (!warpWatch_.isPending()) {
+    warpWatch_ = MainQueue::every(kWarpCheckInterval, [this] { checkForWarp(); });
+  }
+}
+
+// Held buttons are left alone: a drag moves the pointer with raw motion, and its press decided
+// whose it is.
+void PointerTracking::checkForWarp() {
+  if (!state_.expanded() || !globalMonitor_) {
+    warpWatch_.cancel();
+    return;
+  }
+  const unsigned buttons = desktop_.pressedMouseButtons();
+  if (buttons == 0 && desktop_.mouseLocation() != lastLocation_) {
+    handleGlobalEvent(EventKind::mouseMoved, buttons);
+  }
+}
+
 // Positions are read when the event is handled, never taken from the event, and only when
 // something needs them: reading one is a round trip to the X server, which a drag far from
 // every edge must not cost on every motion.
@@ -158,6 +183,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
   const auto location = [&] {
     if (!read) {
       read = desktop_.mouseLocation();
+      lastLocation_ = read;
     }
     return *read;
   };

@@ -74,6 +74,8 @@ class PointerTracking : public PointerControl {
  private:
   void trackPointer(unsigned buttons);
   void followMotionAsNeeded(unsigned buttons);
+  void followWarpsWhileOpen();
+  void checkForWarp();
   // true: armed, nothing more to do
   bool trackDropArming(const std::function<Point()>& location);
   void dragEnded();
@@ -99,6 +101,10 @@ class PointerTracking : public PointerControl {
   ScheduledWork hover_;
   // The decision of what watches the pointer, once the fan has opened or closed.
   ScheduledWork settle_;
+  // A warp makes no raw motion: while the fan is open, and only then, the pointer's place is
+  // looked at now and then, and a move nothing told us of counts as motion.
+  ScheduledWork warpWatch_;
+  std::optional<Point> lastLocation_;
   std::optional<LocalEvent> lastMouse_;
 };
 

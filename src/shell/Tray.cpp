@@ -1,6 +1,7 @@
 #include "Tray.h"
 
 #include <utility>
+#include <vector>
 
 #include "AppearanceMaterial.h"
 #include "Bridge.h"
@@ -43,6 +44,7 @@ Tray::~Tray() {
 void Tray::close() {
   ++openings_;
   opening_ = false;
+  waitingFrame_.reset();
   revealDeadline_.cancel();
   if (view_) {
     bridge_.detach(*view_);
@@ -100,8 +102,12 @@ void Tray::makePopup() {
       fanView = view;
     }
   }
-  panel_ = std::make_unique<NotePanel>(Rect{0, 0, tray::kPopupSize.width, tray::kPopupSize.height},
-                                       PanelLevel::PopupMenu);
+  std::vector<Rect> screenFrames;
+  for (const Screen& screen : desktop_.screens()) {
+    screenFrames.push_back(screen.frame);
+  }
+  const Rect unseen = tray::unseenFrame(screenFrames);
+  panel_ = std::make_unique<NotePanel>(unseen, PanelLevel::PopupMenu);
   // It takes the keyboard while open, so Escape reaches its page; the window manager gives the
   // focus back when it closes.
   panel_->setKeyboardAccess(true);
@@ -115,17 +121,26 @@ void Tray::makePopup() {
   panel_->setContent(view_.get());
   layMaterial();
   // A page draws its first frame slowly (its drawing surfaces are made then): that one is drawn
-  // now, unseen, so no opening waits for it.
+  // now, beside the screens, so no opening waits for it. Out of the window manager's hands, which
+  // would pull it back onto a screen; concealed as well, for what a compositor shows wherever a
+  // window stands (a pager, a mirror).
+  panel_->setUnmanaged(true);
   panel_->setConcealed(true);
   panel_->orderFrontRegardless();
-  const std::uint64_t opening = openings_;
-  view_->whenLoaded([this, opening] {
-    view_->afterNextPaint([this, opening] {
-      if (opening == openings_ && !state_.trayOpen()) {
-        panel_->orderOut();
-      }
-    });
-  });
+  panel_->setFrame(unseen);
+  view_->whenLoaded([this] { view_->afterNextPaint([this] { firstFrameDrawn(); }); });
+}
+
+void Tray::firstFrameDrawn() {
+  if (firstFrameDrawn_) {
+    return;
+  }
+  firstFrameDrawn_ = true;
+  panel_->orderOut();
+  panel_->setUnmanaged(false);
+  if (waitingFrame_) {
+    showAt(*std::exchange(waitingFrame_, std::nullopt), openings_);
+  }
 }
 
 void Tray::setupMenu() {
@@ -213,9 +228,22 @@ void Tray::toggleTray() {
   bridge_.attach(*view_, SenderRole::popup);
   opening_ = true;
   const std::uint64_t opening = ++openings_;
-  revealDeadline_ = MainQueue::asyncAfter(tray::kMostPaintWait, [this] { reveal(); });
-  // Mapped but not on the screen: a page draws only while its window is mapped, and the popup
-  // shows once its rows are drawn.
+  revealDeadline_ = MainQueue::asyncAfter(
+      firstFrameDrawn_ ? tray::kMostPaintWait : tray::kMostFirstPaintWait, [this] { reveal(); });
+  if (!firstFrameDrawn_) {
+    // Shown once its first frame is drawn: until then it would show the bare material.
+    waitingFrame_ = frame;
+    return;
+  }
+  showAt(frame, opening);
+}
+
+void Tray::showAt(Rect frame, std::uint64_t opening) {
+  waitingFrame_.reset();
+  openingFrame_ = frame;
+  panel_->setFrame(frame);
+  // Mapped but not on the screen yet: a page draws only while its window is mapped, and the
+  // popup shows once its rows are drawn.
   panel_->setConcealed(true);
   panel_->orderFrontRegardless();
   // Placed again once shown: a window shown again goes back where it was hidden.
@@ -236,7 +264,7 @@ void Tray::catchUpAndReveal() {
   if (catchUp_) {
     catchUp_(*view_);
   }
-  if (!opening_) {
+  if (!opening_ || waitingFrame_) {
     return;
   }
   const std::uint64_t opening = openings_;
@@ -257,6 +285,17 @@ void Tray::reveal() {
   }
   opening_ = false;
   revealDeadline_.cancel();
+  if (waitingFrame_) {
+    // The first frame never came: the popup shows all the same, and later openings no longer
+    // wait for that frame.
+    firstFrameDrawn_ = true;
+    openingFrame_ = *std::exchange(waitingFrame_, std::nullopt);
+    panel_->orderOut();
+    panel_->setUnmanaged(false);
+    panel_->setFrame(openingFrame_);
+    panel_->orderFrontRegardless();
+  }
+  panel_->setFrame(openingFrame_);
   panel_->setConcealed(false);
   panel_->makeKeyAndOrderFront();
 }
@@ -270,7 +309,13 @@ void Tray::closeTray() {
   revealDeadline_.cancel();
   // Kept for the next opening; until then its page is sent nothing and heard no more.
   bridge_.detach(*view_);
-  panel_->orderOut();
+  if (waitingFrame_) {
+    // Still beside the screens, drawing its first frame, which hides it once drawn.
+    waitingFrame_.reset();
+  } else {
+    panel_->orderOut();
+    panel_->setUnmanaged(false);
+  }
   state_.setTrayOpen(false);
 }
 
@@ -279,8 +324,11 @@ void Tray::closeTrayOnOutsidePress() {
   closeTray();
 }
 
+// Only the last moment of an opening, its rows drawing, takes further clicks for its own: a click
+// while the popup still waits for its first frame (seconds, right after start-up) closes it.
 void Tray::statusItemClicked() {
-  if (toggle_.click(state_.trayOpen(), opening_, desktop_.now()) != tray::ClickStep::none) {
+  const bool drawing = opening_ && !waitingFrame_;
+  if (toggle_.click(state_.trayOpen(), drawing, desktop_.now()) != tray::ClickStep::none) {
     toggleTray();
   }
 }

@@ -77,6 +77,8 @@ class Tray {
  private:
   Rect visibleFrameFor(const Rect& icon) const;
   void makePopup();
+  void firstFrameDrawn();
+  void showAt(Rect frame, std::uint64_t opening);
   void catchUpAndReveal();
   void reveal();
   void layMaterial();
@@ -104,6 +106,13 @@ class Tray {
   // Between an opening and the first paint of the rows; the deadline shows a page that never
   // paints all the same.
   bool opening_ = false;
+  // The popup draws its first frame (its page's load, its drawing surfaces) beside every
+  // screen. An opening that comes before it waits there, for the frame it will open at.
+  bool firstFrameDrawn_ = false;
+  std::optional<Rect> waitingFrame_;
+  // Where the opening puts the popup: placed there again as it shows, wherever the window
+  // manager put the window it mapped.
+  Rect openingFrame_;
   ScheduledWork revealDeadline_;
   // Each opening and closing counts: a page's late answer for an earlier opening is ignored.
   std::uint64_t openings_ = 0;

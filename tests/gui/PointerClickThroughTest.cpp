@@ -1,5 +1,6 @@
 // Under a window manager, with the fan open and the page's cards reported: a click between the
-// cards passes through the panel to the window below, a click on a card reaches the page.
+// cards passes through the panel to the window below, a click on a card reaches the page, also
+// when the pointer got there by a warp, which makes no motion of its own.
 
 #include "PointerTestDesktop.h"
 
@@ -87,6 +88,26 @@ TEST_F(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardRea
   ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->ignoresMouseEvents(); }, 2));
   spin(0.1);  // the panel's new input region reaches the server
   EXPECT_TRUE(clickReachesTheCard()) << "the click on the card did not reach the page";
+}
+
+// A program centring the pointer, a remote desktop or `xdotool mousemove` puts it on the card in
+// one jump: the next click is the card's all the same, without the pointer moving again.
+TEST_F(PointerClickThroughTest, AClickAfterAWarpOntoACardReachesThePage) {
+  desktop.moveTo(panel.x + between.x, panel.y + between.y);
+  ASSERT_TRUE(runUntil([&] { return fan->fan().panel()->ignoresMouseEvents(); }, 2));
+  spin(1);  // the page at rest: no report of its cards follows the warp
+
+  desktop.warpTo(panel.x + card.x, panel.y + card.y);
+  EXPECT_TRUE(runUntil([&] { return !fan->fan().panel()->ignoresMouseEvents(); }, 2))
+      << "the warp onto the card went unnoticed";
+  spin(0.1);  // the panel's new input region reaches the server
+  EXPECT_TRUE(clickReachesTheCard()) << "the click on the card did not reach the page";
+
+  // And a warp back off the cards lets the next click through again.
+  desktop.warpTo(panel.x + between.x, panel.y + between.y);
+  EXPECT_TRUE(runUntil([&] { return fan->fan().panel()->ignoresMouseEvents(); }, 2));
+  spin(0.1);
+  EXPECT_TRUE(clickReachesTheWindowBelow()) << "the click between the cards was taken";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "FanDelegateFixture.h"
@@ -60,17 +61,24 @@ TEST_F(PointerEdgeHoverTest, TouchingTheEdgeAndLeavingRevealsNothing) {
   EXPECT_FALSE(fan->fan().panel()->isVisible());
 }
 
-// Remote desktops, tablets and flicks move the pointer in one step: each jump back to the edge
-// after the fan closed far below it is a fresh arrival.
+// Remote desktops, tablets and flicks move the pointer in one step, and a warp (`xdotool
+// mousemove`, a program centring the pointer) makes no motion at all: each jump back to the edge
+// after the fan closed far below it is a fresh arrival, and each jump away closes the fan.
 TEST_F(PointerEdgeHoverTest, EveryJumpBackToTheEdgeRevealsTheFanAgain) {
-  for (int round = 1; round <= 3; ++round) {
-    desktop.moveTo(640, 0);
-    ASSERT_TRUE(runUntil([&] { return fan->state().expanded(); }, 3)) << "arrival " << round;
-    EXPECT_TRUE(fan->fan().panel()->isVisible());
-    desktop.moveTo(640, 500);
-    ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->isVisible(); }, 3))
-        << "the fan stayed open after jump " << round;
-    spin(0.3);  // at rest
+  using Move = void (Desktop::*)(double, double);
+  const std::pair<const char*, Move> jumps[] = {{"one motion", &Desktop::moveTo},
+                                                {"a warp", &Desktop::warpTo}};
+  for (const auto& [name, jump] : jumps) {
+    SCOPED_TRACE(name);
+    for (int round = 1; round <= 3; ++round) {
+      (desktop.*jump)(640, 0);
+      ASSERT_TRUE(runUntil([&] { return fan->state().expanded(); }, 3)) << "arrival " << round;
+      EXPECT_TRUE(fan->fan().panel()->isVisible());
+      (desktop.*jump)(640, 500);
+      ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->isVisible(); }, 3))
+          << "the fan stayed open after jump " << round;
+      spin(0.3);  // at rest
+    }
   }
 }
 

@@ -1,20 +1,25 @@
 // The real program outside testing mode beside our StatusNotifierItem tray, watched from outside
-// as a person sees it: the popup reaches the screen with its rows already drawn, and a program
-// that calls the item thousands of times without waiting costs it nothing lasting.
+// as a person sees it: the popup reaches the screen with its rows already drawn, a quit with the
+// popup open leaves nothing of ours on the screen, and a program that calls the item thousands
+// of times without waiting costs it nothing lasting.
 
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <gdk/gdk.h>
 #include <signal.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "AppProcess.h"
 #include "ChildProcess.h"
+#include "MainQueue.h"
 #include "PopupOnScreen.h"
 #include "SessionBusClient.h"
 #include "TemporaryFolder.h"
@@ -87,6 +92,35 @@ class StatusPopupAppTest : public ::testing::Test {
     return false;
   }
 
+  // Opens the popup, quits through `quit` once its rows are drawn, and follows the process to
+  // its end: none of its windows may stay on the screen once the quit has had a moment.
+  void quitWithThePopupOpen(const std::function<void()>& quit) {
+    ASSERT_TRUE(answers(20));
+    spin(3);  // the start-up's own work is over
+    activate();
+    ASSERT_TRUE(waitShown(10)) << "the popup never showed";
+    spin(0.5);  // a person reads the rows
+    quit();
+    const double began = MainQueue::now();
+    constexpr double kHideBound = 0.5;
+    std::vector<std::string> left;
+    ASSERT_TRUE(runUntil(
+        [&] {
+          if (MainQueue::now() - began > kHideBound) {
+            for (const auto& [width, height] : popup->shownWindowSizes()) {
+              left.push_back(std::to_string(width) + "×" + std::to_string(height) + " at " +
+                             std::to_string(MainQueue::now() - began) + " s");
+            }
+          }
+          return app->exited();
+        },
+        30))
+        << "the quit never ended the process";
+    EXPECT_EQ(app->exitStatus(), 0) << app->standardError();
+    EXPECT_TRUE(left.empty()) << left.size() << " looks found a window of ours on the screen, "
+                              << "the first a window of " << left.front();
+  }
+
   SessionBusClient bus;
   testing::TemporaryFolder home{"brindlet-popup-app"};
   std::unique_ptr<ChildProcess> sniTray;
@@ -111,6 +145,27 @@ TEST_F(StatusPopupAppTest, EveryOpeningReachesTheScreenWithItsRowsDrawn) {
     activate();
     ASSERT_TRUE(runUntil([&] { return !popup->shown(); }, 5)) << "the second call left it open";
   }
+}
+
+// The popup's last row, clicked as a person clicks it.
+TEST_F(StatusPopupAppTest, QuittingFromThePopupLeavesNoWindowOnTheScreen) {
+  quitWithThePopupOpen([&] {
+    const auto origin = popup->origin();
+    ASSERT_TRUE(origin);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // The four rows are 27 pixels high under a margin of 6: Quit is the last.
+    XTestFakeMotionEvent(display, -1, origin->first + 116, origin->second + 6 + 27 * 3 + 13,
+                         CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+  });
+}
+
+TEST_F(StatusPopupAppTest, ATerminationWithThePopupOpenLeavesNoWindowOnTheScreen) {
+  quitWithThePopupOpen([&] { app->signal(SIGTERM); });
 }
 
 TEST_F(StatusPopupAppTest, AFloodOfActivationsCostsABoundedAmountAndATerminationStillEndsIt) {

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "ChildProcess.h"
 #include "DispatchTestDelegate.h"
@@ -290,6 +292,41 @@ TEST_F(TrayTest, EscapeClosesThePopupOpenedByAClick) {
       << "the popup did not take the keyboard";
   ASSERT_TRUE(runCommand("xdotool key Escape"));
   EXPECT_TRUE(runUntil([&] { return !trayOpen(); }, 3)) << "Escape left the popup open";
+}
+
+// As in a menu, Up and Down move between the rows and wrap around at either end, and Return
+// chooses the row they reached. The page's own focus is the row the keys reached.
+TEST_F(TrayTest, ArrowKeysMoveBetweenThePopupsRowsAndReturnChoosesOne) {
+  startTrayHost();
+  startDelegate();
+  ASSERT_TRUE(embedded());
+  clickIcon();
+  ASSERT_TRUE(trayOpen());
+  ASSERT_TRUE(
+      runUntil([&] { return harness->isReady(*tray().view()) && !tray().isOpening(); }, 20));
+  FrontmostApplication frontmost;
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == getpid(); }, 5))
+      << "the popup did not take the keyboard";
+  const auto focusedRow = [&] {
+    return harness
+        ->evaluate(*tray().view(),
+                   "Array.from(document.querySelectorAll('.native-menu > button'))"
+                   ".indexOf(document.activeElement)")
+        .get<int>();
+  };
+  ASSERT_EQ(focusedRow(), -1);
+  // Rows: Settings, image collection, Pin, Quit.
+  const std::pair<const char*, int> steps[] = {{"Up", 3},   {"Down", 0}, {"Down", 1}, {"Down", 2},
+                                               {"Down", 3}, {"Down", 0}, {"Up", 3},   {"Up", 2}};
+  for (const auto& [key, row] : steps) {
+    ASSERT_TRUE(runCommand(std::string("xdotool key ") + key));
+    EXPECT_TRUE(runUntil([&] { return focusedRow() == row; }, 2))
+        << key << " left the focus on row " << focusedRow() << ", not " << row;
+  }
+  ASSERT_FALSE(harness->delegate().state().pinned());
+  ASSERT_TRUE(runCommand("xdotool key Return"));
+  EXPECT_TRUE(runUntil([&] { return harness->delegate().state().pinned(); }, 3))
+      << "Return on Pin did not pin the notes";
 }
 
 // The popup stands at the pop-up-menu level: over the fan (the status-bar level) whether the fan

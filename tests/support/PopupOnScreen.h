@@ -1,8 +1,9 @@
 // The status popup of another process as the screen shows it, read on an X connection of its
 // own: its window (found by _NET_WM_PID and size), whether any of it reaches the screen (mapped,
-// not shaped away, not made wholly transparent through _NET_WM_WINDOW_OPACITY, which
-// compositors honour), and whether its rows are drawn: the window's pixels, away from its
-// rounded edges, are not all the plain material.
+// not shaped away, not wholly outside the root window, and, where a compositor runs, not made
+// wholly transparent through _NET_WM_WINDOW_OPACITY, which only a compositor honours), and
+// whether its rows are drawn: the window's pixels, away from its rounded edges, are not all the
+// plain material. The process's other windows that reach the screen are listed too.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace brindlet::testing {
@@ -24,6 +26,7 @@ class PopupOnScreen {
     if (display_ != nullptr) {
       pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
       opacityAtom_ = XInternAtom(display_, "_NET_WM_WINDOW_OPACITY", False);
+      compositorAtom_ = XInternAtom(display_, "_NET_WM_CM_S0", False);
       // Windows come and go between our requests: their errors are expected, others are not
       // ours to judge.
       previousHandler() = XSetErrorHandler(&ignoreOwnErrors);
@@ -47,21 +50,53 @@ class PopupOnScreen {
   std::vector<Window> popupWindows() {
     std::vector<Window> found;
     if (display_ != nullptr) {
-      collect(DefaultRootWindow(display_), found);
+      collect(DefaultRootWindow(display_), found, true);
     }
     return found;
   }
 
-  // Whether some of the popup is on the screen: mapped, not shaped away, not transparent.
+  // Whether some of the popup is on the screen.
   bool shown() {
     for (const Window window : popupWindows()) {
-      if (viewable(window) && !shapedAway(window) && !transparent(window)) {
+      if (onScreen(window)) {
         window_ = window;
         return true;
       }
     }
     return false;
   }
+
+  // The process's windows of any size that some of the screen shows, each as its width and
+  // height.
+  std::vector<std::pair<int, int>> shownWindowSizes() {
+    std::vector<Window> found;
+    if (display_ != nullptr) {
+      collect(DefaultRootWindow(display_), found, false);
+    }
+    std::vector<std::pair<int, int>> sizes;
+    for (const Window window : found) {
+      XWindowAttributes attributes{};
+      if (onScreen(window) && XGetWindowAttributes(display_, window, &attributes)) {
+        sizes.emplace_back(attributes.width, attributes.height);
+      }
+    }
+    return sizes;
+  }
+
+  // Where the popup stands, in root pixels, while it is shown.
+  std::optional<std::pair<int, int>> origin() {
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    if (!window_ || !viewable(*window_) ||
+        !XTranslateCoordinates(display_, *window_, DefaultRootWindow(display_), 0, 0, &x, &y,
+                               &child)) {
+      return std::nullopt;
+    }
+    return std::pair{x, y};
+  }
+
+  bool compositorRuns() { return XGetSelectionOwner(display_, compositorAtom_) != 0; }
 
   // Of the pixels inside the popup's rounded edges, the share that stands out from the most
   // common colour (text, check marks); 0 for a plain box. Nothing while it is not shown.
@@ -114,6 +149,26 @@ class PopupOnScreen {
     return previousHandler()(display, event);
   }
 
+  bool onScreen(Window window) {
+    return viewable(window) && !shapedAway(window) && insideRoot(window) &&
+           !(compositorRuns() && transparent(window));
+  }
+
+  bool insideRoot(Window window) {
+    XWindowAttributes attributes{};
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    const Window root = DefaultRootWindow(display_);
+    if (!XGetWindowAttributes(display_, window, &attributes) ||
+        !XTranslateCoordinates(display_, window, root, 0, 0, &x, &y, &child)) {
+      return false;
+    }
+    const int screen = DefaultScreen(display_);
+    return x < DisplayWidth(display_, screen) && y < DisplayHeight(display_, screen) &&
+           x + attributes.width > 0 && y + attributes.height > 0;
+  }
+
   bool viewable(Window window) {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(display_, window, &attributes) &&
@@ -147,7 +202,7 @@ class PopupOnScreen {
     return count == 0;
   }
 
-  void collect(Window top, std::vector<Window>& found) {
+  void collect(Window top, std::vector<Window>& found, bool popupSized) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -156,10 +211,10 @@ class PopupOnScreen {
       return;
     }
     for (unsigned i = 0; i < count; ++i) {
-      if (ownedSized(children[i])) {
+      if (popupSized ? ownedSized(children[i]) : owned(children[i])) {
         found.push_back(children[i]);
       }
-      collect(children[i], found);
+      collect(children[i], found, popupSized);
     }
     if (children != nullptr) {
       XFree(children);
@@ -167,6 +222,15 @@ class PopupOnScreen {
   }
 
   bool ownedSized(Window window) {
+    if (!owned(window)) {
+      return false;
+    }
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.width == width_ &&
+           attributes.height == height_;
+  }
+
+  bool owned(Window window) {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0;
@@ -179,12 +243,7 @@ class PopupOnScreen {
       owned = count == 1 && format == 32 && *reinterpret_cast<long*>(data) == long(pid_);
       XFree(data);
     }
-    if (!owned) {
-      return false;
-    }
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display_, window, &attributes) && attributes.width == width_ &&
-           attributes.height == height_;
+    return owned;
   }
 
   pid_t pid_;
@@ -193,6 +252,7 @@ class PopupOnScreen {
   Display* display_;
   Atom pidAtom_ = 0;
   Atom opacityAtom_ = 0;
+  Atom compositorAtom_ = 0;
   std::optional<Window> window_;
 };
 

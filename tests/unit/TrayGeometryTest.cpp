@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TrayGeometry.h"
 
 namespace brindlet::tray {
@@ -91,6 +93,23 @@ TEST(TrayGeometryTest, PopupNeverCoversTheIconAndStaysInsideTheVisibleFrame) {
 
 TEST(TrayGeometryTest, AFrameTooSmallForThePopupKeepsItUnderTheIcon) {
   EXPECT_EQ(popupSide({100, 100, 24, 24}, {0, 0, 200, 200}), PopupSide::below);
+}
+
+// Screens left of, above and below the primary one: the unseen place touches none of them.
+TEST(TrayGeometryTest, TheUnseenFrameLiesBesideEveryScreen) {
+  const std::vector<std::vector<Rect>> layouts = {
+      {},
+      {{0, 0, 1280, 800}},
+      {{0, 0, 1280, 800}, {-1920, -280, 1920, 1080}},
+      {{0, 0, 1280, 800}, {0, 800, 1024, 768}, {1280, -600, 800, 600}},
+  };
+  for (const auto& screens : layouts) {
+    const Rect unseen = unseenFrame(screens);
+    EXPECT_EQ(unseen.size(), kPopupSize);
+    for (const Rect& screen : screens) {
+      EXPECT_FALSE(unseen.intersects(screen)) << screen.x << "," << screen.y;
+    }
+  }
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ inline constexpr double kBurstSeconds = 0.15;
 // The longest an opening waits for its page to draw before the popup shows all the same (a
 // page that hangs). Its two frames take a few tens of milliseconds on an idle machine.
 inline constexpr double kMostPaintWait = 1.0;
+// The same for an opening that comes while the popup's page is still loading, right after
+// start-up: its first frame waits for the fan's page, which shares its web process.
+inline constexpr double kMostFirstPaintWait = 5.0;
 
 enum class ClickStep { open, close, none };
 

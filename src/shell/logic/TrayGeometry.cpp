@@ -90,4 +90,18 @@ Rect popupFrame(const Rect& icon, const Rect& vf) {
   return frameOn(popupSide(icon, vf), icon, vf);
 }
 
+Rect unseenFrame(const std::vector<Rect>& screenFrames) {
+  // Left of the leftmost screen and above the highest, with room to spare for a window
+  // manager's frame and shadow.
+  constexpr double kClearance = 100;
+  double left = 0;
+  double top = 0;
+  for (const Rect& frame : screenFrames) {
+    left = std::min(left, frame.minX());
+    top = std::max(top, frame.maxY());
+  }
+  return {left - kPopupSize.width - kClearance, top + kClearance, kPopupSize.width,
+          kPopupSize.height};
+}
+
 }  // namespace brindlet::tray

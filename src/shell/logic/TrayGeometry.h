@@ -11,6 +11,8 @@
 // frame; beside, its top lines up with the icon's, 6 points inside. 4 points separate it from the
 // icon.
 
+#include <vector>
+
 #include "Geometry.h"
 
 namespace brindlet::tray {
@@ -24,5 +26,8 @@ enum class PopupSide { below, above, right, left };
 // The side the popup opens on, and its frame there.
 PopupSide popupSide(const Rect& icon, const Rect& visibleFrame);
 Rect popupFrame(const Rect& icon, const Rect& visibleFrame);
+// Where the popup draws its first frame unseen: beside every screen (their frames), touching
+// none, so that no desktop shows it, with or without a compositor.
+Rect unseenFrame(const std::vector<Rect>& screenFrames);
 
 }  // namespace brindlet::tray
