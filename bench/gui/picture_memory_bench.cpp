@@ -3,9 +3,12 @@
 // (Private_Clean + Private_Dirty of /proc/<pid>/smaps_rollup: pages no other process maps)
 // before the first copy and `settle` seconds after the last note. Against a bare WebKitGTK view
 // of the same page (bare_webview_probe --message) handed the same thirty 560-pixel thumbnails
-// in ONE "state" message, measured `settle` seconds after that message was delivered. The two
-// take turns, run after run; each figure is min / median / max over the runs. Printed, never
-// asserted; the TABLE lines feed bench/run-benchmarks.sh.
+// in ONE "state" message, measured `settle` seconds after that message was delivered. The
+// application has WebKit paint tiles on the processor; the bare view keeps WebKit's default
+// (through GL), and is measured a second time painting on the processor too, so that the page's
+// and the transport's own share shows. They take turns, run after run; each figure is min /
+// median / max over the runs. Printed, never asserted; the TABLE lines feed
+// bench/run-benchmarks.sh.
 // Needs a display with a window manager and a session bus: tests/gui/with-display.sh.
 //
 //   picture_memory_bench <brindlet binary> <bare_webview_probe> <NativeUI folder> [runs]
@@ -48,6 +51,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPictures = 30;
 // How /proc/<pid>/comm names WebKit's web process (cut to 15 characters).
 constexpr const char* kWebProcessName = "WebKitWebProces";
+// WebKit's switch for painting tiles on the processor, which the application sets.
+constexpr const char* kProcessorPainting = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
 
 void sleepSeconds(double seconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
@@ -143,17 +148,22 @@ BrindletRun brindletRun(const std::string& binary, const fs::path& home,
 // web process given time to follow.
 class BareView {
  public:
-  BareView(const std::string& probe, const fs::path& message, const fs::path& page) {
+  BareView(const std::string& probe, const fs::path& message, const fs::path& page,
+           bool processorPainting) {
     std::vector<std::string> words = {probe, "--message", message.string(), page.string()};
     std::vector<char*> argv;
     for (auto& word : words) {
       argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    if (!g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                  nullptr, &pid_, nullptr, &out_, nullptr, nullptr)) {
+    gchar** environment = g_get_environ();
+    environment = processorPainting ? g_environ_setenv(environment, kProcessorPainting, "1", TRUE)
+                                    : g_environ_unsetenv(environment, kProcessorPainting);
+    if (!g_spawn_async_with_pipes(nullptr, argv.data(), environment, G_SPAWN_DO_NOT_REAP_CHILD,
+                                  nullptr, nullptr, &pid_, nullptr, &out_, nullptr, nullptr)) {
       pid_ = 0;
     }
+    g_strfreev(environment);
   }
   BareView(const BareView&) = delete;
   BareView& operator=(const BareView&) = delete;
@@ -201,8 +211,8 @@ class BareView {
 };
 
 double bareRun(const std::string& probe, const fs::path& message, const fs::path& page,
-               double settle) {
-  BareView bare(probe, message, page);
+               double settle, bool processorPainting) {
+  BareView bare(probe, message, page, processorPainting);
   if (bare.pid() <= 0 || !bare.waitForLine("ready") || !bare.waitForLine("delivered")) {
     std::fprintf(stderr, "the bare view did not take the message\n");
     return -1;
@@ -272,15 +282,19 @@ int main(int argc, char** argv) {
       kPictures, width, height, double(fs::file_size(photos[0])) / 1e6,
       double(thumbnailBytes) / 1e6, runs, settle);
 
-  std::vector<double> before, after, bare, ratios;
+  std::vector<double> before, after, bare, bareOnProcessor, ratios;
   for (int run = 0; run < runs; ++run) {
     // Turns alternate which goes first, so neither always meets the machine after the other.
     BrindletRun ours;
     double baseline = -1;
+    double baselineOnProcessor = -1;
     const auto measureOurs = [&] {
       ours = brindletRun(binary, home / ("app-" + std::to_string(run)), photos, settle);
     };
-    const auto measureBare = [&] { baseline = bareRun(probe, message, page, settle); };
+    const auto measureBare = [&] {
+      baseline = bareRun(probe, message, page, settle, false);
+      baselineOnProcessor = bareRun(probe, message, page, settle, true);
+    };
     if (run % 2 == 0) {
       measureOurs();
       measureBare();
@@ -291,12 +305,15 @@ int main(int argc, char** argv) {
     before.push_back(ours.beforeMiB);
     after.push_back(ours.afterMiB);
     bare.push_back(baseline);
+    bareOnProcessor.push_back(baselineOnProcessor);
     ratios.push_back(ours.afterMiB >= 0 && baseline > 0 ? ours.afterMiB / baseline : -1);
     std::printf(
         "  run %d: brindlet's web process %s MiB before the copies, %s MiB after %d (%d web "
-        "process%s); bare view with the thumbnails in one message %s MiB\n",
+        "process%s); bare view with the thumbnails in one message %s MiB (tiles painted on the "
+        "processor: %s MiB)\n",
         run + 1, figure(ours.beforeMiB).c_str(), figure(ours.afterMiB).c_str(), kPictures,
-        ours.processes, ours.processes == 1 ? "" : "es", figure(baseline).c_str());
+        ours.processes, ours.processes == 1 ? "" : "es", figure(baseline).c_str(),
+        figure(baselineOnProcessor).c_str());
   }
   std::error_code ignored;
   fs::remove_all(home, ignored);
@@ -304,6 +321,7 @@ int main(int argc, char** argv) {
   std::printf("  brindlet before the copies: %s (min / median / max)\n", spread(before).c_str());
   std::printf("  brindlet after %d copies:   %s\n", kPictures, spread(after).c_str());
   std::printf("  bare view, one message:    %s\n", spread(bare).c_str());
+  std::printf("  the same, tiles painted on the processor: %s\n", spread(bareOnProcessor).c_str());
   std::printf("  ratio (median of the runs' ratios): %s\n",
               figure(medianOfMeasured(ratios), "%.2f").c_str());
   std::printf(
@@ -311,5 +329,11 @@ int main(int argc, char** argv) {
       "the same %d thumbnails in one message)|%s|%s\n",
       kPictures, kPictures, figure(medianOfMeasured(after)).c_str(),
       figure(medianOfMeasured(bare)).c_str());
+  std::printf(
+      "TABLE|web process private memory after %d copied photos (real binary), MiB (baseline: "
+      "the same in one message, tiles painted on the processor as the application has them)|%s|"
+      "%s\n",
+      kPictures, figure(medianOfMeasured(after)).c_str(),
+      figure(medianOfMeasured(bareOnProcessor)).c_str());
   return 0;
 }
