@@ -3,7 +3,7 @@
 # WebKitGTK (or the baseline the figure names), ratio. Nothing is asserted. A section that fails
 # is marked FAILED in the table and the others still run.
 # Usage: bench/run-benchmarks.sh [build dir] [writes] [ocr] [startup] [rest] [motion] [reveals]
-#          [state] [images] [floats] [large] [posts] [quit] [popup]
+#          [state] [images] [floats] [large] [posts] [quit] [popup] [pictures]
 #   (no section named: all of them). A build dir that is already configured is used as it is
 #   (only the benchmark targets are built in it); without one, build-bench in the source tree
 #   (RelWithDebInfo). The display sections run under tests/gui/with-display.sh (private Xvfb,
@@ -15,7 +15,8 @@
 # AFTER (seconds of each period measured around the reveals, 30), WRITES (note file writes per
 # figure, 1000), REPEATS (state pushes, 25), IMAGE_RUNS (repeats of each image figure, 7),
 # LARGE_RUNS (copies of the 88 MB picture, 3), QUIT_RUNS (quits of each kind, 3), OPENINGS
-# (popup openings timed, 10).
+# (popup openings timed, 10), PICTURE_RUNS (turns of the thirty copied photos, 3),
+# PICTURE_SIZE (their width and height, "4000 3000").
 # Start-up, rest, motion and reveals measure the application as users start it: the probe runs
 # the application's own entry point (what main() runs) and only watches for "ready". The
 # programs take turns launch after launch; each figure is min / median / max over the launches,
@@ -35,7 +36,8 @@ set -uo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Each section prints its figures and "TABLE|figure|Brindlet|baseline" lines for the summary;
 # a new section is added at the end of this list and of the case below.
-all_sections=(writes ocr startup rest motion reveals state images floats large posts quit popup)
+all_sections=(writes ocr startup rest motion reveals state images floats large posts quit popup
+  pictures)
 
 # Runs one program of a section; a failure (or a program still running after PART_TIMEOUT
 # seconds, 5400) is reported and marked in the table, and the section goes on with its next
@@ -145,6 +147,14 @@ if [[ "${1:-}" == "--inside" ]]; then
         run_part "popup" "$bench_dir/popup_bench" "$binary" "$bench_dir/../bin/brindlet-snitray" \
           "${OPENINGS:-10}"
         ;;
+      pictures)
+        echo "== Thirty picture notes: photos copied one after another into the real binary," \
+          "its web process's private memory watched from outside, against a bare WebKitGTK" \
+          "view of the same page handed the same thirty thumbnails in one message"
+        # shellcheck disable=SC2086 # width and height, two words
+        run_part "pictures" "$bench_dir/picture_memory_bench" "$binary" "$bare" "$ui_root" \
+          "${PICTURE_RUNS:-3}" "${SETTLE:-10}" ${PICTURE_SIZE:-4000 3000}
+        ;;
     esac
     echo
   done
@@ -170,7 +180,8 @@ build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt"
 if ! cmake --build "$build_dir" -j"$(nproc)" --target brindlet note_file_writes_bench ocr_bench \
   launch_bench bare_webview_probe brindlet_probe state_push_bench bench_resources \
   image_intake_bench float_bench large_inputs_bench page_posts_bench picture_copy_bench \
-  popup_bench brindlet-dragsource selection_test_client brindlet-snitray >/dev/null; then
+  popup_bench picture_memory_bench brindlet-dragsource selection_test_client brindlet-snitray \
+  >/dev/null; then
   echo "The benchmarks did not build in $build_dir" >&2
   exit 1
 fi

@@ -1,12 +1,15 @@
 // The baseline for launch_bench: the least a WebKitGTK program must do to show our page and
 // hear its "ready": a window, a web view with a "brindlet" message handler, the page.
 //
-//   bare_webview_probe [--exit-at-ready] [--hidden] <index.html>
+//   bare_webview_probe [--exit-at-ready] [--hidden] [--message FILE] <index.html>
 //
 // Prints the ready line of support/ReadyClock.h once; quits at "ready" with --exit-at-ready,
 // else on SIGTERM or SIGINT. --hidden never maps the window, like the application's fan panel
 // before its first reveal. SIGUSR1 shows a hidden window and hides a shown one, as the fan is
-// revealed and closed in launch_bench's reveals scene.
+// revealed and closed in launch_bench's reveals scene. --message FILE hands the page the JSON
+// message in FILE once it is ready, as the application delivers its messages (one string
+// argument, parsed by the page); given more than once, the files go in order, each once the
+// call before it has returned. Prints "delivered" when the last call has returned.
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -15,8 +18,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/ReadyClock.h"
 
@@ -36,6 +42,9 @@ struct Probe {
   bool exitAtReady = false;
   bool hidden = false;
   bool reported = false;
+  std::vector<std::string> messageFiles;
+  std::size_t delivered = 0;
+  WebKitWebView* view = nullptr;
 };
 
 bool isReadyMessage(WebKitJavascriptResult* result) {
@@ -51,6 +60,47 @@ bool isReadyMessage(WebKitJavascriptResult* result) {
   return std::strcmp(text.get(), "ready") == 0;
 }
 
+void deliver(Probe& probe);
+
+void onDelivered(GObject* view, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                              result, &error)) {
+    g_object_unref(value);
+  }
+  if (error != nullptr) {
+    std::fprintf(stderr, "the message was not delivered: %s\n", error->message);
+    g_error_free(error);
+    return;
+  }
+  auto* probe = static_cast<Probe*>(data);
+  if (++probe->delivered < probe->messageFiles.size()) {
+    deliver(*probe);
+    return;
+  }
+  std::printf("delivered\n");
+  std::fflush(stdout);
+}
+
+// The application's way of delivering a message: its JSON text as one string argument.
+void deliver(Probe& probe) {
+  const std::string& file = probe.messageFiles[probe.delivered];
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    std::fprintf(stderr, "cannot read %s\n", file.c_str());
+    return;
+  }
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, "message", g_variant_new_string(text.c_str()));
+  GVariant* variant = g_variant_ref_sink(g_variant_dict_end(&arguments));
+  webkit_web_view_call_async_javascript_function(
+      probe.view, "window.brindletReceive(JSON.parse(message))", -1, variant, nullptr, nullptr,
+      nullptr, onDelivered, &probe);
+  g_variant_unref(variant);
+}
+
 void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* probe = static_cast<Probe*>(data);
   if (probe->reported || !isReadyMessage(result)) {
@@ -60,6 +110,8 @@ void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
   brindlet::bench::printReady();
   if (probe->exitAtReady) {
     gtk_main_quit();
+  } else if (!probe->messageFiles.empty()) {
+    deliver(*probe);
   }
 }
 
@@ -87,12 +139,16 @@ int main(int argc, char** argv) {
       probe.exitAtReady = true;
     } else if (std::strcmp(argv[first], "--hidden") == 0) {
       probe.hidden = true;
+    } else if (std::strcmp(argv[first], "--message") == 0 && first + 1 < argc) {
+      probe.messageFiles.emplace_back(argv[++first]);
     } else {
       break;
     }
   }
   if (argc != first + 1) {
-    std::fprintf(stderr, "usage: bare_webview_probe [--exit-at-ready] [--hidden] <index.html>\n");
+    std::fprintf(stderr,
+                 "usage: bare_webview_probe [--exit-at-ready] [--hidden] [--message FILE] "
+                 "<index.html>\n");
     return 2;
   }
   gdk_set_allowed_backends("x11");
@@ -116,6 +172,7 @@ int main(int argc, char** argv) {
   }
   gtk_window_set_default_size(GTK_WINDOW(window), monitor.width, 360);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(manager.get());
+  probe.view = WEBKIT_WEB_VIEW(view);
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri.get());
   if (probe.hidden) {

@@ -10,26 +10,6 @@
   // than the animation.
   const kFreshMillis = 1200;
 
-  // A card shows its thumbnail through an object URL made from the data URI: WebKit tells the
-  // application's process of every image load with its URL, and a data URI of a megabyte takes
-  // that process tens of milliseconds to read, twice. Nothing for other addresses.
-  function objectURLOf(dataURI) {
-    const header = /^data:([^;,]*);base64,/.exec(dataURI);
-    if (!header) {
-      return null;
-    }
-    try {
-      const binary = atob(dataURI.slice(header[0].length));
-      const bytes = new Uint8Array(binary.length);
-      for (let i = 0; i < binary.length; i++) {
-        bytes[i] = binary.charCodeAt(i);
-      }
-      return URL.createObjectURL(new Blob([bytes], { type: header[1] }));
-    } catch (error) {
-      return null;
-    }
-  }
-
   function create(container) {
     const arms = new Map();   // id -> { arm, card, note }
     let placed = [];          // front first: { id, arm, card, x, y, width, height, angle }
@@ -76,23 +56,16 @@
       requestAnimationFrame(function () {
         setTimeout(function () { card.classList.remove('is-fresh'); }, kFreshMillis);
       });
-      return { arm: arm, card: card, note: null, preview: null, objectURL: null };
-    }
-
-    function showPreview(entry, preview) {
-      if (entry.objectURL) {
-        URL.revokeObjectURL(entry.objectURL);
-      }
-      entry.preview = preview;
-      entry.objectURL = objectURLOf(preview);
-      entry.card.firstElementChild.src = entry.objectURL || preview;
+      return { arm: arm, card: card, note: null, preview: null };
     }
 
     function fill(entry, note) {
       const card = entry.card;
       if (note.kind === 'image') {
+        // The notes' model owns the thumbnail's object URL.
         if (note.preview && entry.preview !== note.preview) {
-          showPreview(entry, note.preview);
+          entry.preview = note.preview;
+          card.firstElementChild.src = note.preview;
         }
         card.classList.toggle('is-missing', !note.preview);
         card.dataset.title = note.title || '';
@@ -116,9 +89,6 @@
       const live = new Set(notes.map(function (note) { return note.id; }));
       for (const [id, entry] of arms) {
         if (!live.has(id)) {
-          if (entry.objectURL) {
-            URL.revokeObjectURL(entry.objectURL);
-          }
           entry.arm.remove();
           arms.delete(id);
         }

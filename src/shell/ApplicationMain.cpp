@@ -6,6 +6,7 @@
 #include "AppDelegate.h"
 #include "Application.h"
 #include "RecognitionThreadLimit.h"
+#include "WebTilePainting.h"
 
 namespace brindlet {
 
@@ -13,6 +14,7 @@ int runApplication(int argc, char** argv, SelfCheckRunner& selfChecks,
                    const EntryObservers& observers) {
   // While the process has one thread.
   limitRecognitionThreads();
+  paintWebTilesOnProcessor();
   const std::vector<std::string> words(argv, argv + argc);
   Application application;
   AppDelegate delegate(application, words, &selfChecks);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "ImageFixtures.h"
 #include "NavigationLock.h"
 #include "NotePanel.h"
 #include "ScriptAnswer.h"
@@ -652,6 +653,41 @@ TEST_F(NativeUiFanTest, KeysPreviewTheFrontCardAndCollectTheSelection) {
   ASSERT_EQ(postsOf("collectText").size(), 1u);
   EXPECT_EQ(postsOf("collectText")[0]["text"], "charlie");
   EXPECT_EQ(eval("!!document.querySelector('.native-selection')"), false);
+}
+
+// A picture note's thumbnail arrives once, as a data URI; its card and its preview show it from
+// then on, through later pushes that list the note without it, until the note goes.
+TEST_F(NativeUiFanTest, APictureShowsOnItsCardAndInItsPreviewUntilItsNoteGoes) {
+  const auto png = testing::solidPng(8, 6, 0x3366ccff);
+  gchar* base64 = g_base64_encode(png.data(), png.size());
+  const std::string preview = std::string("data:image/png;base64,") + base64;
+  g_free(base64);
+  json picture = {{"id", "P"},  {"kind", "image"}, {"title", "Picture"},
+                  {"width", 8}, {"height", 6},     {"preview", preview}};
+  push(state(json::array({textNote("A", "alpha"), picture}), true));
+  picture.erase("preview");
+  push(state(json::array({textNote("A", "alpha"), picture}), true));
+  const auto shown = [&](const std::string& image) {
+    return eval("(() => { const i = document.querySelector('" + image +
+                "'); return !!i && i.complete && i.naturalWidth === 8 && i.naturalHeight === 6 "
+                "})()") == true;
+  };
+  EXPECT_TRUE(runUntil([&] { return shown("[data-note=P] img"); }, 5));
+  const json source = eval("document.querySelector('[data-note=P] img').src");
+
+  eval(
+      "document.querySelector('[data-focus=true]').dispatchEvent(new KeyboardEvent("
+      "'keydown', {key: ' ', code: 'Space', bubbles: true})), true");
+  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 2));
+  EXPECT_EQ(postsOf("preview")[0]["id"], "P");
+  EXPECT_TRUE(runUntil([&] { return shown(".native-preview-body img"); }, 5));
+
+  // Gone with its note: the picture's address no longer answers.
+  push(state(json::array({textNote("A", "alpha")}), true));
+  EXPECT_EQ(eval("(() => { const x = new XMLHttpRequest(); try { x.open('GET', " + source.dump() +
+                 ", false); x.send(); return x.status; } catch (e) { "
+                 "return 'gone'; } })()"),
+            "gone");
 }
 
 }  // namespace
