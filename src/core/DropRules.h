@@ -15,7 +15,6 @@ namespace brindlet::drop {
 constexpr std::size_t kMaxFileURLs = 8;
 // Pictures: up to kMaxImageBytes (ImageLimits.h), inclusive.
 constexpr std::uintmax_t kMaxTextBytes = 65'536;  // 64 KiB of UTF-8, inclusive
-constexpr int kThumbnailEdge = 560;
 
 // Extensions (compared in lower case) whose files may become text notes.
 const std::vector<std::string>& textExtensions();

@@ -4,6 +4,7 @@
 #include <future>
 
 #include "Image.h"
+#include "ImageLimits.h"
 #include "PngPassThrough.h"
 #include "SessionStore.h"
 #include "TextRules.h"
@@ -33,7 +34,7 @@ std::optional<ClipboardIntake::Payload> notePicture(std::vector<std::uint8_t>& b
       file = std::async(std::launch::async | std::launch::deferred,
                         [&prepare, &bytes] { return prepare(asText(bytes)); });
     }
-    auto checked = checkPngAsItCame(bytes, ClipboardIntake::kThumbnailEdge);
+    auto checked = checkPngAsItCame(bytes, kThumbnailMaxEdge);
     payload.prepared = file.valid() ? file.get() : nullptr;
     if (checked.verdict != PngPassThrough::Verdict::keep) {
       return std::nullopt;
@@ -57,8 +58,7 @@ std::optional<ClipboardIntake::Payload> notePicture(std::vector<std::uint8_t>& b
   }
   payload.width = image->width();
   payload.height = image->height();
-  payload.thumbnailDataURI =
-      ClipboardIntake::encodeThumbnailDataURI(*image, ClipboardIntake::kThumbnailEdge);
+  payload.thumbnailDataURI = ClipboardIntake::encodeThumbnailDataURI(*image, kThumbnailMaxEdge);
   image.reset();  // the decoded picture is the largest thing here
   if (prepare) {
     payload.prepared = prepare(asText(*png));

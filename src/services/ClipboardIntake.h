@@ -50,8 +50,6 @@ class ClipboardIntake {
   // Runs off the main thread with the PNG to store: the slow half of storing it.
   using NotePreparer = std::function<std::shared_ptr<PreparedPNG>(std::string_view png)>;
 
-  static constexpr int kThumbnailEdge = 560;
-
   // The pasteboard must outlive the intake. Without a frontmost source, titles carry the
   // image's size.
   explicit ClipboardIntake(Pasteboard& clipboard, FrontmostSource frontmost = {});

@@ -10,6 +10,7 @@
 #include "DropRules.h"
 #include "GLibHolders.h"
 #include "Image.h"
+#include "ImageLimits.h"
 #include "RegularFile.h"
 #include "TextRules.h"
 
@@ -29,7 +30,7 @@ std::optional<DroppedImage> imageFrom(std::optional<Image> decoded,
   DroppedImage image;
   image.width = decoded->width();
   image.height = decoded->height();
-  image.thumbnail = decoded->thumbnailDataURI(drop::kThumbnailEdge);
+  image.thumbnail = decoded->thumbnailDataURI(kThumbnailMaxEdge);
   decoded.reset();
   image.pngData.assign(png->begin(), png->end());
   if (prepare) {

@@ -51,6 +51,8 @@ class Fan : public FanControl {
   // A key went down: the fan stays open until the pointer moves.
   void cancelDismiss() override { dismiss_.cancel(); }
   bool dismissPending() const override { return dismiss_.isPending(); }
+  // The panel's hide after a collapse is still to come.
+  bool hidePending() const { return hideWork_.isPending(); }
   bool keepOpenAtPointer();
   void toggleRailFromShortcut() override;
   void pinNotes() override;

@@ -5,6 +5,7 @@
 #include "ClipboardControl.h"
 #include "DragSource.h"
 #include "Fan.h"
+#include "FileURI.h"
 #include "FullPreview.h"
 #include "FullPreviewRule.h"
 #include "ImageLimits.h"
@@ -51,22 +52,6 @@ std::vector<std::uint8_t> readNoteFile(const std::filesystem::path& file) {
   throw SystemError(
       "Brindlet.NoteFile", int(why.kind),
       "The file \"" + file.filename().string() + "\" could not be read: " + why.reason);
-}
-
-std::string fileURI(const std::filesystem::path& file) {
-  // Percent-encodes everything but the unreserved characters and the separators.
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file://";
-  for (const unsigned char c : std::filesystem::absolute(file).string()) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      uri += char(c);
-    } else {
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 15];
-    }
-  }
-  return uri;
 }
 
 }  // namespace
@@ -130,7 +115,7 @@ void NoteTransfer::loadFullPreview(const InboxItem& item, WebView* view) {
   making_[item.id] = Making{item, {waiter}};
   const std::filesystem::path file = item.fileURL;
   std::function<std::string()> work = [file] {
-    return fullPreviewDataURI(file, fullPreviewSendsFile, kFullPreviewLongestSide);
+    return fullPreviewDataURI(file, fullPreviewSendsFile, kFullPreviewMaxEdge);
   };
   std::function<void(std::string)> done = [this, item](std::string source) {
     fullPreviewDone(item, std::move(source));
@@ -189,7 +174,7 @@ void NoteTransfer::beginDrag(const InboxItem& item, NoteFileHold fileHold) {
   if (!press || view == nullptr || drag_) {
     return;
   }
-  DragOffer offer{fileURI(item.fileURL), item.text};
+  DragOffer offer{fileURIOf(std::filesystem::absolute(item.fileURL).string()), item.text};
   const auto thumbnail = !item.text ? previews_.cached(item.fileURL) : std::nullopt;
   const DragPicture picture{thumbnail, kNoteDragSize};
   state_.setDragging(true);

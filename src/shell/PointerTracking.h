@@ -46,6 +46,9 @@ class PointerTracking : public PointerControl {
   // False while motion that can change nothing is left unheard: the fan closed and the pointer
   // far from every top edge with nothing held, or a drag with nothing new to drop.
   bool followsAllMotion() const;
+  // The edge hover's timer, or the settling of what watches the pointer once the fan has opened
+  // or closed, is still to come.
+  bool workPending() const { return hover_.isPending() || settle_.isPending(); }
 
   // `buttons` as the global monitor followed them.
   void handleGlobalEvent(EventKind kind, unsigned buttons);

@@ -134,7 +134,7 @@ TEST_F(ClipboardIntakeTest, OwnWritesMarkedAsSeenAreNotCollected) {
   pasteboard->clearContents();
   pasteboard->writePNG(testing::encodedPicture(40, 40, "png"));
   intake->setClipboardCount(pasteboard->changeCount());
-  testing::spin(1.5);  // the owner changes of our writes arrive and polls run
+  testing::spin(1.5);  // nothing must come of it: the owner changes of our writes arrive
   EXPECT_TRUE(payloads.empty());
   pasteboard->clearContents();
   pasteboard->writeText("copied note");

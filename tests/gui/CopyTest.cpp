@@ -181,7 +181,7 @@ TEST(CopyIntakeTest, CopiedImageIsNotCollectedAgain) {
   const auto note = harness.store().addPNG(pngBytes(64, 48), "Picture", "0", 64, 48, std::nullopt);
   harness.post(harness.fan(), {{"type", "copy"}, {"id", note.id}});
   EXPECT_TRUE(harness.waitForReceived(harness.fan(), "copied"));
-  spin(2.0);  // several polls of the intake
+  spin(2.0);  // nothing must come of it: the owner changes of the copy reach the intake
   EXPECT_EQ(harness.store().items().size(), 1u);
 }
 

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <unistd.h>
+#include <cmath>
 
 #include <fstream>
 #include <sstream>
@@ -99,7 +100,7 @@ TEST_F(FloatsTest, TextFloatShowsTheNoteAndFollowsItsControls) {
 
   // The page's own controls: grow one step, fade below the limit.
   harness.evaluate(view, "document.querySelector('[aria-label=Larger]').click(), true");
-  spin(0.2);
+  EXPECT_TRUE(runUntil([&] { return std::abs(frameOf(note.id).width - 345.6) <= 1; }, 10));
   frame = frameOf(note.id);
   EXPECT_NEAR(frame.width, 345.6, 1);
   EXPECT_NEAR(frame.height, 237.6, 1);
@@ -149,14 +150,14 @@ TEST_F(FloatsTest, FullPictureReplacesTheThumbnailOnceTheWindowOutgrowsIt) {
     if (image.getAttribute('src') === last('floatNote').item.preview) return 'thumbnail';
     return 'other';
   })())JS";
-  spin(0.3);
-  EXPECT_EQ(harness.evaluate(view, shows), "thumbnail");  // 400 x 226 shown, 560 x 350 kept
+  // 400 x 226 shown, 560 x 350 kept.
+  EXPECT_TRUE(runUntil([&] { return harness.evaluate(view, shows) == "thumbnail"; }, 10));
 
   // Five steps give about 617 x 394: more than the thumbnail both ways.
   for (int step = 0; step < 4; ++step) {
     harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", 1}});
   }
-  spin(0.3);
+  spin(0.3);  // a fixed wait: the full picture must not come yet
   EXPECT_EQ(harness.evaluate(view, shows), "thumbnail");
   harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", 1}});
   EXPECT_TRUE(runUntil([&] { return harness.evaluate(view, shows) == "full"; }, 5));
@@ -164,7 +165,7 @@ TEST_F(FloatsTest, FullPictureReplacesTheThumbnailOnceTheWindowOutgrowsIt) {
   // It stays through later pushes and a shrink.
   harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", -1}});
   harness.delegate().statePush().state(false);
-  spin(0.5);
+  spin(0.5);  // a fixed wait: the thumbnail must not come back
   EXPECT_EQ(harness.evaluate(view, shows), "full");
 }
 
@@ -275,11 +276,13 @@ TEST(FloatMoveTest, DraggingTheBarMovesTheWindow) {
   pointer.moveTo(x, y);
   spin(0.3);
   pointer.button(true);
-  spin(0.3);
-  EXPECT_TRUE(floats.session(note.id)->mouseDown.has_value());
+  EXPECT_TRUE(runUntil([&] { return floats.session(note.id)->mouseDown.has_value(); }, 10));
   pointer.glideTo(x + 120, y + 80);
   pointer.button(false);
-  spin(0.5);
+  EXPECT_TRUE(runUntil(
+      [&] { return std::abs(floats.session(note.id)->panel->frame().x - before.x - 120) <= 4; },
+      10));
+  spin(0.3);  // a fixed wait: the window settles where the drag left it
   const Rect after = floats.session(note.id)->panel->frame();
   EXPECT_NEAR(after.x - before.x, 120, 4);
   EXPECT_NEAR(after.y - before.y, -80, 4);

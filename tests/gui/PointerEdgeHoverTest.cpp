@@ -74,6 +74,25 @@ TEST_F(PointerEdgeHoverTest, EveryJumpBackToTheEdgeRevealsTheFanAgain) {
   }
 }
 
+// A closed fan costs nothing at rest: once its panel is hidden no timer of the fan or of pointer
+// tracking is left to fire, and the pointer, which made no motion since the close, is heard again
+// only near the edge. Opened and closed as a person does, three times.
+TEST_F(PointerEdgeHoverTest, AfterTheFanClosesNothingOfItsOwnIsLeftRunning) {
+  for (int round = 1; round <= 3; ++round) {
+    desktop.moveTo(640, 0);
+    ASSERT_TRUE(runUntil([&] { return fan->state().expanded(); }, 3)) << "reveal " << round;
+    // The last motion comes while the fan is still open; the close follows without another.
+    desktop.moveTo(640, 500);
+    ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->isVisible(); }, 3)) << "close " << round;
+    EXPECT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1))
+        << "every motion still wakes us after close " << round;
+    EXPECT_FALSE(fan->fan().dismissPending()) << "close " << round;
+    EXPECT_FALSE(fan->fan().hidePending()) << "close " << round;
+    EXPECT_FALSE(fan->pointer().workPending()) << "close " << round;
+  }
+  EXPECT_FALSE(fan->state().arming());
+}
+
 // Far from the edge with the fan closed, motion is left unheard; coming near is still seen at
 // once, and a held button brings every motion back.
 TEST_F(PointerEdgeHoverTest, MotionFarFromTheEdgeIsUnheardYetTheEdgeStillArms) {

@@ -9,12 +9,10 @@
 #include <span>
 #include <string>
 
+#include "ImageLimits.h"
 #include "PixelSize.h"
 
 namespace brindlet {
-
-constexpr int kThumbnailMaxEdge = 560;     // note thumbnails
-constexpr int kFullPreviewMaxEdge = 2560;  // the full preview when the original cannot be sent
 
 // Nothing when the data cannot be read as an image (any format gdk-pixbuf knows); an empty
 // string when it was read but could not be encoded.

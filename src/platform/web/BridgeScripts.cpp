@@ -21,15 +21,17 @@ constexpr const char* kPageShim = R"JS((() => {
                                            configurable: false, writable: false});
 })();)JS";
 
-// Isolated world: the real handler, and whether this frame is the top one. A body longer
-// than any message may be (MAX_LENGTH, in UTF-16 units, each at least one UTF-8 byte) is not
-// sent over: receiving it alone would hold up our main loop.
+// Isolated world: the real handler, whether this frame is the top one, and the body's length
+// (which tells our side where to read it). A body longer than any message may be (MAX_LENGTH,
+// in UTF-16 units, each at least one UTF-8 byte) is not sent over: receiving it alone would
+// hold up our main loop.
 constexpr std::string_view kForwarder = R"JS((() => {
   const handler = window.webkit.messageHandlers.brindlet;
   const mainFrame = window.top === window;
   window.addEventListener("brindlet-bridge-post", (event) => {
-    if (typeof event.detail === "string" && event.detail.length <= MAX_LENGTH) {
-      handler.postMessage({mainFrame, body: event.detail});
+    const body = event.detail;
+    if (typeof body === "string" && body.length <= MAX_LENGTH) {
+      handler.postMessage({mainFrame, body, length: body.length});
     }
   });
 })();)JS";

@@ -12,8 +12,13 @@ PagePostReader::~PagePostReader() {
 }
 
 void PagePostReader::read(bool mainFrame, std::string body) {
-  if (body.size() <= largestInlineBody_) {
-    auto post = bridgePostFromText(mainFrame, body);
+  const std::size_t length = body.size();
+  read(mainFrame, length, [body = std::move(body)]() mutable { return std::move(body); });
+}
+
+void PagePostReader::read(bool mainFrame, std::size_t length, BodyText text) {
+  if (length <= largestInlineBody_) {
+    auto post = bridgePostFromText(mainFrame, text());
     if (waiting_.empty()) {
       if (post) {
         const auto deliver = deliver_;  // the delivery may destroy this reader
@@ -27,7 +32,7 @@ void PagePostReader::read(bool mainFrame, std::string body) {
   auto slot = std::make_shared<Slot>();
   waiting_.push_back(slot);
   parser_.async<std::optional<BridgePost>>(
-      [mainFrame, body = std::move(body)] { return bridgePostFromText(mainFrame, body); },
+      [mainFrame, text = std::move(text)] { return bridgePostFromText(mainFrame, text()); },
       [this, slot](std::optional<BridgePost> post) {
         slot->parsed = true;
         slot->post = std::move(post);

@@ -31,9 +31,16 @@ class PagePostReader {
   // Posts not yet handed on are dropped; a parse under way is waited for.
   ~PagePostReader();
 
+  // The body's text, read where it is parsed: on the worker for a large body, so that turning
+  // the page's string into UTF-8 does not hold up the main loop either.
+  using BodyText = std::function<std::string()>;
+
   // On the main thread: one forwarded body, JSON text. One that is not JSON or over the bounds
   // (bridgePostFromText) is dropped in its turn.
   void read(bool mainFrame, std::string body);
+  // The same, with the text read later; `length` (in the page's units: never fewer than the
+  // text's bytes over three) only chooses where it is read.
+  void read(bool mainFrame, std::size_t length, BodyText text);
   // Drops the posts not yet handed on.
   void discardWaiting();
   // Posts read but not yet handed on.

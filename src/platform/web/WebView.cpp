@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
+#include <thread>
 #include <utility>
 
 #include "BridgeScripts.h"
@@ -42,17 +44,53 @@ struct WebView::Impl {
     auto* impl = static_cast<Impl*>(data);
     auto post = forwardedPost(webkit_javascript_result_get_js_value(result));
     if (post && impl->onMessage) {
-      impl->posts.read(post->mainFrame, std::move(post->body));
+      impl->posts.read(post->mainFrame, post->length,
+                       [body = std::move(post->body)] { return body->text(); });
     }
   }
 
-  struct ForwardedPost {
-    bool mainFrame = false;
-    std::string body;
+  // A body string held until it is read, perhaps on the reader's worker: JavaScriptCore locks
+  // its own calls, but the wrapper is released on the thread that made it.
+  class BodyString {
+   public:
+    explicit BodyString(const GObjectPtr<JSCValue>& value)
+        : value_(JSC_VALUE(g_object_ref(value.get()))), madeOn_(std::this_thread::get_id()) {}
+    BodyString(const BodyString&) = delete;
+    BodyString& operator=(const BodyString&) = delete;
+    ~BodyString() {
+      if (std::this_thread::get_id() == madeOn_) {
+        g_object_unref(value_);
+        return;
+      }
+      g_idle_add_full(
+          G_PRIORITY_DEFAULT,
+          [](gpointer value) {
+            g_object_unref(value);
+            return G_SOURCE_REMOVE;
+          },
+          value_, nullptr);
+    }
+
+    std::string text() const {
+      GBytesPtr text = GBytesPtr::adopt(jsc_value_to_string_as_bytes(value_));
+      gsize size = 0;
+      const auto* bytes = static_cast<const char*>(g_bytes_get_data(text.get(), &size));
+      return std::string(bytes ? bytes : "", size);
+    }
+
+   private:
+    JSCValue* value_;
+    std::thread::id madeOn_;
   };
 
-  // The forwarder's {mainFrame, body} read field by field: the body, which the page chose, is
-  // JSON text, measured and parsed only by the reader.
+  struct ForwardedPost {
+    bool mainFrame = false;
+    std::size_t length = 0;
+    std::shared_ptr<const BodyString> body;
+  };
+
+  // The forwarder's {mainFrame, body, length} read field by field: the body, which the page
+  // chose, is JSON text, measured and parsed only by the reader.
   static std::optional<ForwardedPost> forwardedPost(JSCValue* forwarded) {
     if (!forwarded || !jsc_value_is_object(forwarded)) {
       return std::nullopt;
@@ -60,14 +98,17 @@ struct WebView::Impl {
     auto mainFrame =
         GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(forwarded, "mainFrame"));
     auto body = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(forwarded, "body"));
-    if (!jsc_value_is_boolean(mainFrame.get()) || !jsc_value_is_string(body.get())) {
+    auto length = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(forwarded, "length"));
+    if (!jsc_value_is_boolean(mainFrame.get()) || !jsc_value_is_string(body.get()) ||
+        !jsc_value_is_number(length.get())) {
       return std::nullopt;
     }
-    GBytesPtr text = GBytesPtr::adopt(jsc_value_to_string_as_bytes(body.get()));
-    gsize size = 0;
-    const auto* bytes = static_cast<const char*>(g_bytes_get_data(text.get(), &size));
+    const double units = jsc_value_to_double(length.get());
     return ForwardedPost{static_cast<bool>(jsc_value_to_boolean(mainFrame.get())),
-                         std::string(bytes ? bytes : "", size)};
+                         units >= 0 && units <= double(kPageMessageLimits.maxBytes)
+                             ? std::size_t(units)
+                             : kPageMessageLimits.maxBytes,
+                         std::make_shared<const BodyString>(body)};
   }
 
   void deliver(BridgePost post) {

@@ -5,7 +5,7 @@
 namespace brindlet {
 
 bool fullPreviewSendsFile(int width, int height, std::uintmax_t fileBytes) {
-  return std::max(width, height) <= kFullPreviewLongestSide && fileBytes <= kFullPreviewMostBytes;
+  return std::max(width, height) <= kFullPreviewMaxEdge && fileBytes <= kFullPreviewMostBytes;
 }
 
 }  // namespace brindlet

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
+#include "ImageLimits.h"
+
 namespace brindlet {
 
-constexpr int kFullPreviewLongestSide = 2560;
 constexpr std::uintmax_t kFullPreviewMostBytes = 6'291'456;
 
 bool fullPreviewSendsFile(int width, int height, std::uintmax_t fileBytes);

@@ -5,7 +5,9 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +113,30 @@ TEST_F(PagePostReaderTest, NothingIsHandedOnOnceTheReaderIsGoneOrDiscardsItsLine
   EXPECT_TRUE(delivered.empty());
   reader->read(true, post("later"));
   EXPECT_EQ(types(), std::vector<std::string>{"later"});
+}
+
+// Turning a page's string of a megabyte into UTF-8 took milliseconds a post on the main loop,
+// and twenty of them in one go held it up for over a tenth of a second: a large body's text is
+// read where it is parsed, a small one's at once.
+TEST_F(PagePostReaderTest, ALargeBodysTextIsReadOffTheMainLoop) {
+  PagePostReader reader(recorder());
+  std::map<std::string, std::thread::id> readOn;
+  std::mutex reading;
+  const auto body = [&](const std::string& type, std::size_t bytes) {
+    return [&readOn, &reading, type, bytes] {
+      const std::lock_guard<std::mutex> lock(reading);
+      readOn[type] = std::this_thread::get_id();
+      return post(type, bytes);
+    };
+  };
+  reader.read(true, kPageMessageLimits.maxBytes, body("large", kPageMessageLimits.maxBytes));
+  reader.read(true, 100, body("small", 100));
+  ASSERT_TRUE(runUntil([&] { return delivered.size() == 2; }, 30));
+  EXPECT_EQ(types(), (std::vector<std::string>{"large", "small"}));
+  const std::lock_guard<std::mutex> lock(reading);
+  ASSERT_EQ(readOn.size(), 2u);
+  EXPECT_NE(readOn["large"], std::this_thread::get_id());
+  EXPECT_EQ(readOn["small"], std::this_thread::get_id());
 }
 
 }  // namespace
