@@ -2,7 +2,8 @@
 # (found in their sources now, not listed by hand), then takes the toolkit's type names for
 # itself. It is compiled with no toolkit and no GLib on the include path, so a header that
 # includes one fails, and a header that declares a toolkit type of its own clashes.
-#   cmake -DPLATFORM_DIR=... -DUPPER_DIRS="a;b" -DOUTPUT=... -P toolkit-free-headers.cmake
+#   cmake -DPLATFORM_DIRS="a;b" -DUPPER_DIRS="c;d" -DOUTPUT=... -P toolkit-free-headers.cmake
+# PLATFORM_DIRS: every folder the platform's headers live in (its facilities and the seam).
 
 set(headers)
 foreach(dir IN LISTS UPPER_DIRS)
@@ -12,9 +13,11 @@ foreach(dir IN LISTS UPPER_DIRS)
     foreach(line IN LISTS lines)
       string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" name "${line}")
       get_filename_component(name "${name}" NAME)
-      if(EXISTS "${PLATFORM_DIR}/${name}" OR EXISTS "${PLATFORM_DIR}/seam/${name}")
-        list(APPEND headers "${name}")
-      endif()
+      foreach(platform_dir IN LISTS PLATFORM_DIRS)
+        if(EXISTS "${platform_dir}/${name}")
+          list(APPEND headers "${name}")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endforeach()

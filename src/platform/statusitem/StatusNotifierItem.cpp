@@ -11,7 +11,6 @@
 #include "AppPaths.h"
 #include "DesktopColorScheme.h"
 #include "GObjectPtr.h"
-#include "StatusItemInternals.h"
 #include "StatusMenuExport.h"
 #include "StatusSymbol.h"
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "DesktopColorScheme.h"
 #include "GObjectPtr.h"
 #include "MainQueue.h"
 #include "Screens.h"

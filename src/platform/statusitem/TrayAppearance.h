@@ -14,8 +14,6 @@ namespace brindlet {
 
 // Nothing without a tray, or when it publishes no colours.
 std::optional<Ink> trayForeground();
-// The application's dark-theme preference, or a theme whose name says it is dark.
-bool themePrefersDark();
 // The ink a template symbol takes now, from the tray's colours or the theme alone (the status
 // item also looks at what the tray paints behind it when the tray publishes no colours).
 Ink currentTemplateInk();

@@ -19,6 +19,9 @@ enum class ColorScheme { unknown, dark, light };
 // the default, and says nothing of the panel's own shade.
 ColorScheme colorSchemeOf(std::optional<std::uint32_t> appearance, bool themeDark);
 
+// The application's dark-theme preference, or a theme whose name says it is dark.
+bool themePrefersDark();
+
 // The desktop's colour scheme, followed live: the portal's SettingChanged signal and GTK's
 // settings. Calls back when it changes; stops when destroyed.
 class DesktopColorSchemeWatch {

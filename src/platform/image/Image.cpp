@@ -14,12 +14,12 @@
 #include "GObjectPtr.h"
 #include "ImageCompleteness.h"
 #include "ImagePixbuf.h"
+#include "PixelSize.h"
 #include "PngEncoder.h"
 #include "PngRowReader.h"
 #include "RowScaler.h"
 #include "StoreError.h"
 #include "StripedPngEncoder.h"
-#include "Thumbnail.h"
 
 namespace brindlet {
 namespace {

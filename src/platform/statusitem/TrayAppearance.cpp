@@ -6,9 +6,9 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "DesktopColorScheme.h"
 #include "GObjectPtr.h"
 
 namespace brindlet {
@@ -68,22 +68,6 @@ std::optional<Ink> trayForeground() {
     XFree(data);
   }
   return ink;
-}
-
-bool themePrefersDark() {
-  GtkSettings* settings = gtk_settings_get_default();
-  if (settings == nullptr) {
-    return false;
-  }
-  gboolean preferDark = FALSE;
-  gchar* theme = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &theme,
-               nullptr);
-  std::string name = theme != nullptr ? theme : "";
-  g_free(theme);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  return preferDark || name.find("dark") != std::string::npos;
 }
 
 Ink currentTemplateInk() {

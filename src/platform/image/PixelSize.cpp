@@ -1,9 +1,7 @@
-#include "Thumbnail.h"
+#include "PixelSize.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "Image.h"
 
 namespace brindlet {
 
@@ -14,31 +12,6 @@ std::optional<PixelSize> thumbnailSize(int width, int height, int maxEdge) {
   double scale = std::min(double(maxEdge) / std::max(width, height), 1.0);
   auto fit = [scale](int side) { return std::max(1, int(std::round(side * scale))); };
   return PixelSize{fit(width), fit(height)};
-}
-
-std::optional<std::string> thumbnailDataURIFromFile(const std::string& path, int maxEdge) {
-  auto image = Image::decodeFileFitting(path, maxEdge);
-  if (!image) {
-    return std::nullopt;
-  }
-  return image->thumbnailDataURI(maxEdge);
-}
-
-std::optional<std::string> thumbnailDataURIFromBytes(std::span<const std::uint8_t> bytes,
-                                                     int maxEdge) {
-  auto image = Image::decodeFitting(bytes, maxEdge);
-  if (!image) {
-    return std::nullopt;
-  }
-  return image->thumbnailDataURI(maxEdge);
-}
-
-std::string encodeThumbnailDataURI(const std::string& path, int maxEdge) {
-  return thumbnailDataURIFromFile(path, maxEdge).value_or(std::string());
-}
-
-std::string encodeThumbnailDataURI(std::span<const std::uint8_t> bytes, int maxEdge) {
-  return thumbnailDataURIFromBytes(bytes, maxEdge).value_or(std::string());
 }
 
 std::optional<PixelSize> pngSize(std::span<const std::uint8_t> bytes) {

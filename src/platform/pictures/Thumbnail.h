@@ -10,18 +10,9 @@
 #include <string>
 
 #include "ImageLimits.h"
+#include "PixelSize.h"
 
 namespace brindlet {
-
-struct PixelSize {
-  int width = 0;
-  int height = 0;
-  bool operator==(const PixelSize&) const = default;
-};
-
-// The size a w×h image gets when fitted into maxEdge: halves round away from zero, never below
-// 1, never enlarged. Nothing for an empty image.
-std::optional<PixelSize> thumbnailSize(int width, int height, int maxEdge);
 
 // Nothing when the data cannot be read as an image (any format gdk-pixbuf knows); an empty
 // string when it was read but could not be encoded.
@@ -32,8 +23,5 @@ std::optional<std::string> thumbnailDataURIFromBytes(std::span<const std::uint8_
 // The same, with "cannot be read" folded into the empty string.
 std::string encodeThumbnailDataURI(const std::string& path, int maxEdge);
 std::string encodeThumbnailDataURI(std::span<const std::uint8_t> bytes, int maxEdge);
-
-// Width and height from a PNG header; nothing when the bytes are not a PNG.
-std::optional<PixelSize> pngSize(std::span<const std::uint8_t> bytes);
 
 }  // namespace brindlet

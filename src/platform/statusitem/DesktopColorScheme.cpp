@@ -3,11 +3,13 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
 #include <string_view>
 
 #include "GLibHolders.h"
 #include "GObjectPtr.h"
-#include "TrayAppearance.h"
 
 namespace brindlet {
 namespace {
@@ -47,6 +49,22 @@ ColorScheme colorSchemeOf(std::optional<std::uint32_t> appearance, bool themeDar
     return ColorScheme::light;
   }
   return themeDark ? ColorScheme::dark : ColorScheme::unknown;
+}
+
+bool themePrefersDark() {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) {
+    return false;
+  }
+  gboolean preferDark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &theme,
+               nullptr);
+  std::string name = theme != nullptr ? theme : "";
+  g_free(theme);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return preferDark || name.find("dark") != std::string::npos;
 }
 
 struct DesktopColorSchemeWatch::Impl {
