@@ -71,6 +71,7 @@ namespace {
 namespace fs = std::filesystem;
 using brindlet::bench::ClipboardOwner;
 using brindlet::bench::figure;
+using brindlet::testing::measuredOnly;
 using brindlet::testing::median;
 using brindlet::testing::medianOfMeasured;
 using brindlet::testing::runUntil;
@@ -435,8 +436,7 @@ CopyRun copyAndWait(Application& app, const fs::path& picture, const fs::path& s
 
 // "median (min to max)" of figures, or "not measured" when none was.
 std::string spread(const std::vector<double>& values) {
-  std::vector<double> measured;
-  std::ranges::copy_if(values, std::back_inserter(measured), [](double v) { return v >= 0; });
+  const std::vector<double> measured = measuredOnly(values);
   if (measured.empty()) {
     return "not measured";
   }

@@ -45,6 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 using brindlet::bench::ClipboardOwner;
 using brindlet::bench::figure;
+using brindlet::testing::measuredOnly;
 using brindlet::testing::medianOfMeasured;
 using Clock = std::chrono::steady_clock;
 
@@ -222,8 +223,7 @@ double bareRun(const std::string& probe, const fs::path& message, const fs::path
 }
 
 std::string spread(const std::vector<double>& values) {
-  std::vector<double> measured;
-  std::ranges::copy_if(values, std::back_inserter(measured), [](double v) { return v >= 0; });
+  const std::vector<double> measured = measuredOnly(values);
   if (measured.empty()) {
     return "not measured";
   }

@@ -18,9 +18,15 @@ inline double median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The median of the figures that were measured (negative ones were not); -1 when none was.
-inline double medianOfMeasured(std::vector<double> values) {
+// The figures that were measured: a negative one was not.
+inline std::vector<double> measuredOnly(std::vector<double> values) {
   std::erase_if(values, [](double value) { return value < 0; });
+  return values;
+}
+
+// The median of the figures that were measured; -1 when none was.
+inline double medianOfMeasured(std::vector<double> values) {
+  values = measuredOnly(std::move(values));
   return values.empty() ? -1 : median(std::move(values));
 }
 
