@@ -7,6 +7,7 @@
 #include "FloatGeometry.h"
 #include "FloatSession.h"
 #include "NoteTransfer.h"
+#include "PanelMoveDrag.h"
 #include "PanelWindowing.h"
 #include "PointerControl.h"
 #include "PreviewCache.h"

@@ -9,6 +9,7 @@
 #include "MaterialView.h"
 #include "NotePanel.h"
 #include "PanelCornerClip.h"
+#include "PanelMoveDrag.h"
 #include "PanelWindowing.h"
 #include "PointerControl.h"
 #include "Presentation.h"

@@ -2,8 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include <cmath>
-
 #include "GObjectPtr.h"
 #include "NotePanelInternals.h"
 
@@ -31,17 +29,6 @@ bool panelIsMiniaturized(const NotePanel& panel) {
   GtkWidget* window = panelWindow(panel);
   GdkWindow* gdkWindow = window ? gtk_widget_get_window(window) : nullptr;
   return gdkWindow != nullptr && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED);
-}
-
-bool beginPanelMoveDrag(NotePanel& panel, const LocalEvent& mouseDown) {
-  GtkWidget* window = panelWindow(panel);
-  if (!window || !gtk_widget_get_window(window)) {
-    return false;
-  }
-  gtk_window_begin_move_drag(GTK_WINDOW(window), int(mouseDown.button ? mouseDown.button : 1),
-                             int(std::lround(mouseDown.rootX)), int(std::lround(mouseDown.rootY)),
-                             mouseDown.time);
-  return true;
 }
 
 void setPanelAlpha(NotePanel& panel, double alpha) {

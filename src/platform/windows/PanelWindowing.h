@@ -1,13 +1,11 @@
 #pragma once
 
 // Window-manager requests for a panel that behaves as an ordinary window (the settings window,
-// floating notes): its stacking, minimising, a move drag, its alpha, and hearing when it gains
+// floating notes): its stacking, minimising, its alpha, and hearing when it gains
 // or loses focus.
 
 #include <functional>
 #include <memory>
-
-#include "EventMonitor.h"
 
 namespace brindlet {
 
@@ -18,9 +16,6 @@ void setPanelKeepAbove(NotePanel& panel, bool above);
 void miniaturizePanel(NotePanel& panel);
 void deminiaturizePanel(NotePanel& panel);
 bool panelIsMiniaturized(const NotePanel& panel);
-// Hands the pointer to the window manager to move the panel, from a recorded mouse-down, until
-// the button is released. False when the panel has no window.
-bool beginPanelMoveDrag(NotePanel& panel, const LocalEvent& mouseDown);
 // The whole window's alpha, through the compositor (without one the window stays opaque).
 void setPanelAlpha(NotePanel& panel, double alpha);
 double panelAlpha(const NotePanel& panel);
