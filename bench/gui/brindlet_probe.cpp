@@ -41,11 +41,12 @@ struct ReadyObserver {
   WebKitUserContentManager* manager = nullptr;
 
   // Connected after the delegate's own handler, so the message has been handled by now.
-  static void afterMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+  static gboolean afterMessage(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*,
+                               gpointer data) {
     auto* self = static_cast<ReadyObserver*>(data);
     const auto& fan = self->delegate->fan().view();
     if (self->reported || !fan || !self->delegate->bridge().isReady(*fan)) {
-      return;
+      return FALSE;
     }
     self->reported = true;
     if (self->pinAtReady) {
@@ -55,6 +56,7 @@ struct ReadyObserver {
     if (self->exitAtReady) {
       self->quit = brindlet::MainQueue::async([self] { self->application->terminate(); });
     }
+    return FALSE;
   }
 
   void watch() {
@@ -63,7 +65,7 @@ struct ReadyObserver {
     }
     manager = webkit_web_view_get_user_content_manager(
         WEBKIT_WEB_VIEW(brindlet::webViewWidget(*delegate->fan().view())));
-    handler = g_signal_connect_after(manager, "script-message-received::brindlet",
+    handler = g_signal_connect_after(manager, "script-message-with-reply-received::brindlet",
                                      G_CALLBACK(afterMessage), this);
   }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,41 @@ TEST_F(WebViewTest, APostNearTheSizeBoundKeepsItsPlaceAmongSmallOnes) {
   }
 }
 
+// WebKit builds each body on our main thread before we see it: a burst of large posts reaches
+// us one at a time (nothing taken behind one before it is handed on), small ones between them
+// in their places.
+TEST_F(WebViewTest, LargePostsReachUsOneAtATimeInThePagesOrder) {
+  std::size_t mostWaiting = 0;
+  view.setOnMessage([this, &mostWaiting](const json& body, bool mainFrame) {
+    mostWaiting = std::max(mostWaiting, webViewPostsWaiting(view));
+    posts.push_back({body, mainFrame});
+  });
+  view.evaluateScript(
+      "(() => { const post = (m) => window.webkit.messageHandlers.brindlet.postMessage(m);"
+      " const pad = 'x'.repeat(1000000);"
+      " for (let n = 0; n < 24; n += 3) {"
+      "   post({type: 'order', n, pad}); post({type: 'order', n: n + 1, pad});"
+      "   post({type: 'order', n: n + 2}); }"
+      " return true; })()",
+      [](std::optional<json>, const std::string&) {});
+  std::vector<int> order;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        order.clear();
+        for (const Post& post : posts) {
+          if (post.body.value("type", "") == "order") {
+            order.push_back(post.body["n"].get<int>());
+          }
+        }
+        return order.size() == 24;
+      },
+      60));
+  std::vector<int> expected(24);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(mostWaiting, 0u);
+}
+
 // This process's resident size in bytes.
 long residentBytes() {
   malloc_trim(0);  // freed memory the allocator kept is not ours
@@ -188,6 +224,11 @@ TEST_F(WebViewTest, PostsFromASubFrameAreMarkedAsSuch) {
   auto fromFrame = waitFor("fromFrame");
   ASSERT_TRUE(fromFrame);
   EXPECT_FALSE(posts[*fromFrame].mainFrame);
+  // Large bodies come from the top frame alone: frames sending one each at once would pile
+  // them up in one turn of our main loop.
+  EXPECT_TRUE(std::none_of(posts.begin(), posts.end(), [](const Post& post) {
+    return post.body.value("type", "") == "largeFromFrame";
+  }));
 }
 
 TEST_F(WebViewTest, NavigationLockCancelsWhatLiesOutsideTheRoot) {

@@ -25,22 +25,57 @@ constexpr const char* kPageShim = R"JS((() => {
 // (which tells our side where to read it). A body longer than any message may be (MAX_LENGTH,
 // in UTF-16 units, each at least one UTF-8 byte) is not sent over: receiving it alone would
 // hold up our main loop.
+// WebKit builds each body on our main thread before our handler sees it, so a burst of large
+// bodies sent at once holds up our main loop however we read them. A body over LARGE therefore
+// waits until our side has answered the previous one (it answers once that post is handed on);
+// whatever comes after a waiting body waits behind it, so the page's order is kept. The line
+// lives in the page's own process. Only the top frame's posts are acted upon: a sub-frame sends
+// no large body at all, so that many frames cannot send one each at the same time.
 constexpr std::string_view kForwarder = R"JS((() => {
   const handler = window.webkit.messageHandlers.brindlet;
   const mainFrame = window.top === window;
+  const line = [];
+  let answerAwaited = false;
+  const send = () => {
+    while (!answerAwaited && line.length > 0) {
+      const body = line.shift();
+      let answer;
+      try {
+        answer = handler.postMessage({mainFrame, body, length: body.length});
+      } catch (error) {
+        continue;  // no handler any more: the post goes nowhere, as it would unpaced
+      }
+      if (body.length > LARGE && answer && typeof answer.then === "function") {
+        answerAwaited = true;
+        const next = () => {
+          answerAwaited = false;
+          send();
+        };
+        answer.then(next, next);
+      }
+    }
+  };
   window.addEventListener("brindlet-bridge-post", (event) => {
     const body = event.detail;
-    if (typeof body === "string" && body.length <= MAX_LENGTH) {
-      handler.postMessage({mainFrame, body, length: body.length});
+    if (typeof body !== "string" || body.length > MAX_LENGTH ||
+        (!mainFrame && body.length > LARGE)) {
+      return;
     }
+    line.push(body);
+    send();
   });
 })();)JS";
 
 std::string forwarderSource() {
   std::string source(kForwarder);
-  const std::string_view placeholder = "MAX_LENGTH";
-  source.replace(source.find(placeholder), placeholder.size(),
-                 std::to_string(kPageMessageLimits.maxBytes));
+  const auto fill = [&source](std::string_view placeholder, std::size_t value) {
+    for (auto at = source.find(placeholder); at != std::string::npos;
+         at = source.find(placeholder, at)) {
+      source.replace(at, placeholder.size(), std::to_string(value));
+    }
+  };
+  fill("MAX_LENGTH", kPageMessageLimits.maxBytes);
+  fill("LARGE", kLargestPacedBody);
   return source;
 }
 

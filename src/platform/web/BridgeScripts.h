@@ -6,6 +6,7 @@
 // arrive through a small shim in the page world that keeps the usual
 // window.webkit.messageHandlers.brindlet.postMessage(body) interface.
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ struct BridgePost {
 // parsing, copying and dumping JSON recurse per level, and megabytes of text would hold up
 // the main loop before anything could refuse them.
 inline constexpr JsonLimits kPageMessageLimits{1024 * 1024, 32};
+
+// Bodies longer than this (in the page's UTF-16 units) leave the page one at a time: the next
+// is sent once our side has answered the last one's post (the reply to its script message).
+inline constexpr std::size_t kLargestPacedBody = 64 * 1024;
 
 // What the isolated world forwards: whether the post came from the top frame, and the body as
 // JSON text. A body that is not JSON, or is over kPageMessageLimits, is refused unparsed.

@@ -16,7 +16,7 @@ void PagePostReader::read(bool mainFrame, std::string body) {
   read(mainFrame, length, [body = std::move(body)]() mutable { return std::move(body); });
 }
 
-void PagePostReader::read(bool mainFrame, std::size_t length, BodyText text) {
+void PagePostReader::read(bool mainFrame, std::size_t length, BodyText text, Receipt receipt) {
   if (length <= largestInlineBody_) {
     auto post = bridgePostFromText(mainFrame, text());
     if (waiting_.empty()) {
@@ -26,16 +26,23 @@ void PagePostReader::read(bool mainFrame, std::size_t length, BodyText text) {
       }
       return;
     }
-    waiting_.push_back(std::make_shared<Slot>(Slot{true, std::move(post)}));
+    waiting_.push_back(std::make_shared<Slot>(Slot{true, std::move(post), std::move(receipt)}));
     return;
   }
-  auto slot = std::make_shared<Slot>();
+  auto slot = std::make_shared<Slot>(Slot{false, std::nullopt, std::move(receipt)});
   waiting_.push_back(slot);
+  // The worker's side holds no receipt: only the line does, so it is let go on the main thread.
   parser_.async<std::optional<BridgePost>>(
       [mainFrame, text = std::move(text)] { return bridgePostFromText(mainFrame, text()); },
-      [this, slot](std::optional<BridgePost> post) {
-        slot->parsed = true;
-        slot->post = std::move(post);
+      [this, slot = std::weak_ptr<Slot>(slot)](std::optional<BridgePost> post) {
+        {
+          const auto waiting = slot.lock();
+          if (!waiting) {
+            return;  // discarded
+          }
+          waiting->parsed = true;
+          waiting->post = std::move(post);
+        }  // let go here: the line alone decides when its receipt goes
         deliverParsed();
       });
 }
@@ -47,6 +54,7 @@ void PagePostReader::discardWaiting() {
 void PagePostReader::deliverParsed() {
   const auto alive = alive_;
   while (*alive && !waiting_.empty() && waiting_.front()->parsed) {
+    // Held until after the delivery: the receipt goes once the post has been handed on.
     const auto slot = std::move(waiting_.front());
     waiting_.pop_front();
     if (slot->post) {

@@ -38,9 +38,13 @@ class PagePostReader {
   // On the main thread: one forwarded body, JSON text. One that is not JSON or over the bounds
   // (bridgePostFromText) is dropped in its turn.
   void read(bool mainFrame, std::string body);
+  // Kept until its post has been handed on or dropped, and let go on the main thread then
+  // (or when the reader is gone): the page waits for that before it sends the next large body.
+  using Receipt = std::shared_ptr<const void>;
+
   // The same, with the text read later; `length` (in the page's units: never fewer than the
   // text's bytes over three) only chooses where it is read.
-  void read(bool mainFrame, std::size_t length, BodyText text);
+  void read(bool mainFrame, std::size_t length, BodyText text, Receipt receipt = nullptr);
   // Drops the posts not yet handed on.
   void discardWaiting();
   // Posts read but not yet handed on.
@@ -50,6 +54,7 @@ class PagePostReader {
   struct Slot {
     bool parsed = false;
     std::optional<BridgePost> post;
+    Receipt receipt;
   };
 
   void deliverParsed();

@@ -42,15 +42,47 @@ struct WebView::Impl {
 
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(widget.get()); }
 
-  static void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                              gpointer data) {
+  // Every post is answered once it has been handed on (or dropped): the page sends its next
+  // large body only then, so WebKit never builds a burst of them in one turn of our main loop.
+  static gboolean messageReceived(WebKitUserContentManager*, JSCValue* value,
+                                  WebKitScriptMessageReply* reply, gpointer data) {
     auto* impl = static_cast<Impl*>(data);
-    auto post = forwardedPost(webkit_javascript_result_get_js_value(result));
+    auto post = forwardedPost(value);
     if (post && impl->onMessage) {
-      impl->posts.read(post->mainFrame, post->length,
-                       [body = std::move(post->body)] { return body->text(); });
+      impl->posts.read(
+          post->mainFrame, post->length, [body = std::move(post->body)] { return body->text(); },
+          std::make_shared<const PostReply>(reply));
     }
+    // The reply is held or answered either way (with undefined once its last reference goes);
+    // others may still watch the message.
+    return FALSE;
   }
+
+  // A held reply; letting it go answers the page. Let go on the thread that took it.
+  class PostReply {
+   public:
+    explicit PostReply(WebKitScriptMessageReply* reply)
+        : reply_(webkit_script_message_reply_ref(reply)), madeOn_(std::this_thread::get_id()) {}
+    PostReply(const PostReply&) = delete;
+    PostReply& operator=(const PostReply&) = delete;
+    ~PostReply() {
+      if (std::this_thread::get_id() == madeOn_) {
+        webkit_script_message_reply_unref(reply_);
+        return;
+      }
+      g_idle_add_full(
+          G_PRIORITY_DEFAULT,
+          [](gpointer reply) {
+            webkit_script_message_reply_unref(static_cast<WebKitScriptMessageReply*>(reply));
+            return G_SOURCE_REMOVE;
+          },
+          reply_, nullptr);
+    }
+
+   private:
+    WebKitScriptMessageReply* reply_;
+    std::thread::id madeOn_;
+  };
 
   // A body string held until it is read, perhaps on the reader's worker: JavaScriptCore locks
   // its own calls, but the wrapper is released on the thread that made it.
@@ -247,10 +279,12 @@ WebView::WebView(const WebView* related, Compositing compositing)
     webkit_user_script_unref(userScript);
   }
   impl_->messageSignal = SignalConnection(
-      manager, g_signal_connect(
-                   manager, (std::string("script-message-received::") + kBridgeHandlerName).c_str(),
-                   G_CALLBACK(Impl::messageReceived), impl_.get()));
-  impl_->handlerRegistered = webkit_user_content_manager_register_script_message_handler_in_world(
+      manager,
+      g_signal_connect(
+          manager,
+          (std::string("script-message-with-reply-received::") + kBridgeHandlerName).c_str(),
+          G_CALLBACK(Impl::messageReceived), impl_.get()));
+  impl_->handlerRegistered = webkit_user_content_manager_register_script_message_handler_with_reply(
       manager, kBridgeHandlerName, kBridgeWorldName);
 
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
@@ -516,6 +550,10 @@ class WebViewAccess {
 
 GtkWidget* webViewWidget(const WebView& view) {
   return WebViewAccess::of(view).widget.get();
+}
+
+std::size_t webViewPostsWaiting(const WebView& view) {
+  return WebViewAccess::of(view).posts.waiting();
 }
 
 }  // namespace brindlet

@@ -5,11 +5,16 @@
 
 #include <gtk/gtk.h>
 
+#include <cstddef>
+
 #include "WebView.h"
 
 namespace brindlet {
 
 // The WebKitWebView widget (panels, overlays).
 GtkWidget* webViewWidget(const WebView& view);
+
+// Posts taken from the page but not yet handed on (tests: how much the view holds at once).
+std::size_t webViewPostsWaiting(const WebView& view);
 
 }  // namespace brindlet

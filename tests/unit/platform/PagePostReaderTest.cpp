@@ -5,11 +5,13 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "MainLoopRun.h"
@@ -137,6 +139,64 @@ TEST_F(PagePostReaderTest, ALargeBodysTextIsReadOffTheMainLoop) {
   ASSERT_EQ(readOn.size(), 2u);
   EXPECT_NE(readOn["large"], std::this_thread::get_id());
   EXPECT_EQ(readOn["small"], std::this_thread::get_id());
+}
+
+// The page sends its next large body once the last post's receipt is let go: that is on the
+// main thread, only after the post was handed on (or dropped, or discarded), in the page's
+// order, so no more than one large body is ever ours at once.
+TEST_F(PagePostReaderTest, AReceiptGoesOnTheMainThreadOnceItsPostIsHandedOn) {
+  struct Release {
+    std::string type;
+    std::size_t deliveredBefore;
+    std::thread::id thread;
+  };
+  std::vector<Release> releases;
+  std::mutex releasing;
+  struct Receipt {
+    explicit Receipt(std::function<void()> onRelease) : onRelease(std::move(onRelease)) {}
+    Receipt(const Receipt&) = delete;
+    Receipt& operator=(const Receipt&) = delete;
+    ~Receipt() { onRelease(); }
+    std::function<void()> onRelease;
+  };
+  const auto receipt = [&](const std::string& type) {
+    return std::make_shared<const Receipt>([&, type] {
+      const std::lock_guard<std::mutex> lock(releasing);
+      releases.push_back({type, delivered.size(), std::this_thread::get_id()});
+    });
+  };
+  const auto read = [&](PagePostReader& reader, const std::string& type, std::string body) {
+    const std::size_t length = body.size();
+    reader.read(
+        true, length, [body = std::move(body)] { return body; }, receipt(type));
+  };
+  const std::size_t large = 256 * 1024;
+  {
+    PagePostReader reader(recorder());
+    read(reader, "small-alone", post("small-alone"));
+    read(reader, "large", post("large", large));
+    read(reader, "small-behind", post("small-behind"));
+    read(reader, "not-json", "{not json");
+    read(reader, "large-dropped", post("large-dropped", large + kPageMessageLimits.maxBytes));
+    EXPECT_EQ(releases.size(), 1u);  // only the one handed on at once
+    ASSERT_TRUE(runUntil([&] { return releases.size() == 5; }, 30));
+    read(reader, "discarded", post("discarded", large));
+    reader.discardWaiting();
+    read(reader, "gone", post("gone", large));
+  }
+  spin(0.3);
+  EXPECT_EQ(types(), (std::vector<std::string>{"small-alone", "large", "small-behind"}));
+  const std::lock_guard<std::mutex> lock(releasing);
+  std::vector<std::string> order;
+  for (const Release& release : releases) {
+    order.push_back(release.type);
+    EXPECT_EQ(release.thread, std::this_thread::get_id()) << release.type;
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"small-alone", "large", "small-behind", "not-json",
+                                             "large-dropped", "discarded", "gone"}));
+  EXPECT_EQ(releases.at(0).deliveredBefore, 1u);
+  EXPECT_EQ(releases.at(1).deliveredBefore, 2u);
+  EXPECT_EQ(releases.at(2).deliveredBefore, 3u);
 }
 
 }  // namespace
