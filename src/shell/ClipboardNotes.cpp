@@ -118,11 +118,4 @@ void ClipboardNotes::removeClipboardIntake() {
   intake_.reset();
 }
 
-void ClipboardNotes::writeText(const std::string& text) {
-  Pasteboard& board = pasteboard();
-  board.clearContents();
-  board.writeText(text);
-  noteOwnWrite();
-}
-
 }  // namespace brindlet
