@@ -182,7 +182,9 @@ TEST(CopyIntakeTest, CopiedImageIsNotCollectedAgain) {
   harness.post(harness.fan(), {{"type", "copy"}, {"id", note.id}});
   EXPECT_TRUE(harness.waitForReceived(harness.fan(), "copied"));
   spin(2.0);  // nothing must come of it: the owner changes of the copy reach the intake
-  EXPECT_EQ(harness.store().items().size(), 1u);
+  // Collected again, the same picture would replace the note with a new one.
+  ASSERT_EQ(harness.store().items().size(), 1u);
+  EXPECT_EQ(harness.store().items().front().id, note.id);
 }
 
 }  // namespace
