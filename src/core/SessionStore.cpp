@@ -175,6 +175,13 @@ PreparedPNG SessionStore::preparePNG(const std::filesystem::path& directory,
   return prepared;
 }
 
+std::function<std::shared_ptr<PreparedPNG>(std::string_view png)> SessionStore::notePreparer()
+    const {
+  return [folder = directory_](std::string_view png) {
+    return std::make_shared<PreparedPNG>(preparePNG(folder, png));
+  };
+}
+
 InboxItem SessionStore::addPNG(std::string_view data, const std::string& title,
                                const std::string& display, std::optional<int> width,
                                std::optional<int> height,

@@ -91,6 +91,9 @@ class SessionStore {
   // nothing of a store. `directory` is the session folder, directory() of the store that will
   // commit it.
   static PreparedPNG preparePNG(const std::filesystem::path& directory, std::string_view data);
+  // preparePNG into this store's folder, for a worker to run on each picture it takes in (the
+  // clipboard intake, a drop). It keeps the folder's path only, never the store.
+  std::function<std::shared_ptr<PreparedPNG>(std::string_view png)> notePreparer() const;
   // The rest of addPNG on a prepared file: the same note, name, rules and errors as addPNG of
   // the same data at this moment. The prepared file is used up either way.
   InboxItem commitPNG(PreparedPNG& prepared, const std::string& title, const std::string& display,

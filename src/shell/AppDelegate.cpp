@@ -59,7 +59,7 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       readyMessages_(bridge_, state_, statePush_, floats_, tray_, desktop_),
       fanMessages_(fan_, state_, statePush_),
       noteMessages_(stores_, fan_, state_, statePush_, arrival_, bridge_, previews_, floats_),
-      transferMessages_(stores_, fan_, state_, transfer_, bridge_),
+      transferMessages_(stores_, fan_, state_, transfer_, clipboard_, bridge_),
       floatMessages_(fan_, state_, floats_, statePush_),
       surfaceMessages_(surfaces_),
       interfaceMessages_(presentation_, statePush_, tray_, settings_, testing_),

@@ -47,9 +47,7 @@ void ClipboardNotes::configureClipboardIntake() {
     });
     // The intake's worker writes the note's file ahead, so storing it here is a rename.
     if (const SessionStore* store = stores_.notes()) {
-      intake_->prepareNote = [folder = store->directory()](std::string_view png) {
-        return std::make_shared<PreparedPNG>(SessionStore::preparePNG(folder, png));
-      };
+      intake_->prepareNote = store->notePreparer();
     }
     // The intake lives here, so its callback never outlives this object.
     intake_->onImage = [this](ClipboardIntake::Payload payload) { storeImage(std::move(payload)); };
@@ -116,13 +114,6 @@ ClipboardIntake& ClipboardNotes::installClipboardIntake(std::unique_ptr<Clipboar
 
 void ClipboardNotes::removeClipboardIntake() {
   intake_.reset();
-}
-
-void ClipboardNotes::writeText(const std::string& text) {
-  Pasteboard& board = pasteboard();
-  board.clearContents();
-  board.writeText(text);
-  noteOwnWrite();
 }
 
 }  // namespace brindlet

@@ -33,8 +33,6 @@ class ClipboardNotes : public ClipboardControl {
   void configureClipboardIntake() override;
   void stopClipboardIntake();
   bool collecting() const;
-  void noteOwnWrite() override;
-  void writeText(const std::string& text) override;
   // At quit: what we copied stays on the clipboard where a clipboard manager runs.
   void handOffToClipboardManager();
 
@@ -44,6 +42,9 @@ class ClipboardNotes : public ClipboardControl {
   ClipboardIntake& installClipboardIntake(std::unique_ptr<ClipboardIntake> intake);
   void removeClipboardIntake();
   const ClipboardIntake* clipboardIntake() const { return intake_.get(); }
+
+ protected:
+  void noteOwnWrite() override;
 
  private:
   // The shell's side of a new clipboard picture: store it and let it arrive.

@@ -41,9 +41,7 @@ void Drops::buildDropView(std::shared_ptr<PrivateXConnection> connection) {
   };
   // Pictures arrive with their note files written, so storing them here is a rename each.
   if (const SessionStore* store = stores_.notes()) {
-    dropView_->prepareNote = [folder = store->directory()](std::string_view png) {
-      return std::make_shared<PreparedPNG>(SessionStore::preparePNG(folder, png));
-    };
+    dropView_->prepareNote = store->notePreparer();
   }
 }
 

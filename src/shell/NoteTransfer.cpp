@@ -9,7 +9,6 @@
 #include "FullPreview.h"
 #include "FullPreviewRule.h"
 #include "ImageLimits.h"
-#include "Pasteboard.h"
 #include "PngReencoding.h"
 #include "PointerControl.h"
 #include "PreviewCache.h"
@@ -71,30 +70,12 @@ NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool tes
 NoteTransfer::~NoteTransfer() = default;
 
 void NoteTransfer::copy(const InboxItem& item) {
-  Pasteboard& board = clipboard_.pasteboard();
   if (item.text) {
-    board.clearContents();
-    board.writeText(*item.text);
-  } else {
-    // Read first: a vanished file must not cost the user what the clipboard held.
-    std::vector<std::uint8_t> png;
-    try {
-      png = readNoteFile(item.fileURL);
-    } catch (...) {
-      clipboard_.noteOwnWrite();
-      throw;
-    }
-    board.clearContents();
-    board.writePNG(std::move(png));
+    clipboard_.writeText(*item.text);
+    return;
   }
-  clipboard_.noteOwnWrite();
-}
-
-void NoteTransfer::copyText(const std::string& text) {
-  Pasteboard& board = clipboard_.pasteboard();
-  board.clearContents();
-  board.writeText(text);
-  clipboard_.noteOwnWrite();
+  // Read first: a vanished file must not cost the user what the clipboard held.
+  clipboard_.writePNG(readNoteFile(item.fileURL));
 }
 
 void NoteTransfer::loadFullPreview(const InboxItem& item, WebView* view) {

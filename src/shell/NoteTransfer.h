@@ -32,7 +32,7 @@ struct InboxItem;
 class NoteTransfer {
  public:
   // Only stored here: drags start from the last mouse event `pointer`'s monitors saw; copies go
-  // to `clipboard`'s pasteboard, and it hears of each, so they never come back as notes; a note
+  // through `clipboard`, which marks them as ours, so they never come back as notes; a note
   // file's cached thumbnail in `previews` is the picture under a dragged image note.
   NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool testing,
                const PointerControl& pointer, ClipboardControl& clipboard,
@@ -43,7 +43,6 @@ class NoteTransfer {
 
   // Throws when an image note's file cannot be read; the clipboard then keeps what it had.
   void copy(const InboxItem& item);
-  void copyText(const std::string& text);
   // Computed off the main loop, delivered as "previewImage" if the view is still ready with the
   // same page when it is done. Previews made are kept within a budget of bytes (least recently
   // used first out) and made again when asked for after leaving; one that could not be made is

@@ -16,6 +16,7 @@
 #include "SettingsGeometry.h"
 #include "ShellState.h"
 #include "ShortcutEditing.h"
+#include "VisibleFrame.h"
 #include "WebView.h"
 #include "WindowDragSurface.h"
 #include "WindowFocus.h"
@@ -117,18 +118,7 @@ void SettingsWindow::openSettings(const std::string& mode) {
 }
 
 Rect SettingsWindow::visibleFrameFor(const Rect& frame) const {
-  for (const Screen& screen : desktop_.screens()) {
-    if (screen.frame.contains({frame.midX(), frame.maxY() - 1})) {
-      return screen.visibleFrame;
-    }
-  }
-  if (auto screen = fan_.activeScreen()) {
-    return screen->visibleFrame;
-  }
-  if (auto screen = desktop_.mainScreen()) {
-    return screen->visibleFrame;
-  }
-  return frame;
+  return visibleFrameAt(desktop_, {frame.midX(), frame.maxY() - 1}, fan_.activeScreen(), frame);
 }
 
 void SettingsWindow::build() {
@@ -321,19 +311,10 @@ void SettingsWindow::dragMoved(Point pointer) {
   const Rect current = panel_->frame();
   const Point proposed{dragOrigin_->x + pointer.x - dragAnchor_->x,
                        dragOrigin_->y + pointer.y - dragAnchor_->y};
-  Point origin = proposed;
   const Rect moved{proposed.x, proposed.y, current.width, current.height};
-  bool onScreen = false;
-  for (const Screen& screen : desktop_.screens()) {
-    if (screen.frame.contains(pointer)) {
-      origin = settings::clampDragOrigin(proposed, current.size(), screen.visibleFrame);
-      onScreen = true;
-      break;
-    }
-  }
-  if (!onScreen) {
-    origin = settings::clampDragOrigin(proposed, current.size(), visibleFrameFor(moved));
-  }
+  const auto underPointer = visibleFrameHolding(desktop_, pointer);
+  const Point origin = settings::clampDragOrigin(
+      proposed, current.size(), underPointer ? *underPointer : visibleFrameFor(moved));
   panel_->setFrame(Rect{origin.x, origin.y, current.width, current.height});
 }
 

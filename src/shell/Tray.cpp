@@ -20,6 +20,7 @@
 #include "StatusItem.h"
 #include "Stores.h"
 #include "TrayGeometry.h"
+#include "VisibleFrame.h"
 #include "WebView.h"
 
 namespace brindlet {
@@ -190,18 +191,7 @@ void Tray::statusMenuChosen(const std::string& action) {
 }
 
 Rect Tray::visibleFrameFor(const Rect& icon) const {
-  for (const Screen& screen : desktop_.screens()) {
-    if (screen.frame.contains({icon.midX(), icon.midY()})) {
-      return screen.visibleFrame;
-    }
-  }
-  if (auto screen = fan_.activeScreen()) {
-    return screen->visibleFrame;
-  }
-  if (auto screen = desktop_.mainScreen()) {
-    return screen->visibleFrame;
-  }
-  return icon;
+  return visibleFrameAt(desktop_, {icon.midX(), icon.midY()}, fan_.activeScreen(), icon);
 }
 
 void Tray::toggleTray() {

@@ -77,7 +77,6 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
 struct GeneralClipboard : ClipboardControl {
   Pasteboard& pasteboard() override { return *general; }
   void noteOwnWrite() override { ++syncs; }
-  void writeText(const std::string&) override {}
   void configureClipboardIntake() override {}
   std::unique_ptr<Pasteboard> general = makeGeneralPasteboard();
   int syncs = 0;
@@ -94,7 +93,7 @@ class CopyTest : public ::testing::Test {
         std::make_unique<NoteTransfer>(delegate.bridge(), delegate.fan(), state, true,
                                        delegate.pointer(), desktopClipboard, delegate.previews());
     messages = std::make_unique<TransferMessages>(delegate.stores(), delegate.fan(), state,
-                                                  *transfer, delegate.bridge());
+                                                  *transfer, desktopClipboard, delegate.bridge());
     delegate.dispatch().route(MessageConcern::transfer, *messages);
   }
 
@@ -122,6 +121,7 @@ TEST_F(CopyTest, TextNoteIsCopiedAsTextOnly) {
   // "copyText" from any page: the text as it came.
   harness.post(harness.fan(), {{"type", "copyText"}, {"text", "  spaced  "}});
   EXPECT_EQ(clipboard("UTF8_STRING"), "  spaced  ");
+  EXPECT_EQ(syncs, 2);
 }
 
 TEST_F(CopyTest, ImageNoteIsCopiedAsPngAndTiff) {
@@ -182,7 +182,9 @@ TEST(CopyIntakeTest, CopiedImageIsNotCollectedAgain) {
   harness.post(harness.fan(), {{"type", "copy"}, {"id", note.id}});
   EXPECT_TRUE(harness.waitForReceived(harness.fan(), "copied"));
   spin(2.0);  // nothing must come of it: the owner changes of the copy reach the intake
-  EXPECT_EQ(harness.store().items().size(), 1u);
+  // Collected again, the same picture would replace the note with a new one.
+  ASSERT_EQ(harness.store().items().size(), 1u);
+  EXPECT_EQ(harness.store().items().front().id, note.id);
 }
 
 }  // namespace

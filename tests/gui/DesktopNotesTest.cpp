@@ -117,10 +117,8 @@ TEST_F(DesktopNotesTest, AnImageCopiedElsewhereBecomesANoteButOurOwnCopiesDoNot)
   const auto png = testing::pngBytes(30, 20);
   const std::vector<std::uint8_t> bytes(png.begin(), png.end());
 
-  // Our own copy first: the intake must leave it alone.
-  clipboard.pasteboard().clearContents();
-  clipboard.pasteboard().writePNG(bytes);
-  clipboard.noteOwnWrite();
+  // Our own copy first, written the way every concern writes: the intake must leave it alone.
+  clipboard.writePNG(bytes);
   testing::spin(1.5);
   EXPECT_TRUE(harness.store().items().empty());
 

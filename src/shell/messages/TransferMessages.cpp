@@ -2,6 +2,7 @@
 
 #include "Bridge.h"
 #include "BridgeMessages.h"
+#include "ClipboardControl.h"
 #include "Fan.h"
 #include "NoteTransfer.h"
 #include "SessionStore.h"
@@ -15,7 +16,7 @@ void TransferMessages::perform(const AcceptedMessage& message, WebView& sender, 
   SessionStore& store = *stores_.notes();
   switch (message.type) {
     case T::copyText:
-      transfer_.copyText(message.text);
+      clipboard_.writeText(message.text);
       return;
     case T::dragText:
       transfer_.beginTextDrag(message.text);

@@ -5,6 +5,7 @@
 namespace brindlet {
 
 class Bridge;
+class ClipboardControl;
 class Fan;
 class NoteTransfer;
 class ShellState;
@@ -14,8 +15,13 @@ class Stores;
 class TransferMessages : public MessageHandler {
  public:
   TransferMessages(Stores& stores, Fan& fan, ShellState& state, NoteTransfer& transfer,
-                   Bridge& bridge)
-      : stores_(stores), fan_(fan), state_(state), transfer_(transfer), bridge_(bridge) {}
+                   ClipboardControl& clipboard, Bridge& bridge)
+      : stores_(stores),
+        fan_(fan),
+        state_(state),
+        transfer_(transfer),
+        clipboard_(clipboard),
+        bridge_(bridge) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
@@ -23,6 +29,7 @@ class TransferMessages : public MessageHandler {
   Fan& fan_;
   ShellState& state_;
   NoteTransfer& transfer_;
+  ClipboardControl& clipboard_;
   Bridge& bridge_;
 };
 
