@@ -14,6 +14,12 @@
 //   page     the longest round trip of a script call to the fan's page (the probe sends one
 //            every 5 ms once the last is answered, --page-pings) over the same stretch: it
 //            travels behind the arrival's push, so it waits for the page to take that in.
+//   late     how many of those answers took over 16 ms, and how many round trips over 50 ms:
+//            on a loaded machine one late call spoils only itself, where the longest follows
+//            whatever the scheduler did worst
+//   cpu      the main thread's processor time from the copy to a second after the note, in a
+//            copy without pings (schedstat): the work the arrival puts on the main loop, which
+//            other programs' load changes least
 //
 // The stalls and the page's round trip have their floor in the same run, the copy alternating
 // with a 64x64 picture's: the fan's peek and push with a thumbnail of a few kilobytes.
@@ -102,6 +108,16 @@ double statusMB(pid_t pid, const std::string& field) {
     }
   }
   return -1;
+}
+
+// Milliseconds the process's main thread has spent on a processor so far (kernel time
+// included), from /proc/<pid>/task/<pid>/schedstat: what a loaded machine changes least.
+double mainThreadCpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                     "/schedstat");
+  long long nanoseconds = -1;
+  stat >> nanoseconds;
+  return nanoseconds < 0 ? -1 : double(nanoseconds) / 1e6;
 }
 
 // An RGBA noise PNG: as large as its pixels.
@@ -223,6 +239,15 @@ class MainLoopPinger {
     }
     return longest;
   }
+  // How many calls that overlap [from, to] took longer than `limitMs`: the figure that a loaded
+  // machine moves least, since one late call there spoils only itself.
+  std::size_t lateCount(Clock::time_point from, Clock::time_point to, double limitMs) const {
+    std::lock_guard lock(mutex_);
+    return std::ranges::count_if(calls_, [&](const auto& call) {
+      return call.second >= from && call.first <= to &&
+             msBetween(call.first, call.second) > limitMs;
+    });
+  }
   std::size_t answered() const {
     std::lock_guard lock(mutex_);
     return calls_.size();
@@ -335,6 +360,14 @@ class Application {
   }
   bool ready() const { return ready_; }
   pid_t pid() const { return pid_; }
+  // How many page round trips that overlap [from, to] took longer than `limitMs`.
+  std::size_t latePageCount(Clock::time_point from, Clock::time_point to, double limitMs) const {
+    std::lock_guard lock(mutex_);
+    return std::ranges::count_if(pings_, [&](const auto& ping) {
+      return ping.second >= nanosecondsOf(from) && ping.first <= nanosecondsOf(to) &&
+             double(ping.second - ping.first) / 1e6 > limitMs;
+    });
+  }
   // The longest page round trip among those that overlap [from, to]; -1 when none did.
   double longestPageMs(Clock::time_point from, Clock::time_point to) const {
     std::lock_guard lock(mutex_);
@@ -388,7 +421,15 @@ struct CopyRun {
   double stallMs = 0;         // from the copy to a second after the note
   double arrivalStallMs = 0;  // in the second after the note
   double pageMs = -1;         // longest page round trip from the copy to a second after the note
+  double lateAnswers = -1;    // main-loop answers over 16 ms over the same stretch
+  double latePages = -1;      // page round trips over 50 ms over the same stretch
+  double mainCpuMs = -1;      // the main thread's processor time from xclip's start to the end
 };
+
+// The marks the arrival is held to: a main-loop answer within a frame, a page round trip
+// within 50 ms.
+constexpr double kFrameMs = 16;
+constexpr double kPageLimitMs = 50;
 
 // xclip copies the picture; waits for its note, then a second for the arrival push and the
 // peek. With `pinged`, the application's main loop and its page are pinged all along (the
@@ -409,6 +450,7 @@ CopyRun copyAndWait(Application& app, const fs::path& picture, const fs::path& s
     run.restMs = pinger->longestMs(restEnd - std::chrono::milliseconds(400), restEnd);
   }
   OwnerChanges changes;
+  const double cpuBefore = mainThreadCpuMs(app.pid());
   const auto spawned = Clock::now();
   ClipboardOwner owner(picture.string(), "image/png");
   run.stored = runUntil(
@@ -423,6 +465,9 @@ CopyRun copyAndWait(Application& app, const fs::path& picture, const fs::path& s
   const auto copied = changes.last().value_or(spawned);
   spin(1.0);
   run.noteMs = msBetween(copied, noted);
+  if (const double cpuAfter = mainThreadCpuMs(app.pid()); cpuBefore >= 0 && cpuAfter >= 0) {
+    run.mainCpuMs = cpuAfter - cpuBefore;
+  }
   if (pinger) {
     kill(app.pid(), SIGUSR2);
     pinger->stop();
@@ -430,6 +475,8 @@ CopyRun copyAndWait(Application& app, const fs::path& picture, const fs::path& s
     run.stallMs = pinger->longestMs(copied, end);
     run.arrivalStallMs = pinger->longestMs(noted, end);
     run.pageMs = app.longestPageMs(copied, end);
+    run.lateAnswers = double(pinger->lateCount(copied, end, kFrameMs));
+    run.latePages = double(app.latePageCount(copied, end, kPageLimitMs));
   }
   return run;
 }
@@ -459,7 +506,8 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
 
   int status = 0;
   std::vector<double> notes, floors, ratios, peaks, decodePeaks, stalls, arrivalStalls, smallStalls,
-      pages, smallPages;
+      pages, smallPages, mainCpu, smallMainCpu, lateAnswers, smallLateAnswers, latePages,
+      smallLatePages;
   {
     Application app(probe, ui, home / "app");
     if (!app.ready()) {
@@ -485,7 +533,10 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
       // The same arrival for a small picture: what the fan's reveal and push cost anyway.
       spin(0.5);
       const CopyRun small = copyAndWait(app, smallPicture, sessions, true);
-      if (!timed.stored || !big.stored || !small.stored) {
+      // Its processor time without the pings, beside the timed copy's.
+      spin(0.5);
+      const CopyRun smallTimed = copyAndWait(app, smallPicture, sessions, false);
+      if (!timed.stored || !big.stored || !small.stored || !smallTimed.stored) {
         std::fprintf(stderr, "run %d: no note\n", run + 1);
         status = 1;
         break;
@@ -493,6 +544,12 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
       smallStalls.push_back(small.stallMs);
       pages.push_back(big.pageMs);
       smallPages.push_back(small.pageMs);
+      lateAnswers.push_back(big.lateAnswers);
+      smallLateAnswers.push_back(small.lateAnswers);
+      latePages.push_back(big.latePages);
+      smallLatePages.push_back(small.latePages);
+      mainCpu.push_back(timed.mainCpuMs);
+      smallMainCpu.push_back(smallTimed.mainCpuMs);
       notes.push_back(timed.noteMs);
       if (floorMeasured) {
         floors.push_back(floor.ms());
@@ -545,6 +602,21 @@ int realBinary(const std::string& self, const std::string& probe, const std::str
       "copy to 1 s after the note, one every 5 ms (real binary), ms, median (min to max) "
       "(baseline: a 64x64 picture's copy, alternating)|%s|%s\n",
       spread(pages).c_str(), spread(smallPages).c_str());
+  std::printf(
+      "TABLE|88 MB copied picture: the main thread's processor time from the copy to 1 s after "
+      "the note, not pinged (real binary), ms, median (min to max) (baseline: a 64x64 picture's "
+      "copy, alternating)|%s|%s\n",
+      spread(mainCpu).c_str(), spread(smallMainCpu).c_str());
+  std::printf(
+      "TABLE|88 MB copied picture: main-loop answers over 16 ms from the copy to 1 s after the "
+      "note (real binary), count, median (min to max) (baseline: a 64x64 picture's copy, "
+      "alternating)|%s|%s\n",
+      spread(lateAnswers).c_str(), spread(smallLateAnswers).c_str());
+  std::printf(
+      "TABLE|88 MB copied picture: page round trips over 50 ms from the copy to 1 s after the "
+      "note (real binary), count, median (min to max) (baseline: a 64x64 picture's copy, "
+      "alternating)|%s|%s\n",
+      spread(latePages).c_str(), spread(smallLatePages).c_str());
   return 0;
 }
 

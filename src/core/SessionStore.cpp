@@ -279,7 +279,27 @@ void SessionStore::retireFile(const std::filesystem::path& file) {
   if (users_->holds.contains(file)) {
     users_->left.insert(file);
   } else {
+    users_->deleteFile(file);
+  }
+}
+
+void detail::NoteFileUsers::deleteFile(const std::filesystem::path& file) {
+  if (background) {
+    background->deleteLater(file);
+  } else {
     deleteNoteFile(file);
+  }
+}
+
+void SessionStore::deleteFilesInBackground() {
+  if (!users_->background) {
+    users_->background = std::make_unique<FileDeletions>();
+  }
+}
+
+void SessionStore::finishDeletions() {
+  if (users_->background) {
+    users_->background->finish();
   }
 }
 
@@ -309,11 +329,12 @@ void NoteFileHold::release() {
   }
   users->holds.erase(found);
   if (users->left.erase(file_) > 0) {
-    deleteNoteFile(file_);
+    users->deleteFile(file_);
   }
 }
 
 void SessionStore::cleanup() {
+  finishDeletions();
   removeFolderTree(directory_);
 }
 

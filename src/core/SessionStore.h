@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileDeletions.h"
 #include "InboxItem.h"
 #include "PendingFile.h"
 #include "SessionFolders.h"
@@ -40,6 +41,10 @@ namespace detail {
 struct NoteFileUsers {
   std::map<std::filesystem::path, int> holds;
   std::set<std::filesystem::path> left;
+  // Set: files go on that thread instead of at once.
+  std::unique_ptr<FileDeletions> background;
+
+  void deleteFile(const std::filesystem::path& file);
 };
 }  // namespace detail
 
@@ -112,6 +117,11 @@ class SessionStore {
   void discardAll();
   // Holds the file of a note (in the list or not) until the hold is released.
   NoteFileHold hold(const InboxItem& item) const;
+  // From now on the files of notes that leave are deleted on a thread of their own, so a large
+  // picture's file costs the caller nothing; until then they go at once.
+  void deleteFilesInBackground();
+  // Returns once the files of the notes that left so far are gone.
+  void finishDeletions();
   // Deletes the session folder with everything in it; failures are ignored.
   void cleanup();
 

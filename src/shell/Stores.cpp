@@ -10,6 +10,7 @@ Stores::~Stores() = default;
 
 void Stores::openNotes(const std::filesystem::path& sessions) {
   notes_ = std::make_unique<SessionStore>(sessions);
+  notes_->deleteFilesInBackground();
 }
 
 void Stores::openPreferences(const std::filesystem::path& file, bool legacyCollectImages) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <vector>
 
 #include "ClipboardIntake.h"
 #include "DispatchTestDelegate.h"
@@ -71,6 +72,33 @@ TEST(ClipboardNotesTest, CopiedPngIsStoredAsItCameAndArrivesWithItsThumbnail) {
   EXPECT_EQ(first["expanded"], true);
   ASSERT_EQ(first["items"].size(), 1u);
   EXPECT_EQ(first["items"][0].value("preview", ""), *cached);
+}
+
+// The same picture copied three times: the first copy's file goes (off the main loop) only
+// once the newest copy's file is in place, and the newest and the one handed down to it stay.
+TEST(ClipboardNotesTest, ARecopiedPictureDropsTheOldestFileAndKeepsTheNewest) {
+  DelegateHarness harness;
+  ASSERT_TRUE(harness.startFan());
+  auto& clipboard = harness.delegate().clipboard();
+  clipboard.configureClipboardIntake();
+  const Bytes copied = encodedPicture(800, 600, "png", /*noise=*/true);
+  const std::string expected(copied.begin(), copied.end());
+  std::vector<std::filesystem::path> files;
+  for (int copy = 0; copy < 3; ++copy) {
+    clipboard.pasteboard().clearContents();
+    clipboard.pasteboard().writePNG(copied);
+    ASSERT_TRUE(runUntil(
+        [&] {
+          const auto& items = harness.store().items();
+          return !items.empty() && (files.empty() || items.back().fileURL != files.back());
+        },
+        20));
+    files.push_back(harness.store().items().back().fileURL);
+  }
+  ASSERT_EQ(harness.store().items().size(), 1u);
+  ASSERT_TRUE(runUntil([&] { return !std::filesystem::exists(files[0]); }, 10));
+  EXPECT_EQ(fileBytes(files[1]), expected);
+  EXPECT_EQ(fileBytes(files[2]), expected);
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ TEST_F(DragOutTest, ANoteLeavingDuringItsDragKeepsItsFileUntilTheDragEnds) {
   });
   EXPECT_TRUE(has(lines, "uri " + fileURI(note.fileURL))) << ::testing::PrintToString(lines);
   EXPECT_TRUE(has(lines, "read " + std::to_string(text.size()))) << ::testing::PrintToString(lines);
+  harness.store().finishDeletions();
   EXPECT_FALSE(std::filesystem::exists(note.fileURL));
 }
 

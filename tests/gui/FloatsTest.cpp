@@ -222,6 +222,7 @@ TEST_F(FloatsTest, AFloatKeepsTheFileOfANoteThatLeftUntilItCloses) {
   EXPECT_THROW(harness.store().item(floated.id), StoreError);
   EXPECT_TRUE(std::filesystem::exists(floated.fileURL));
   floats().closeFloat(floated.id);
+  harness.store().finishDeletions();
   EXPECT_FALSE(std::filesystem::exists(floated.fileURL));
 
   // "remove" closes the float, and the file goes with the note.
@@ -229,12 +230,14 @@ TEST_F(FloatsTest, AFloatKeepsTheFileOfANoteThatLeftUntilItCloses) {
   openFloat(removed.id);
   harness.post(harness.fan(), {{"type", "remove"}, {"id", removed.id}});
   EXPECT_EQ(floats().session(removed.id), nullptr);
+  harness.store().finishDeletions();
   EXPECT_FALSE(std::filesystem::exists(removed.fileURL));
 
   // So do "clearNotes" and every file.
   const auto cleared = harness.store().items();
   openFloat(cleared.front().id);
   harness.post(harness.fan(), {{"type", "clearNotes"}});
+  harness.store().finishDeletions();
   for (const auto& note : cleared) {
     EXPECT_FALSE(std::filesystem::exists(note.fileURL)) << note.fileURL;
   }

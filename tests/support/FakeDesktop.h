@@ -19,8 +19,13 @@ class FakeDesktop : public Desktop {
   // Frames another application's full-screen window covers.
   std::vector<Rect> filledScreens;
   double clock = 100;
+  // How often the pointer's place was asked for (a round trip to the server on X11).
+  int pointerReadings = 0;
 
-  Point mouseLocation() override { return pointer; }
+  Point mouseLocation() override {
+    ++pointerReadings;
+    return pointer;
+  }
   unsigned pressedMouseButtons() override { return buttons; }
   std::vector<Screen> screens() override { return allScreens; }
   std::optional<Screen> mainScreen() override {

@@ -20,6 +20,12 @@ std::optional<Screen> FanRules::activeScreen() const {
 }
 
 void FanRules::takeScreenAtPointer() {
+  // A single screen is the only choice: asking the server where the pointer is would cost a
+  // round trip for nothing (a copied picture's arrival would wait on it).
+  if (auto screens = desktop_.screens(); screens.size() == 1) {
+    state_.setCurrentScreen(std::move(screens.front()));
+    return;
+  }
   auto screen = screenHolding(desktop_, desktop_.mouseLocation());
   state_.setCurrentScreen(screen ? std::move(screen) : desktop_.mainScreen());
 }

@@ -491,6 +491,41 @@ TEST_F(SessionStoreTest, HeldFilesOutlastTheirNotesUntilReleased) {
   EXPECT_EQ(namesIn(store.directory()).size(), SessionStore::capacity);
 }
 
+// The application's store deletes on a thread of its own: the same rules, files gone once
+// finished, and never the newest copy's. One that cannot be deleted holds up none after it.
+TEST_F(SessionStoreTest, BackgroundDeletionsFollowTheSameRules) {
+  auto store = openStore();
+  store.deleteFilesInBackground();
+  const std::string picture = kPNG + repeated("noise", 1 << 16);
+  const auto first = store.addPNG(picture, "Image", "main", 1, 1, std::nullopt);
+  const auto second = store.addPNG(picture, "Image", "main", 1, 1, std::nullopt);
+  const auto third = store.addPNG(picture, "Image", "main", 1, 1, std::nullopt);
+  store.finishDeletions();
+  EXPECT_FALSE(fs::exists(first.fileURL));
+  EXPECT_TRUE(fs::exists(second.fileURL));  // handed down to the newest copy
+  EXPECT_EQ(readFile(third.fileURL), picture);
+
+  const auto text = store.addText("swapped for a folder", "main");
+  fs::remove(text.fileURL);
+  fs::create_directory(text.fileURL);
+  auto hold = store.hold(third);
+  store.discardAll();
+  store.finishDeletions();
+  EXPECT_TRUE(fs::is_directory(text.fileURL));
+  EXPECT_FALSE(fs::exists(second.fileURL));
+  EXPECT_EQ(readFile(third.fileURL), picture);
+  hold.release();
+  store.finishDeletions();
+  EXPECT_FALSE(fs::exists(third.fileURL));
+
+  // Deletions still waiting at the end go with the folder.
+  for (int i = 0; i < 20; ++i) {
+    store.discard(store.addText("note " + std::to_string(i), "main").id);
+  }
+  store.cleanup();
+  EXPECT_FALSE(fs::exists(store.directory()));
+}
+
 // Makes new files impossible in the session folder. Root ignores permissions, so there the
 // folder is replaced by a plain file.
 void makeUnwritable(const fs::path& folder) {

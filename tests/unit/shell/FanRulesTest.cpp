@@ -104,5 +104,23 @@ TEST_F(FanRulesTest, AHiddenFanChoosesItsScreenAtThePointer) {
   EXPECT_EQ(standsOn(), "1") << "an open fan stays";
 }
 
+TEST_F(FanRulesTest, OneScreenIsChosenWithoutAskingWhereThePointerIs) {
+  desktop.allScreens = {desktop.allScreens[1]};
+  desktop.mainIndex = std::nullopt;
+  rules.chooseScreenIfHidden();
+  EXPECT_EQ(standsOn(), "1");
+  rules.collapse();
+  rules.reveal(false, false);
+  EXPECT_EQ(standsOn(), "1");
+  EXPECT_EQ(desktop.pointerReadings, 0);
+
+  desktop.allScreens = testing::twoScreens();
+  rules.collapse();
+  desktop.pointer = {300, 400};
+  rules.chooseScreenIfHidden();
+  EXPECT_EQ(standsOn(), "0");
+  EXPECT_GT(desktop.pointerReadings, 0);
+}
+
 }  // namespace
 }  // namespace brindlet::fan
