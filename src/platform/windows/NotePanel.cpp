@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "GObjectPtr.h"
@@ -34,6 +35,7 @@ struct NotePanel::Impl {
   bool keyboardAccess = false;
   bool ignoresMouseEvents = false;
   bool concealed = false;
+  bool holdsKeyboard = false;
   std::function<void()> onCloseRequest;
 
   // Stacking inside the overlay: layers under the web view, the web view, layers over it.
@@ -308,6 +310,30 @@ void NotePanel::setUnmanaged(bool unmanaged) {
   }
 }
 
+bool NotePanel::grabKeyboard() {
+  if (!impl_->window || impl_->holdsKeyboard) {
+    return impl_->holdsKeyboard;
+  }
+  GdkWindow* gdkWindow = gtk_widget_get_window(impl_->window);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(impl_->window));
+  if (gdkWindow == nullptr || seat == nullptr) {
+    return false;
+  }
+  // Owner events: our other windows keep the keys they have the focus for.
+  impl_->holdsKeyboard = gdk_seat_grab(seat, gdkWindow, GDK_SEAT_CAPABILITY_KEYBOARD, TRUE, nullptr,
+                                       nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
+  return impl_->holdsKeyboard;
+}
+
+void NotePanel::releaseKeyboard() {
+  if (!impl_->window || !std::exchange(impl_->holdsKeyboard, false)) {
+    return;
+  }
+  if (GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(impl_->window))) {
+    gdk_seat_ungrab(seat);
+  }
+}
+
 bool NotePanel::isVisible() const {
   return impl_->window && gtk_widget_get_visible(impl_->window);
 }
@@ -352,6 +378,7 @@ void NotePanel::close() {
     }
     list->clear();
   }
+  releaseKeyboard();
   g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
   g_object_set_data(G_OBJECT(impl_->window), kPanelKey, nullptr);
   // Off the screen first, and the server told at once: a window that goes only with the
