@@ -1,5 +1,6 @@
 #include "NotePanel.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -306,6 +307,12 @@ void NotePanel::setUnmanaged(bool unmanaged) {
   if (impl_->window) {
     if (GdkWindow* gdkWindow = gtk_widget_get_window(impl_->window)) {
       gdk_window_set_override_redirect(gdkWindow, unmanaged);
+      // Beside the screens it keeps what it drew: where no compositor runs, a window moved onto
+      // a screen would otherwise show nothing until it has drawn again.
+      XSetWindowAttributes attributes{};
+      attributes.backing_store = unmanaged ? WhenMapped : NotUseful;
+      XChangeWindowAttributes(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow),
+                              CWBackingStore, &attributes);
     }
   }
 }
