@@ -67,7 +67,11 @@ void Tray::close() {
 }
 
 std::optional<Rect> Tray::popupFrame() const {
-  return panel_ && state_.trayOpen() ? std::optional<Rect>(panel_->frame()) : std::nullopt;
+  if (!panel_ || !state_.trayOpen()) {
+    return std::nullopt;
+  }
+  // Still beside the screens while it waits for its first frame.
+  return waitingFrame_ ? *waitingFrame_ : panel_->frame();
 }
 
 double Tray::clipRadius() const {
