@@ -137,7 +137,11 @@ void Tray::makePopup() {
   panel_->setConcealed(true);
   panel_->orderFrontRegardless();
   panel_->setFrame(unseen);
-  view_->whenLoaded([this] { view_->afterNextPaint([this] { firstFrameDrawn(); }); });
+  // Two rounds: the page's first frame reaches the window a moment after the page has drawn it,
+  // and without a compositor the window shows what it holds as soon as it is moved into place.
+  view_->whenLoaded([this] {
+    view_->afterNextPaint([this] { view_->afterNextPaint([this] { firstFrameDrawn(); }); });
+  });
 }
 
 void Tray::firstFrameDrawn() {
