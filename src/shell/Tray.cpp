@@ -53,6 +53,7 @@ void Tray::close() {
     view_->setOnPointerMoved(nullptr);
   }
   if (panel_) {
+    panel_->releaseKeyboard();
     // Off the screen before the window goes: nothing of it may stay drawn while the quit
     // waits on the clipboard manager.
     panel_->orderOut();
@@ -67,7 +68,11 @@ void Tray::close() {
 }
 
 std::optional<Rect> Tray::popupFrame() const {
-  return panel_ && state_.trayOpen() ? std::optional<Rect>(panel_->frame()) : std::nullopt;
+  if (!panel_ || !state_.trayOpen()) {
+    return std::nullopt;
+  }
+  // Still beside the screens while it waits for its first frame.
+  return waitingFrame_ ? *waitingFrame_ : panel_->frame();
 }
 
 double Tray::clipRadius() const {
@@ -92,6 +97,15 @@ void Tray::dropMaterial() {
   clip_.reset();
 }
 
+// Beside every screen of the moment: screens come and go while the popup is closed.
+Rect Tray::unseenFrame() const {
+  std::vector<Rect> screenFrames;
+  for (const Screen& screen : desktop_.screens()) {
+    screenFrames.push_back(screen.frame);
+  }
+  return tray::unseenFrame(screenFrames);
+}
+
 // One popup for the whole run, its page in the fan's web process: an opening only shows it.
 void Tray::makePopup() {
   if (panel_ || !bridge_.interfaceRoot()) {
@@ -103,14 +117,8 @@ void Tray::makePopup() {
       fanView = view;
     }
   }
-  std::vector<Rect> screenFrames;
-  for (const Screen& screen : desktop_.screens()) {
-    screenFrames.push_back(screen.frame);
-  }
-  const Rect unseen = tray::unseenFrame(screenFrames);
+  const Rect unseen = unseenFrame();
   panel_ = std::make_unique<NotePanel>(unseen, PanelLevel::PopupMenu);
-  // It takes the keyboard while open, so Escape reaches its page; the window manager gives the
-  // focus back when it closes.
   panel_->setKeyboardAccess(true);
   view_ = bridge_.makeWebView("tray", fanView);
   // Not ready while closed: the bridge sends it nothing.
@@ -121,15 +129,20 @@ void Tray::makePopup() {
   });
   panel_->setContent(view_.get());
   layMaterial();
-  // A page draws its first frame slowly (its drawing surfaces are made then): that one is drawn
-  // now, beside the screens, so no opening waits for it. Out of the window manager's hands, which
-  // would pull it back onto a screen; concealed as well, for what a compositor shows wherever a
-  // window stands (a pager, a mirror).
+  // Mapped once, for good, beside the screens: a web view that is unmapped drops its drawing, and
+  // the next mapping would show the bare material until the page draws again. An opening only
+  // moves it into place, its last frame already drawn. Out of the window manager's hands, which
+  // would pull it back onto a screen (so it holds the keyboard itself while open); concealed
+  // while closed, for what a compositor shows wherever a window stands (a pager, a mirror).
   panel_->setUnmanaged(true);
   panel_->setConcealed(true);
   panel_->orderFrontRegardless();
   panel_->setFrame(unseen);
-  view_->whenLoaded([this] { view_->afterNextPaint([this] { firstFrameDrawn(); }); });
+  // Two rounds: the page's first frame reaches the window a moment after the page has drawn it,
+  // and without a compositor the window shows what it holds as soon as it is moved into place.
+  view_->whenLoaded([this] {
+    view_->afterNextPaint([this] { view_->afterNextPaint([this] { firstFrameDrawn(); }); });
+  });
 }
 
 void Tray::firstFrameDrawn() {
@@ -137,8 +150,6 @@ void Tray::firstFrameDrawn() {
     return;
   }
   firstFrameDrawn_ = true;
-  panel_->orderOut();
-  panel_->setUnmanaged(false);
   if (waitingFrame_) {
     showAt(*std::exchange(waitingFrame_, std::nullopt), openings_);
   }
@@ -211,7 +222,6 @@ void Tray::toggleTray() {
   fan_.cancelDismiss();
   pointer_.cancelArming();
   const Rect frame = tray::popupFrame(*icon, visibleFrameFor(*icon));
-  panel_->setFrame(frame);
   material_->setAppearance(materialAppearance(state_.appearance()));
   material_->setFrame({0, 0, frame.width, frame.height});
   state_.setTrayOpen(true);
@@ -231,13 +241,11 @@ void Tray::toggleTray() {
 void Tray::showAt(Rect frame, std::uint64_t opening) {
   waitingFrame_.reset();
   openingFrame_ = frame;
-  panel_->setFrame(frame);
-  // Mapped but not on the screen yet: a page draws only while its window is mapped, and the
-  // popup shows once its rows are drawn.
+  // Still concealed where a compositor runs, until the page has drawn what the opening sends it;
+  // without one it shows its last frame at once, its rows already drawn.
   panel_->setConcealed(true);
-  panel_->orderFrontRegardless();
-  // Placed again once shown: a window shown again goes back where it was hidden.
   panel_->setFrame(frame);
+  panel_->orderFrontRegardless();
   view_->whenLoaded([this, opening] {
     if (opening == openings_) {
       catchUpAndReveal();
@@ -280,14 +288,12 @@ void Tray::reveal() {
     // wait for that frame.
     firstFrameDrawn_ = true;
     openingFrame_ = *std::exchange(waitingFrame_, std::nullopt);
-    panel_->orderOut();
-    panel_->setUnmanaged(false);
-    panel_->setFrame(openingFrame_);
-    panel_->orderFrontRegardless();
   }
   panel_->setFrame(openingFrame_);
   panel_->setConcealed(false);
-  panel_->makeKeyAndOrderFront();
+  panel_->orderFrontRegardless();
+  // So Escape and the arrow keys reach its page.
+  panel_->grabKeyboard();
 }
 
 void Tray::closeTray() {
@@ -299,13 +305,11 @@ void Tray::closeTray() {
   revealDeadline_.cancel();
   // Kept for the next opening; until then its page is sent nothing and heard no more.
   bridge_.detach(*view_);
-  if (waitingFrame_) {
-    // Still beside the screens, drawing its first frame, which hides it once drawn.
-    waitingFrame_.reset();
-  } else {
-    panel_->orderOut();
-    panel_->setUnmanaged(false);
-  }
+  waitingFrame_.reset();
+  panel_->releaseKeyboard();
+  // Back beside the screens, still mapped: its page keeps its last frame for the next opening.
+  panel_->setConcealed(true);
+  panel_->setFrame(unseenFrame());
   state_.setTrayOpen(false);
 }
 

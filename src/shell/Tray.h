@@ -76,6 +76,7 @@ class Tray {
 
  private:
   Rect visibleFrameFor(const Rect& icon) const;
+  Rect unseenFrame() const;
   void makePopup();
   void firstFrameDrawn();
   void showAt(Rect frame, std::uint64_t opening);

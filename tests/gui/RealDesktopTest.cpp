@@ -106,6 +106,44 @@ class Screen {
     XSync(display_, False);
   }
 
+  // Whether the server stacks `upper` over `lower`, each by the root's child that holds it (the
+  // window itself when unmanaged, else its window manager's frame).
+  bool stacksAbove(Window upper, Window lower) {
+    const auto rootChildOf = [&](Window window) {
+      for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, window, &root, &parent, &children, &count)) {
+          return Window(0);
+        }
+        if (children != nullptr) {
+          XFree(children);
+        }
+        if (parent == root) {
+          return window;
+        }
+        window = parent;
+      }
+    };
+    const Window upperChild = rootChildOf(upper);
+    const Window lowerChild = rootChildOf(lower);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (upperChild == 0 || lowerChild == 0 ||
+        !XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+      return false;
+    }
+    const std::vector<Window> order(children, children + count);
+    XFree(children);
+    const auto upperAt = std::find(order.begin(), order.end(), upperChild);
+    const auto lowerAt = std::find(order.begin(), order.end(), lowerChild);
+    return upperAt != order.end() && lowerAt != order.end() && upperAt > lowerAt;
+  }
+
   // Client windows bottom to top, as the window manager stacks them.
   std::vector<Window> stacking() {
     Atom type = None;
@@ -166,6 +204,7 @@ class Screen {
     testing::visitWindowTree(display_, window, each);
   }
 
+  // Viewable and on the screen: a closed popup may stay mapped beside every screen.
   std::optional<Placed> placedIfViewable(Window window) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display_, window, &attributes) ||
@@ -176,6 +215,10 @@ class Screen {
     Window child = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &placed.x, &placed.y,
                           &child);
+    if (placed.x >= width() || placed.y >= height() || placed.x + placed.width <= 0 ||
+        placed.y + placed.height <= 0) {
+      return std::nullopt;
+    }
     return placed;
   }
 
@@ -330,10 +373,8 @@ TEST_F(RealDesktopTest, ThePopupOpensOverTheFanThatHasTheKeyboardAndItsQuitRowQu
   ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 5)) << "no popup";
   spin(3);  // its page loads
   const Placed opened = *popup();
-  const auto order = screen.stacking();
-  const auto at = [&](Window window) { return std::find(order.begin(), order.end(), window); };
-  ASSERT_NE(at(opened.window), order.end());
-  EXPECT_GT(at(opened.window), at(screen.find("Kestrap")->window)) << "the fan covers the popup";
+  EXPECT_TRUE(screen.stacksAbove(opened.window, screen.find("Kestrap")->window))
+      << "the fan covers the popup";
 
   clickQuitRow(opened);
   EXPECT_TRUE(app->waitForExit(5)) << "the click on \"Quit Brindlet\" was lost";

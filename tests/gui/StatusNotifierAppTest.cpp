@@ -132,8 +132,29 @@ class StatusNotifierAppTest : public ::testing::Test {
     }
     return std::nullopt;
   }
+  // The popup on the screen: a closed one may stay mapped beside every screen.
   bool popupShown() {
-    return windowOf(pid(), int(tray::kPopupSize.width), int(tray::kPopupSize.height)).has_value();
+    for (const Window window : windows()) {
+      if (cardinal(window, "_NET_WM_PID") == pid() &&
+          viewable(window, int(tray::kPopupSize.width), int(tray::kPopupSize.height)) &&
+          insideRoot(window)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  bool insideRoot(Window window) {
+    XWindowAttributes attributes{};
+    Window child = 0;
+    int x0 = 0;
+    int y0 = 0;
+    if (!XGetWindowAttributes(x.display(), window, &attributes) ||
+        !XTranslateCoordinates(x.display(), window, x.root(), 0, 0, &x0, &y0, &child)) {
+      return false;
+    }
+    const int screen = DefaultScreen(x.display());
+    return x0 < DisplayWidth(x.display(), screen) && y0 < DisplayHeight(x.display(), screen) &&
+           x0 + attributes.width > 0 && y0 + attributes.height > 0;
   }
   // The middle of the SNI tray's window, in root coordinates.
   std::optional<Point> sniTrayCentre() {

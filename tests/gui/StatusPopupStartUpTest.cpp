@@ -1,9 +1,8 @@
 // The real program outside testing mode beside our StatusNotifierItem tray, clicked the moment
 // its item appears, with and without a compositor, watched from outside without pause: nothing
 // of it shows while it starts (the popup draws its first frame unseen, beside the screens), and
-// the popup opens however early the click. With a compositor it reaches the screen only with its
-// rows drawn; without one a window mapped again shows at once, before its page has drawn again,
-// and a busy start-up can show the plain material for a moment: those frames are not judged.
+// the popup opens however early the click, and it reaches the screen only with its rows drawn,
+// at the first opening and at every one after it.
 
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
@@ -63,9 +62,6 @@ class StatusPopupStartUpTest : public ::testing::TestWithParam<bool> {
     if (popup.shown()) {
       const auto drawn = popup.drawnShare();
       if (!drawn || *drawn <= 0.01) {
-        if (!GetParam() && std::string(stage) == "opening") {
-          return;
-        }
         faults.push_back(std::string(stage) + ": the popup showed without its rows at " +
                          std::to_string(secondsSince(start)) + " s");
       } else {
@@ -121,6 +117,52 @@ TEST_P(StatusPopupStartUpTest, AClickTheMomentTheItemAppearsShowsThePopupOnlyWit
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   EXPECT_TRUE(shownWithRows) << "the popup never showed";
+  for (size_t i = 0; i < faults.size() && i < 5; ++i) {
+    ADD_FAILURE() << faults[i];
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " frames showed what they should not";
+}
+
+// Opened and closed again and again from the item, as a host calls it: each opening is watched
+// without pause from the call until its rows show, and no frame shows the plain material. A
+// window mapped again shows at once where no compositor runs, before its page has drawn again.
+TEST_P(StatusPopupStartUpTest, EveryReopeningShowsThePopupOnlyWithItsRows) {
+  const auto start = Clock::now();
+  AppProcess app(home.path(), std::vector<std::string>{});
+  PopupOnScreen popup(app.pid(), int(tray::kPopupSize.width), int(tray::kPopupSize.height));
+  ASSERT_TRUE(popup.connected());
+  std::string service;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        const auto items = testing::registeredStatusNotifierItems(bus);
+        if (!items.empty()) {
+          service = items.front().substr(0, items.front().find('/'));
+        }
+        return !service.empty();
+      },
+      30))
+      << "the item never registered";
+  const auto activate = [&] {
+    bus.callWithoutWaiting(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                           g_variant_new("(ii)", 640, 20));
+    bus.flush();
+  };
+
+  for (int opening = 0; opening < 5; ++opening) {
+    activate();
+    const auto clicked = Clock::now();
+    shownWithRows = false;
+    while (secondsSince(clicked) < 15 && !shownWithRows) {
+      lookAtTheScreen(popup, start, "opening");
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_TRUE(shownWithRows) << "opening " << opening << " never showed";
+    // Past a burst of activations, so the next one closes it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    activate();
+    ASSERT_TRUE(runUntil([&] { return !popup.shown(); }, 5)) << "closing " << opening;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
   for (size_t i = 0; i < faults.size() && i < 5; ++i) {
     ADD_FAILURE() << faults[i];
   }

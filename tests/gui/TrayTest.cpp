@@ -61,6 +61,18 @@ Symbol symbolOf(const StatusItem& item) {
   return symbol;
 }
 
+// Whether some client holds the keyboard, the open popup as a pop-up menu does: another
+// client's grab of it is refused.
+bool keyboardHeld(Display* display) {
+  const int status =
+      XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, 0);
+  if (status == GrabSuccess) {
+    XUngrabKeyboard(display, 0);
+  }
+  XSync(display, False);
+  return status == AlreadyGrabbed;
+}
+
 class TrayTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(pointer.display()); }
@@ -268,10 +280,12 @@ TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndHandsTheFocusBack) {
       EXPECT_NEAR(popup.maxX(), vf.maxX() - 6, 1) << tray().statusItem()->frame()->x;
     }
     ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
-    EXPECT_TRUE(runUntil([&] { return frontmost.processId() == getpid(); }, 5))
+    EXPECT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 5))
         << "the popup did not take the keyboard";
     tray().toggleTray();
     EXPECT_FALSE(trayOpen());
+    EXPECT_TRUE(runUntil([&] { return !keyboardHeld(pointer.display()); }, 5))
+        << "the popup kept the keyboard";
     EXPECT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 5))
         << "the focus did not go back to the other application";
   }
@@ -288,7 +302,7 @@ TEST_F(TrayTest, EscapeClosesThePopupOpenedByAClick) {
   clickIcon();
   ASSERT_TRUE(trayOpen());
   ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
-  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == getpid(); }, 5))
+  ASSERT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 5))
       << "the popup did not take the keyboard";
   ASSERT_TRUE(runCommand("xdotool key Escape"));
   EXPECT_TRUE(runUntil([&] { return !trayOpen(); }, 3)) << "Escape left the popup open";
@@ -304,8 +318,7 @@ TEST_F(TrayTest, ArrowKeysMoveBetweenThePopupsRowsAndReturnChoosesOne) {
   ASSERT_TRUE(trayOpen());
   ASSERT_TRUE(
       runUntil([&] { return harness->isReady(*tray().view()) && !tray().isOpening(); }, 20));
-  FrontmostApplication frontmost;
-  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == getpid(); }, 5))
+  ASSERT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 5))
       << "the popup did not take the keyboard";
   const auto focusedRow = [&] {
     return harness

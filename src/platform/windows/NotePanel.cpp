@@ -1,9 +1,11 @@
 #include "NotePanel.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "GObjectPtr.h"
@@ -34,6 +36,7 @@ struct NotePanel::Impl {
   bool keyboardAccess = false;
   bool ignoresMouseEvents = false;
   bool concealed = false;
+  bool holdsKeyboard = false;
   std::function<void()> onCloseRequest;
 
   // Stacking inside the overlay: layers under the web view, the web view, layers over it.
@@ -304,7 +307,37 @@ void NotePanel::setUnmanaged(bool unmanaged) {
   if (impl_->window) {
     if (GdkWindow* gdkWindow = gtk_widget_get_window(impl_->window)) {
       gdk_window_set_override_redirect(gdkWindow, unmanaged);
+      // Beside the screens it keeps what it drew: where no compositor runs, a window moved onto
+      // a screen would otherwise show nothing until it has drawn again.
+      XSetWindowAttributes attributes{};
+      attributes.backing_store = unmanaged ? WhenMapped : NotUseful;
+      XChangeWindowAttributes(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow),
+                              CWBackingStore, &attributes);
     }
+  }
+}
+
+bool NotePanel::grabKeyboard() {
+  if (!impl_->window || impl_->holdsKeyboard) {
+    return impl_->holdsKeyboard;
+  }
+  GdkWindow* gdkWindow = gtk_widget_get_window(impl_->window);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(impl_->window));
+  if (gdkWindow == nullptr || seat == nullptr) {
+    return false;
+  }
+  // Owner events: our other windows keep the keys they have the focus for.
+  impl_->holdsKeyboard = gdk_seat_grab(seat, gdkWindow, GDK_SEAT_CAPABILITY_KEYBOARD, TRUE, nullptr,
+                                       nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
+  return impl_->holdsKeyboard;
+}
+
+void NotePanel::releaseKeyboard() {
+  if (!impl_->window || !std::exchange(impl_->holdsKeyboard, false)) {
+    return;
+  }
+  if (GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(impl_->window))) {
+    gdk_seat_ungrab(seat);
   }
 }
 
@@ -352,6 +385,7 @@ void NotePanel::close() {
     }
     list->clear();
   }
+  releaseKeyboard();
   g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
   g_object_set_data(G_OBJECT(impl_->window), kPanelKey, nullptr);
   // Off the screen first, and the server told at once: a window that goes only with the

@@ -53,6 +53,12 @@ class NotePanel {
   // next time it is shown.
   void setUnmanaged(bool unmanaged);
 
+  // An unmanaged panel is never given the focus: while shown it can hold the keyboard itself,
+  // the way a pop-up menu does, every key press coming to it until released. False when another
+  // program holds the keyboard.
+  bool grabKeyboard();
+  void releaseKeyboard();
+
   // True lets every click pass through to the windows below.
   void setIgnoresMouseEvents(bool ignores);
   bool ignoresMouseEvents() const;

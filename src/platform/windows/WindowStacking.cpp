@@ -49,11 +49,70 @@ std::optional<std::size_t> positionOf(const std::vector<Window>& order, Window w
   return std::size_t(found - order.begin());
 }
 
+bool unmanaged(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) && attributes.override_redirect;
+}
+
+// The root's child that holds `window`: the window itself, or the frame a window manager put
+// it in.
+std::optional<Window> rootChildOf(Display* display, Window window) {
+  for (Window current = window;;) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, current, &root, &parent, &children, &count)) {
+      return std::nullopt;
+    }
+    UniqueHandle<Window, XFree> owned(children);
+    if (parent == root) {
+      return current;
+    }
+    current = parent;
+  }
+}
+
+// The root's children, bottom to top.
+std::vector<Window> serverStackingOrder(Display* display) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    return {};
+  }
+  UniqueHandle<Window, XFree> owned(children);
+  return std::vector<Window>(children, children + count);
+}
+
+// An unmanaged window stands where the server stacks it, among the window manager's frames.
+bool stacksAboveUnmanaged(GdkWindow* upper, GdkWindow* lower) {
+  GdkDisplay* display = gdk_window_get_display(upper);
+  Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+  gdk_x11_display_error_trap_push(display);
+  const auto upperChild = rootChildOf(xdisplay, gdk_x11_window_get_xid(upper));
+  const auto lowerChild = rootChildOf(xdisplay, gdk_x11_window_get_xid(lower));
+  const auto order = serverStackingOrder(xdisplay);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (!upperChild || !lowerChild) {
+    return false;
+  }
+  const auto upperAt = positionOf(order, *upperChild);
+  const auto lowerAt = positionOf(order, *lowerChild);
+  return upperAt && lowerAt && *upperAt > *lowerAt;
+}
+
 }  // namespace
 
 bool panelStacksAbove(const NotePanel& upper, const NotePanel& lower) {
   GdkWindow* upperWindow = mappedWindowOf(upper);
   GdkWindow* lowerWindow = mappedWindowOf(lower);
+  if (upperWindow && lowerWindow &&
+      unmanaged(gdk_x11_display_get_xdisplay(gdk_window_get_display(upperWindow)),
+                gdk_x11_window_get_xid(upperWindow))) {
+    return stacksAboveUnmanaged(upperWindow, lowerWindow);
+  }
   if (!upperWindow || !lowerWindow ||
       !(gdk_window_get_state(upperWindow) & GDK_WINDOW_STATE_ABOVE)) {
     return false;
