@@ -166,8 +166,7 @@ TEST(AppLifecycle, OutsideTestingModeQuitDeletesOnlyTheSessionFolderAndASecondCo
   AppProcess first(scratch.path() / "first", {});
   const auto dataRoot = first.data() / "Brindlet";
   ASSERT_TRUE(runUntil([&] { return hasSessionFolder(dataRoot); }, 20)) << first.standardError();
-  testing::spin(
-      1.0);  // a settle: the first copy's start-up is over, which nothing outside it shows
+  testing::spin(1.0);  // a settle: the first copy's start-up is over, unseen
 
   AppProcess second(scratch.path() / "second", {});
   ASSERT_TRUE(second.waitForExit(20));

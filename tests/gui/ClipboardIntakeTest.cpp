@@ -135,8 +135,7 @@ TEST_F(ClipboardIntakeTest, OwnWritesMarkedAsSeenAreNotCollected) {
   pasteboard->clearContents();
   pasteboard->writePNG(testing::encodedPicture(40, 40, "png"));
   intake->setClipboardCount(pasteboard->changeCount());
-  testing::spin(
-      1.5);  // a fixed wait: our own write must not come back once its owner change arrives
+  testing::spin(1.5);  // a fixed wait: our own write must not come back
   EXPECT_TRUE(payloads.empty());
   pasteboard->clearContents();
   pasteboard->writeText("copied note");

@@ -251,8 +251,7 @@ TEST_F(PasteboardTest, NamedPasteboardKeepsToItselfAndCountsLikeTheGeneralOne) {
   smoke->writeText("note");
   EXPECT_EQ(readText(*smoke), "note");
   EXPECT_FALSE(readImage(*smoke));
-  testing::spin(
-      0.2);  // a fixed wait: the named pasteboard's writes must not count on the general one
+  testing::spin(0.2);  // a fixed wait: these writes must not count on the general one
   EXPECT_EQ(general->changeCount(), generalCount);
 
   // A read still pending when the pasteboard goes away is dropped, not delivered.

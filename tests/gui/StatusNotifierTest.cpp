@@ -146,8 +146,7 @@ class StatusNotifierTest : public ::testing::Test {
   }
   void call(const char* method, GVariant* parameters) {
     ASSERT_TRUE(bus.call(service, kItemPath, kItemInterface, method, parameters));
-    spin(0.2);  // a settle: the item handles the call before the test looks (the wheel must not
-                // open or close the popup)
+    spin(0.2);  // a fixed wait: what a call must not change (the wheel) has had its chance
   }
   // The menu's rows as a host lays it out: GetLayout of the root, every level.
   std::vector<MenuRow> menuRows() {
