@@ -1,5 +1,7 @@
-#include <gdk/gdkx.h>
+// gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
+
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <string>
