@@ -16,7 +16,9 @@
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
 #include "Screens.h"
+#include "ScriptAnswer.h"
 #include "SessionStore.h"
+#include "WebViewInternals.h"
 
 namespace brindlet {
 namespace {
@@ -42,6 +44,14 @@ class PointerClickThroughTest : public ::testing::Test {
     ASSERT_TRUE(runUntil([&] { return !fan->state().cardHitAreas().empty(); }, 10))
         << "the page reported no cards";
     // The card's arrival animation settles: the page reports again as it moves.
+    ASSERT_TRUE(runUntil(
+        [&] {
+          return testing::evaluateAndWait(*fan->fan().view(),
+                                          "document.getAnimations().length === 0")
+                     .value == nlohmann::json(true);
+        },
+        20))
+        << "the card kept moving";
     ASSERT_TRUE(runUntilSteady(
         [&] {
           const auto areas = fan->state().cardHitAreas();
@@ -54,6 +64,13 @@ class PointerClickThroughTest : public ::testing::Test {
     card = fan->state().cardHitAreas().front().centre;
     ASSERT_FALSE(fan::hitsCard(between, fan->state().cardHitAreas()));
     desktop.takePresses();
+    // A click is the page's once the pointer's entry has reached it.
+    g_signal_connect(webViewWidget(*fan->fan().view()), "enter-notify-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer count) -> gboolean {
+                       ++*static_cast<int*>(count);
+                       return FALSE;
+                     }),
+                     &enters);
   }
 
   // The panel's input region on the server, as the next click meets it.
@@ -89,6 +106,7 @@ class PointerClickThroughTest : public ::testing::Test {
   }
 
   Desktop desktop;
+  int enters = 0;
   FanDelegate fan{FanDelegate::Mode::desktop};
   std::string noteId;
   Rect panel;
@@ -104,9 +122,12 @@ TEST_F(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardRea
   EXPECT_TRUE(clickReachesTheWindowBelow()) << "the click between the cards was taken";
   EXPECT_FALSE(fan.pagePosted("copy"));
 
+  enters = 0;
   desktop.moveTo(panel.x + card.x, panel.y + card.y);
   ASSERT_TRUE(runUntil(
       [&] { return !fan->fan().panel()->ignoresMouseEvents() && panelTakesClicks(); }, 10));
+  ASSERT_TRUE(runUntil([&] { return enters > 0; }, 10))
+      << "the page never heard the pointer come in";
   EXPECT_TRUE(clickReachesTheCard()) << "the click on the card did not reach the page";
 }
 
@@ -118,10 +139,13 @@ TEST_F(PointerClickThroughTest, AClickAfterAWarpOntoACardReachesThePage) {
       [&] { return fan->fan().panel()->ignoresMouseEvents() && !panelTakesClicks(); }, 10));
   spin(1);  // a fixed wait: the page is at rest, no report of its cards must follow the warp
 
+  enters = 0;
   desktop.warpTo(panel.x + card.x, panel.y + card.y);
   EXPECT_TRUE(runUntil([&] { return !fan->fan().panel()->ignoresMouseEvents(); }, 10))
       << "the warp onto the card went unnoticed";
   ASSERT_TRUE(runUntil([&] { return panelTakesClicks(); }, 10));
+  ASSERT_TRUE(runUntil([&] { return enters > 0; }, 10))
+      << "the page never heard the pointer come in";
   EXPECT_TRUE(clickReachesTheCard()) << "the click on the card did not reach the page";
 
   // And a warp back off the cards lets the next click through again.
