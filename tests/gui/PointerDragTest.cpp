@@ -33,6 +33,7 @@ TEST(PointerDragTest, ADragWithNothingToDropIsLeftUnheardAndAsksTheServerNothing
   desktop.moveTo(400, 400);
   desktop.press();
   ASSERT_TRUE(runUntil([&] { return fan->pointer().followsAllMotion(); }, 10));
+  spin(0.3);  // a settle: what the press set going is over before the requests are counted
   const auto requestsBefore = XNextRequest(gdkDisplay) + XNextRequest(ownDisplay);
   constexpr int kMotions = 60;
   for (int i = 0; i < kMotions; ++i) {

@@ -181,6 +181,8 @@ TEST_F(TrayTest, AClickOpensThePopupUnderTheIconAndASecondClickClosesIt) {
   EXPECT_TRUE(runUntil([&] { return hovered() == 1; }, 10));
   tray().updateTrayPointer({tray().popupFrame()->x - 40, 0});
   EXPECT_TRUE(runUntil([&] { return hovered() == 0; }, 10));
+  // A click while the opening still draws belongs to that opening.
+  ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 10));
   clickIcon();
   EXPECT_TRUE(runUntil([&] { return !trayOpen(); }, 10));
 }
@@ -200,6 +202,7 @@ TEST_F(TrayTest, WithTheEventMonitorsASecondClickOnTheIconClosesThePopupForGood)
   release();
   ASSERT_TRUE(runUntil([&] { return app->state().trayOpen(); }, 10));
   const NotePanel* first = tray.panel();
+  ASSERT_TRUE(runUntil([&] { return !tray.isOpening(); }, 20));
 
   pressOnIcon(tray);
   EXPECT_EQ(tray.panel(), first) << "the press closed it";
@@ -234,6 +237,7 @@ TEST_F(TrayTest, WithTheTrayAtTheBottomThePopupOpensAboveTheIconAndASecondClickC
   EXPECT_GE(popup.minY(), icon.maxY());
   EXPECT_TRUE(popup.minX() >= screen.minX() && popup.maxX() <= screen.maxX() &&
               popup.minY() >= screen.minY() && popup.maxY() <= screen.maxY());
+  ASSERT_TRUE(runUntil([&] { return !tray.isOpening(); }, 20));
   clickIcon(tray);
   EXPECT_TRUE(runUntil([&] { return !app->state().trayOpen(); }, 10));
   spin(0.5);  // a fixed wait: the popup must not open again
@@ -298,7 +302,7 @@ TEST_F(TrayTest, EscapeClosesThePopupOpenedByAClick) {
   ASSERT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10));
 
   clickIcon();
-  ASSERT_TRUE(trayOpen());
+  ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
   ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
   ASSERT_TRUE(runUntil([&] { return frontmost.processId() == getpid(); }, 10))
       << "the popup did not take the keyboard";
@@ -313,7 +317,7 @@ TEST_F(TrayTest, ArrowKeysMoveBetweenThePopupsRowsAndReturnChoosesOne) {
   startDelegate();
   ASSERT_TRUE(embedded());
   clickIcon();
-  ASSERT_TRUE(trayOpen());
+  ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
   ASSERT_TRUE(
       runUntil([&] { return harness->isReady(*tray().view()) && !tray().isOpening(); }, 20));
   FrontmostApplication frontmost;
