@@ -375,8 +375,10 @@ TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivate
 
   call("Activate", g_variant_new("(ii)", 640, 20));
   ASSERT_TRUE(runUntil([&] { return harness->delegate().state().trayOpen(); }, 10));
+  const Rect expected = tray::popupFrame(anchorFor(640, 20), vf);
+  runUntil([&] { return tray().popupFrame() == expected; }, 10);
   const Rect popup = *tray().popupFrame();
-  EXPECT_EQ(popup, tray::popupFrame(anchorFor(640, 20), vf));
+  EXPECT_EQ(popup, expected);
   // The point itself stays uncovered, so the next click there reaches the host.
   EXPECT_FALSE(popup.contains(Screens::rootCoordinates().fromRoot(Point{640, 20})));
   ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
@@ -400,6 +402,7 @@ TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivate
   const int right = int(Screens::rootCoordinates().toRoot(Point{vf.maxX(), 0}).x) - 4;
   call("ContextMenu", g_variant_new("(ii)", right, 20));
   ASSERT_TRUE(runUntil([&] { return harness->delegate().state().trayOpen(); }, 10));
+  runUntil([&] { return tray().popupFrame() == tray::popupFrame(anchorFor(right, 20), vf); }, 10);
   EXPECT_EQ(*tray().popupFrame(), tray::popupFrame(anchorFor(right, 20), vf));
   EXPECT_NEAR(tray().popupFrame()->maxX(), vf.maxX() - 6, 1);
   ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 10));
