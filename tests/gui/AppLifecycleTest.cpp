@@ -149,7 +149,8 @@ TEST(AppLifecycle, QuitBySignalRemovesTheSessionFolderAndTheTestingDataRoot) {
         20))
         << app.standardError();
     // Let the page load and report ready before quitting.
-    testing::spin(1.5);
+    testing::spin(1.5);  // a settle: the page loads and reports ready, which nothing outside the
+                         // process shows
     ASSERT_FALSE(app.exited()) << app.standardError();
     app.signal(signalNumber);
     ASSERT_TRUE(app.waitForExit(20));
@@ -165,7 +166,7 @@ TEST(AppLifecycle, OutsideTestingModeQuitDeletesOnlyTheSessionFolderAndASecondCo
   AppProcess first(scratch.path() / "first", {});
   const auto dataRoot = first.data() / "Brindlet";
   ASSERT_TRUE(runUntil([&] { return hasSessionFolder(dataRoot); }, 20)) << first.standardError();
-  testing::spin(1.0);
+  testing::spin(1.0);  // a settle: the first copy's start-up is over, unseen
 
   AppProcess second(scratch.path() / "second", {});
   ASSERT_TRUE(second.waitForExit(20));
@@ -252,7 +253,7 @@ TEST(AppLifecycle, AHandOffIsKeptAfterARunWhoseFanNeverReportedReady) {
   ScratchFolder scratch;
   HandoffRun run(scratch.path(), false);
   ASSERT_TRUE(runUntil([&] { return run.restored(); }, 20)) << run.app().standardError();
-  testing::spin(2.0);  // the page loads and stays silent
+  testing::spin(2.0);  // a fixed wait: with the page loaded it must not end by itself
   ASSERT_FALSE(run.app().exited()) << run.app().standardError();
 
   run.app().signal(SIGTERM);
@@ -340,14 +341,14 @@ TEST(AppLifecycle, ControlQInTheFocusedSettingsWindowQuitsThroughTheShutDownStep
   AppProcess app(scratch.path() / "first", {});
   const auto dataRoot = app.data() / "Brindlet";
   ASSERT_TRUE(runUntil([&] { return hasSessionFolder(dataRoot); }, 20)) << app.standardError();
-  testing::spin(1.0);
+  testing::spin(1.0);  // a settle: the start-up is over, which nothing outside the process shows
   // The settings window, opened the way the desktop entry's action opens it.
   AppProcess opener(scratch.path() / "second", {"--action", "settings"});
   ASSERT_TRUE(opener.waitForExit(20));
   std::string window;
   ASSERT_TRUE(runUntil([&] { return !(window = findAppWindow()).empty(); }, 20))
       << app.standardError();
-  testing::spin(1.0);
+  testing::spin(1.0);  // a settle: the window's page loads, which nothing outside the process shows
 
   ASSERT_TRUE(
       testing::runCommand("xdotool windowactivate --sync " + window + " sleep 0.3 key ctrl+q"));

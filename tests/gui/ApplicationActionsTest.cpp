@@ -85,7 +85,7 @@ TEST(ApplicationActions, ASecondLaunchWithAnActionReachesTheRunningCopy) {
   Launch first(scratch.path() / "first", {});
   const fs::path root = scratch.path() / "first" / "data" / "Brindlet";
   ASSERT_TRUE(runUntil([&] { return fs::exists(root / "Sessions"); }, 20));
-  testing::spin(1.5);
+  testing::spin(1.5);  // a settle: the start-up is over, which nothing outside the process shows
   const bool collecting =
       preferencesIn(root).value_or(nlohmann::json::object()).value("collectImages", true);
 

@@ -206,7 +206,7 @@ TEST(ApplicationMenuTest, EditKeysActOnceOnTheFocusedFieldAndControlQIsBound) {
         keyboard.type(key, ModifierFlags{.control = !plain});
         // Each key's work is done before the next key; a second action would follow at once.
         runUntil([&] { return page.evaluate("window.seen") == expectedEvents; }, 3);
-        spin(0.3);
+        spin(0.3);  // a fixed wait: a second action must not follow
       }
       runUntil(
           [&] {
@@ -279,7 +279,7 @@ TEST(ApplicationMenuTest, KeysTakenByTheLocalMonitorNeverReachTheMenu) {
       });
       keyboard.type(XK_q, ModifierFlags{.control = true});
       EXPECT_TRUE(runUntil([&] { return recorded == 1; }, 3));
-      spin(0.3);
+      spin(0.3);  // a fixed wait: the recorded shortcut must not quit
       EXPECT_EQ(quits, 0);
     }
     keyboard.type(XK_q, ModifierFlags{.control = true});

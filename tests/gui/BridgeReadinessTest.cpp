@@ -24,7 +24,7 @@ TEST(BridgeReadinessTest, AMessageBeforeReadyIsDroppedNotQueued) {
   delegate.bridge().send(errorMessage("sent-before-ready"), &view);
 
   ASSERT_TRUE(runUntil([&] { return harness.isReady(view); }, 20));
-  spin(0.5);
+  spin(0.5);  // a fixed wait: the message sent before ready must not arrive late
   // The page shows every message it receives; the early one never arrived.
   const auto shown = harness.evaluate(view, "document.body.textContent");
   ASSERT_TRUE(shown.is_string());

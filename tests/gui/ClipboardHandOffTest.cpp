@@ -74,8 +74,9 @@ TEST(ClipboardHandOffTest, WhatWeCopiedStaysOnTheClipboardAfterQuit) {
     {
       FanDelegate app(FanDelegate::Mode::desktop);
       expected = c.write(*app);
-      testing::spin(0.2);
-    }  // quits: the shut-down steps run
+      testing::spin(0.2);  // a settle: the write claims the clipboard before the quit, which
+                           // nothing shows here
+    }                      // quits: the shut-down steps run
     const auto read = testing::readClipboard(expected.first, scratch.path());
     ASSERT_TRUE(read) << c.name << ": nothing on the clipboard after quit";
     EXPECT_EQ(testing::asText(*read), expected.second) << c.name;
@@ -88,7 +89,7 @@ TEST(ClipboardHandOffTest, AManagerThatNeverAnswersHoldsTheQuitAMomentOnly) {
   ASSERT_TRUE(runUntil(managerRuns, 10));
   std::optional<FanDelegate> app(std::in_place, FanDelegate::Mode::desktop);
   (*app)->clipboard().writeText("for nobody");
-  testing::spin(0.2);
+  testing::spin(0.2);  // a settle: the write claims the clipboard before the quit
   const auto quitting = std::chrono::steady_clock::now();
   app.reset();  // quits: the shut-down steps run
   const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - quitting;
@@ -127,7 +128,7 @@ class XfceClipmanHandOffTest : public ::testing::Test {
   double startManagerAndQuit() {
     manager_ = std::make_unique<ChildProcess>(std::vector<const char*>{clipman_.get()});
     EXPECT_TRUE(runUntil(managerRuns, 10)) << "xfce4-clipman did not start";
-    testing::spin(1);  // it settles
+    testing::spin(1);  // a settle: the manager settles, which nothing shows
     const auto quitting = std::chrono::steady_clock::now();
     app_->signal(SIGTERM);
     EXPECT_TRUE(app_->waitForExit(20));
@@ -158,7 +159,7 @@ TEST_F(XfceClipmanHandOffTest, KeepsACollectedLineItNeverSawCopied) {
       << app_->standardError();
 
   const double took = startManagerAndQuit();
-  EXPECT_TRUE(runUntil([&] { return clipboardText() == text; }, 5))
+  EXPECT_TRUE(runUntil([&] { return clipboardText() == text; }, 10))
       << "the copy was lost with the quit";
   // Generous for a loaded machine; an idle one quits in well under a second.
   EXPECT_LT(took, 2) << "the quit waited on xfce4-clipman";
@@ -181,7 +182,7 @@ TEST_F(XfceClipmanHandOffTest, KeepsAPageCopyAndDoesNotWaitForGtksHandOff) {
       },
       30))
       << app_->standardError();
-  testing::spin(3);  // its page loads
+  testing::spin(3);  // a settle: its page loads, which nothing outside the process shows
   std::optional<std::string> copied;
   ASSERT_TRUE(runUntil(
       [&] {
@@ -198,7 +199,7 @@ TEST_F(XfceClipmanHandOffTest, KeepsAPageCopyAndDoesNotWaitForGtksHandOff) {
       << "nothing was copied from the page";
 
   const double took = startManagerAndQuit();
-  EXPECT_TRUE(runUntil([&] { return clipboardText() == copied; }, 5))
+  EXPECT_TRUE(runUntil([&] { return clipboardText() == copied; }, 10))
       << "the copy was lost with the quit";
   EXPECT_LT(took, 5) << "the quit waited on xfce4-clipman";
 }

@@ -62,7 +62,7 @@ class ClipboardIntakeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pasteboard = makeGeneralPasteboard();
-    testing::spin(0.2);  // owner changes left over from earlier tests
+    testing::spin(0.2);  // a settle: owner changes left over from earlier tests arrive
     intake = std::make_unique<ClipboardIntake>(*pasteboard);
     intake->onImage = [this](ClipboardIntake::Payload payload) {
       payloads.push_back(std::move(payload));
@@ -113,16 +113,17 @@ TEST_F(ClipboardIntakeTest, CollectsImagesOfEveryFormAndIgnoresText) {
   }
   std::size_t before = payloads.size();
   auto text = offer(Bytes{'t', 'e', 'x', 't'}, "UTF8_STRING");
-  testing::spin(1.2);
+  testing::spin(1.2);  // a fixed wait: a text must not become a picture
   EXPECT_EQ(payloads.size(), before);
   // The text change was looked at once and marked as seen.
+  testing::runUntil([&] { return intake->clipboardCount() == pasteboard->changeCount(); }, 10);
   EXPECT_EQ(intake->clipboardCount(), pasteboard->changeCount());
 }
 
 TEST_F(ClipboardIntakeTest, ImageOnTheClipboardBeforeStartIsLeftAlone) {
   auto first = offer(testing::encodedPicture(20, 20, "png"), "image/png");
   intake->start();
-  testing::spin(1.2);
+  testing::spin(1.2);  // a fixed wait: the picture there before the start must not be taken
   EXPECT_TRUE(payloads.empty());
   auto second = offer(testing::encodedPicture(30, 30, "png"), "image/png");
   ASSERT_TRUE(waitForPayloads(1));
@@ -134,12 +135,12 @@ TEST_F(ClipboardIntakeTest, OwnWritesMarkedAsSeenAreNotCollected) {
   pasteboard->clearContents();
   pasteboard->writePNG(testing::encodedPicture(40, 40, "png"));
   intake->setClipboardCount(pasteboard->changeCount());
-  testing::spin(1.5);  // nothing must come of it: the owner changes of our writes arrive
+  testing::spin(1.5);  // a fixed wait: our own write must not come back
   EXPECT_TRUE(payloads.empty());
   pasteboard->clearContents();
   pasteboard->writeText("copied note");
   intake->setClipboardCount(pasteboard->changeCount());
-  testing::spin(1.0);
+  testing::spin(1.0);  // a fixed wait: our own write must not come back
   EXPECT_TRUE(payloads.empty());
   // Someone else's copy right after is still collected.
   auto owner = offer(testing::encodedPicture(41, 41, "png"), "image/png");
@@ -150,14 +151,14 @@ TEST_F(ClipboardIntakeTest, OwnWritesMarkedAsSeenAreNotCollected) {
 TEST_F(ClipboardIntakeTest, BombGarbageAndCutPicturesAreSkippedAndTheNextImageIsTaken) {
   intake->start();
   auto bomb = offer(testing::pngBomb(60000, 60000), "image/png");
-  testing::spin(1.5);
+  testing::spin(1.5);  // pacing: the intake looks at it before the next copy
   auto garbage = offer(Bytes{'n', 'o', 't', ' ', 'p', 'n', 'g'}, "image/png");
-  testing::spin(1.5);
+  testing::spin(1.5);  // pacing: the intake looks at it before the next copy
   // The first half of a PNG: its header reads fine, its lower half never arrived.
   Bytes half = testing::encodedPicture(800, 600, "png", /*noise=*/true);
   half.resize(half.size() / 2);
   auto cut = offer(half, "image/png");
-  testing::spin(1.5);
+  testing::spin(1.5);  // a fixed wait: none of the three must be taken
   EXPECT_TRUE(payloads.empty());
   auto fine = offer(testing::encodedPicture(12, 34, "png"), "image/png");
   ASSERT_TRUE(waitForPayloads(1));
@@ -353,7 +354,7 @@ TEST_F(NamedPasteboardIntakeTest, LargestImageIsAcceptedAtExactlyTheLimit) {
   Bytes tooLarge = largest;
   tooLarge.push_back(0);  // after IEND; refused before anything reads it
   copyImage(tooLarge);
-  testing::spin(1.2);
+  testing::spin(1.2);  // a fixed wait: a picture over the limit must not be taken
   EXPECT_TRUE(payloads.empty());
   copyImage(largest);
   ASSERT_TRUE(testing::runUntil([&] { return !payloads.empty(); }, 15));
@@ -388,7 +389,7 @@ TEST_F(NamedPasteboardIntakeTest, DestroyedIntakeDeliversNothing) {
   // its result cannot have been delivered.
   gate.release();
   own.reset();
-  testing::spin(0.5);
+  testing::spin(0.5);  // a fixed wait: the cancelled result must not be delivered
   EXPECT_FALSE(delivered);
   ASSERT_EQ(gate.files().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(gate.files()[0]));
@@ -403,7 +404,7 @@ TEST_F(NamedPasteboardIntakeTest, AnIntakeAtRestNeverLooksAtTheClipboard) {
   };
   watched.start();
   const int afterStart = counting.reads;
-  testing::spin(1.6);
+  testing::spin(1.6);  // a fixed wait: the intake must not read the clipboard again
   EXPECT_EQ(counting.reads, afterStart);
   smoke->clearContents();
   smoke->writePNG(testing::encodedPicture(12, 12, "png"));

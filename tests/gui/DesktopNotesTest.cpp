@@ -105,7 +105,7 @@ TEST_F(DesktopNotesTest, ARecognitionAnswerReachesOnlyThePageThatAsked) {
 
   // One worker answers in order: the second answer comes after the first.
   ASSERT_TRUE(harness.waitForReceived(fan, "ocrResult", 60).has_value());
-  testing::spin(0.3);
+  testing::spin(0.3);  // a fixed wait: a second answer must not come
   EXPECT_EQ(harness.receivedOfType(fan, "ocrResult").size(), 1u);
 }
 
@@ -119,7 +119,7 @@ TEST_F(DesktopNotesTest, AnImageCopiedElsewhereBecomesANoteButOurOwnCopiesDoNot)
 
   // Our own copy first, written the way every concern writes: the intake must leave it alone.
   clipboard.writePNG(bytes);
-  testing::spin(1.5);
+  testing::spin(1.5);  // a fixed wait: our own write must not become a note
   EXPECT_TRUE(harness.store().items().empty());
 
   // Another application's copy (the same bytes, a new change).

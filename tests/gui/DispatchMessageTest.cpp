@@ -172,7 +172,7 @@ TEST_F(DispatchMessageTest, RemoveOfAnUnknownNoteReportsItAndChangesNothing) {
   harness.post(harness.fan(), json{{"type", "preview"}, {"id", note}});
   ASSERT_TRUE(harness.delegate().state().previewing());
   // The preview's own replies come first.
-  testing::spin(0.5);
+  testing::spin(0.5);  // a settle: nothing tells when the last of them has come
   harness.record(harness.fan());
   harness.record(harness.settings());
   harness.post(harness.fan(), json{{"type", "remove"}, {"id", "NO-SUCH-NOTE"}});
@@ -196,7 +196,7 @@ TEST_F(DispatchMessageTest, DeepOrOversizedPostsAreDroppedUnread) {
                      "(() => { const deep = (n) => '['.repeat(n) + ']'.repeat(n);"
                      " dispatchEvent(new CustomEvent('brindlet-bridge-post', {detail: " +
                          build + "})); return true; })()");
-    testing::spin(0.1);
+    testing::spin(0.1);  // a fixed wait: a refused message must not act
   };
   const auto appearance = harness.delegate().state().appearance();
   ASSERT_NE(appearance, "paper");
@@ -219,6 +219,7 @@ TEST_F(DispatchMessageTest, DeepOrOversizedPostsAreDroppedUnread) {
   // The same message within the bounds acts.
   postRaw(harness.fan(),
           R"('{"type":"setAppearance","value":"paper","pad":"' + 'x'.repeat(1000) + '"}')");
+  testing::runUntil([&] { return harness.delegate().state().appearance() == "paper"; }, 10);
   EXPECT_EQ(harness.delegate().state().appearance(), "paper");
 }
 

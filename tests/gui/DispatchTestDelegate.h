@@ -114,7 +114,7 @@ class DelegateHarness {
 
   Json received(WebView& view) {
     // Deliveries are asynchronous: let the ones already made reach the page first.
-    spin(0.15);
+    spin(0.15);  // a settle: deliveries already made reach the page
     return evaluate(view, "window.__received || []");
   }
 
@@ -151,7 +151,7 @@ class DelegateHarness {
     evaluate(view, "(() => { for (const body of " + bodies.dump() +
                        ") window.webkit.messageHandlers.brindlet.postMessage(body);"
                        " return true; })()");
-    spin(0.1);
+    spin(0.1);  // a settle: the page's posts reach us, which nothing tells
   }
 
   Json evaluate(WebView& view, const std::string& script) {
@@ -166,7 +166,7 @@ class DelegateHarness {
     if (!runUntil([&] { return isReady(view); }, 20)) {
       return ::testing::AssertionFailure() << "the page never posted \"ready\"";
     }
-    spin(0.2);
+    spin(0.2);  // a settle: the page is done with its own start before recording
     record(view);
     return ::testing::AssertionSuccess();
   }

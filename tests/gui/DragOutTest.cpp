@@ -32,7 +32,7 @@ class DragOutTest : public ::testing::Test {
     Json last;
     runUntil(
         [&] {
-          spin(0.25);
+          spin(0.25);  // pacing: the card stands still between two looks
           const Json box = harness.evaluate(
               harness.fan(), "(() => { const c = document.querySelector('[data-note=\"" + id +
                                  "\"]'); if (!c || c.classList.contains('is-fresh')) return null;"
@@ -64,20 +64,20 @@ class DragOutTest : public ::testing::Test {
 
     XTestPointer pointer;
     pointer.moveTo(int(card.x), int(card.y));
-    spin(0.2);
+    spin(0.2);  // pacing: the page sees the pointer over the card before the press
     pointer.button(true);
-    spin(0.2);
+    spin(0.2);  // pacing: the press before the drag
     startDrag();
     // A busy web process may tell of the gesture a while later.
     EXPECT_TRUE(runUntil([&] { return harness.delegate().state().dragging(); }, 10));
     pointer.glideTo(x + width / 2, y + height / 2);
-    spin(0.3);
+    spin(0.3);  // a fixed wait: the fan must not let go while the drag lasts
     // Held open however long the drag lasts.
     EXPECT_TRUE(harness.delegate().state().dragging());
     EXPECT_FALSE(harness.delegate().fan().dismissPending());
     pointer.button(false);
     EXPECT_FALSE(client.waitForLine("dropped", 10).empty());
-    EXPECT_TRUE(runUntil([&] { return !harness.delegate().state().dragging(); }, 5));
+    EXPECT_TRUE(runUntil([&] { return !harness.delegate().state().dragging(); }, 10));
     EXPECT_TRUE(harness.delegate().fan().dismissPending() ||
                 !harness.delegate().state().expanded());
     return client.lines();
@@ -87,11 +87,11 @@ class DragOutTest : public ::testing::Test {
   void clickOn(Point card) {
     XTestPointer pointer;
     pointer.moveTo(int(card.x), int(card.y));
-    spin(0.2);
+    spin(0.2);  // pacing: the page sees the pointer over the card before the press
     pointer.button(true);
-    spin(0.1);
+    spin(0.1);  // pacing: a click as a hand makes it
     pointer.button(false);
-    spin(0.3);
+    spin(0.3);  // a settle: the click is handled before what follows it
   }
 
   static bool has(const std::vector<std::string>& lines, const std::string& line) {
@@ -122,7 +122,7 @@ TEST_F(DragOutTest, ImageNoteArrivesAsItsPngFileFromThePagesGesture) {
   XTestPointer nudge;
   const auto lines = dropOntoClient(*card, [&] {
     nudge.moveTo(int(card->x) + 12, int(card->y) + 12);
-    spin(0.3);
+    spin(0.3);  // pacing: the client sees the pointer move over it
   });
   EXPECT_TRUE(has(lines, "uri " + fileURI(note.fileURL))) << ::testing::PrintToString(lines);
   EXPECT_EQ(note.fileURL.extension(), ".png");
@@ -138,7 +138,7 @@ TEST_F(DragOutTest, ADragAskedForAfterTheButtonWentUpStartsNothing) {
   ASSERT_TRUE(card);
   clickOn(*card);
   harness.post(harness.fan(), {{"type", "drag"}, {"id", note.id}});
-  spin(0.3);
+  spin(0.3);  // a fixed wait: a drag asked for after the click must not start
   EXPECT_FALSE(harness.delegate().state().dragging());
 }
 

@@ -98,12 +98,12 @@ class DropTargetTest : public ::testing::Test {
     };
     panel_->orderFrontRegardless();
     ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(*panel_)); }));
-    spin(0.2);
+    spin(0.2);  // a settle: the window manager is done with the panel
   }
 
   void TearDown() override {
     pointer_.button(false);
-    spin(0.1);
+    spin(0.1);  // pacing: the release is handled before the panel goes
   }
 
   // Presses in the source's window, glides onto the panel, runs `whileOver`, releases, and
@@ -112,17 +112,17 @@ class DropTargetTest : public ::testing::Test {
     RootRect from = source.waitUntilShown();
     ASSERT_GT(from.width, 0) << "the drag source did not show its window";
     pointer_.moveTo(from.x + from.width / 2, from.y + from.height / 2);
-    spin(0.2);
+    spin(0.2);  // pacing: the source sees the pointer before the press
     pointer_.button(true);
-    spin(0.2);
+    spin(0.2);  // pacing: the press before the drag's motion
     pointer_.glideTo(kTargetX, kTargetY);
-    spin(0.3);
+    spin(0.3);  // pacing: the target sees the pointer at rest over it
     if (whileOver) {
       whileOver();
     }
     pointer_.button(false);
     EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
-    spin(0.3);
+    spin(0.3);  // a settle: the target's last events follow the source's end
   }
 
   std::vector<std::string> events_;
@@ -223,7 +223,7 @@ TEST_F(DropTargetTest, ArmedViewIsAboveThePanelsWebView) {
   web.setNavigationPredicate([](const std::string&) { return true; });
   panel_->setContent(&web);
   web.loadFileURI(fileURI(std::filesystem::path(BRINDLET_FIXTURES_DIR) / "web/ui/index.html"));
-  spin(1.0);
+  spin(1.0);  // a settle: the page loads under the drop target
   view_->arm();
   DragSource source({"--text", "over the page"});
   drag(source);
@@ -237,7 +237,7 @@ TEST_F(DropTargetTest, LeavingTheViewEndsTheHoverWithoutADrop) {
   DragSource source({"--text", "left behind"});
   drag(source, [&] {
     pointer_.glideTo(kTargetX, 500);  // below the panel
-    spin(0.3);
+    spin(0.3);                        // pacing: the target sees the pointer at rest outside it
   });
   EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover"}));
   EXPECT_TRUE(view_->isArmed());
@@ -286,15 +286,15 @@ TEST_F(DropTargetTest, ADropIsReadOffTheMainLoopAndFinishedOnceRead) {
   DragSource source({"--uri", fileURI(folder_.path() / "photo.png")});
   RootRect from = source.waitUntilShown();
   pointer_.moveTo(from.x + from.width / 2, from.y + from.height / 2);
-  spin(0.2);
+  spin(0.2);  // pacing: the source sees the pointer before the press
   pointer_.button(true);
-  spin(0.2);
+  spin(0.2);  // pacing: the press before the drag's motion
   pointer_.glideTo(kTargetX, kTargetY);
-  spin(0.3);
+  spin(0.3);  // pacing: the target sees the pointer at rest over it
   pointer_.button(false);
   ASSERT_TRUE(runUntil([&] { return entered.load(); }, 10));
   const int ticksAtEntry = ticks;
-  spin(0.3);
+  runUntil([&] { return ticks > ticksAtEntry + 5; }, 10);
   EXPECT_GT(ticks, ticksAtEntry + 5) << "the main loop stood still while the drop was read";
   EXPECT_EQ(events_, (std::vector<std::string>{"hover"}));
   EXPECT_TRUE(view_->isReceivingDrag());
@@ -302,8 +302,9 @@ TEST_F(DropTargetTest, ADropIsReadOffTheMainLoopAndFinishedOnceRead) {
 
   open.set_value();
   EXPECT_FALSE(source.waitForLine("ended").empty());
-  spin(0.2);
-  EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover", "dropped"}));
+  const std::vector<std::string> dropped{"hover", "unhover", "dropped"};
+  runUntil([&] { return events_ == dropped; }, 10);
+  EXPECT_EQ(events_, dropped);
   EXPECT_FALSE(view_->isReceivingDrag());
   ASSERT_EQ(payloads_.size(), 1u);
   ASSERT_NE(payloads_[0].image(), nullptr);
@@ -365,9 +366,9 @@ TEST_F(DropTargetTest, ALongTypeListIsReadOnlyAsFarAsItsFirstTypes) {
                           &height),
               4);
     pointer_.moveTo(x + width / 2, y + height / 2);
-    spin(0.2);
+    spin(0.2);  // pacing: the source sees the pointer before the press
     pointer_.button(true);
-    spin(0.2);
+    spin(0.2);  // pacing: the press before the drag's motion
     pointer_.glideTo(kTargetX, kTargetY);
     int accepted = -1;
     int milliseconds = -1;
@@ -377,12 +378,14 @@ TEST_F(DropTargetTest, ALongTypeListIsReadOnlyAsFarAsItsFirstTypes) {
     EXPECT_EQ(accepted, taken ? 1 : 0);
     pointer_.button(false);
     EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
-    spin(0.3);
+    const std::vector<std::string> dropped{"hover", "unhover", "dropped"};
     if (taken) {
-      EXPECT_EQ(events_, (std::vector<std::string>{"hover", "unhover", "dropped"}));
+      runUntil([&] { return events_ == dropped; }, 10);
+      EXPECT_EQ(events_, dropped);
       ASSERT_EQ(payloads_.size(), 1u);
       EXPECT_NE(payloads_[0].image(), nullptr);
     } else {
+      spin(0.3);  // a fixed wait: a refused drag must not be hovered or dropped
       EXPECT_TRUE(events_.empty());
     }
   }

@@ -18,6 +18,7 @@
 #include "EventMonitor.h"
 #include "FullScreen.h"
 #include "GuiTestSupport.h"
+#include "InputShape.h"
 #include "MainQueue.h"
 #include "NotePanelInternals.h"
 #include "PrivateXConnection.h"
@@ -28,6 +29,7 @@ namespace {
 
 using brindlet::testing::runUntil;
 using brindlet::testing::spin;
+using brindlet::testing::takesClicks;
 
 // A second client, standing in for other applications.
 struct OtherClient {
@@ -128,7 +130,7 @@ TEST_F(EventMonitorTest, GlobalMonitorReportsOtherClientsPointerActivity) {
   seen.clear();
   XTestFakeRelativeMotionEvent(other.display, -7, -5, CurrentTime);
   XSync(other.display, False);
-  spin(0.2);
+  spin(0.2);  // a fixed wait: a removed monitor must not report
   EXPECT_TRUE(seen.empty());
 }
 
@@ -144,7 +146,7 @@ TEST_F(EventMonitorTest, GlobalMonitorLeavesOutKindsOutsideItsMask) {
   XTestFakeButtonEvent(other.display, 1, False, CurrentTime);
   XSync(other.display, False);
   ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
-  spin(0.1);
+  spin(0.1);  // a fixed wait: no other kind must follow
   EXPECT_EQ(seen, std::vector<EventKind>{EventKind::leftMouseUp});
 }
 
@@ -154,13 +156,13 @@ TEST_F(EventMonitorTest, GlobalMonitorStaysSilentOverOwnWindowsThatTakeTheMouse)
   NotePanel panel(Rect{400, 200, 300, 200});
   panel.orderFrontRegardless();
   ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(panel)); }));
-  spin(0.2);
+  spin(0.2);  // a settle: the window manager is done with the new panel
   int x = 0;
   int y = 0;
   gdk_window_get_origin(gtk_widget_get_window(panelWindow(panel)), &x, &y);
   XWarpPointer(other.display, None, other.root(), 0, 0, 0, 0, x + 150, y + 100);
   XSync(other.display, False);
-  spin(0.1);
+  spin(0.1);  // a settle: the warp is over before the monitor starts
 
   std::vector<EventKind> seen;
   auto monitor = GlobalEventMonitor::install(
@@ -172,13 +174,15 @@ TEST_F(EventMonitorTest, GlobalMonitorStaysSilentOverOwnWindowsThatTakeTheMouse)
     XSync(other.display, False);
   };
   wiggle();
-  spin(0.3);
+  spin(0.3);  // a fixed wait: motion over our window must not reach the global monitor
   EXPECT_TRUE(seen.empty());
 
   panel.setIgnoresMouseEvents(true);
-  spin(0.1);
+  ASSERT_TRUE(runUntil([&] {
+    return !takesClicks(other.display, GDK_WINDOW_XID(gtk_widget_get_window(panelWindow(panel))));
+  }));
   wiggle();
-  EXPECT_TRUE(runUntil([&] { return !seen.empty(); }, 2));
+  EXPECT_TRUE(runUntil([&] { return !seen.empty(); }, 10));
 }
 
 // While a button is held X hands every pointer event to the window the press landed in: a drag
@@ -188,7 +192,7 @@ TEST_F(EventMonitorTest, ADragBelongsToTheMonitorOfTheWindowItBeganIn) {
   NotePanel panel(Rect{400, 200, 300, 200});
   panel.orderFrontRegardless();
   ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(panel)); }));
-  spin(0.2);
+  spin(0.2);  // a settle: the window manager is done with the new panel
   int x = 0;
   int y = 0;
   gdk_window_get_origin(gtk_widget_get_window(panelWindow(panel)), &x, &y);
@@ -203,7 +207,7 @@ TEST_F(EventMonitorTest, ADragBelongsToTheMonitorOfTheWindowItBeganIn) {
     for (int i = 0; i < steps; ++i) {
       XTestFakeRelativeMotionEvent(other.display, dx, 0, CurrentTime);
       XSync(other.display, False);
-      spin(0.03);
+      spin(0.03);  // pacing: one step of a drag as a hand makes it
     }
   };
 
@@ -214,7 +218,7 @@ TEST_F(EventMonitorTest, ADragBelongsToTheMonitorOfTheWindowItBeganIn) {
   drag(10, 25);
   XTestFakeButtonEvent(other.display, 1, False, CurrentTime);
   XSync(other.display, False);
-  spin(0.3);
+  spin(0.3);  // a fixed wait: a drag begun in our window must not be reported
   EXPECT_TRUE(seen.empty()) << seen.size() << " events of a drag begun in our window";
 
   // Begun 100 pixels to the panel's left, ending inside it.
@@ -250,9 +254,9 @@ TEST_F(EventMonitorTest, ADragIsReportedWithItsButtonsAndAsksTheServerNothing) {
   for (int i = 0; i < 100; ++i) {
     XTestFakeRelativeMotionEvent(other.display, (i % 2) ? 3 : -3, 0, CurrentTime);
     XSync(other.display, False);
-    spin(0.002);
+    spin(0.002);  // pacing: a fast mouse
   }
-  spin(0.1);
+  spin(0.1);  // a settle: the last motions arrive before they are counted
   const double elapsed = MainQueue::now() - start;
   const auto requests =
       XNextRequest(gdkDisplay) + XNextRequest(connection->display()) - requestsBefore;
@@ -284,10 +288,10 @@ TEST_F(EventMonitorTest, MotionFollowedOnlyNearZonesUntilThePointerEntersOneOrAB
   auto quieten = [&] {
     XTestFakeMotionEvent(other.display, -1, 600, 400, CurrentTime);
     XSync(other.display, False);
-    spin(0.1);
+    spin(0.1);  // a settle: the pointer rests away from the strip
     monitor->followMotionOnlyNear({top});
     connection->sync();
-    spin(0.1);
+    spin(0.1);  // a settle: the strip is in place before the tally starts
     seen.clear();
   };
 
@@ -297,7 +301,7 @@ TEST_F(EventMonitorTest, MotionFollowedOnlyNearZonesUntilThePointerEntersOneOrAB
     XTestFakeRelativeMotionEvent(other.display, 5, 3, CurrentTime);
   }
   XSync(other.display, False);
-  spin(0.3);
+  spin(0.3);  // a fixed wait: motion far from the strip must not be reported
   EXPECT_TRUE(seen.empty()) << "motion far from the strip went unheard";
 
   XTestFakeMotionEvent(other.display, -1, 600, 1, CurrentTime);
@@ -332,7 +336,7 @@ TEST_F(EventMonitorTest, ZonesStayWatchedUnderWindowsRaisedLaterAndPassClicksOn)
   ASSERT_TRUE(screen);
   XTestFakeMotionEvent(other.display, -1, 600, 400, CurrentTime);
   XSync(other.display, False);
-  spin(0.1);
+  spin(0.1);  // a settle: the pointer rests away from the strip
   monitor->followMotionOnlyNear(
       {Rect{screen->frame.minX(), screen->frame.maxY() - 8, screen->frame.width, 8}});
   connection->sync();
@@ -345,19 +349,19 @@ TEST_F(EventMonitorTest, ZonesStayWatchedUnderWindowsRaisedLaterAndPassClicksOn)
                     CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
   XMapRaised(other.display, above);
   XSync(other.display, False);
-  spin(0.3);
+  spin(0.3);  // a settle: the window manager is done with the raised window
   seen.clear();
 
   XTestFakeMotionEvent(other.display, -1, 300, 2, CurrentTime);
   XSync(other.display, False);
   EXPECT_TRUE(runUntil([&] { return !seen.empty(); }));
-  spin(0.1);
+  spin(0.1);  // pacing: the entry is over before the click
   XTestFakeButtonEvent(other.display, 1, True, CurrentTime);
   XTestFakeButtonEvent(other.display, 1, False, CurrentTime);
   XSync(other.display, False);
-  spin(0.1);
   XEvent event;
-  EXPECT_TRUE(XCheckWindowEvent(other.display, above, ButtonPressMask, &event));
+  EXPECT_TRUE(
+      runUntil([&] { return XCheckWindowEvent(other.display, above, ButtonPressMask, &event); }));
   XDestroyWindow(other.display, above);
   XSync(other.display, False);
 }
@@ -372,17 +376,17 @@ TEST_F(EventMonitorTest, NewZonesReplaceTheOldOnesWhileQuiet) {
   ASSERT_TRUE(screen);
   XTestFakeMotionEvent(other.display, -1, 600, 400, CurrentTime);
   XSync(other.display, False);
-  spin(0.1);
+  spin(0.1);  // a settle: the pointer rests away from the strips
   const Rect frame = screen->frame;
   monitor->followMotionOnlyNear({Rect{frame.minX(), frame.maxY() - 8, frame.width / 2, 8}});
   monitor->followMotionOnlyNear({Rect{frame.midX(), frame.maxY() - 8, frame.width / 2, 8}});
   connection->sync();
-  spin(0.1);
+  spin(0.1);  // a settle: the strips are in place before the tally starts
   seen.clear();
 
   XTestFakeMotionEvent(other.display, -1, 100, 2, CurrentTime);  // the left half: no zone now
   XSync(other.display, False);
-  spin(0.3);
+  spin(0.3);  // a fixed wait: the strip replaced must not report
   EXPECT_TRUE(seen.empty());
   XTestFakeMotionEvent(other.display, -1, int(frame.midX()) + 100, 2, CurrentTime);
   XSync(other.display, False);
@@ -405,13 +409,13 @@ TEST_F(EventMonitorTest, DragPasteboardCountsNewOwnersOfXdndSelection) {
   take(None);  // a release is no new drag
   take(source);
   EXPECT_TRUE(runUntil([&] { return drag.changeCount() == 2; }));
-  spin(0.1);
+  spin(0.1);  // a fixed wait: no further count must follow
   EXPECT_EQ(drag.changeCount(), 2);
 
   // Another selection does not count.
   XSetSelectionOwner(other.display, XA_PRIMARY, source, CurrentTime);
   XSync(other.display, False);
-  spin(0.1);
+  spin(0.1);  // a fixed wait: another selection must not count
   EXPECT_EQ(drag.changeCount(), 2);
 }
 

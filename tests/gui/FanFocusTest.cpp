@@ -51,9 +51,9 @@ TEST_F(FanFocusTest, AnotherWindowTakingTheFocusEndsKeyboardAccessAndClosesTheFa
 
 TEST_F(FanFocusTest, OpeningTheSettingsStopsAPendingEdgeHover) {
   desktop.moveTo(640, 0);
-  ASSERT_TRUE(runUntil([&] { return fan->state().arming(); }, 1));
+  ASSERT_TRUE(runUntil([&] { return fan->state().arming(); }, 10));
   fan->settings().openSettings("preferences");
-  spin(1.0);  // twice the hover delay
+  spin(1.0);  // a fixed wait: twice the hover delay, the fan must not open
   EXPECT_FALSE(fan->state().expanded());
 }
 

@@ -54,7 +54,7 @@ class FanLifecycleTest : public ::testing::Test {
 
 TEST_F(FanLifecycleTest, APeekDuringAPeekClosesFourSecondsAfterTheLatestArrival) {
   fan->fan().reveal(false, true);
-  spin(2.0);
+  spin(2.0);  // pacing: the second arrival two seconds into the first peek
   fan->fan().reveal(false, true);
   const double latest = MainQueue::now();
 
@@ -73,11 +73,12 @@ TEST_F(FanLifecycleTest, TheHideAfterACollapseRunsOnlyIfNoRevealCameInBetween) {
     ASSERT_EQ(fan->surfaces().materialViewCount(), 1u);
 
     fan->fan().collapse();
-    spin(0.1);
+    spin(0.1);  // pacing: a reveal within the hide delay of the collapse
     if (revealAgain) {
       fan->fan().reveal(false, false);
     }
-    spin(0.4);
+    spin(0.4);  // a fixed wait: past the hide delay, which is the behaviour (the panel must not
+                // stay unless revealed)
     EXPECT_EQ(panel().isVisible(), revealAgain);
     EXPECT_EQ(fan->surfaces().materialViewCount(), revealAgain ? 1u : 0u);
   }
@@ -120,7 +121,7 @@ TEST_F(FanLifecycleTest, TheDismissalTimerAsksThePointerAndButtonsWhenItFires) {
     pointer = c.pointer;
     buttons = c.buttons;
     fan->fan().scheduleDismiss();
-    spin(0.7);
+    spin(0.7);  // a fixed wait: past the dismissal delay, which is the behaviour
     EXPECT_EQ(fan->state().expanded(), c.staysOpen);
   }
 }

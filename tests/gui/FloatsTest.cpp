@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cmath>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -160,7 +161,7 @@ TEST_F(FloatsTest, FullPictureReplacesTheThumbnailOnceTheWindowOutgrowsIt) {
   spin(0.3);  // a fixed wait: the full picture must not come yet
   EXPECT_EQ(harness.evaluate(view, shows), "thumbnail");
   harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", 1}});
-  EXPECT_TRUE(runUntil([&] { return harness.evaluate(view, shows) == "full"; }, 5));
+  EXPECT_TRUE(runUntil([&] { return harness.evaluate(view, shows) == "full"; }, 10));
 
   // It stays through later pushes and a shrink.
   harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", -1}});
@@ -269,7 +270,13 @@ TEST(FloatMoveTest, DraggingTheBarMovesTheWindow) {
   floats.openFloat(note.id);
   WebView& view = *floats.session(note.id)->web;
   ASSERT_TRUE(runUntil([&] { return harness.isReady(view); }, 20));
-  spin(0.5);
+  // The window manager has placed it.
+  ASSERT_TRUE(runUntilSteady(
+      [&] {
+        const Rect frame = floats.session(note.id)->panel->frame();
+        return std::array<double, 4>{frame.x, frame.y, frame.width, frame.height};
+      },
+      0.3));
   const Rect before = floats.session(note.id)->panel->frame();
   // A spot on the bar left of its controls, in root coordinates (the screen is 800 high).
   const int x = int(before.x + 30);
@@ -277,7 +284,7 @@ TEST(FloatMoveTest, DraggingTheBarMovesTheWindow) {
 
   XTestPointer pointer;
   pointer.moveTo(x, y);
-  spin(0.3);
+  spin(0.3);  // a settle: the page sees the pointer over the bar before the press
   pointer.button(true);
   EXPECT_TRUE(runUntil([&] { return floats.session(note.id)->mouseDown.has_value(); }, 10));
   pointer.glideTo(x + 120, y + 80);

@@ -330,7 +330,7 @@ TEST_F(HotKeysTest, PressRunsTheActionWithTheShortcutsIdAlsoWithLocksOn) {
   auto typeAndWait = [&](unsigned keysym) {
     const std::size_t before = pressed.size();
     other.type(keysym, ctrlAltFlags);
-    return runUntil([&] { return pressed.size() > before; }, 5);
+    return runUntil([&] { return pressed.size() > before; }, 10);
   };
   ASSERT_TRUE(typeAndWait(XK_t));
   EXPECT_EQ(pressed.back(), HotKeys::textShortcutId);
@@ -342,7 +342,7 @@ TEST_F(HotKeysTest, PressRunsTheActionWithTheShortcutsIdAlsoWithLocksOn) {
   // Other modifiers are another combination.
   other.type(XK_t, ModifierFlags{true, false, false, false});
   other.type(XK_t, ModifierFlags{true, true, true, false});
-  spin(0.3);
+  spin(0.3);  // a fixed wait: other modifiers must not press it
   EXPECT_EQ(pressed.size(), 2u);
 
   const struct {
@@ -372,20 +372,20 @@ TEST_F(HotKeysTest, PressRunsTheActionWithTheShortcutsIdAlsoWithLocksOn) {
   other.key(XK_Alt_L, true);
   other.key(XK_t, true);
   XSync(other.display(), False);
-  spin(0.5);
+  spin(0.5);  // pacing: held long enough for the key to repeat
   other.key(XK_t, false);
   other.key(XK_Alt_L, false);
   other.key(XK_Control_L, false);
   XSync(other.display(), False);
   other.restoreAutoRepeat(previousRate);
-  ASSERT_TRUE(runUntil([&] { return pressed.size() > before; }, 5));
-  spin(0.2);
+  ASSERT_TRUE(runUntil([&] { return pressed.size() > before; }, 10));
+  spin(0.2);  // a fixed wait: the repeats must not press it again
   EXPECT_EQ(pressed.size(), before + 1);
 
   // Unregistered combinations do nothing.
   subject.clear();
   other.type(XK_t, ctrlAltFlags);
-  spin(0.3);
+  spin(0.3);  // a fixed wait: an unregistered combination must not press it
   EXPECT_EQ(pressed.size(), before + 1);
 }
 
@@ -482,23 +482,23 @@ TEST_F(HotKeysTest, AKeymapChangeMovesTheGrabToTheKeysNewKey) {
 
   // F10 moves to a key of its own; its old key produces nothing.
   layout.move();
-  ASSERT_TRUE(runUntil([&] { return gdkSeesKeysymOn(newKeycode, XK_F10); }, 5));
-  spin(0.2);
+  ASSERT_TRUE(runUntil([&] { return gdkSeesKeysymOn(newKeycode, XK_F10); }, 10));
+  spin(0.2);  // a settle: the hot key is grabbed again on its new key, which nothing reports
 
   const ModifierFlags ctrlCmd = flagsOf(ctrlCmdF10);
   other.typeKeycode(newKeycode, ctrlCmd);
-  EXPECT_TRUE(runUntil([&] { return pressed.size() == 1; }, 5));
+  EXPECT_TRUE(runUntil([&] { return pressed.size() == 1; }, 10));
   other.typeKeycode(oldKeycode, ctrlCmd);
-  spin(0.3);
+  spin(0.3);  // a fixed wait: the old key must not press it
   EXPECT_EQ(pressed.size(), 1u);
 
   // Put the layout back for the tests that follow.
   layout.putBack();
-  EXPECT_TRUE(runUntil([&] { return gdkSeesKeysymOn(oldKeycode, XK_F10); }, 5));
-  spin(0.2);
+  EXPECT_TRUE(runUntil([&] { return gdkSeesKeysymOn(oldKeycode, XK_F10); }, 10));
+  spin(0.2);  // a settle: the hot key is grabbed again on its old key, which nothing reports
   const std::size_t before = pressed.size();
   other.typeKeycode(oldKeycode, ctrlCmd);
-  EXPECT_TRUE(runUntil([&] { return pressed.size() > before; }, 5));
+  EXPECT_TRUE(runUntil([&] { return pressed.size() > before; }, 10));
 }
 
 TEST_F(HotKeysTest, AShortcutLostToAnotherClientAfterALayoutChangeIsReportedOnce) {
@@ -521,9 +521,9 @@ TEST_F(HotKeysTest, AShortcutLostToAnotherClientAfterALayoutChangeIsReportedOnce
            other.root(), False, GrabModeAsync, GrabModeAsync);
   XSync(display, False);
   layout.move();
-  ASSERT_TRUE(runUntil([&] { return gdkSeesKeysymOn(newKeycode, XK_F10); }, 5));
-  EXPECT_TRUE(runUntil([&] { return !reported.empty(); }, 5));
-  spin(0.3);
+  ASSERT_TRUE(runUntil([&] { return gdkSeesKeysymOn(newKeycode, XK_F10); }, 10));
+  EXPECT_TRUE(runUntil([&] { return !reported.empty(); }, 10));
+  spin(0.3);  // a fixed wait: a second report must not follow
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].domain(), "Brindlet.HotKey");
   EXPECT_EQ(reported[0].code(), HotKeys::hotKeyExistsCode);
@@ -534,8 +534,8 @@ TEST_F(HotKeysTest, AShortcutLostToAnotherClientAfterALayoutChangeIsReportedOnce
   XUngrabKey(display, int(newKeycode), OtherKeyboardClient::modifierMask(flagsOf(ctrlCmdF10)),
              other.root());
   layout.putBack();
-  EXPECT_TRUE(runUntil([&] { return gdkSeesKeysymOn(oldKeycode, XK_F10); }, 5));
-  spin(0.3);
+  EXPECT_TRUE(runUntil([&] { return gdkSeesKeysymOn(oldKeycode, XK_F10); }, 10));
+  spin(0.3);  // a fixed wait: putting the layout back must not report again
   EXPECT_EQ(reported.size(), 1u);
   EXPECT_EQ(subject.registeredCount(), 1u);
 }

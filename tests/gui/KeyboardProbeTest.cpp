@@ -126,7 +126,7 @@ TEST_F(KeyboardProbeTest, ProbingNeverTakesTheFocusFromTheActiveWindow) {
 
   EXPECT_TRUE(probe->keyboardIsFree());
   EXPECT_TRUE(arrives(*probe));
-  spin(0.3);
+  spin(0.3);  // a fixed wait: the probe must not move the focus
   EXPECT_EQ(focusChanges, 0);
   EXPECT_TRUE(gtk_window_is_active(GTK_WINDOW(window.get())));
 }

@@ -74,7 +74,7 @@ class MaterialViewTest : public ::testing::Test {
 
   // Alpha of one pixel of the panel, in its own top-left coordinates.
   int alphaAt(int x, int y) {
-    spin(0.15);
+    spin(0.15);  // a settle: the panel's last change is painted, which nothing reports
     GdkWindow* window = gtk_widget_get_window(panelWindow(*panel));
     GdkPixbuf* pixels = gdk_pixbuf_get_from_window(window, x, y, 1, 1);
     if (!pixels) {
@@ -92,7 +92,7 @@ class MaterialViewTest : public ::testing::Test {
 };
 
 TEST_F(MaterialViewTest, BlurRegionFollowsTheViewsAndGoesWithTheLast) {
-  spin(0.1);
+  spin(0.1);  // a fixed wait: no view, so no blur region must appear
   EXPECT_FALSE(blurRegion(*panel));
 
   auto card = std::make_unique<MaterialView>(*layer, 12);
@@ -104,20 +104,23 @@ TEST_F(MaterialViewTest, BlurRegionFollowsTheViewsAndGoesWithTheLast) {
   EXPECT_LE(region[2], 150 + 4);  // a bounding box, not the whole panel
 
   card->setFrameCenterRotation(90);  // now 100 wide, 150 high about the same centre
-  spin(0.1);
+  runUntil([&] {
+    const auto now = blurRegion(*panel);
+    return now && regionHolds(*now, 75, 135, 175, 285) && (*now)[2] <= 100 + 4;
+  });
   region = *blurRegion(*panel);
   EXPECT_TRUE(regionHolds(region, 75, 135, 175, 285));
   EXPECT_LE(region[2], 100 + 4);
 
   auto second = std::make_unique<MaterialView>(*layer, 12);
   second->setFrame({300, 20, 100, 60});
-  spin(0.1);
+  runUntil([&] { return blurRegion(*panel) && blurRegion(*panel)->size() == 8; });
   region = *blurRegion(*panel);
   ASSERT_EQ(region.size(), 8u);
   EXPECT_TRUE(regionHolds(region, 300, 280, 400, 340));
 
   card.reset();
-  spin(0.1);
+  runUntil([&] { return blurRegion(*panel) && blurRegion(*panel)->size() == 4; });
   EXPECT_EQ(blurRegion(*panel)->size(), 4u);
   second.reset();
   EXPECT_TRUE(runUntil([&] { return !blurRegion(*panel).has_value(); }));
@@ -131,7 +134,7 @@ TEST_F(MaterialViewTest, LayerGoingAwayClearsTheRegion) {
   EXPECT_FALSE(blurRegion(*panel));
   card.setAlpha(0.5);  // a view left behind is inert
   card.setFrame({20, 20, 100, 100});
-  spin(0.1);
+  spin(0.1);  // a fixed wait: a view left behind must not make a blur region
   EXPECT_FALSE(blurRegion(*panel));
 }
 
@@ -164,7 +167,7 @@ TEST_F(MaterialViewTest, AViewFillingThePanelStaysInPlace) {
   whole.setFrame({0, 0, 480, kPanelHeight});
   const int bottom = int(kPanelHeight) - 3;
   ASSERT_GT(alphaAt(240, bottom), 60);
-  spin(1.5);
+  spin(1.5);  // a fixed wait: the top edge must not drift down
   EXPECT_GT(alphaAt(240, 2), 60) << "the top edge drifted down";
   EXPECT_GT(alphaAt(240, bottom), 60);
   EXPECT_GT(alphaAt(2, int(kPanelHeight) / 2), 60);

@@ -157,10 +157,10 @@ TEST(NativeUiControlGlyphsTest, EveryInstalledFontShowsTheControlsSymbols) {
     for (const json& message : mode.messages) {
       view.callReceive(message);
     }
-    spin(0.3);
+    spin(0.3);  // a settle: the page draws the mode's controls, which it does not report
     if (!mode.script.empty()) {
       evaluateAndWait(view, "(() => { " + mode.script + "; return true; })()");
-      spin(0.3);
+      spin(0.3);  // a settle: the page draws what the script changed, which it does not report
     }
     const auto answer = evaluateAndWait(view, kControlSymbols);
     ASSERT_TRUE(answer.value) << answer.error;

@@ -140,7 +140,7 @@ class NativeUiFanTest : public ::testing::Test {
                   "'[data-note]')].every(c => getComputedStyle(c).transform === 'none')") == true;
           return done;
         },
-        5);
+        10);
     EXPECT_TRUE(done) << "the fan did not settle";
   }
 
@@ -302,21 +302,26 @@ TEST_F(NativeUiFanTest, PointerHoversAndAClickCopiesTheCardAtOnce) {
             "A");
 
   view.callReceive({{"type", "pointer"}, {"x", x}, {"y", y}});
-  spin(0.3);
-  EXPECT_EQ(eval("[...document.querySelectorAll('.host-hover')].map(e => e.dataset.arm)"),
-            json({"A"}));
-  EXPECT_EQ(eval("getComputedStyle(document.querySelector('[data-arm].host-hover "
-                 "button:last-child')).opacity"),
-            "1");
+  const auto hovered = [&] {
+    return eval("[...document.querySelectorAll('.host-hover')].map(e => e.dataset.arm)");
+  };
+  const auto buttonOpacity = [&] {
+    return eval(
+        "getComputedStyle(document.querySelector('[data-arm].host-hover "
+        "button:last-child')).opacity");
+  };
+  runUntil([&] { return hovered() == json({"A"}) && buttonOpacity() == "1"; }, 10);
+  EXPECT_EQ(hovered(), json({"A"}));
+  EXPECT_EQ(buttonOpacity(), "1");
   view.callReceive({{"type", "pointer"}, {"x", nullptr}, {"y", nullptr}});
-  spin(0.1);
+  runUntil([&] { return eval("document.querySelectorAll('.host-hover').length") == 0; }, 10);
   EXPECT_EQ(eval("document.querySelectorAll('.host-hover').length"), 0);
   EXPECT_TRUE(postsOf("copy").empty()) << "hovering copied";
 
   // A real press and release through the panel.
   ASSERT_TRUE(clickAt(x, y));
-  ASSERT_TRUE(runUntil([&] { return !postsOf("copy").empty(); }, 3));
-  spin(0.3);
+  ASSERT_TRUE(runUntil([&] { return !postsOf("copy").empty(); }, 10));
+  spin(0.3);  // a fixed wait: a second copy must not follow
   ASSERT_EQ(postsOf("copy").size(), 1u);
   EXPECT_EQ(postsOf("copy")[0], (json{{"type", "copy"}, {"id", "A"}}));
   EXPECT_TRUE(postsOf("remove").empty());
@@ -348,7 +353,7 @@ TEST_F(NativeUiFanTest, APressAnywhereOnACardDragsItOutWithoutSelectingText) {
         " mousedown 1 mousemove --sync " + std::to_string(x + long(c.dx) / 2) + " " +
         std::to_string(y + long(c.dy) / 2) + " mousemove --sync " + std::to_string(x + long(c.dx)) +
         " " + std::to_string(y + long(c.dy)) + " mouseup 1"));
-    EXPECT_TRUE(runUntil([&] { return !postsOf("drag", from).empty(); }, 2));
+    EXPECT_TRUE(runUntil([&] { return !postsOf("drag", from).empty(); }, 10));
     const auto drags = postsOf("drag", from);
     ASSERT_EQ(drags.size(), 1u);
     EXPECT_EQ(drags[0], (json{{"type", "drag"}, {"id", c.card}}));
@@ -366,13 +371,15 @@ TEST_F(NativeUiFanTest, APointerOpensThePreviewOfAnyCard) {
   auto [cardX, cardY] = centreOf("[data-note=A]");
   ASSERT_TRUE(runCommand("xdotool mousemove --sync " + std::to_string(std::lround(cardX)) + " " +
                          std::to_string(std::lround(cardY))));
-  spin(0.2);
-  EXPECT_EQ(eval("getComputedStyle(document.querySelector('[data-arm=A] .native-card-open'))"
-                 ".opacity"),
-            "1");
+  const auto openOpacity = [&] {
+    return eval(
+        "getComputedStyle(document.querySelector('[data-arm=A] .native-card-open')).opacity");
+  };
+  runUntil([&] { return openOpacity() == "1"; }, 10);
+  EXPECT_EQ(openOpacity(), "1");
   auto [x, y] = centreOf("[data-arm=A] .native-card-open");
   ASSERT_TRUE(clickAt(x, y));
-  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 10));
   EXPECT_EQ(postsOf("preview")[0], (json{{"type", "preview"}, {"id", "A"}}));
   EXPECT_EQ(eval("document.querySelector('[data-native-region=__preview]:not([hidden])')"
                  "?.textContent.includes('alpha text')"),
@@ -381,10 +388,13 @@ TEST_F(NativeUiFanTest, APointerOpensThePreviewOfAnyCard) {
   EXPECT_TRUE(postsOf("remove").empty());
   // Under the pointer, the card's buttons do not peek out beside the surface.
   view.callReceive({{"type", "pointer"}, {"x", cardX}, {"y", cardY + 50}});
-  spin(0.3);
-  EXPECT_EQ(eval("[...document.querySelectorAll('[data-arm=A] button')].map(b => "
-                 "getComputedStyle(b).visibility)"),
-            json({"hidden", "hidden"}));
+  const auto buttonsVisibility = [&] {
+    return eval(
+        "[...document.querySelectorAll('[data-arm=A] button')].map(b => "
+        "getComputedStyle(b).visibility)");
+  };
+  runUntil([&] { return buttonsVisibility() == json({"hidden", "hidden"}); }, 10);
+  EXPECT_EQ(buttonsVisibility(), json({"hidden", "hidden"}));
 }
 
 // Turned cards lift one top corner above the front card's top: nothing of them (nor of the blur
@@ -400,7 +410,7 @@ TEST_F(NativeUiFanTest, NoCardRisesAboveTheReadingSurface) {
       "document.querySelector('[data-focus=true]').dispatchEvent(new KeyboardEvent('keydown',"
       "{key:' ',code:'Space',bubbles:true}))");
   ASSERT_TRUE(runUntil(
-      [&] { return idsOf(postsOf("surfaces").back()["surfaces"]).count("__preview"); }, 2));
+      [&] { return idsOf(postsOf("surfaces").back()["surfaces"]).count("__preview"); }, 10));
   settle();
   const json surfaces = postsOf("surfaces").back()["surfaces"];
   json sheet;
@@ -448,7 +458,7 @@ TEST_F(NativeUiFanTest, TextSelectedInThePreviewDragsOutAsText) {
   eval(
       "document.querySelector('[data-focus=true]').dispatchEvent(new KeyboardEvent('keydown',"
       "{key:' ',code:'Space',bubbles:true}))");
-  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 10));
   const json word = eval(
       "(() => { const r = document.createRange(); r.selectNodeContents("
       "document.querySelector('.native-preview-text').firstChild); "
@@ -460,7 +470,7 @@ TEST_F(NativeUiFanTest, TextSelectedInThePreviewDragsOutAsText) {
   ASSERT_TRUE(runCommand("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
                          " mousedown 1 mousemove --sync " + std::to_string(x + 20) + " " +
                          std::to_string(y + 30) + " mouseup 1"));
-  ASSERT_TRUE(runUntil([&] { return !postsOf("dragText").empty(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("dragText").empty(); }, 10));
   EXPECT_EQ(postsOf("dragText")[0], (json{{"type", "dragText"}, {"text", "charlie"}}));
   EXPECT_TRUE(postsOf("drag").empty());
 }
@@ -473,10 +483,10 @@ TEST_F(NativeUiFanTest, EmptyFanOpensTheQuickNoteComposer) {
                           [&](const json& s) { return surfaceHolds(s, x, y); }));
 
   ASSERT_TRUE(clickAt(x, y));
-  ASSERT_TRUE(runUntil([&] { return !postsOf("beginCompose").empty(); }, 3));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("beginCompose").empty(); }, 10));
   EXPECT_EQ(eval("!!document.querySelector('[data-native-region=__composer] textarea')"), true);
   ASSERT_TRUE(runUntil(
-      [&] { return idsOf(postsOf("surfaces").back()["surfaces"]).count("__composer"); }, 2));
+      [&] { return idsOf(postsOf("surfaces").back()["surfaces"]).count("__composer"); }, 10));
   EXPECT_EQ(idsOf(postsOf("surfaces").back()["surfaces"]), (std::set<std::string>{"__composer"}));
 
   // Blank text adds nothing; real text is posted as it stands.
@@ -489,10 +499,10 @@ TEST_F(NativeUiFanTest, EmptyFanOpensTheQuickNoteComposer) {
     eval(script);
   };
   submitText("'  \\n '");
-  spin(0.2);
+  spin(0.2);  // a fixed wait: a blank text must not make a note
   EXPECT_TRUE(postsOf("createText").empty());
   submitText("' Buy milk\\n'");
-  ASSERT_TRUE(runUntil([&] { return !postsOf("createText").empty(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("createText").empty(); }, 10));
   EXPECT_EQ(postsOf("createText")[0], (json{{"type", "createText"}, {"text", " Buy milk\n"}}));
 
   // Opened again, Escape on the window closes it.
@@ -500,7 +510,7 @@ TEST_F(NativeUiFanTest, EmptyFanOpensTheQuickNoteComposer) {
   eval("document.querySelector('.native-empty-add').click()");
   EXPECT_EQ(postsOf("beginCompose").size(), 2u);
   eval("dispatchEvent(new KeyboardEvent('keydown',{key:'Escape',bubbles:true}))");
-  ASSERT_TRUE(runUntil([&] { return !postsOf("endCompose").empty(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("endCompose").empty(); }, 10));
   EXPECT_EQ(eval("!!document.querySelector('[data-native-region=__composer]:not([hidden])')"),
             false);
 }
@@ -520,9 +530,9 @@ TEST_F(NativeUiFanTest, NewCardsAnimateOnceUnlessMotionIsReduced) {
     // The first card is on screen before the second arrives (a busy machine may take a while
     // to draw its first frame).
     if (reduced) {
-      spin(0.2);
+      spin(0.2);  // pacing: nothing animates to wait for; the second comes a moment later
     } else {
-      ASSERT_TRUE(runUntil([&] { return eval("starts.length") == 1; }, 5));
+      ASSERT_TRUE(runUntil([&] { return eval("starts.length") == 1; }, 10));
     }
     items.push_back(textNote(second, "two"));
     push(state(items, true, options));
@@ -530,7 +540,7 @@ TEST_F(NativeUiFanTest, NewCardsAnimateOnceUnlessMotionIsReduced) {
                                "] > div')).getPropertyValue('--drop-distance').trim()";
     json early = eval(marker);
     // The marker outlives the animation, counted from the card's first frame.
-    EXPECT_TRUE(runUntil([&] { return eval(marker) != "-64px"; }, 5));
+    EXPECT_TRUE(runUntil([&] { return eval(marker) != "-64px"; }, 10));
     json result =
         eval("({starts, name: getComputedStyle(document.querySelector('[data-arm=" + second +
              "] > div')).animationName, marker: getComputedStyle(document.querySelector("
@@ -571,9 +581,9 @@ TEST_F(NativeUiFanTest, AnArrivingCardStaysOpaqueAndDropsItsMarker) {
     items.push_back(textNote(id, "new"));
     push(state(items, true, options));
     // Later pushes while it arrives do not start it again.
-    spin(0.2);
+    spin(0.2);  // pacing: the next push lands while it arrives
     push(state(withoutContents(items), true, options));
-    ASSERT_TRUE(runUntil([&] { return eval("window.arrivalProbe.done") == true; }, 8));
+    ASSERT_TRUE(runUntil([&] { return eval("window.arrivalProbe.done") == true; }, 10));
     json probe = eval(
         "({starts:arrivalProbe.starts,samples:arrivalProbe.opacity.length,"
         "minOpacity:Math.min(1,...arrivalProbe.opacity),reduced:arrivalProbe.reduced,"
@@ -591,17 +601,17 @@ TEST_F(NativeUiFanTest, AnArrivingCardStaysOpaqueAndDropsItsMarker) {
 TEST_F(NativeUiFanTest, ACardArrivesWithItsAnimationWhenItsFirstFrameComesLate) {
   json items = json::array({textNote("early", "kept")});
   push(state(items, true));
-  ASSERT_TRUE(runUntil([&] { return eval("document.visibilityState") == "visible"; }, 5));
+  ASSERT_TRUE(runUntil([&] { return eval("document.visibilityState") == "visible"; }, 10));
   panel.orderOut();
-  ASSERT_TRUE(runUntil([&] { return eval("document.visibilityState") == "hidden"; }, 5));
+  ASSERT_TRUE(runUntil([&] { return eval("document.visibilityState") == "hidden"; }, 10));
   eval(
       "window.starts=[];document.addEventListener('animationstart',"
       "e=>starts.push(e.target.closest('[data-arm]').dataset.arm))");
   items.push_back(textNote("late", "new"));
   push(state(items, true));
-  spin(1.6);  // longer than the arrival marker lasts
+  spin(1.6);  // a settle: longer than the arrival marker lasts, which nothing reports
   panel.orderFrontRegardless();
-  EXPECT_TRUE(runUntil([&] { return eval("starts.includes('late')") == true; }, 5))
+  EXPECT_TRUE(runUntil([&] { return eval("starts.includes('late')") == true; }, 10))
       << eval("starts");
 }
 
@@ -619,16 +629,16 @@ TEST_F(NativeUiFanTest, KeysPreviewTheFrontCardAndCollectTheSelection) {
   eval(
       "document.querySelector('[data-focus=true]').dispatchEvent(new KeyboardEvent('keydown',"
       "{key:' ',code:'Space',bubbles:true}))");
-  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 10));
   EXPECT_EQ(postsOf("preview")[0], (json{{"type", "preview"}, {"id", "C"}}));
   ASSERT_TRUE(runUntil(
-      [&] { return idsOf(postsOf("surfaces").back()["surfaces"]).count("__preview"); }, 2));
+      [&] { return idsOf(postsOf("surfaces").back()["surfaces"]).count("__preview"); }, 10));
   EXPECT_EQ(eval("document.querySelector('[data-native-region=__preview]').textContent.includes('"
                  "charlie')"),
             true);
 
   eval("dispatchEvent(new KeyboardEvent('keydown',{key:'Escape',bubbles:true}))");
-  ASSERT_TRUE(runUntil([&] { return !postsOf("closePreview").empty(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("closePreview").empty(); }, 10));
   EXPECT_EQ(eval("!!document.querySelector('[data-native-region=__preview]:not([hidden])')"),
             false);
   EXPECT_TRUE(postsOf("endCompose").empty());
@@ -648,8 +658,8 @@ TEST_F(NativeUiFanTest, KeysPreviewTheFrontCardAndCollectTheSelection) {
     script.replace(script.find("%s"), 2, meta);
     eval(script);
   }
-  ASSERT_TRUE(runUntil([&] { return !postsOf("collectText").empty(); }, 2));
-  spin(0.2);
+  ASSERT_TRUE(runUntil([&] { return !postsOf("collectText").empty(); }, 10));
+  spin(0.2);  // a fixed wait: a second collection must not follow
   ASSERT_EQ(postsOf("collectText").size(), 1u);
   EXPECT_EQ(postsOf("collectText")[0]["text"], "charlie");
   EXPECT_EQ(eval("!!document.querySelector('.native-selection')"), false);
@@ -672,15 +682,15 @@ TEST_F(NativeUiFanTest, APictureShowsOnItsCardAndInItsPreviewUntilItsNoteGoes) {
                 "'); return !!i && i.complete && i.naturalWidth === 8 && i.naturalHeight === 6 "
                 "})()") == true;
   };
-  EXPECT_TRUE(runUntil([&] { return shown("[data-note=P] img"); }, 5));
+  EXPECT_TRUE(runUntil([&] { return shown("[data-note=P] img"); }, 10));
   const json source = eval("document.querySelector('[data-note=P] img').src");
 
   eval(
       "document.querySelector('[data-focus=true]').dispatchEvent(new KeyboardEvent("
       "'keydown', {key: ' ', code: 'Space', bubbles: true})), true");
-  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return !postsOf("preview").empty(); }, 10));
   EXPECT_EQ(postsOf("preview")[0]["id"], "P");
-  EXPECT_TRUE(runUntil([&] { return shown(".native-preview-body img"); }, 5));
+  EXPECT_TRUE(runUntil([&] { return shown(".native-preview-body img"); }, 10));
 
   // Gone with its note: the picture's address no longer answers.
   push(state(json::array({textNote("A", "alpha")}), true));

@@ -59,7 +59,8 @@ class NativeUiFloatTest : public ::testing::Test {
 
   void receive(const json& message) {
     view.callReceive(message);
-    spin(0.15);
+    eval("true");  // scripts run in order: the message's has run
+    spin(0.15);    // a settle: what the page starts from it (pictures, layout) is done
   }
 
   NotePanel panel{Rect{100, 100, 320, 260}};
@@ -123,7 +124,7 @@ TEST_F(NativeUiFloatTest, EveryControlPostsWithTheNotesId) {
   eval(
       "document.querySelector('[aria-label=Copy]').dispatchEvent(new MouseEvent('mousedown',"
       "{bubbles:true,button:0})); true");
-  spin(0.2);
+  spin(0.2);  // a fixed wait: a press on a control must not post
   EXPECT_EQ(posts.size(), before);
 }
 

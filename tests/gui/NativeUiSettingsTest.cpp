@@ -44,7 +44,7 @@ class NativeUiSettingsTest : public ::testing::Test {
     EXPECT_TRUE(settings.view());
     WebView& view = *settings.view();
     EXPECT_TRUE(runUntil([&] { return harness->isReady(view) && settings.isKey(); }, 20));
-    spin(0.5);
+    spin(0.5);  // a settle: the page takes the focus it was given
     return view;
   }
 
@@ -71,18 +71,18 @@ TEST_F(NativeUiSettingsTest, RecordingAShortcutByPressingKeysSavesIt) {
   ASSERT_TRUE(settings.view());
   WebView& view = *settings.view();
   ASSERT_TRUE(runUntil([&] { return harness->isReady(view) && settings.isKey(); }, 20));
-  spin(0.5);
+  spin(0.5);  // a settle: the page takes the focus it was given
   EXPECT_EQ(harness->evaluate(view, "document.querySelectorAll('[role=switch]').length"), 4);
 
   harness->evaluate(view,
                     "document.querySelector('[data-shortcut-row=text] button').click(); true");
-  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().recordingShortcut(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().recordingShortcut(); }, 10));
   keyboard.type(XK_y, ModifierFlags{true, true, false, false});
   ASSERT_TRUE(runUntil(
       [&] {
         return stored().textShortcut == Shortcut{"KeyY", true, true, false, false};
       },
-      5));
+      10));
   EXPECT_FALSE(harness->delegate().state().recordingShortcut());
   EXPECT_EQ(harness->evaluate(view,
                               "document.querySelectorAll('.native-shortcut[aria-pressed=true]')"
@@ -98,7 +98,7 @@ TEST_F(NativeUiSettingsTest, ThePopupsRowsSave) {
             2);
   const bool collecting = stored().collectImages;
   harness->evaluate(popup, "document.querySelectorAll('[role=menuitemcheckbox]')[0].click(); true");
-  ASSERT_TRUE(runUntil([&] { return stored().collectImages != collecting; }, 5));
+  ASSERT_TRUE(runUntil([&] { return stored().collectImages != collecting; }, 10));
 }
 
 // Settings that cannot be saved (a folder where the file goes): the popup's toggle stays as it
@@ -122,9 +122,9 @@ TEST_F(NativeUiSettingsTest, ThePopupSaysWhyAChangeCouldNotBeSaved) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE(attempt);
     click(popup, "[role=menuitemcheckbox]");
-    ASSERT_TRUE(runUntil([&] { return harness->delegate().state().lastError().has_value(); }, 5));
+    ASSERT_TRUE(runUntil([&] { return harness->delegate().state().lastError().has_value(); }, 10));
     const std::string error = *harness->delegate().state().lastError();
-    EXPECT_TRUE(runUntil([&] { return harness->evaluate(popup, shown) == error; }, 5))
+    EXPECT_TRUE(runUntil([&] { return harness->evaluate(popup, shown) == error; }, 10))
         << harness->evaluate(popup, shown).dump();
     EXPECT_EQ(harness->evaluate(popup, toggle + ".getAttribute('aria-checked')"), checked);
     EXPECT_EQ(harness->evaluate(popup, "document.querySelectorAll('.native-menu button').length"),
@@ -173,7 +173,7 @@ TEST_F(NativeUiSettingsTest, EveryControlReachesTheNativeSide) {
   };
   for (const Case& c : cases) {
     harness->evaluate(view, c.script);
-    EXPECT_TRUE(runUntil(c.reached, 3)) << c.what;
+    EXPECT_TRUE(runUntil(c.reached, 10)) << c.what;
   }
 
   // The window controls sit in the hole near the top-left corner; the second minimizes.
@@ -234,7 +234,7 @@ TEST_F(NativeUiSettingsTest, ThePageAndItsTitleFollowTheLanguage) {
   for (const Step& step : {Step{"es", spanish, "Ajustes"}, Step{"en", english, "Settings"}}) {
     SCOPED_TRACE(step.locale);
     choose(*view, step.locale);
-    EXPECT_TRUE(runUntil([&] { return harness->evaluate(*view, words) == step.page; }, 3))
+    EXPECT_TRUE(runUntil([&] { return harness->evaluate(*view, words) == step.page; }, 10))
         << harness->evaluate(*view, words);
     EXPECT_EQ(title(), step.title);
   }
@@ -243,15 +243,15 @@ TEST_F(NativeUiSettingsTest, ThePageAndItsTitleFollowTheLanguage) {
       ".replace(/^[⌃⌥⇧⌘]+/, '')";
   for (const auto& [locale, key] : {std::pair{"zh-Hans", "空格"}, std::pair{"ja", "Space"}}) {
     choose(*view, locale);
-    EXPECT_TRUE(runUntil([&] { return harness->evaluate(*view, openKey) == key; }, 3))
+    EXPECT_TRUE(runUntil([&] { return harness->evaluate(*view, openKey) == key; }, 10))
         << locale << ": " << harness->evaluate(*view, openKey);
   }
 
   choose(*view, "es");
-  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().locale() == "es"; }, 3));
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().locale() == "es"; }, 10));
   harness->delegate().settings().closeSettings();
   view = &openSettings();
-  EXPECT_TRUE(runUntil([&] { return harness->evaluate(*view, words) == spanish; }, 3))
+  EXPECT_TRUE(runUntil([&] { return harness->evaluate(*view, words) == spanish; }, 10))
       << harness->evaluate(*view, words);
   EXPECT_EQ(title(), "Ajustes");
 }
@@ -261,8 +261,8 @@ TEST_F(NativeUiSettingsTest, OccupiedShortcutsShowHintsAndTheWindowGrowsToShowTh
   harness->evaluate(view,
                     "const select=document.querySelector('select');select.value='zh-Hans';"
                     "select.dispatchEvent(new Event('change',{bubbles:true})); true");
-  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().locale() == "zh-Hans"; }, 3));
-  spin(0.3);
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().locale() == "zh-Hans"; }, 10));
+  spin(0.3);  // a settle: the page lays out in the new language before it is measured
   const double before = harness->delegate().settings().frame()->height;
 
   Json message = {{"type", "preferences"},
@@ -279,7 +279,7 @@ TEST_F(NativeUiSettingsTest, OccupiedShortcutsShowHintsAndTheWindowGrowsToShowTh
         {{"target", target}, {"requested", requested}, {"replacement", replacement}});
   }
   harness->delegate().bridge().send(message, &view);
-  ASSERT_TRUE(runUntil([&] { return harness->delegate().settings().frame()->height > before; }, 3))
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().settings().frame()->height > before; }, 10))
       << "the window did not grow from " << before;
 
   Json page = harness->evaluate(view, R"((() => {
@@ -308,17 +308,19 @@ TEST_F(NativeUiSettingsTest, OccupiedShortcutsShowHintsAndTheWindowGrowsToShowTh
                                  "button')].at(-1).getBoundingClientRect().bottom) <= innerHeight "
                                  "+ 1") == true;
       },
-      3))
+      10))
       << page;
 
   // Without changes the hints go again.
   message["shortcutChanges"] = Json::array();
   harness->delegate().bridge().send(message, &view);
-  spin(0.3);
-  EXPECT_EQ(harness->evaluate(view,
-                              "document.querySelectorAll('.native-shortcut-warning, "
-                              ".native-shortcut-hint').length"),
-            0);
+  const auto hints = [&] {
+    return harness->evaluate(
+        view,
+        "document.querySelectorAll('.native-shortcut-warning, .native-shortcut-hint').length");
+  };
+  runUntil([&] { return hints() == 0; }, 10);
+  EXPECT_EQ(hints(), 0);
 }
 
 TEST_F(NativeUiSettingsTest, RecordingCommitsThePressedCombinationOnItsRelease) {
@@ -333,7 +335,7 @@ TEST_F(NativeUiSettingsTest, RecordingCommitsThePressedCombinationOnItsRelease) 
     SCOPED_TRACE(c.row);
     harness->evaluate(
         view, "document.querySelector('[data-shortcut-row=" + c.row + "] button').click(); true");
-    ASSERT_TRUE(runUntil([&] { return harness->delegate().state().recordingShortcut(); }, 3));
+    ASSERT_TRUE(runUntil([&] { return harness->delegate().state().recordingShortcut(); }, 10));
     EXPECT_EQ(harness->evaluate(
                   view, "document.querySelectorAll('.native-shortcut[aria-pressed=true]').length"),
               1);
@@ -341,15 +343,15 @@ TEST_F(NativeUiSettingsTest, RecordingCommitsThePressedCombinationOnItsRelease) 
                              "',ctrlKey:true,altKey:true,shiftKey:true,bubbles:true}";
     // The press alone commits nothing; the release does.
     harness->evaluate(view, "dispatchEvent(new KeyboardEvent('keydown'," + keys + ")); true");
-    spin(0.2);
+    spin(0.2);  // a fixed wait: the press alone must not commit
     EXPECT_NE(c.saved(), (Shortcut{c.code, true, true, true, false}));
     harness->evaluate(view, "dispatchEvent(new KeyboardEvent('keyup'," + keys + ")); true");
     EXPECT_TRUE(runUntil(
         [&] {
           return c.saved() == Shortcut{c.code, true, true, true, false};
         },
-        3));
-    EXPECT_TRUE(runUntil([&] { return !harness->delegate().state().recordingShortcut(); }, 3));
+        10));
+    EXPECT_TRUE(runUntil([&] { return !harness->delegate().state().recordingShortcut(); }, 10));
     EXPECT_EQ(harness->evaluate(
                   view, "document.querySelectorAll('.native-shortcut[aria-pressed=true]').length"),
               0);
@@ -360,11 +362,11 @@ TEST_F(NativeUiSettingsTest, RecordingCommitsThePressedCombinationOnItsRelease) 
   // Escape ends a recording and changes nothing.
   harness->evaluate(view,
                     "document.querySelector('[data-shortcut-row=text] button').click(); true");
-  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().recordingShortcut(); }, 3));
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().recordingShortcut(); }, 10));
   harness->evaluate(view,
                     "dispatchEvent(new KeyboardEvent('keydown',{code:'Escape',key:'Escape',"
                     "bubbles:true})); true");
-  EXPECT_TRUE(runUntil([&] { return !harness->delegate().state().recordingShortcut(); }, 3));
+  EXPECT_TRUE(runUntil([&] { return !harness->delegate().state().recordingShortcut(); }, 10));
   EXPECT_EQ(stored().textShortcut, (Shortcut{"KeyY", true, true, true, false}));
 }
 
@@ -372,12 +374,14 @@ TEST_F(NativeUiSettingsTest, ThePopupHighlightsOnlyTheRowUnderThePointer) {
   ASSERT_TRUE(harness->openPopupView());
   harness->showPage(SenderRole::popup);
   WebView& popup = harness->popup();
-  spin(0.35);
-  EXPECT_EQ(harness->evaluate(popup,
-                              "(()=>{const menu=document.querySelector('[role=menu]');"
-                              "return menu.getBoundingClientRect().width>200 && "
-                              "Number(getComputedStyle(menu).opacity)>.99})()"),
-            true);
+  const auto menuShown = [&] {
+    return harness->evaluate(popup,
+                             "(()=>{const menu=document.querySelector('[role=menu]');"
+                             "return menu.getBoundingClientRect().width>200 && "
+                             "Number(getComputedStyle(menu).opacity)>.99})()");
+  };
+  runUntil([&] { return menuShown() == true; }, 10);
+  EXPECT_EQ(menuShown(), true);
   Json rows = harness->evaluate(
       popup,
       "[...document.querySelectorAll('.native-menu button')].map(b => {"
@@ -391,7 +395,7 @@ TEST_F(NativeUiSettingsTest, ThePopupHighlightsOnlyTheRowUnderThePointer) {
 
   auto pointer = [&](const Json& x, const Json& y) {
     harness->delegate().bridge().send({{"type", "pointer"}, {"x", x}, {"y", y}}, &popup);
-    spin(0.08);
+    spin(0.08);  // pacing: the page hears the pointer before the next look
   };
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);

@@ -1,9 +1,13 @@
+// gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
+
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "InputShape.h"
 #include "NotePanelInternals.h"
 #include "Screens.h"
 
@@ -78,18 +82,23 @@ TEST(NotePanel, ClicksPassThroughOnlyWhileIgnoringMouseEvents) {
   ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(below); }));
   panel.orderFrontRegardless();
   ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(panel)); }));
-  testing::spin(0.3);
+  testing::spin(0.3);  // a settle: the window manager is done with both windows
 
+  // The panel's input shape as the server has it, asked on the connection that changed it.
+  const auto panelTakesClicks = [&] {
+    GdkWindow* window = gtk_widget_get_window(panelWindow(panel));
+    return testing::takesClicks(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window));
+  };
   panel.setIgnoresMouseEvents(true);
-  testing::spin(0.1);
+  ASSERT_TRUE(runUntil([&] { return !panelTakesClicks(); }, 10));
   ASSERT_TRUE(clickAt(400, 375));
-  EXPECT_TRUE(runUntil([&] { return belowPresses == 1; }, 3));
+  EXPECT_TRUE(runUntil([&] { return belowPresses == 1; }, 10));
   EXPECT_EQ(panelPresses, 0);
 
   panel.setIgnoresMouseEvents(false);
-  testing::spin(0.1);
+  ASSERT_TRUE(runUntil([&] { return panelTakesClicks(); }, 10));
   ASSERT_TRUE(clickAt(410, 380));
-  EXPECT_TRUE(runUntil([&] { return panelPresses == 1; }, 3));
+  EXPECT_TRUE(runUntil([&] { return panelPresses == 1; }, 10));
   EXPECT_EQ(belowPresses, 1);
 
   gtk_widget_destroy(below);

@@ -58,7 +58,7 @@ class PasteboardTest : public ::testing::Test {
     auto owner = testing::offerOnClipboard(folder.path() / ("offer-" + std::to_string(++offers)),
                                            bytes, type, [&] { return pasteboard.changeCount(); });
     EXPECT_TRUE(owner);
-    testing::spin(0.1);
+    testing::spin(0.1);  // a settle: the offer's owner change is counted before the test goes on
     return owner;
   }
 
@@ -72,7 +72,7 @@ TEST_F(PasteboardTest, CountsOtherClientsOnceAndOurOwnWritesAtOnce) {
   auto pasteboard = makeGeneralPasteboard();
   long start = pasteboard->changeCount();
   auto owner = offer(*pasteboard, Bytes{'h', 'i'}, "UTF8_STRING");
-  testing::spin(0.3);
+  testing::runUntil([&] { return pasteboard->changeCount() == start + 1; }, 10);
   EXPECT_EQ(pasteboard->changeCount(), start + 1);
   EXPECT_EQ(readText(*pasteboard), "hi");
 
@@ -80,7 +80,7 @@ TEST_F(PasteboardTest, CountsOtherClientsOnceAndOurOwnWritesAtOnce) {
   pasteboard->writeText("ours");
   EXPECT_EQ(pasteboard->changeCount(), start + 3);
   // The owner changes our writes caused arrive later and are not counted again.
-  testing::spin(0.5);
+  testing::spin(0.5);  // a fixed wait: the owner changes of our writes must not be counted again
   EXPECT_EQ(pasteboard->changeCount(), start + 3);
   EXPECT_EQ(readText(*pasteboard), "ours");
 }
@@ -232,7 +232,7 @@ TEST_F(PasteboardTest, AReadOfAnOwnerThatNeverFinishesEndsAtItsDeadline) {
 TEST_F(PasteboardTest, NamedPasteboardKeepsToItselfAndCountsLikeTheGeneralOne) {
   auto general = makeGeneralPasteboard();
   auto smoke = makeNamedPasteboard(kSmokePasteboardName);
-  testing::spin(0.3);  // the last test's xclip leaving
+  testing::spin(0.3);  // a settle: the last test's xclip leaving
   long generalCount = general->changeCount();
   EXPECT_EQ(smoke->changeCount(), 0);
   EXPECT_FALSE(readImage(*smoke));
@@ -251,14 +251,14 @@ TEST_F(PasteboardTest, NamedPasteboardKeepsToItselfAndCountsLikeTheGeneralOne) {
   smoke->writeText("note");
   EXPECT_EQ(readText(*smoke), "note");
   EXPECT_FALSE(readImage(*smoke));
-  testing::spin(0.2);
+  testing::spin(0.2);  // a fixed wait: these writes must not count on the general one
   EXPECT_EQ(general->changeCount(), generalCount);
 
   // A read still pending when the pasteboard goes away is dropped, not delivered.
   bool answered = false;
   smoke->readText([&](std::optional<std::string>) { answered = true; });
   smoke.reset();
-  testing::spin(0.1);
+  testing::spin(0.1);  // a fixed wait: a read pending when the pasteboard went must not be answered
   EXPECT_FALSE(answered);
 }
 

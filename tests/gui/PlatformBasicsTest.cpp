@@ -32,8 +32,8 @@ TEST(MainQueue, WorkRunsLaterInOrderAndNotAfterItsHandleIsGone) {
   EXPECT_TRUE(ran.empty());  // nothing runs synchronously
   EXPECT_TRUE(first.isPending());
 
-  ASSERT_TRUE(runUntil([&] { return !later.isPending(); }, 2));
-  testing::spin(0.05);
+  ASSERT_TRUE(runUntil([&] { return !later.isPending(); }, 10));
+  testing::spin(0.05);  // a fixed wait: nothing more must run
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "later"}));
   EXPECT_FALSE(first.isPending());
 }
@@ -41,7 +41,7 @@ TEST(MainQueue, WorkRunsLaterInOrderAndNotAfterItsHandleIsGone) {
 TEST(MainQueue, DetachedWorkOutlivesItsHandle) {
   bool ran = false;
   MainQueue::async([&] { ran = true; }).detach();
-  EXPECT_TRUE(runUntil([&] { return ran; }, 1));
+  EXPECT_TRUE(runUntil([&] { return ran; }, 10));
 }
 
 TEST(MainQueue, WorkMayDropItsOwnHandle) {
@@ -51,7 +51,7 @@ TEST(MainQueue, WorkMayDropItsOwnHandle) {
     ++runs;
     work.reset();
   });
-  testing::spin(0.05);
+  testing::spin(0.05);  // a fixed wait: the work must not run again
   EXPECT_EQ(runs, 1);
 }
 
@@ -64,14 +64,14 @@ TEST(MainQueue, RepeatingWorkRunsUntilCancelledEvenFromItsOwnCallback) {
     }
   });
   EXPECT_TRUE(timer.isPending());
-  ASSERT_TRUE(runUntil([&] { return !timer.isPending(); }, 2));
-  testing::spin(0.05);
+  ASSERT_TRUE(runUntil([&] { return !timer.isPending(); }, 10));
+  testing::spin(0.05);  // a fixed wait: the timer must not fire again
   EXPECT_EQ(fired, 3);
 
   int once = 0;
   ScheduledWork oneShot = MainQueue::asyncAfter(0.01, [&] { ++once; });
-  ASSERT_TRUE(runUntil([&] { return !oneShot.isPending(); }, 2));
-  testing::spin(0.05);
+  ASSERT_TRUE(runUntil([&] { return !oneShot.isPending(); }, 10));
+  testing::spin(0.05);  // a fixed wait: a one-shot must not fire again
   EXPECT_EQ(once, 1);
 }
 

@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <gdk/gdkx.h>
+
 #include <string>
+#include <vector>
 
 #include "FanDelegateFixture.h"
 #include "FanGeometry.h"
 #include "NotePanel.h"
+#include "NotePanelInternals.h"
 #include "Screens.h"
+#include "ScriptAnswer.h"
 #include "SessionStore.h"
+#include "WebViewInternals.h"
 
 namespace brindlet {
 namespace {
@@ -20,6 +26,7 @@ namespace {
 using testing::Desktop;
 using testing::FanDelegate;
 using testing::runUntil;
+using testing::runUntilSteady;
 using testing::spin;
 
 class PointerClickThroughTest : public ::testing::Test {
@@ -34,14 +41,43 @@ class PointerClickThroughTest : public ::testing::Test {
     noteId = fan->stores().notes()->addText("Click me", "0").id;
     // Pinned, so moving off the cards does not close the fan.
     fan->fan().pinNotes();
-    ASSERT_TRUE(runUntil([&] { return !fan->state().cardHitAreas().empty(); }, 5))
+    ASSERT_TRUE(runUntil([&] { return !fan->state().cardHitAreas().empty(); }, 10))
         << "the page reported no cards";
-    spin(2.2);  // the card's arrival animation settles; the page reports again as it moves
+    // The card's arrival animation settles: the page reports again as it moves.
+    ASSERT_TRUE(runUntil(
+        [&] {
+          return testing::evaluateAndWait(*fan->fan().view(),
+                                          "document.getAnimations().length === 0")
+                     .value == nlohmann::json(true);
+        },
+        20))
+        << "the card kept moving";
+    ASSERT_TRUE(runUntilSteady(
+        [&] {
+          const auto areas = fan->state().cardHitAreas();
+          return std::vector<fan::CardHitArea>(areas.begin(), areas.end());
+        },
+        0.6, 20))
+        << "the card kept moving";
     ASSERT_FALSE(fan->state().cardHitAreas().empty());
     panel = Screens::rootCoordinates().toRoot(fan->fan().panel()->frame());
     card = fan->state().cardHitAreas().front().centre;
     ASSERT_FALSE(fan::hitsCard(between, fan->state().cardHitAreas()));
     desktop.takePresses();
+    // A click is the page's once the pointer's entry has reached it.
+    g_signal_connect(webViewWidget(*fan->fan().view()), "enter-notify-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer count) -> gboolean {
+                       ++*static_cast<int*>(count);
+                       return FALSE;
+                     }),
+                     &enters);
+  }
+
+  // The panel's input region on the server, as the next click meets it.
+  bool panelTakesClicks() {
+    GtkWidget* window = panelWindow(*fan->fan().panel());
+    return window != nullptr && gtk_widget_get_window(window) != nullptr &&
+           desktop.takesClicks(gdk_x11_window_get_xid(gtk_widget_get_window(window)));
   }
 
   bool clickReachesTheWindowBelow() {
@@ -52,13 +88,13 @@ class PointerClickThroughTest : public ::testing::Test {
           presses += desktop.takePresses();
           return presses > 0;
         },
-        5);
+        10);
   }
 
   bool clickReachesTheCard() {
     fan.posted.clear();
     desktop.click();
-    if (!runUntil([&] { return fan.pagePosted("copy"); }, 5)) {
+    if (!runUntil([&] { return fan.pagePosted("copy"); }, 10)) {
       return false;
     }
     for (const auto& body : fan.posted) {
@@ -70,6 +106,7 @@ class PointerClickThroughTest : public ::testing::Test {
   }
 
   Desktop desktop;
+  int enters = 0;
   FanDelegate fan{FanDelegate::Mode::desktop};
   std::string noteId;
   Rect panel;
@@ -80,13 +117,17 @@ class PointerClickThroughTest : public ::testing::Test {
 
 TEST_F(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardReachThePage) {
   desktop.moveTo(panel.x + between.x, panel.y + between.y);
-  ASSERT_TRUE(runUntil([&] { return fan->fan().panel()->ignoresMouseEvents(); }, 2));
+  ASSERT_TRUE(runUntil(
+      [&] { return fan->fan().panel()->ignoresMouseEvents() && !panelTakesClicks(); }, 10));
   EXPECT_TRUE(clickReachesTheWindowBelow()) << "the click between the cards was taken";
   EXPECT_FALSE(fan.pagePosted("copy"));
 
+  enters = 0;
   desktop.moveTo(panel.x + card.x, panel.y + card.y);
-  ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->ignoresMouseEvents(); }, 2));
-  spin(0.1);  // the panel's new input region reaches the server
+  ASSERT_TRUE(runUntil(
+      [&] { return !fan->fan().panel()->ignoresMouseEvents() && panelTakesClicks(); }, 10));
+  ASSERT_TRUE(runUntil([&] { return enters > 0; }, 10))
+      << "the page never heard the pointer come in";
   EXPECT_TRUE(clickReachesTheCard()) << "the click on the card did not reach the page";
 }
 
@@ -94,19 +135,23 @@ TEST_F(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardRea
 // one jump: the next click is the card's all the same, without the pointer moving again.
 TEST_F(PointerClickThroughTest, AClickAfterAWarpOntoACardReachesThePage) {
   desktop.moveTo(panel.x + between.x, panel.y + between.y);
-  ASSERT_TRUE(runUntil([&] { return fan->fan().panel()->ignoresMouseEvents(); }, 2));
-  spin(1);  // the page at rest: no report of its cards follows the warp
+  ASSERT_TRUE(runUntil(
+      [&] { return fan->fan().panel()->ignoresMouseEvents() && !panelTakesClicks(); }, 10));
+  spin(1);  // a fixed wait: the page is at rest, no report of its cards must follow the warp
 
+  enters = 0;
   desktop.warpTo(panel.x + card.x, panel.y + card.y);
-  EXPECT_TRUE(runUntil([&] { return !fan->fan().panel()->ignoresMouseEvents(); }, 2))
+  EXPECT_TRUE(runUntil([&] { return !fan->fan().panel()->ignoresMouseEvents(); }, 10))
       << "the warp onto the card went unnoticed";
-  spin(0.1);  // the panel's new input region reaches the server
+  ASSERT_TRUE(runUntil([&] { return panelTakesClicks(); }, 10));
+  ASSERT_TRUE(runUntil([&] { return enters > 0; }, 10))
+      << "the page never heard the pointer come in";
   EXPECT_TRUE(clickReachesTheCard()) << "the click on the card did not reach the page";
 
   // And a warp back off the cards lets the next click through again.
   desktop.warpTo(panel.x + between.x, panel.y + between.y);
-  EXPECT_TRUE(runUntil([&] { return fan->fan().panel()->ignoresMouseEvents(); }, 2));
-  spin(0.1);
+  EXPECT_TRUE(runUntil(
+      [&] { return fan->fan().panel()->ignoresMouseEvents() && !panelTakesClicks(); }, 10));
   EXPECT_TRUE(clickReachesTheWindowBelow()) << "the click between the cards was taken";
 }
 

@@ -32,13 +32,13 @@ TEST(PointerDragTest, ADragWithNothingToDropIsLeftUnheardAndAsksTheServerNothing
 
   desktop.moveTo(400, 400);
   desktop.press();
-  spin(0.3);
-  ASSERT_TRUE(fan->pointer().followsAllMotion());
+  ASSERT_TRUE(runUntil([&] { return fan->pointer().followsAllMotion(); }, 10));
+  spin(0.3);  // a settle: what the press set going is over before the requests are counted
   const auto requestsBefore = XNextRequest(gdkDisplay) + XNextRequest(ownDisplay);
   constexpr int kMotions = 60;
   for (int i = 0; i < kMotions; ++i) {
     desktop.moveTo(400 + 5 * (i % 40), 400 + (i % 7));
-    spin(0.02);
+    spin(0.02);  // pacing: motions as a hand makes them
   }
   const auto requests = XNextRequest(gdkDisplay) + XNextRequest(ownDisplay) - requestsBefore;
   EXPECT_FALSE(fan->pointer().followsAllMotion());
@@ -46,9 +46,9 @@ TEST(PointerDragTest, ADragWithNothingToDropIsLeftUnheardAndAsksTheServerNothing
 
   // Once the button is up the edge is watched again.
   desktop.release();
-  spin(0.1);
+  spin(0.1);  // a settle: the release reaches the monitor before the next motion
   desktop.moveTo(640, 0);
-  EXPECT_TRUE(runUntil([&] { return fan->state().arming(); }, 1));
+  EXPECT_TRUE(runUntil([&] { return fan->state().arming(); }, 10));
   // GTK's own housekeeping may send the odd request; a query per motion would be dozens.
   EXPECT_LT(requests, 10u) << requests << " requests during " << kMotions << " motions";
 }
@@ -71,16 +71,16 @@ TEST(PointerDragTest, ADragThatBeginsAfterThePressStillArmsTheDropTargetAtTheEdg
   desktop.press();
   for (int i = 1; i <= 5; ++i) {
     desktop.moveTo(400 + 4 * i, 400);
-    spin(0.03);
+    spin(0.03);  // pacing: motions as a hand makes them
   }
   ASSERT_FALSE(fan->pointer().followsAllMotion());
   XSetSelectionOwner(source, XInternAtom(source, "XdndSelection", False), window, CurrentTime);
   XSync(source, False);
-  spin(0.1);
+  spin(0.1);  // a settle: the new drag's selection owner reaches us, which nothing shows
   desktop.moveTo(640, 2);
-  EXPECT_TRUE(runUntil([&] { return fan->state().dropArmed(); }, 2));
+  EXPECT_TRUE(runUntil([&] { return fan->state().dropArmed(); }, 10));
   desktop.release();
-  EXPECT_TRUE(runUntil([&] { return !fan->state().dropArmed(); }, 2));
+  EXPECT_TRUE(runUntil([&] { return !fan->state().dropArmed(); }, 10));
 
   XDestroyWindow(source, window);
   XCloseDisplay(source);

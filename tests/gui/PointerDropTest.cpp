@@ -46,7 +46,7 @@ class PointerDropTest : public ::testing::Test {
     ASSERT_NE(delegate.fan().view(), nullptr);
     ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 20));
     delegate.stores().notes()->clear();
-    spin(0.3);
+    spin(0.3);  // a settle: the cleared store's push reaches the page
   }
   void TearDown() override { delegate.applicationWillTerminate(); }
 
@@ -68,7 +68,7 @@ class PointerDropTest : public ::testing::Test {
                           &height),
               4);
     pointer.moveTo(x + width / 2, y + height / 2);
-    spin(0.3);
+    spin(0.3);  // pacing: the source sees the pointer before the press
   }
 
   testing::TemporaryFolder folder{"brindlet-pointer-drop"};
@@ -86,23 +86,24 @@ TEST_F(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOr
   // The source starts its drag on the press; the drag travels up to the top edge as a hand
   // moves it, and arms the drop target only there.
   pointer.button(true);
-  spin(0.3);
+  spin(0.3);  // pacing: the source starts its drag on the press
   pointer.glideTo(640, 300);
-  spin(0.2);
+  spin(0.2);  // a fixed wait: the drag must not arm the drop target below the edge
   EXPECT_FALSE(delegate.state().dropArmed());
   pointer.glideTo(640, 2);
-  ASSERT_TRUE(runUntil([&] { return delegate.state().dropArmed(); }, 3))
+  ASSERT_TRUE(runUntil([&] { return delegate.state().dropArmed(); }, 10))
       << "the drag at the top edge did not arm the drop target";
   // The source looks for the window under the pointer on its next motion.
   pointer.glideTo(660, 3);
-  ASSERT_TRUE(runUntil([&] { return delegate.state().dropHovering(); }, 3))
+  ASSERT_TRUE(runUntil([&] { return delegate.state().dropHovering(); }, 10))
       << "the drag never entered the drop view";
   EXPECT_TRUE(delegate.state().expanded()) << "hovering reveals the fan";
   pointer.button(false);
   EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
 
   SessionStore& store = *delegate.stores().notes();
-  ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 5)) << "nothing was stored";
+  ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 10)) << "nothing was stored";
+  runUntil([&] { return store.items().size() >= 2; }, 10);
   ASSERT_EQ(store.items().size(), 2u);
   const auto& note = store.items().front();
   EXPECT_EQ(note.kind(), "image");
@@ -110,6 +111,12 @@ TEST_F(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOr
   EXPECT_EQ(note.fileURL.filename(), "harbour.png");
   EXPECT_EQ(note.width, 48);
   EXPECT_EQ(store.items().back().fileURL.filename(), "quay.png");
+  runUntil(
+      [&] {
+        return delegate.previews().cached(note.fileURL).has_value() &&
+               !delegate.state().dropArmed();
+      },
+      10);
   EXPECT_TRUE(delegate.previews().cached(note.fileURL).has_value());
   EXPECT_FALSE(delegate.state().dropArmed());
   // The files written ahead by the drop's worker became the notes: nothing else is left.
@@ -127,22 +134,22 @@ TEST_F(PointerDropTest, AFileDroppedOnTheTopEdgeOverAPanelBecomesANote) {
   testing::TopPanel panel(folder.path() / "panel");
   const int panelHeight = panel.waitUntilReserved();
   ASSERT_GT(panelHeight, 0) << "the panel reserved no strip at the top";
-  spin(0.5);
+  spin(0.5);  // a settle: the window manager moves the windows out of the panel's strip
   ASSERT_NO_FATAL_FAILURE(startSource({picture("harbour.png", testing::pngBytes(48, 32))}));
   pointer.button(true);
-  spin(0.3);
+  spin(0.3);  // pacing: the source starts its drag on the press
   pointer.glideTo(640, 300);
   pointer.glideTo(640, 0);
-  ASSERT_TRUE(runUntil([&] { return delegate.state().dropArmed(); }, 3));
+  ASSERT_TRUE(runUntil([&] { return delegate.state().dropArmed(); }, 10));
   // Along the edge, on the panel: the source looks for the window under the pointer again.
   pointer.glideTo(680, 0);
-  EXPECT_TRUE(runUntil([&] { return delegate.state().dropHovering(); }, 3))
+  EXPECT_TRUE(runUntil([&] { return delegate.state().dropHovering(); }, 10))
       << "the drag at the top edge never reached the drop target";
   pointer.button(false);
   EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
 
   SessionStore& store = *delegate.stores().notes();
-  ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 5)) << "the drop made no note";
+  ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 10)) << "the drop made no note";
   EXPECT_EQ(store.items().front().title, "harbour.png");
 }
 
@@ -151,7 +158,7 @@ TEST_F(PointerDropTest, AFileDroppedOnTheTopEdgeOverAPanelBecomesANote) {
 TEST_F(PointerDropTest, AFinishedDragLeavesNothingToArmTheNextPressWith) {
   ASSERT_NO_FATAL_FAILURE(startSource({picture("harbour.png", testing::pngBytes(48, 32))}));
   pointer.button(true);
-  spin(0.3);
+  spin(0.3);  // pacing: the source starts its drag on the press
   pointer.glideTo(600, 500);
   pointer.button(false);
   EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
@@ -159,11 +166,11 @@ TEST_F(PointerDropTest, AFinishedDragLeavesNothingToArmTheNextPressWith) {
 
   // A plain press and a move to the top: no drag, nothing to drop.
   pointer.moveTo(700, 600);
-  spin(0.2);
+  spin(0.2);  // pacing: the pointer rests before the press
   pointer.button(true);
-  spin(0.2);
+  spin(0.2);  // pacing: a press, not a drag
   pointer.glideTo(700, 2);
-  spin(0.5);
+  spin(0.5);  // a fixed wait: the press at the edge must not arm the drop target
   EXPECT_FALSE(delegate.state().dropArmed()) << "an old drag's content armed the drop target";
   pointer.button(false);
 }

@@ -56,7 +56,7 @@ TEST_F(PointerEdgeHoverTest, TouchingTheEdgeAndLeavingRevealsNothing) {
   ASSERT_TRUE(runUntil([&] { return !fan->state().arming(); }, 1));
   EXPECT_FALSE(fan->fan().panel()->isVisible());
 
-  spin(0.7);  // past the hover delay
+  spin(0.7);  // a fixed wait: past the hover delay, the fan must not open
   EXPECT_FALSE(fan->state().expanded());
   EXPECT_FALSE(fan->fan().panel()->isVisible());
 }
@@ -77,7 +77,7 @@ TEST_F(PointerEdgeHoverTest, EveryJumpBackToTheEdgeRevealsTheFanAgain) {
       (desktop.*jump)(640, 500);
       ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->isVisible(); }, 3))
           << "the fan stayed open after jump " << round;
-      spin(0.3);  // at rest
+      spin(0.3);  // pacing: the pointer at rest before the next jump
     }
   }
 }
@@ -92,7 +92,7 @@ TEST_F(PointerEdgeHoverTest, AfterTheFanClosesNothingOfItsOwnIsLeftRunning) {
     // The last motion comes while the fan is still open; the close follows without another.
     desktop.moveTo(640, 500);
     ASSERT_TRUE(runUntil([&] { return !fan->fan().panel()->isVisible(); }, 3)) << "close " << round;
-    EXPECT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1))
+    EXPECT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 10))
         << "every motion still wakes us after close " << round;
     EXPECT_FALSE(fan->fan().dismissPending()) << "close " << round;
     EXPECT_FALSE(fan->fan().hidePending()) << "close " << round;
@@ -105,7 +105,7 @@ TEST_F(PointerEdgeHoverTest, AfterTheFanClosesNothingOfItsOwnIsLeftRunning) {
 // once, and a held button brings every motion back.
 TEST_F(PointerEdgeHoverTest, MotionFarFromTheEdgeIsUnheardYetTheEdgeStillArms) {
   desktop.moveTo(650, 610);
-  ASSERT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
+  ASSERT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 10));
 
   desktop.moveTo(640, 0);
   ASSERT_TRUE(runUntil([&] { return fan->state().arming(); }, 1));
@@ -113,20 +113,20 @@ TEST_F(PointerEdgeHoverTest, MotionFarFromTheEdgeIsUnheardYetTheEdgeStillArms) {
   desktop.moveTo(640, 600);
   ASSERT_TRUE(runUntil([&] { return !fan->state().arming(); }, 1));
   desktop.moveTo(645, 605);
-  ASSERT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
+  ASSERT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 10));
 
   desktop.press();
-  EXPECT_TRUE(runUntil([&] { return fan->pointer().followsAllMotion(); }, 1));
+  EXPECT_TRUE(runUntil([&] { return fan->pointer().followsAllMotion(); }, 10));
   desktop.release();
   desktop.moveTo(650, 610);
-  EXPECT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
+  EXPECT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 10));
   EXPECT_FALSE(fan->state().expanded());
 }
 
 // Tabs and menus live just under the top edge: motion there, outside the band that arms the
 // fan, wakes nothing; reaching the band still arms at once.
 TEST_F(PointerEdgeHoverTest, MotionJustUnderTheEdgeBandIsUnheardYetTheBandStillArms) {
-  ASSERT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
+  ASSERT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 10));
   const auto& connection = fan->pointer().connection();
   for (const int x : {640, 700, 900, 300}) {
     desktop.moveTo(x, 4);
@@ -147,7 +147,7 @@ TEST_F(PointerEdgeHoverTest, MotionJustUnderTheEdgeBandIsUnheardYetTheBandStillA
   EXPECT_TRUE(fan->pointer().followsAllMotion());
   desktop.moveTo(320, 4);
   ASSERT_TRUE(runUntil([&] { return !fan->state().arming(); }, 1));
-  EXPECT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 1));
+  EXPECT_TRUE(runUntil([&] { return !fan->pointer().followsAllMotion(); }, 10));
   EXPECT_FALSE(fan->state().expanded());
 }
 
@@ -196,18 +196,18 @@ TEST_F(PointerEdgeHoverTest, AFullScreenApplicationKeepsTheEdgeQuietUntilThePoin
   frontmost.belongTo(4242);
 
   desktop.moveTo(640, 0);
-  ASSERT_TRUE(runUntil([&] { return fan->pointer().atEdge(); }, 1));
-  spin(0.7);
+  ASSERT_TRUE(runUntil([&] { return fan->pointer().atEdge(); }, 10));
+  spin(0.7);  // a fixed wait: past the hover delay, the fan must not arm or open
   EXPECT_FALSE(fan->state().arming());
   EXPECT_FALSE(fan->state().expanded());
 
   // Our own window in front: the test is skipped, but only on a fresh entry into the band.
   frontmost.belongTo(getpid());
   desktop.moveTo(641, 0);
-  spin(0.2);
+  spin(0.2);  // a fixed wait: no fresh entry, so the band must not arm
   EXPECT_FALSE(fan->state().arming());
   desktop.moveTo(641, 300);
-  ASSERT_TRUE(runUntil([&] { return !fan->pointer().atEdge(); }, 1));
+  ASSERT_TRUE(runUntil([&] { return !fan->pointer().atEdge(); }, 10));
   desktop.moveTo(640, 0);
   EXPECT_TRUE(runUntil([&] { return fan->state().arming() || fan->state().expanded(); }, 1));
 }

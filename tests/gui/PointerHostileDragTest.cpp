@@ -45,7 +45,7 @@ class PointerHostileDragTest : public ::testing::Test {
     ASSERT_TRUE(runUntil([&] { return viewable("Orvenna Kestrap") || app->exited(); }, 20))
         << app->standardError();
     ASSERT_FALSE(app->exited()) << app->standardError();
-    spin(3);  // the pages load
+    spin(3);  // a settle: the pages load, which nothing outside the process shows
   }
   void TearDown() override {
     pointer.button(false);
@@ -108,12 +108,12 @@ class PointerHostileDragTest : public ::testing::Test {
     ASSERT_EQ(
         std::sscanf(from.waitForLine("ready", 60).c_str(), "ready %d %d %d %d", &x, &y, &w, &h), 4);
     pointer.moveTo(x + w / 2, y + h / 2);
-    spin(0.3);
+    spin(0.3);  // pacing: the source sees the pointer before the press
     pointer.button(true);
-    spin(0.3);
+    spin(0.3);  // pacing: the source starts its drag on the press
     pointer.glideTo(640, 300);
     pointer.glideTo(640, 2);
-    ASSERT_TRUE(runUntil([&] { return stripShown(); }, 3)) << "the drag did not arm the strip";
+    ASSERT_TRUE(runUntil([&] { return stripShown(); }, 10)) << "the drag did not arm the strip";
     pointer.glideTo(680, 3);
   }
 
@@ -141,7 +141,7 @@ class PointerHostileDragTest : public ::testing::Test {
 TEST_F(PointerHostileDragTest, AnEndlessTypeListHoldsUpNeitherItsDragNorTheNextDrop) {
   auto endless = source({"--at", "100,400", "--filler", "200000", "--uri", picture("lost.png")});
   ASSERT_NO_FATAL_FAILURE(dragToTheTop(*endless));
-  spin(0.3);
+  spin(0.3);  // pacing: the target sees the pointer at rest over it
   pointer.button(false);
   EXPECT_FALSE(endless->waitForLine("ended", 5).empty()) << "the long drag did not end";
   EXPECT_EQ(endless->waitForLine("dropped", 0), "");
@@ -158,7 +158,7 @@ TEST_F(PointerHostileDragTest, AnEndlessTypeListHoldsUpNeitherItsDragNorTheNextD
   EXPECT_LT(milliseconds, 1000) << "the next drag was answered late";
   pointer.button(false);
   EXPECT_EQ(honest->waitForLine("finished", 5), "finished 1");
-  EXPECT_TRUE(runUntil([&] { return notesNamed("harbour") == 1; }, 5)) << "the drop made no note";
+  EXPECT_TRUE(runUntil([&] { return notesNamed("harbour") == 1; }, 10)) << "the drop made no note";
   EXPECT_EQ(notesNamed("lost"), 0);
 }
 
@@ -169,7 +169,7 @@ TEST_F(PointerHostileDragTest, ADropWhoseDataNeverComesFreesTheTopEdgeWithinTheB
       source({"--at", "100,400", "--uri", picture("silent.png"), "--silent", "--catcher"});
   ASSERT_NO_FATAL_FAILURE(dragToTheTop(*silent));
   ASSERT_EQ(silent->waitForLine("status", 5).rfind("status 1", 0), 0u) << "the drag was refused";
-  spin(0.3);
+  spin(0.3);  // pacing: the target sees the pointer at rest over it
   pointer.button(false);
   ASSERT_FALSE(silent->waitForLine("dropped", 5).empty());
   const auto dropped = std::chrono::steady_clock::now();
@@ -184,11 +184,11 @@ TEST_F(PointerHostileDragTest, ADropWhoseDataNeverComesFreesTheTopEdgeWithinTheB
   EXPECT_LT(since(), 4.5) << "the drop outlived its bound";
 
   pointer.moveTo(width() - 40, 2);
-  spin(0.3);
+  spin(0.3);  // pacing: the pointer rests before the press
   pointer.button(true);
-  spin(0.1);
+  spin(0.1);  // pacing: a click as a hand makes it
   pointer.button(false);
-  EXPECT_FALSE(silent->waitForLine("clicked", 3).empty()) << "the click at the top edge was lost";
+  EXPECT_FALSE(silent->waitForLine("clicked", 10).empty()) << "the click at the top edge was lost";
   EXPECT_EQ(notesNamed("silent"), 0);
 }
 

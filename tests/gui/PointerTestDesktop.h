@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+#include "InputShape.h"
+
 namespace brindlet::testing {
 
 class Desktop {
@@ -79,6 +81,9 @@ class Desktop {
     }
     return presses;
   }
+
+  // Whether a window takes any click, as the next click meets it.
+  bool takesClicks(Window window) { return testing::takesClicks(display_, window); }
 
  private:
   Display* display_ = XOpenDisplay(nullptr);

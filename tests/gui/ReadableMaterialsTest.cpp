@@ -72,7 +72,7 @@ class ReadableMaterialsTest : public ::testing::Test {
     std::optional<WindowImage> last;
     int still = 0;
     for (int attempt = 0; attempt < 60 && still < 5; ++attempt) {
-      spin(0.2);
+      spin(0.2);  // pacing: the picture stands still between two looks
       auto now = imageOf(panel);
       still = now && last && drawn(*now) && now->pixels == last->pixels ? still + 1 : 0;
       last = std::move(now);

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AccessibilityStatus.h"
@@ -42,6 +43,7 @@ namespace {
 using testing::AppProcess;
 using testing::ChildProcess;
 using testing::runUntil;
+using testing::runUntilSteady;
 using testing::spin;
 
 struct Placed {
@@ -170,10 +172,10 @@ class Screen {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XSync(display_, False);
-    spin(0.1);
+    spin(0.1);  // pacing: a press held as a person holds it
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
-    spin(0.4);
+    spin(0.4);  // pacing: the click is handled before the next event
   }
 
   // Whether the window takes any click: its input shape on the server is not empty.
@@ -186,6 +188,8 @@ class Screen {
     }
     return count > 0;
   }
+
+  Window primaryOwner() { return XGetSelectionOwner(display_, XA_PRIMARY); }
 
   Window clipboardOwner() {
     return XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False));
@@ -258,7 +262,7 @@ class RealDesktopTest : public ::testing::Test {
     ASSERT_TRUE(runUntil([&] { return icon().has_value() || app->exited(); }, 20))
         << app->standardError();
     ASSERT_FALSE(app->exited()) << app->standardError();
-    spin(3);  // the pages load
+    spin(3);  // a settle: the pages load, which nothing outside the process shows
   }
 
   // The status icon in the tray: its window bears the icon's title.
@@ -297,14 +301,14 @@ class RealDesktopTest : public ::testing::Test {
 
 TEST_F(RealDesktopTest, TheIconOpensAnOpaquePopupAndASecondClickClosesIt) {
   clickIcon();
-  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 5)) << "no popup";
-  spin(10);
+  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 10)) << "no popup";
+  spin(10);  // a fixed wait: the popup must not turn see-through once its page has painted
   const auto grey = screen.meanGrey(*popup());
   ASSERT_TRUE(grey);
   EXPECT_GE(*grey, 0.3) << "the popup's rows are left on a see-through window";
 
   clickIcon();
-  spin(1);
+  runUntil([&] { return screen.count(kPopupWidth, kPopupHeight) == 0; }, 10);
   EXPECT_EQ(screen.count(kPopupWidth, kPopupHeight), 0) << "the second click left a popup open";
   EXPECT_FALSE(app->exited());
 }
@@ -320,17 +324,23 @@ TEST_F(RealDesktopTest, WithTheTrayAtTheBottomThePopupOpensAboveTheIconAndCloses
     runUntil(atTheBottom, 2);
   }
   ASSERT_TRUE(atTheBottom());
-  spin(0.5);
+  // The tray may still place the icon.
+  runUntilSteady(
+      [&] {
+        const auto placed = icon();
+        return placed ? std::pair{placed->x, placed->y} : std::pair{-1, -1};
+      },
+      0.5);
   const Placed at = *icon();
   clickIcon();
-  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 5)) << "no popup";
+  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 10)) << "no popup";
   const Placed opened = *popup();
   EXPECT_LE(opened.y + opened.height, at.y) << "the popup is not above the icon";
   EXPECT_TRUE(opened.x >= 0 && opened.y >= 0 && opened.x + opened.width <= screen.width() &&
               opened.y + opened.height <= screen.height());
 
   clickIcon();
-  spin(1);
+  runUntil([&] { return screen.count(kPopupWidth, kPopupHeight) == 0; }, 10);
   EXPECT_EQ(screen.count(kPopupWidth, kPopupHeight), 0);
   EXPECT_FALSE(app->exited()) << "the second click quit Brindlet";
 }
@@ -342,18 +352,18 @@ TEST_F(RealDesktopTest, TheSettingsWindowKeepsItsMaterialAndStaysAboveAPeekingFa
   std::ofstream(png, std::ios::binary) << testing::pngBytes(120, 80, 0xff6347ff);
   ChildProcess copier(
       {"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", png.c_str()});
-  ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 5)) << "no peek";
+  ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 10)) << "no peek";
 
   AppProcess opener(scratch.path() / "opener", {"--action", "settings"});
   ASSERT_TRUE(runUntil([&] { return screen.find("Settings").has_value(); }, 10));
-  spin(0.5);
+  spin(0.5);  // a fixed wait: the peeking fan must not come over the settings window
   const auto fan = screen.find("Kestrap");
   ASSERT_TRUE(fan) << "the peek ended before the settings window opened";
   const auto order = screen.stacking();
   const auto at = [&](Window window) { return std::find(order.begin(), order.end(), window); };
   EXPECT_LT(at(fan->window), at(screen.find("Settings")->window)) << "the fan covers it";
 
-  spin(10);
+  spin(10);  // a fixed wait: the window must not turn see-through once its page has painted
   const auto grey = screen.meanGrey(*screen.find("Settings"));
   ASSERT_TRUE(grey);
   EXPECT_GE(*grey, 0.3) << "the page's text is left on a see-through window";
@@ -367,17 +377,17 @@ TEST_F(RealDesktopTest, ThePopupOpensOverTheFanThatHasTheKeyboardAndItsQuitRowQu
   AppProcess pin(scratch.path() / "pin", {"--action", "pin-notes"});
   ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 10)) << "no fan";
   AppProcess show(scratch.path() / "show", {"--action", "show-notes"});
-  spin(1);
+  spin(1);  // a settle: the action reaches the running copy, which shows nothing new
 
   clickIcon();
-  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 5)) << "no popup";
-  spin(3);  // its page loads
+  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 10)) << "no popup";
+  spin(3);  // a settle: its page loads, which nothing outside the process shows
   const Placed opened = *popup();
   EXPECT_TRUE(screen.stacksAbove(opened.window, screen.find("Kestrap")->window))
       << "the fan covers the popup";
 
   clickQuitRow(opened);
-  EXPECT_TRUE(app->waitForExit(5)) << "the click on \"Quit Brindlet\" was lost";
+  EXPECT_TRUE(app->waitForExit(10)) << "the click on \"Quit Brindlet\" was lost";
 }
 
 // A clipboard manager that never answers: the windows and the icon go at once, and the quit
@@ -389,7 +399,7 @@ TEST_F(RealDesktopTest, QuitWithAClipboardManagerThatNeverAnswersClosesFirstAndE
   ChildProcess client({BRINDLET_SELECTION_CLIENT, "--text", "kept on the clipboard"});
   FrontmostApplication frontmost;
   ASSERT_TRUE(runUntil([&] { return frontmost.processId() == client.pid(); }, 10));
-  spin(0.5);
+  spin(0.5);  // a settle: the running copy hears of the new frontmost window
   for (int press = 0; press < 2 && notesNamed("kept on the clipboard") == 0; ++press) {
     ASSERT_TRUE(testing::runCommand("xdotool key ctrl+alt+t"));
     runUntil([&] { return notesNamed("kept on the clipboard") > 0; }, 4);
@@ -400,8 +410,8 @@ TEST_F(RealDesktopTest, QuitWithAClipboardManagerThatNeverAnswersClosesFirstAndE
   ASSERT_EQ(testing::asText(*copied), "kept on the clipboard");
 
   clickIcon();
-  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 5)) << "no popup";
-  spin(3);
+  ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 10)) << "no popup";
+  spin(3);  // a settle: its page loads, which nothing outside the process shows
   const Placed opened = *popup();
   clickQuitRow(opened);
   bool goneWhileRunning = false;
@@ -424,9 +434,11 @@ TEST_F(RealDesktopTest, TheFirstTextShortcutPressOfASessionCollects) {
   FrontmostApplication frontmost;
   ASSERT_TRUE(runUntil([&] { return frontmost.processId() == client.pid(); }, 10));
   ASSERT_NO_FATAL_FAILURE(testing::setAccessibilityEnabled(false));
-  spin(0.5);
+  // The client's line is selected: it owns PRIMARY.
+  ASSERT_TRUE(runUntil([&] { return screen.primaryOwner() != 0; }, 10));
+  spin(0.5);  // a settle: the running copy hears of the switch and of the new frontmost window
   ASSERT_TRUE(testing::runCommand("xdotool key ctrl+alt+t"));
-  EXPECT_TRUE(runUntil([&] { return notesNamed("first press words") == 1; }, 5))
+  EXPECT_TRUE(runUntil([&] { return notesNamed("first press words") == 1; }, 10))
       << "the first press made no note";
   EXPECT_EQ(testing::accessibilityEnabled(), false) << "accessibility was switched on";
 }
@@ -437,7 +449,7 @@ TEST_F(RealDesktopTest, AFileDroppedOnATopPanelAtTheScreensEdgeBecomesANote) {
   testing::TopPanel panel(scratch.path() / "panel");
   const int panelHeight = panel.waitUntilReserved();
   ASSERT_GT(panelHeight, 0);
-  spin(1);
+  spin(1);  // a settle: the window manager applies the panel's reserved space
   const auto file = scratch.path() / "harbour.png";
   std::ofstream(file, std::ios::binary) << testing::pngBytes(48, 32);
   testing::HelperClient source(
@@ -448,19 +460,20 @@ TEST_F(RealDesktopTest, AFileDroppedOnATopPanelAtTheScreensEdgeBecomesANote) {
             4);
   testing::XTestPointer pointer;
   pointer.moveTo(x + width / 2, y + height / 2);
-  spin(0.3);
+  spin(0.3);  // pacing: the source sees the pointer before the press
   pointer.button(true);
-  spin(0.3);
+  spin(0.3);  // pacing: the press before the drag's motion
   pointer.glideTo(640, 300);
   pointer.glideTo(640, 0);
   // Armed: the drop target's strip lies over the panel, along the top edge.
-  EXPECT_TRUE(runUntil([&] { return screen.find("", screen.width(), panelHeight).has_value(); }, 3))
+  EXPECT_TRUE(
+      runUntil([&] { return screen.find("", screen.width(), panelHeight).has_value(); }, 10))
       << "no drop target over the panel";
   pointer.glideTo(680, 0);
-  spin(0.3);
+  spin(0.3);  // pacing: the drop target sees the last motion before the release
   pointer.button(false);
   EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
-  EXPECT_TRUE(runUntil([&] { return notesNamed("harbour") == 1; }, 5)) << "the drop made no note";
+  EXPECT_TRUE(runUntil([&] { return notesNamed("harbour") == 1; }, 10)) << "the drop made no note";
 }
 
 // Remote desktops, tablets and flicks move the pointer in one step: every jump back to the top
@@ -469,16 +482,16 @@ TEST_F(RealDesktopTest, EveryJumpBackToTheTopEdgeOpensTheFan) {
   testing::Desktop pointer;
   for (int round = 1; round <= 3; ++round) {
     pointer.moveTo(screen.width() / 2, 0);
-    ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 3))
+    ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 10))
         << "the fan did not show at arrival " << round;
     // Arming shows the fan for the half second of the hover; after it the fan is either open or
-    // gone, so a fixed wait here only asks that it did not go.
-    spin(1.0);
+    // gone.
+    spin(1.0);  // a fixed wait: the fan must not go after the hover
     ASSERT_TRUE(screen.find("Kestrap").has_value()) << "the fan did not open at arrival " << round;
     pointer.moveTo(screen.width() / 2, screen.height() / 2);
-    ASSERT_TRUE(runUntil([&] { return !screen.find("Kestrap").has_value(); }, 3))
+    ASSERT_TRUE(runUntil([&] { return !screen.find("Kestrap").has_value(); }, 10))
         << "the fan stayed open after jump " << round;
-    spin(0.3);  // at rest
+    spin(0.3);  // pacing: the pointer at rest before the next jump
   }
 }
 

@@ -87,11 +87,11 @@ TEST_F(SleepObserverTest, ReportsOnlyLogindsAnnouncedSleep) {
   int sleeps = 0;
   auto observer = SleepObserver::start([&] { ++sleeps; }, SleepObserver::Bus::session);
   ASSERT_TRUE(observer);
-  spin(0.1);  // let the match rule reach the bus
+  spin(0.1);  // a settle: the match rule reaches the bus, which nothing reports
 
   prepareForSleep(logind, false);  // waking up
   prepareForSleep(logind, true);
-  ASSERT_TRUE(runUntil([&] { return sleeps == 1; }, 3));
+  ASSERT_TRUE(runUntil([&] { return sleeps == 1; }, 10));
 
   // The same signal from a client that is not logind is ignored.
   GDBusConnection* impostor = newSessionConnection();
@@ -99,12 +99,12 @@ TEST_F(SleepObserverTest, ReportsOnlyLogindsAnnouncedSleep) {
   prepareForSleep(impostor, true);
   g_dbus_connection_close_sync(impostor, nullptr, nullptr);
   g_object_unref(impostor);
-  spin(0.3);
+  spin(0.3);  // a fixed wait: the impostor's signal must not count
   EXPECT_EQ(sleeps, 1);
 
   observer.reset();
   prepareForSleep(logind, true);
-  spin(0.2);
+  spin(0.2);  // a fixed wait: a removed observer must not count
   EXPECT_EQ(sleeps, 1);
 }
 

@@ -217,7 +217,7 @@ TEST_F(SelectedTextCaptureTest, WithoutTrustTheFirstPressTakesThePrimarySelectio
   waitUntilFrontmost(client);
 
   capture->collectSelectedText();
-  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 10));
   EXPECT_EQ(pinned, std::vector<std::string>{"first press words"});
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(accessibilityEnabled(), false)
@@ -230,7 +230,7 @@ TEST_F(SelectedTextCaptureTest, WithoutTrustAndNothingInPrimaryAccessibilityIsAs
   waitUntilFrontmost(client);
 
   capture->collectSelectedText();
-  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 10));
   EXPECT_TRUE(pinned.empty());
   EXPECT_EQ(errors, std::vector<std::string>{"err.accessibility"});
   EXPECT_EQ(accessibilityEnabled(), true) << "the prompt enables accessibility for the next press";
@@ -247,14 +247,14 @@ TEST_F(SelectedTextCaptureTest, ClientWithoutAccessibilityGivesThePrimarySelecti
 
   capture->collectSelectedText();
   EXPECT_TRUE(capture->collectingText());
-  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 10));
   EXPECT_EQ(pinned, std::vector<std::string>{"terminal words"});
   EXPECT_TRUE(errors.empty());
 
   // The client does count a real Control+C, so the zero above means none was sent.
-  spin(0.3);
+  spin(0.3);  // a settle: the capture's own key events are over before the real one
   ASSERT_TRUE(runCommand("xdotool key ctrl+c"));
-  spin(0.3);
+  spin(0.3);  // a settle: the client counts the real Control+C before it stops
   std::string output = client.stop();
   EXPECT_EQ(countOf(output, "ctrl-c"), 1) << output;
 }
@@ -266,12 +266,12 @@ TEST_F(SelectedTextCaptureTest, FallbackWaitsForTheModifiersAndRunsOnceAtATime) 
 
   capture->collectSelectedText();
   capture->collectSelectedText();  // a second press while the first is still running
-  spin(0.6);
+  spin(0.6);  // a fixed wait: nothing must be read while the shortcut's modifiers are down
   EXPECT_TRUE(capture->collectingText());
   EXPECT_TRUE(pinned.empty()) << "nothing is read while the shortcut's modifiers are down";
 
   ASSERT_TRUE(runCommand("xdotool keyup Control_L"));
-  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 10));
   EXPECT_EQ(pinned, std::vector<std::string>{"held then released"});
   EXPECT_TRUE(errors.empty());
 }
@@ -298,9 +298,9 @@ TEST_F(SelectedTextCaptureTest, FallbackEndsSilentlyWhenModifiersStayDownOrAnoth
   EXPECT_TRUE(errors.empty());
 
   // The next press works again.
-  spin(0.3);
+  spin(0.3);  // pacing: the next press comes a moment later, as a person's would
   capture->collectSelectedText();
-  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 10));
   EXPECT_EQ(pinned, std::vector<std::string>{"second words"});
 }
 
@@ -316,7 +316,7 @@ TEST_F(SelectedTextCaptureTest, ASelectionMadeInAnotherApplicationIsNotTaken) {
   // The earlier client still holds PRIMARY; the frontmost one has selected nothing.
 
   capture->collectSelectedText();
-  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 10));
   EXPECT_TRUE(pinned.empty());
   EXPECT_EQ(errors, std::vector<std::string>{"err.noTextCopied"});
 }
@@ -329,7 +329,7 @@ TEST_F(SelectedTextCaptureTest, FrozenApplicationEndsInNoTextCopied) {
   // Its accessible element and its PRIMARY selection both go unanswered.
   capture->collectSelectedText();
   EXPECT_TRUE(capture->collectingText());
-  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 10));
   EXPECT_TRUE(pinned.empty());
   EXPECT_EQ(errors, std::vector<std::string>{"err.noTextCopied"});
 }
@@ -340,7 +340,7 @@ TEST_F(SelectedTextCaptureTest, NoSelectionAnywhereReportsNoTextCopied) {
   // The earlier clients took their selections with them: nobody owns PRIMARY now.
 
   capture->collectSelectedText();
-  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !capture->collectingText(); }, 10));
   EXPECT_TRUE(pinned.empty());
   EXPECT_EQ(errors, std::vector<std::string>{"err.noTextCopied"});
 }

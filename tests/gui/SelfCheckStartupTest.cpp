@@ -122,7 +122,7 @@ TEST(SelfCheckLauncherTest, RunsOnceAfterTheFirstReadyAndNotAgainWhenTheFanPageR
   fan.terminateWebProcess();
   ASSERT_TRUE(runUntil([&] { return !delegate.bridge().isReady(fan); }, 10));
   ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(fan); }, 20));
-  testing::spin(2.0);
+  testing::spin(2.0);  // a fixed wait: the reloaded page must not start the check again
   EXPECT_EQ(runner.runs, 1);
 }
 

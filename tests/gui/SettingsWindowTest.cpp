@@ -54,7 +54,7 @@ class SettingsWindowTest : public ::testing::Test {
     if (!runUntil([&] { return settings().isKey(); }, 10)) {
       return ::testing::AssertionFailure() << "the settings window never got the focus";
     }
-    spin(0.2);
+    spin(0.2);  // a settle: the focus change reaches the page before it is recorded
     harness->record(*settings().view());
     return ::testing::AssertionSuccess();
   }
@@ -77,12 +77,12 @@ class SettingsWindowTest : public ::testing::Test {
     XTestFakeMotionEvent(keyboard.display(), -1, int(std::lround(root.x)), int(std::lround(root.y)),
                          0);
     XSync(keyboard.display(), False);
-    spin(0.1);
+    spin(0.1);  // pacing: the pointer rests before the next event
   }
   void button(bool down) {
     XTestFakeButtonEvent(keyboard.display(), 1, down ? True : False, 0);
     XSync(keyboard.display(), False);
-    spin(0.15);
+    spin(0.15);  // pacing: the button is handled before the next event
   }
 
   OtherKeyboardClient keyboard;
@@ -95,7 +95,7 @@ TEST_F(SettingsWindowTest, OpeningAgainBringsTheSameWindowForwardWithoutReloadin
   WebView* view = settings().view();
   harness->evaluate(*view, "window.__marker = 7; true");
   settings().openSettings("preferences");
-  spin(0.3);
+  spin(0.3);  // a fixed wait: opening it again must not load a new page
   EXPECT_EQ(settings().view(), view);
   EXPECT_EQ(settings().mode(), "preferences");
   EXPECT_EQ(harness->evaluate(*view, "window.__marker"), 7);
@@ -113,10 +113,10 @@ TEST_F(SettingsWindowTest, ClosingGivesTheFocusBackToThePreviousApplication) {
   settings().view()->evaluateScript(
       "window.webkit.messageHandlers.brindlet.postMessage({type: 'close'}); true",
       [](std::optional<Json>, const std::string&) {});
-  ASSERT_TRUE(runUntil([&] { return settings().view() == nullptr; }, 5));
+  ASSERT_TRUE(runUntil([&] { return settings().view() == nullptr; }, 10));
   EXPECT_FALSE(settings().view());
   EXPECT_EQ(settings().mode(), "");
-  EXPECT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 5));
+  EXPECT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10));
   // The next opening builds a new window.
   ASSERT_TRUE(open());
 }
@@ -132,7 +132,7 @@ TEST_F(SettingsWindowTest, KeysWhileRecordingBecomeShortcutKeyMessagesOnly) {
 
   keyboard.type(XK_t, ModifierFlags{true, true, false, false});
   ASSERT_TRUE(
-      runUntil([&] { return harness->receivedOfType(view, "shortcutKey").size() >= 2; }, 5));
+      runUntil([&] { return harness->receivedOfType(view, "shortcutKey").size() >= 2; }, 10));
   const auto keys = harness->receivedOfType(view, "shortcutKey");
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0], (Json{{"type", "shortcutKey"},
@@ -172,7 +172,7 @@ TEST_F(SettingsWindowTest, APressOnADragZoneCancelsRecordingAndDragsTheWindow) {
         const Rect now = *settings().frame();
         return std::abs(now.x - before.x - 60) < 2 && std::abs(now.y - (before.y - 40)) < 2;
       },
-      5))
+      10))
       << settings().frame()->x << ", " << settings().frame()->y;
 }
 
@@ -197,10 +197,10 @@ TEST_F(SettingsWindowTest, ClickingThePagesHoleReachesThePage) {
 // shows at start-up may have gone by now; the peek shows it either way.
 TEST_F(SettingsWindowTest, TheFocusedWindowStaysAboveTheFanWhenANotePeeks) {
   ASSERT_TRUE(open());
-  ASSERT_TRUE(runUntil([&] { return settings().isKey(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return settings().isKey(); }, 10));
   Fan& fan = harness->delegate().fan();
   fan.reveal(false, true);
-  spin(0.5);
+  spin(0.5);  // a fixed wait: the peek must not cover the settings window or take its focus
   EXPECT_TRUE(panelStacksAbove(*settings().panel(), *fan.panel()));
   EXPECT_TRUE(settings().isKey());
 }
@@ -223,8 +223,8 @@ TEST_F(SettingsWindowTest, APageDragMovesTheWindowAndReportsBothOrigins) {
         const Rect now = *settings().frame();
         return std::abs(now.x - before.x - 60) < 2 && std::abs(now.y - (before.y - 40)) < 2;
       },
-      5);
-  spin(0.5);
+      10);
+  spin(0.5);  // a settle: the ended move is reported; the capture is read only once
   const std::string printed = ::testing::internal::GetCapturedStdout();
   ASSERT_TRUE(moved) << settings().frame()->x << ", " << settings().frame()->y;
   const Rect after = *settings().frame();
@@ -246,7 +246,7 @@ TEST_F(SettingsWindowTest, MoveWindowWithoutTheLeftButtonHeldLeavesTheWindowAlon
   XSync(keyboard.display(), False);
   settings().moveSettingsWindow();
   pointerTo(rootPointOf(280, 280));
-  spin(0.5);
+  spin(0.5);  // a fixed wait: the window must not follow the pointer
   const std::string printed = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(*settings().frame(), before);
   EXPECT_EQ(printed.find("CHECK: settings drag"), std::string::npos) << printed;

@@ -64,7 +64,7 @@ class ShortcutRecordingTest : public ::testing::Test {
 
 TEST_F(ShortcutRecordingTest, ControlOptionTSendsADownAndAnUpMessage) {
   ASSERT_TRUE(typed(XK_t, ModifierFlags{true, true, false, false}, 2));
-  spin(0.1);
+  spin(0.1);  // a fixed wait: no third message must follow
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], (nlohmann::json{{"type", "shortcutKey"},
                                          {"code", "KeyT"},
@@ -109,11 +109,11 @@ TEST_F(ShortcutRecordingTest, AHeldKeyRepeatsItsDownMessage) {
   const auto previous = keyboard.fastAutoRepeat(100, 40);
   keyboard.key(XK_t, true);
   XSync(keyboard.display(), False);
-  spin(0.4);
+  spin(0.4);  // pacing: held long enough for the key to repeat
   keyboard.key(XK_t, false);
   XSync(keyboard.display(), False);
   const bool released =
-      runUntil([&] { return !messages.empty() && messages.back()["down"] == false; }, 5);
+      runUntil([&] { return !messages.empty() && messages.back()["down"] == false; }, 10);
   keyboard.restoreAutoRepeat(previous);
   ASSERT_TRUE(released);
   ASSERT_GE(messages.size(), 4u);

@@ -61,7 +61,7 @@ TEST(StatusItemAccessibilityTest, SettingTheItemUpAgainKeepsTheIconsWindow) {
 
   for (int i = 0; i < 3; ++i) {
     tray.setupMenu();
-    testing::spin(0.2);
+    testing::spin(0.2);  // a fixed wait: the icon must not be replaced or unembedded
   }
   EXPECT_EQ(statusItemWindow(*tray.statusItem()), window);
   EXPECT_TRUE(tray.statusItem()->isEmbedded());

@@ -47,7 +47,8 @@ TEST(StatusItemDockingTest, DocksWithoutAGdkCriticalWhereTheTrayConfirmsTheIcons
   const StatusItem* icon = harness.delegate().tray().statusItem();
   ASSERT_TRUE(icon);
   ASSERT_TRUE(runUntil([&] { return icon->frame().has_value(); }, 10)) << "never embedded";
-  spin(1.5);  // the tray's confirmation arrives half a second after docking
+  spin(1.5);  // a fixed wait: the tray's confirmation arrives half a second after docking; it must
+              // not make GTK complain
   EXPECT_TRUE(complaints.messages().empty()) << complaints.messages().front();
 }
 

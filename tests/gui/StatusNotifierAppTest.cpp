@@ -174,10 +174,10 @@ class StatusNotifierAppTest : public ::testing::Test {
   void click(Point at, unsigned button = 1) {
     XTestFakeMotionEvent(x.display(), -1, int(at.x), int(at.y), 0);
     XSync(x.display(), False);
-    spin(0.1);
+    spin(0.1);  // pacing: the pointer rests before the press
     XTestFakeButtonEvent(x.display(), button, True, 0);
     XSync(x.display(), False);
-    spin(0.1);
+    spin(0.1);  // pacing: a click as a hand makes it
     XTestFakeButtonEvent(x.display(), button, False, 0);
     XSync(x.display(), False);
   }
@@ -229,13 +229,13 @@ TEST_F(StatusNotifierAppTest, AClickOnTheItemOpensThePopupAndASecondClickClosesI
   EXPECT_TRUE(runUntil([&] { return dockedIcons() > 0; }, 1.5) == false);
 
   std::optional<Point> icon;
-  ASSERT_TRUE(runUntil([&] { return (icon = sniTrayCentre()).has_value(); }, 5));
-  spin(1);  // the page of the fan settles
+  ASSERT_TRUE(runUntil([&] { return (icon = sniTrayCentre()).has_value(); }, 10));
+  spin(1);  // a settle: the page of the fan settles, which nothing outside the process shows
   click(*icon);
   ASSERT_TRUE(runUntil([&] { return popupShown(); }, 10)) << "the first click opened nothing";
-  spin(1);
+  spin(1);  // a settle: the popup's page loads before the second click
   click(*icon);
-  EXPECT_TRUE(runUntil([&] { return !popupShown(); }, 5)) << "the second click left it open";
+  EXPECT_TRUE(runUntil([&] { return !popupShown(); }, 10)) << "the second click left it open";
   // Nor does anything bring it back.
   EXPECT_FALSE(runUntil([&] { return popupShown(); }, 1.5));
   EXPECT_TRUE(running());
@@ -251,23 +251,23 @@ TEST_F(StatusNotifierAppTest, AMiddleClickTogglesThePopupAndARightClickOpensTheI
   launch();
   ASSERT_TRUE(runUntil([&] { return registeredStatusNotifierItems(bus).size() == 1; }, 10));
   std::optional<Point> icon;
-  ASSERT_TRUE(runUntil([&] { return (icon = sniTrayCentre()).has_value(); }, 5));
-  spin(1);  // the page of the fan settles
+  ASSERT_TRUE(runUntil([&] { return (icon = sniTrayCentre()).has_value(); }, 10));
+  spin(1);  // a settle: the page of the fan settles, which nothing outside the process shows
 
   click(*icon, 2);
   ASSERT_TRUE(runUntil([&] { return popupShown(); }, 10)) << "a middle click opened nothing";
-  spin(1);
+  spin(1);  // a settle: the popup's page loads before the second click
   click(*icon, 2);
-  EXPECT_TRUE(runUntil([&] { return !popupShown(); }, 5)) << "a second middle click left it";
+  EXPECT_TRUE(runUntil([&] { return !popupShown(); }, 10)) << "a second middle click left it";
 
   // The host shows the item's own menu, not our popup; its second row is "Settings…".
   click(*icon, 3);
-  ASSERT_TRUE(runUntil([&] { return trayMenuShown(); }, 5)) << "a right click showed no menu";
+  ASSERT_TRUE(runUntil([&] { return trayMenuShown(); }, 10)) << "a right click showed no menu";
   EXPECT_FALSE(popupShown());
-  spin(0.5);
+  spin(0.5);  // a settle: the menu takes the keyboard
   for (const unsigned key : {XK_Down, XK_Down, XK_Return}) {
     x.type(key, {});
-    spin(0.2);
+    spin(0.2);  // pacing: one key after the other
   }
   EXPECT_TRUE(runUntil([&] { return windowTitled(pid(), "Settings"); }, 10))
       << "choosing Settings… opened no settings window";

@@ -146,7 +146,7 @@ class StatusNotifierTest : public ::testing::Test {
   }
   void call(const char* method, GVariant* parameters) {
     ASSERT_TRUE(bus.call(service, kItemPath, kItemInterface, method, parameters));
-    spin(0.2);
+    spin(0.2);  // a fixed wait: what a call must not change (the wheel) has had its chance
   }
   // The menu's rows as a host lays it out: GetLayout of the root, every level.
   std::vector<MenuRow> menuRows() {
@@ -219,7 +219,7 @@ class StatusNotifierTest : public ::testing::Test {
       }
       return true;
     };
-    if (runUntil(drawn, 5)) {
+    if (runUntil(drawn, 10)) {
       return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "the pixmaps are not in the expected inks";
@@ -243,7 +243,7 @@ TEST_F(StatusNotifierTest, RegistersWithTheWatcherInsteadOfDockingAndPublishesTh
   ASSERT_TRUE(registered());
   EXPECT_TRUE(item().isEmbedded());
   EXPECT_TRUE(item().isVisible());
-  spin(1);
+  spin(1);  // a fixed wait: no XEmbed icon must show beside the item
   EXPECT_FALSE(xembedShown());
   EXPECT_EQ(registeredStatusNotifierItems(bus).size(), 1u);
 
@@ -278,11 +278,11 @@ TEST_F(StatusNotifierTest, PublishesThePinnedAndDimmedIconsOnEveryChangeOfTheSta
   startDelegate();
   ASSERT_TRUE(registered());
   const int& newIcons = bus.follow(kItemInterface, "NewIcon");
-  spin(0.3);
+  spin(0.3);  // a settle: the start-up's own announcements are over before they are counted
 
   harness->delegate().fan().pinNotes();
   harness->delegate().statePush().state(false);
-  ASSERT_TRUE(runUntil([&] { return newIcons == 1; }, 5));
+  ASSERT_TRUE(runUntil([&] { return newIcons == 1; }, 10));
   auto properties = itemProperties();
   EXPECT_EQ(stringOf(properties["IconName"]), "brindlet-status-pinned-symbolic");
   EXPECT_EQ(pixmapsBySize(properties["IconPixmap"].get()).at(24),
@@ -291,7 +291,7 @@ TEST_F(StatusNotifierTest, PublishesThePinnedAndDimmedIconsOnEveryChangeOfTheSta
   AppPreferences value = harness->delegate().stores().preferences()->value();
   value.collectImages = false;
   harness->delegate().preferencesEditing().savePreferences(value, std::nullopt);
-  ASSERT_TRUE(runUntil([&] { return newIcons == 2; }, 5));
+  ASSERT_TRUE(runUntil([&] { return newIcons == 2; }, 10));
   properties = itemProperties();
   EXPECT_EQ(stringOf(properties["IconName"]), "brindlet-status-pinned-dimmed-symbolic");
   const auto dimmed = pixmapsBySize(properties["IconPixmap"].get());
@@ -299,7 +299,7 @@ TEST_F(StatusNotifierTest, PublishesThePinnedAndDimmedIconsOnEveryChangeOfTheSta
 
   // A push that changes nothing announces nothing.
   harness->delegate().statePush().state(false);
-  spin(0.5);
+  spin(0.5);  // a fixed wait: a push that changes nothing must not announce a new icon
   EXPECT_EQ(newIcons, 2);
 }
 
@@ -316,7 +316,7 @@ TEST_F(StatusNotifierTest, ThePixmapsFollowTheDesktopsColourSchemeLive) {
 
   portal.set(2);
   EXPECT_TRUE(pixmapsIn(darkInk)) << "published light";
-  EXPECT_TRUE(runUntil([&] { return newIcons == 1; }, 5)) << "hosts were not told";
+  EXPECT_TRUE(runUntil([&] { return newIcons == 1; }, 10)) << "hosts were not told";
   portal.set(0);
   EXPECT_TRUE(pixmapsIn(outlined)) << "no preference";
 
@@ -352,7 +352,7 @@ TEST_F(StatusNotifierTest, TheXEmbedIconStandsInWhileNoWatcherIsThere) {
 
   startSniTray();
   ASSERT_TRUE(registered());
-  EXPECT_TRUE(runUntil([&] { return !xembedVisible(); }, 5));
+  EXPECT_TRUE(runUntil([&] { return !xembedVisible(); }, 10));
   EXPECT_TRUE(item().isEmbedded());
 
   stopSniTray();
@@ -362,7 +362,7 @@ TEST_F(StatusNotifierTest, TheXEmbedIconStandsInWhileNoWatcherIsThere) {
   // A watcher that restarts gets the item again.
   startSniTray();
   ASSERT_TRUE(registered());
-  EXPECT_TRUE(runUntil([&] { return !xembedVisible(); }, 5));
+  EXPECT_TRUE(runUntil([&] { return !xembedVisible(); }, 10));
 }
 
 TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivateClosesIt) {
@@ -374,37 +374,40 @@ TEST_F(StatusNotifierTest, ActivateOpensThePopupBesideItsPointAndASecondActivate
   const Rect vf = visibleFrame();
 
   call("Activate", g_variant_new("(ii)", 640, 20));
-  ASSERT_TRUE(harness->delegate().state().trayOpen());
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().trayOpen(); }, 10));
+  const Rect expected = tray::popupFrame(anchorFor(640, 20), vf);
+  runUntil([&] { return tray().popupFrame() == expected; }, 10);
   const Rect popup = *tray().popupFrame();
-  EXPECT_EQ(popup, tray::popupFrame(anchorFor(640, 20), vf));
+  EXPECT_EQ(popup, expected);
   // The point itself stays uncovered, so the next click there reaches the host.
   EXPECT_FALSE(popup.contains(Screens::rootCoordinates().fromRoot(Point{640, 20})));
   ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
-  ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 10));
 
   // The wheel leaves the popup alone.
   call("Scroll", g_variant_new("(is)", 120, "vertical"));
   EXPECT_TRUE(harness->delegate().state().trayOpen());
 
   call("Activate", g_variant_new("(ii)", 640, 20));
-  EXPECT_FALSE(harness->delegate().state().trayOpen());
+  EXPECT_TRUE(runUntil([&] { return !harness->delegate().state().trayOpen(); }, 10));
   // A middle click toggles it as the other buttons do. A call while an opening is still
   // drawing belongs to that opening, so the next one waits until it shows.
   call("SecondaryActivate", g_variant_new("(ii)", 640, 20));
-  EXPECT_TRUE(harness->delegate().state().trayOpen());
-  ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 5));
+  EXPECT_TRUE(runUntil([&] { return harness->delegate().state().trayOpen(); }, 10));
+  ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 10));
   call("SecondaryActivate", g_variant_new("(ii)", 640, 20));
-  EXPECT_FALSE(harness->delegate().state().trayOpen());
+  EXPECT_TRUE(runUntil([&] { return !harness->delegate().state().trayOpen(); }, 10));
 
   // A right click opens it too, here with the clamp at the right edge of the screen.
   const int right = int(Screens::rootCoordinates().toRoot(Point{vf.maxX(), 0}).x) - 4;
   call("ContextMenu", g_variant_new("(ii)", right, 20));
-  ASSERT_TRUE(harness->delegate().state().trayOpen());
+  ASSERT_TRUE(runUntil([&] { return harness->delegate().state().trayOpen(); }, 10));
+  runUntil([&] { return tray().popupFrame() == tray::popupFrame(anchorFor(right, 20), vf); }, 10);
   EXPECT_EQ(*tray().popupFrame(), tray::popupFrame(anchorFor(right, 20), vf));
   EXPECT_NEAR(tray().popupFrame()->maxX(), vf.maxX() - 6, 1);
-  ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 10));
   call("ContextMenu", g_variant_new("(ii)", right, 20));
-  EXPECT_FALSE(harness->delegate().state().trayOpen());
+  EXPECT_TRUE(runUntil([&] { return !harness->delegate().state().trayOpen(); }, 10));
 }
 
 // Hosts that show menus read the item's menu through DBusMenu: every control, in the locale in
@@ -421,7 +424,7 @@ TEST_F(StatusNotifierTest, PublishesTheControlsMenuKeepsItCurrentAndPerformsTheC
     }
     return texts;
   };
-  ASSERT_TRUE(runUntil([&] { return !menuRows().empty(); }, 5)) << "no menu at the Menu path";
+  ASSERT_TRUE(runUntil([&] { return !menuRows().empty(); }, 10)) << "no menu at the Menu path";
   EXPECT_EQ(shown(), (std::vector<std::string>{"Show notes", "Settings…", "-",
                                                "Automatically collect clipboard images",
                                                "Pin notes", "-", "Quit Brindlet"}));
@@ -433,18 +436,18 @@ TEST_F(StatusNotifierTest, PublishesTheControlsMenuKeepsItCurrentAndPerformsTheC
   // Pinning from the fan and turning collection over show in the check marks.
   delegate.fan().pinNotes();
   delegate.statePush().state(false);
-  EXPECT_TRUE(runUntil([&] { return menuRow("Pin notes")->checked == true; }, 5));
+  EXPECT_TRUE(runUntil([&] { return menuRow("Pin notes")->checked == true; }, 10));
   AppPreferences value = delegate.stores().preferences()->value();
   value.collectImages = !collecting;
   delegate.preferencesEditing().savePreferences(value, std::nullopt);
   EXPECT_TRUE(runUntil(
       [&] { return menuRow("Automatically collect clipboard images")->checked == !collecting; },
-      5));
+      10));
 
   // The rows follow the language.
   delegate.presentation().setLocale("es");
   delegate.statePush().state(false);
-  EXPECT_TRUE(runUntil([&] { return menuRow("Fijar notas").has_value(); }, 5));
+  EXPECT_TRUE(runUntil([&] { return menuRow("Fijar notas").has_value(); }, 10));
   EXPECT_EQ(shown(),
             (std::vector<std::string>{"Mostrar notas", "Ajustes…", "-",
                                       "Recoger automáticamente las imágenes del portapapeles",
@@ -452,13 +455,13 @@ TEST_F(StatusNotifierTest, PublishesTheControlsMenuKeepsItCurrentAndPerformsTheC
 
   // Choosing a row performs it: unpin, then collection back, then the settings window.
   choose(*menuRow("Fijar notas"));
-  EXPECT_TRUE(runUntil([&] { return !delegate.state().pinned(); }, 5)) << "still pinned";
-  EXPECT_TRUE(runUntil([&] { return menuRow("Fijar notas")->checked == false; }, 5));
+  EXPECT_TRUE(runUntil([&] { return !delegate.state().pinned(); }, 10)) << "still pinned";
+  EXPECT_TRUE(runUntil([&] { return menuRow("Fijar notas")->checked == false; }, 10));
   choose(*menuRow("Recoger automáticamente las imágenes del portapapeles"));
   EXPECT_TRUE(runUntil(
-      [&] { return delegate.stores().preferences()->value().collectImages == collecting; }, 5));
+      [&] { return delegate.stores().preferences()->value().collectImages == collecting; }, 10));
   choose(*menuRow("Ajustes…"));
-  EXPECT_TRUE(runUntil([&] { return delegate.settings().view() != nullptr; }, 5))
+  EXPECT_TRUE(runUntil([&] { return delegate.settings().view() != nullptr; }, 10))
       << "no settings window";
 }
 

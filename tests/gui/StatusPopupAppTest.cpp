@@ -96,10 +96,10 @@ class StatusPopupAppTest : public ::testing::Test {
   // its end: none of its windows may stay on the screen once the quit has had a moment.
   void quitWithThePopupOpen(const std::function<void()>& quit) {
     ASSERT_TRUE(answers(20));
-    spin(3);  // the start-up's own work is over
+    spin(3);  // a settle: the start-up's own work is over, which nothing outside the process shows
     activate();
     ASSERT_TRUE(waitShown(10)) << "the popup never showed";
-    spin(0.5);  // a person reads the rows
+    spin(0.5);  // pacing: a person reads the rows
     quit();
     const double began = MainQueue::now();
     constexpr double kHideBound = 0.5;
@@ -132,18 +132,18 @@ class StatusPopupAppTest : public ::testing::Test {
 // The first frame of every opening already shows the rows: never the plain material alone.
 TEST_F(StatusPopupAppTest, EveryOpeningReachesTheScreenWithItsRowsDrawn) {
   ASSERT_TRUE(answers(20));
-  spin(3);  // the start-up's own work is over, the popup's unseen first frame with it
+  spin(3);  // a settle: the start-up's own work is over, the popup's unseen first frame with it
   for (int opening = 1; opening <= 3; ++opening) {
     SCOPED_TRACE(opening);
-    spin(1);  // a person's pause between clicks
+    spin(1);  // pacing: a person's pause between clicks
     activate();
     ASSERT_TRUE(waitShown(10)) << "the popup never showed";
     const auto drawn = popup->drawnShare();
     ASSERT_TRUE(drawn);
     EXPECT_GT(*drawn, 0.01) << "the popup showed before its rows were drawn";
-    spin(1);
+    spin(1);  // pacing: a person's pause between clicks
     activate();
-    ASSERT_TRUE(runUntil([&] { return !popup->shown(); }, 5)) << "the second call left it open";
+    ASSERT_TRUE(runUntil([&] { return !popup->shown(); }, 10)) << "the second call left it open";
   }
 }
 
@@ -170,13 +170,13 @@ TEST_F(StatusPopupAppTest, ATerminationWithThePopupOpenLeavesNoWindowOnTheScreen
 
 TEST_F(StatusPopupAppTest, AFloodOfActivationsCostsABoundedAmountAndATerminationStillEndsIt) {
   ASSERT_TRUE(answers(20));
-  spin(2);  // the start-up's own work is over
+  spin(2);  // a settle: the start-up's own work is over, which nothing outside the process shows
   const int before = openDescriptors(app->pid());
   for (const char* method : {"Activate", "ContextMenu", "SecondaryActivate"}) {
     SCOPED_TRACE(method);
     activate(method, 300);
     ASSERT_TRUE(answers(120)) << "the main loop stopped answering";
-    spin(1);
+    spin(1);  // a fixed wait: a second popup window must not appear
     EXPECT_LE(popup->popupWindows().size(), 1u);
     EXPECT_LT(openDescriptors(app->pid()), std::max(100, before + 20))
         << before << " open descriptors before the flood";

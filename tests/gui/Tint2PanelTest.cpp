@@ -134,7 +134,7 @@ TEST_P(Tint2PanelTest, TheSymbolStandsOutFromThePanel) {
 
 // GTK is told of no more resizes of the icon than it asked for, though tint2 confirms each.
 TEST_P(Tint2PanelTest, DocksWithoutAGdkCritical) {
-  spin(2);
+  spin(2);  // a fixed wait: docking must not end it or make GDK complain
   EXPECT_FALSE(app_->exited());
   EXPECT_EQ(app_->standardError().find("Gdk-CRITICAL"), std::string::npos) << app_->standardError();
 }

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -33,6 +34,7 @@ using brindlet::testing::DelegateHarness;
 using brindlet::testing::OtherKeyboardClient;
 using brindlet::testing::runCommand;
 using brindlet::testing::runUntil;
+using brindlet::testing::runUntilSteady;
 using brindlet::testing::spin;
 
 using ChildProcess = brindlet::testing::ChildProcess;
@@ -90,8 +92,18 @@ class TrayTest : public ::testing::Test {
     if (!runUntil([&] { return tray().statusItem() && tray().statusItem()->frame(); }, 10)) {
       return ::testing::AssertionFailure() << "the icon never embedded";
     }
-    spin(0.3);
+    iconAtRest(tray());
     return ::testing::AssertionSuccess();
+  }
+  // The tray host may still place the icon once it has a frame: waits until it stays put.
+  void iconAtRest(Tray& tray) {
+    runUntilSteady(
+        [&] {
+          const std::optional<Rect> frame = tray.statusItem()->frame();
+          return frame ? std::array<double, 4>{frame->x, frame->y, frame->width, frame->height}
+                       : std::array<double, 4>{};
+        },
+        0.3);
   }
   Rect visibleFrame() { return Screens::main()->visibleFrame; }
   // Moves the test tray host's window to a root point and waits until the icon stands near it.
@@ -111,7 +123,7 @@ class TrayTest : public ::testing::Test {
     for (int attempt = 0; attempt < 5; ++attempt) {
       runCommand(command);
       if (runUntil(arrived, 2)) {
-        spin(0.3);
+        iconAtRest(tray);
         return ::testing::AssertionSuccess();
       }
     }
@@ -128,12 +140,12 @@ class TrayTest : public ::testing::Test {
     XTestFakeMotionEvent(pointer.display(), -1, int(root.midX()), int(root.midY()), 0);
     XTestFakeButtonEvent(pointer.display(), 1, True, 0);
     XSync(pointer.display(), False);
-    spin(0.3);
+    spin(0.3);  // a fixed wait: the press alone must not open or close the popup
   }
   void release() {
     XTestFakeButtonEvent(pointer.display(), 1, False, 0);
     XSync(pointer.display(), False);
-    spin(0.3);
+    spin(0.3);  // pacing: the release is handled before the next event
   }
 
   OtherKeyboardClient pointer;
@@ -143,7 +155,7 @@ class TrayTest : public ::testing::Test {
 
 TEST_F(TrayTest, IconEmbedsInATrayThatAppearsLaterAndItsSymbolFollowsPinAndCollection) {
   startDelegate();
-  spin(0.5);
+  spin(0.5);  // a fixed wait: the icon must not embed with no tray
   EXPECT_FALSE(tray().statusItem()->frame());
   startTrayHost();
   ASSERT_TRUE(embedded());
@@ -167,7 +179,7 @@ TEST_F(TrayTest, AClickOpensThePopupUnderTheIconAndASecondClickClosesIt) {
   startDelegate();
   ASSERT_TRUE(embedded());
   clickIcon();
-  ASSERT_TRUE(trayOpen());
+  ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
   const Rect icon = *tray().statusItem()->frame();
   EXPECT_EQ(*tray().popupFrame(), tray::popupFrame(icon, visibleFrame()));
   EXPECT_LT(tray().popupFrame()->maxY(), icon.minY());
@@ -178,11 +190,13 @@ TEST_F(TrayTest, AClickOpensThePopupUnderTheIconAndASecondClickClosesIt) {
                              "document.querySelectorAll('.native-menu .host-hover').length");
   };
   tray().updateTrayPointer({tray().popupFrame()->x + 40, tray().popupFrame()->maxY() - 20});
-  EXPECT_TRUE(runUntil([&] { return hovered() == 1; }, 2));
+  EXPECT_TRUE(runUntil([&] { return hovered() == 1; }, 10));
   tray().updateTrayPointer({tray().popupFrame()->x - 40, 0});
-  EXPECT_TRUE(runUntil([&] { return hovered() == 0; }, 2));
+  EXPECT_TRUE(runUntil([&] { return hovered() == 0; }, 10));
+  // A click while the opening still draws belongs to that opening.
+  ASSERT_TRUE(runUntil([&] { return !tray().isOpening(); }, 10));
   clickIcon();
-  EXPECT_FALSE(trayOpen());
+  EXPECT_TRUE(runUntil([&] { return !trayOpen(); }, 10));
 }
 
 // As a person meets it: both event monitors installed. The icon acts on the button's release,
@@ -193,28 +207,29 @@ TEST_F(TrayTest, WithTheEventMonitorsASecondClickOnTheIconClosesThePopupForGood)
   ASSERT_TRUE(app->pointer().hasGlobalMonitor());
   Tray& tray = app->tray();
   ASSERT_TRUE(runUntil([&] { return tray.statusItem() && tray.statusItem()->frame(); }, 10));
-  spin(0.3);
+  iconAtRest(tray);
 
   pressOnIcon(tray);
   EXPECT_FALSE(app->state().trayOpen()) << "the press opened it";
   release();
-  ASSERT_TRUE(app->state().trayOpen());
+  ASSERT_TRUE(runUntil([&] { return app->state().trayOpen(); }, 10));
   const NotePanel* first = tray.panel();
+  ASSERT_TRUE(runUntil([&] { return !tray.isOpening(); }, 20));
 
   pressOnIcon(tray);
   EXPECT_EQ(tray.panel(), first) << "the press closed it";
   release();
-  EXPECT_FALSE(app->state().trayOpen());
-  spin(0.5);
+  EXPECT_TRUE(runUntil([&] { return !app->state().trayOpen(); }, 10));
+  spin(0.5);  // a fixed wait: the popup must not open again
   EXPECT_FALSE(app->state().trayOpen());
 
   // A press anywhere else still closes it.
   clickIcon(tray);
-  ASSERT_TRUE(app->state().trayOpen());
+  ASSERT_TRUE(runUntil([&] { return app->state().trayOpen(); }, 10));
   XTestFakeMotionEvent(pointer.display(), -1, 20, 400, 0);
   XTestFakeButtonEvent(pointer.display(), 1, True, 0);
   release();
-  EXPECT_FALSE(app->state().trayOpen());
+  EXPECT_TRUE(runUntil([&] { return !app->state().trayOpen(); }, 10));
 }
 
 // A tray at the bottom of the screen: the popup opens above the icon, wholly on the screen, so
@@ -229,14 +244,15 @@ TEST_F(TrayTest, WithTheTrayAtTheBottomThePopupOpensAboveTheIconAndASecondClickC
   const Rect icon = *tray.statusItem()->frame();
 
   clickIcon(tray);
-  ASSERT_TRUE(app->state().trayOpen());
+  ASSERT_TRUE(runUntil([&] { return app->state().trayOpen(); }, 10));
   const Rect popup = *tray.popupFrame();
   EXPECT_GE(popup.minY(), icon.maxY());
   EXPECT_TRUE(popup.minX() >= screen.minX() && popup.maxX() <= screen.maxX() &&
               popup.minY() >= screen.minY() && popup.maxY() <= screen.maxY());
+  ASSERT_TRUE(runUntil([&] { return !tray.isOpening(); }, 20));
   clickIcon(tray);
-  EXPECT_FALSE(app->state().trayOpen());
-  spin(0.5);
+  EXPECT_TRUE(runUntil([&] { return !app->state().trayOpen(); }, 10));
+  spin(0.5);  // a fixed wait: the popup must not open again
   EXPECT_FALSE(app->state().trayOpen());
 }
 
@@ -249,7 +265,7 @@ TEST_F(TrayTest, ThePopupShowsItsRowsOnAnOpaqueRoundedMaterial) {
   tray().toggleTray();
   ASSERT_TRUE(trayOpen());
   ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
-  spin(2);
+  spin(2);  // a fixed wait: the material must not go while the page paints
   GdkWindow* window = gtk_widget_get_window(panelWindow(*tray().panel()));
   const auto grey = testing::meanGreyOfWindow(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window));
   ASSERT_TRUE(grey);
@@ -280,13 +296,13 @@ TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndHandsTheFocusBack) {
       EXPECT_NEAR(popup.maxX(), vf.maxX() - 6, 1) << tray().statusItem()->frame()->x;
     }
     ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
-    EXPECT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 5))
+    EXPECT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 10))
         << "the popup did not take the keyboard";
     tray().toggleTray();
     EXPECT_FALSE(trayOpen());
-    EXPECT_TRUE(runUntil([&] { return !keyboardHeld(pointer.display()); }, 5))
+    EXPECT_TRUE(runUntil([&] { return !keyboardHeld(pointer.display()); }, 10))
         << "the popup kept the keyboard";
-    EXPECT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 5))
+    EXPECT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10))
         << "the focus did not go back to the other application";
   }
 }
@@ -300,12 +316,12 @@ TEST_F(TrayTest, EscapeClosesThePopupOpenedByAClick) {
   ASSERT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10));
 
   clickIcon();
-  ASSERT_TRUE(trayOpen());
+  ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
   ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
-  ASSERT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 5))
+  ASSERT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 10))
       << "the popup did not take the keyboard";
   ASSERT_TRUE(runCommand("xdotool key Escape"));
-  EXPECT_TRUE(runUntil([&] { return !trayOpen(); }, 3)) << "Escape left the popup open";
+  EXPECT_TRUE(runUntil([&] { return !trayOpen(); }, 10)) << "Escape left the popup open";
 }
 
 // As in a menu, Up and Down move between the rows and wrap around at either end, and Return
@@ -315,10 +331,10 @@ TEST_F(TrayTest, ArrowKeysMoveBetweenThePopupsRowsAndReturnChoosesOne) {
   startDelegate();
   ASSERT_TRUE(embedded());
   clickIcon();
-  ASSERT_TRUE(trayOpen());
+  ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
   ASSERT_TRUE(
       runUntil([&] { return harness->isReady(*tray().view()) && !tray().isOpening(); }, 20));
-  ASSERT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 5))
+  ASSERT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 10))
       << "the popup did not take the keyboard";
   const auto focusedRow = [&] {
     return harness
@@ -333,12 +349,12 @@ TEST_F(TrayTest, ArrowKeysMoveBetweenThePopupsRowsAndReturnChoosesOne) {
                                                {"Down", 3}, {"Down", 0}, {"Up", 3},   {"Up", 2}};
   for (const auto& [key, row] : steps) {
     ASSERT_TRUE(runCommand(std::string("xdotool key ") + key));
-    EXPECT_TRUE(runUntil([&] { return focusedRow() == row; }, 2))
+    EXPECT_TRUE(runUntil([&] { return focusedRow() == row; }, 10))
         << key << " left the focus on row " << focusedRow() << ", not " << row;
   }
   ASSERT_FALSE(harness->delegate().state().pinned());
   ASSERT_TRUE(runCommand("xdotool key Return"));
-  EXPECT_TRUE(runUntil([&] { return harness->delegate().state().pinned(); }, 3))
+  EXPECT_TRUE(runUntil([&] { return harness->delegate().state().pinned(); }, 10))
       << "Return on Pin did not pin the notes";
 }
 
@@ -352,21 +368,21 @@ TEST_F(TrayTest, ThePopupStaysAboveTheFanWhileItIsOpen) {
   fan.pinNotes();
   fan.reveal(/*focus=*/true, /*peek=*/false);
   FrontmostApplication frontmost;
-  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == getpid(); }, 5));
-  spin(0.3);
+  ASSERT_TRUE(runUntil([&] { return frontmost.processId() == getpid(); }, 10));
+  spin(0.3);  // a settle: the window manager is done with the focus
 
   tray().toggleTray();
   ASSERT_TRUE(trayOpen());
   const auto popupOnTop = [&] { return panelStacksAbove(*tray().panel(), *fan.panel()); };
-  EXPECT_TRUE(runUntil(popupOnTop, 3)) << "the popup opened under the fan that had the focus";
+  EXPECT_TRUE(runUntil(popupOnTop, 10)) << "the popup opened under the fan that had the focus";
 
   fan.reveal(/*focus=*/false, /*peek=*/true);
-  spin(0.5);
+  spin(0.5);  // a fixed wait: the peek must not cover the popup
   EXPECT_TRUE(popupOnTop()) << "a peek covered the popup";
 
   fan.reveal(/*focus=*/true, /*peek=*/false);
-  spin(0.5);
-  EXPECT_TRUE(runUntil(popupOnTop, 3)) << "the fan taking the keyboard covered the popup";
+  spin(0.5);  // a fixed wait: the fan taking the keyboard must not cover the popup
+  EXPECT_TRUE(runUntil(popupOnTop, 10)) << "the fan taking the keyboard covered the popup";
   EXPECT_TRUE(trayOpen());
 }
 

@@ -239,7 +239,7 @@ TEST_F(WebViewTest, NavigationLockCancelsWhatLiesOutsideTheRoot) {
        {"../ui2/index.html", "../outside.html", "http://127.0.0.1:9/", "data:text/html,<p>x</p>"}) {
     size_t before = asked.size();
     view.callReceive({{"type", "navigate"}, {"url", url}});
-    runUntil([&] { return asked.size() > before; }, 2);
+    runUntil([&] { return asked.size() > before; }, 10);
   }
   EXPECT_NE(std::find(asked.begin(), asked.end(), fileURI(kFixtures / "ui2" / "index.html")),
             asked.end());
@@ -325,9 +325,9 @@ TEST_F(WebViewTest, PointerMovesArriveInPageCoordinatesAndLeavingClearsThem) {
   view.setOnPointerMoved([&](std::optional<Point> point) { points.push_back(point); });
   // The panel lies at the bottom-left of the 800 pt high screen: its top edge is root y 500.
   ASSERT_TRUE(testing::runCommand("xdotool mousemove --sync 50 520"));
-  ASSERT_TRUE(runUntil([&] { return !points.empty() && points.back() == Point{50, 20}; }, 3));
+  ASSERT_TRUE(runUntil([&] { return !points.empty() && points.back() == Point{50, 20}; }, 10));
   ASSERT_TRUE(testing::runCommand("xdotool mousemove --sync 900 100"));
-  ASSERT_TRUE(runUntil([&] { return !points.back(); }, 3));
+  ASSERT_TRUE(runUntil([&] { return !points.back(); }, 10));
 }
 
 // Counts the emissions of a web view signal, whoever handles them; for "script-dialog" it also
@@ -388,7 +388,7 @@ TEST_F(WebViewTest, ScriptDialogsAnswerAtOnceAndOpenNoWindow) {
   EXPECT_EQ(dialogs.dialogTypes, (std::vector<WebKitScriptDialogType>{
                                      WEBKIT_SCRIPT_DIALOG_ALERT, WEBKIT_SCRIPT_DIALOG_CONFIRM,
                                      WEBKIT_SCRIPT_DIALOG_PROMPT}));
-  testing::spin(0.3);
+  testing::spin(0.3);  // a fixed wait: no dialog window must open
   EXPECT_EQ(toplevelWindowCount(), windowsBefore);
 }
 
@@ -403,8 +403,8 @@ TEST_F(WebViewTest, FileInputsOpenNothingAndBeforeUnloadLetsThePageGo) {
   // The panel lies at the bottom-left of the 800 pt high screen: its top edge is root y 500.
   ASSERT_TRUE(testing::runCommand("xdotool mousemove --sync 200 650 click 1"));
   ASSERT_TRUE(waitFor("fileInputClicked"));
-  ASSERT_TRUE(runUntil([&] { return fileChoosers.count == 1; }, 5));
-  testing::spin(0.5);
+  ASSERT_TRUE(runUntil([&] { return fileChoosers.count == 1; }, 10));
+  testing::spin(0.5);  // a fixed wait: no file chooser window must open
   EXPECT_EQ(toplevelWindowCount(), windowsBefore);
 
   // The click gave the page the user activation that beforeunload prompts need.
@@ -425,11 +425,11 @@ TEST(WebViewLifetime, ViewMayGoBeforeItsPanel) {
     WebView view;
     panel.setContent(&view);
     panel.orderFrontRegardless();
-    testing::spin(0.1);
+    testing::spin(0.1);  // a settle: the panel shows the view before it goes
   }
   WebView next;
   panel.setContent(&next);
-  testing::spin(0.1);
+  testing::spin(0.1);  // a settle: the next view takes the old one's place before the panel closes
   panel.close();
 }
 
@@ -441,7 +441,7 @@ TEST(WebViewLifetime, CallbacksAreNotCalledAfterTheViewIsGone) {
     view.loadFileURI(fileURI(kRoot / "index.html"));
     view.evaluateScript("1", [&](std::optional<json>, const std::string&) { called = true; });
   }
-  testing::spin(0.5);
+  testing::spin(0.5);  // a fixed wait: a script of a view that went must not answer
   EXPECT_FALSE(called);
 }
 

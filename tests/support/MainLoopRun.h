@@ -6,6 +6,7 @@
 #include <glib.h>
 
 #include <functional>
+#include <utility>
 
 namespace brindlet::testing {
 
@@ -22,6 +23,24 @@ inline bool runUntil(const std::function<bool()>& done, double seconds = 10) {
     g_usleep(1000);
   }
   return true;
+}
+
+// True when `value` kept one value for `quiet` seconds before `seconds` passed: for what moves
+// for a while and then rests (an animation) and says nothing when it is done.
+template <typename Read>
+bool runUntilSteady(const Read& value, double quiet, double seconds = 10) {
+  auto last = value();
+  gint64 since = g_get_monotonic_time();
+  return runUntil(
+      [&] {
+        auto now = value();
+        if (now != last) {
+          last = std::move(now);
+          since = g_get_monotonic_time();
+        }
+        return g_get_monotonic_time() - since >= static_cast<gint64>(quiet * 1e6);
+      },
+      seconds);
 }
 
 // Runs the main context for a while, whatever happens.

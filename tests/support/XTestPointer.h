@@ -34,7 +34,7 @@ class XTestPointer {
     const int fromY = y_;
     for (int step = 1; step <= kSteps; ++step) {
       moveTo(fromX + (x - fromX) * step / kSteps, fromY + (y - fromY) * step / kSteps);
-      spin(0.04);
+      spin(0.04);  // pacing: a hand moves over time, and clients see each step
     }
   }
   void button(bool down) {
