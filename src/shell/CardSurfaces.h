@@ -21,12 +21,12 @@ class Fan;
 class MaterialLayer;
 class MaterialView;
 class PointerControl;
-class Stores;
+class SessionStore;
 
 class CardSurfaces {
  public:
   // Pointer tracking hears of each report (`pointer` is only stored here).
-  CardSurfaces(ShellState& state, Fan& fan, const Stores& stores, PointerControl& pointer);
+  CardSurfaces(ShellState& state, Fan& fan, const SessionStore& notes, PointerControl& pointer);
   CardSurfaces(const CardSurfaces&) = delete;
   CardSurfaces& operator=(const CardSurfaces&) = delete;
   ~CardSurfaces();
@@ -41,7 +41,7 @@ class CardSurfaces {
  private:
   ShellState& state_;
   Fan& fan_;
-  const Stores& stores_;
+  const SessionStore& notes_;
   PointerControl& pointer_;
   // Made with the first blur view; the fan's panel outlives it.
   std::unique_ptr<MaterialLayer> materialLayer_;

@@ -11,18 +11,17 @@
 #include "PointerControl.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"
-#include "Stores.h"
 #include "Version.h"
 
 namespace brindlet {
 
-Drops::Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stores& stores,
+Drops::Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, SessionStore& notes,
              PreviewCache& previews, Arrival& arrival, PointerControl& pointer)
     : desktop_(desktop),
       state_(state),
       fan_(fan),
       bridge_(bridge),
-      stores_(stores),
+      notes_(notes),
       previews_(previews),
       arrival_(arrival),
       pointer_(pointer) {}
@@ -40,11 +39,9 @@ void Drops::buildDropView(std::shared_ptr<PrivateXConnection> connection) {
     handleDroppedPayloads(payloads);
   };
   // Pictures arrive with their note files written, so storing them here is a rename each.
-  if (const SessionStore* store = stores_.notes()) {
-    dropView_->prepareNote = [folder = store->directory()](std::string_view png) {
-      return std::make_shared<PreparedPNG>(SessionStore::preparePNG(folder, png));
-    };
-  }
+  dropView_->prepareNote = [folder = notes_.directory()](std::string_view png) {
+    return std::make_shared<PreparedPNG>(SessionStore::preparePNG(folder, png));
+  };
 }
 
 bool Drops::receivingDrag() const {
@@ -112,21 +109,17 @@ void Drops::handleDropHover(bool active) {
 // Each payload on its own: one that fails is reported and the rest are still stored.
 void Drops::handleDroppedPayloads(const std::vector<DroppedPayload>& payloads) {
   disarmDropTarget();
-  SessionStore* store = stores_.notes();
-  if (store == nullptr) {
-    return;
-  }
   const auto display = displayID(fan_.activeScreen());
   bool stored = false;
   for (const auto& payload : payloads) {
     try {
       if (const auto* text = payload.text()) {
-        store->addText(text->text, display);
+        notes_.addText(text->text, display);
       } else if (const auto* image = payload.image()) {
         const auto item = image->prepared
-                              ? store->commitPNG(*image->prepared, image->title, display,
+                              ? notes_.commitPNG(*image->prepared, image->title, display,
                                                  image->width, image->height, image->fileStem)
-                              : store->addPNG(image->pngData, image->title, display, image->width,
+                              : notes_.addPNG(image->pngData, image->title, display, image->width,
                                               image->height, image->fileStem);
         if (!image->thumbnail.empty()) {
           previews_.store(item.fileURL, image->thumbnail);

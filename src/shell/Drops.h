@@ -18,13 +18,13 @@ class Fan;
 class PointerControl;
 class PreviewCache;
 class PrivateXConnection;
-class Stores;
+class SessionStore;
 struct DroppedPayload;
 
 class Drops {
  public:
   // `pointer` (click-through over the open fan) is only stored here.
-  Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stores& stores,
+  Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, SessionStore& notes,
         PreviewCache& previews, Arrival& arrival, PointerControl& pointer);
   Drops(const Drops&) = delete;
   Drops& operator=(const Drops&) = delete;
@@ -49,7 +49,7 @@ class Drops {
   ShellState& state_;
   Fan& fan_;
   Bridge& bridge_;
-  Stores& stores_;
+  SessionStore& notes_;
   PreviewCache& previews_;
   Arrival& arrival_;
   PointerControl& pointer_;

@@ -22,7 +22,7 @@ class ClipboardControl;
 class FanControl;
 class HotKeys;
 class PagePush;
-class Stores;
+class PreferencesStore;
 class TextCollecting;
 class WebView;
 class WindowsControl;
@@ -33,7 +33,7 @@ class PreferencesEditing : public ShortcutEditing {
  public:
   // The neighbours are only stored here: `fan` takes the open shortcut and `text` the text
   // shortcut; the clipboard's intake and the `steps` (login item, taskbar) follow what is saved.
-  PreferencesEditing(Bridge& bridge, Stores& stores, ShellState& state, bool testing,
+  PreferencesEditing(Bridge& bridge, PreferencesStore& preferences, ShellState& state, bool testing,
                      PagePush& page, FanControl& fan, WindowsControl& windows,
                      ClipboardControl& clipboard, TextCollecting& text, ApplicationSteps& steps);
   PreferencesEditing(const PreferencesEditing&) = delete;
@@ -78,7 +78,7 @@ class PreferencesEditing : public ShortcutEditing {
   void sendToSettings(const char* type);
 
   Bridge& bridge_;
-  Stores& stores_;
+  PreferencesStore& preferences_;
   ShellState& state_;
   const bool testing_;
   PagePush& page_;

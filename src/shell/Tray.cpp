@@ -18,20 +18,19 @@
 #include "PreferencesStore.h"
 #include "Presentation.h"
 #include "StatusItem.h"
-#include "Stores.h"
 #include "TrayGeometry.h"
 #include "WebView.h"
 
 namespace brindlet {
 
 Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop, ShellState& state,
-           const Stores& stores, FanControl& fan, PointerControl& pointer, MenuChoices& menus,
-           MainMenuControl& mainMenu)
+           const PreferencesStore& preferences, FanControl& fan, PointerControl& pointer,
+           MenuChoices& menus, MainMenuControl& mainMenu)
     : bridge_(bridge),
       presentation_(presentation),
       desktop_(desktop),
       state_(state),
-      stores_(stores),
+      preferences_(preferences),
       fan_(fan),
       pointer_(pointer),
       menus_(menus),
@@ -162,8 +161,7 @@ void Tray::updateStatusIndicator() {
     return;
   }
   const bool pinned = state_.pinned();
-  const bool collecting =
-      stores_.preferences() == nullptr || stores_.preferences()->value().collectImages;
+  const bool collecting = preferences_.value().collectImages;
   statusItem_->setSymbol(pinned, collecting ? 1.0 : 0.45);
   statusItem_->setAccessibleValue(pinned ? presentation_.label("Pin notes", "固定便签") : "");
   updateStatusMenu();

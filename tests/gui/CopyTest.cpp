@@ -93,7 +93,7 @@ class CopyTest : public ::testing::Test {
     transfer =
         std::make_unique<NoteTransfer>(delegate.bridge(), delegate.fan(), state, true,
                                        delegate.pointer(), desktopClipboard, delegate.previews());
-    messages = std::make_unique<TransferMessages>(delegate.stores(), delegate.fan(), state,
+    messages = std::make_unique<TransferMessages>(delegate.stores().notes(), delegate.fan(), state,
                                                   *transfer, delegate.bridge());
     delegate.dispatch().route(MessageConcern::transfer, *messages);
   }

@@ -45,7 +45,7 @@ class PointerDropTest : public ::testing::Test {
     ASSERT_FALSE(delegate.isTesting());
     ASSERT_NE(delegate.fan().view(), nullptr);
     ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 20));
-    delegate.stores().notes()->clear();
+    delegate.stores().notes().clear();
     spin(0.3);
   }
   void TearDown() override { delegate.applicationWillTerminate(); }
@@ -101,7 +101,7 @@ TEST_F(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOr
   pointer.button(false);
   EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
 
-  SessionStore& store = *delegate.stores().notes();
+  SessionStore& store = delegate.stores().notes();
   ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 5)) << "nothing was stored";
   ASSERT_EQ(store.items().size(), 2u);
   const auto& note = store.items().front();
@@ -141,7 +141,7 @@ TEST_F(PointerDropTest, AFileDroppedOnTheTopEdgeOverAPanelBecomesANote) {
   pointer.button(false);
   EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
 
-  SessionStore& store = *delegate.stores().notes();
+  SessionStore& store = delegate.stores().notes();
   ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 5)) << "the drop made no note";
   EXPECT_EQ(store.items().front().title, "harbour.png");
 }

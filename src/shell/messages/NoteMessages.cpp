@@ -8,14 +8,13 @@
 #include "SessionStore.h"
 #include "ShellState.h"
 #include "StatePush.h"
-#include "Stores.h"
 #include "Version.h"
 
 namespace brindlet {
 
 void NoteMessages::perform(const AcceptedMessage& message, WebView&, SenderRole) {
   using T = MessageType;
-  SessionStore& store = *stores_.notes();
+  SessionStore& store = notes_;
   switch (message.type) {
     case T::createText:
       state_.setComposing(false);

@@ -11,14 +11,14 @@ class Floats;
 class PreviewCache;
 class ShellState;
 class StatePush;
-class Stores;
+class SessionStore;
 
 // Creating, editing, removing and clearing notes.
 class NoteMessages : public MessageHandler {
  public:
-  NoteMessages(Stores& stores, Fan& fan, ShellState& state, StatePush& statePush, Arrival& arrival,
-               Bridge& bridge, PreviewCache& previews, Floats& floats)
-      : stores_(stores),
+  NoteMessages(SessionStore& notes, Fan& fan, ShellState& state, StatePush& statePush,
+               Arrival& arrival, Bridge& bridge, PreviewCache& previews, Floats& floats)
+      : notes_(notes),
         fan_(fan),
         state_(state),
         statePush_(statePush),
@@ -29,7 +29,7 @@ class NoteMessages : public MessageHandler {
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
-  Stores& stores_;
+  SessionStore& notes_;
   Fan& fan_;
   ShellState& state_;
   StatePush& statePush_;

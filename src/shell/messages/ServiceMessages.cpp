@@ -3,7 +3,6 @@
 #include "ServiceRequests.h"
 #include "SessionStore.h"
 #include "ShellState.h"
-#include "Stores.h"
 #include "TextCollection.h"
 
 namespace brindlet {
@@ -12,7 +11,7 @@ void ServiceMessages::perform(const AcceptedMessage& message, WebView& sender, S
   using T = MessageType;
   switch (message.type) {
     case T::ocr: {
-      const auto item = stores_.notes()->item(message.id);
+      const auto item = notes_.item(message.id);
       // A text note has nothing to read.
       if (item.kind() == "image") {
         services_.recognizeText(item, &sender);

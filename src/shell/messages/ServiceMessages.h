@@ -7,18 +7,18 @@ namespace brindlet {
 class ServiceRequests;
 class ShellState;
 class TextCollection;
-class Stores;
+class SessionStore;
 
 // Recognition, the update check, outside links and collected selections.
 class ServiceMessages : public MessageHandler {
  public:
-  ServiceMessages(Stores& stores, ShellState& state, ServiceRequests& services,
+  ServiceMessages(SessionStore& notes, ShellState& state, ServiceRequests& services,
                   TextCollection& texts)
-      : stores_(stores), state_(state), services_(services), texts_(texts) {}
+      : notes_(notes), state_(state), services_(services), texts_(texts) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
-  Stores& stores_;
+  SessionStore& notes_;
   ShellState& state_;
   ServiceRequests& services_;
   TextCollection& texts_;

@@ -6,13 +6,12 @@
 #include "NoteTransfer.h"
 #include "SessionStore.h"
 #include "ShellState.h"
-#include "Stores.h"
 
 namespace brindlet {
 
 void TransferMessages::perform(const AcceptedMessage& message, WebView& sender, SenderRole) {
   using T = MessageType;
-  SessionStore& store = *stores_.notes();
+  SessionStore& store = notes_;
   switch (message.type) {
     case T::copyText:
       transfer_.copyText(message.text);

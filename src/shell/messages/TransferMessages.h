@@ -8,18 +8,18 @@ class Bridge;
 class Fan;
 class NoteTransfer;
 class ShellState;
-class Stores;
+class SessionStore;
 
 // The full preview, copying and dragging notes out.
 class TransferMessages : public MessageHandler {
  public:
-  TransferMessages(Stores& stores, Fan& fan, ShellState& state, NoteTransfer& transfer,
+  TransferMessages(SessionStore& notes, Fan& fan, ShellState& state, NoteTransfer& transfer,
                    Bridge& bridge)
-      : stores_(stores), fan_(fan), state_(state), transfer_(transfer), bridge_(bridge) {}
+      : notes_(notes), fan_(fan), state_(state), transfer_(transfer), bridge_(bridge) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
-  Stores& stores_;
+  SessionStore& notes_;
   Fan& fan_;
   ShellState& state_;
   NoteTransfer& transfer_;
