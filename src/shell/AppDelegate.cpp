@@ -24,8 +24,8 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       words_(std::move(words)),
       testing_(isTestingMode(words_)),
       desktop_(selfChecks != nullptr ? selfChecks->desktopFor(words_, system_) : system_),
-      presentation_(state_),
-      bridge_(presentation_, state_),
+      presentation_(ShellState::PresentationWriter(state_)),
+      bridge_(presentation_, ShellState::ErrorWriter(state_)),
       selfChecks_(*this, selfChecks) {}
 
 AppDelegate::~AppDelegate() = default;

@@ -17,9 +17,9 @@ constexpr double kCardMaskRadius = 12;
 
 }  // namespace
 
-CardSurfaces::CardSurfaces(ShellState& state, Fan& fan, const SessionStore& notes,
+CardSurfaces::CardSurfaces(ShellState::CardAreasWriter state, Fan& fan, const SessionStore& notes,
                            PointerControl& pointer)
-    : state_(state), fan_(fan), notes_(notes), pointer_(pointer) {}
+    : state_(state.state()), write_(state), fan_(fan), notes_(notes), pointer_(pointer) {}
 
 CardSurfaces::~CardSurfaces() {
   // Views first: they live in the layer.
@@ -42,7 +42,7 @@ void CardSurfaces::updateMaterials(const nlohmann::json& reported) {
   context.contentHeight = panelFrame.height;
   context.appearance = state_.appearance();
   auto report = fan::readSurfaces(reported, context);
-  state_.setCardHitAreas(std::move(report.hitAreas));
+  write_.setCardHitAreas(std::move(report.hitAreas));
 
   std::set<std::string> kept;
   for (const auto& blur : report.blurs) {

@@ -26,7 +26,8 @@ class SessionStore;
 class CardSurfaces {
  public:
   // Pointer tracking hears of each report (`pointer` is only stored here).
-  CardSurfaces(ShellState& state, Fan& fan, const SessionStore& notes, PointerControl& pointer);
+  CardSurfaces(ShellState::CardAreasWriter state, Fan& fan, const SessionStore& notes,
+               PointerControl& pointer);
   CardSurfaces(const CardSurfaces&) = delete;
   CardSurfaces& operator=(const CardSurfaces&) = delete;
   ~CardSurfaces();
@@ -39,7 +40,8 @@ class CardSurfaces {
   std::optional<Rect> materialFrame(const std::string& id) const;
 
  private:
-  ShellState& state_;
+  const ShellState& state_;
+  ShellState::CardAreasWriter write_;
   Fan& fan_;
   const SessionStore& notes_;
   PointerControl& pointer_;

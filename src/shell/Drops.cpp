@@ -15,10 +15,11 @@
 
 namespace brindlet {
 
-Drops::Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, SessionStore& notes,
-             PreviewCache& previews, Arrival& arrival, PointerControl& pointer)
+Drops::Drops(Desktop& desktop, ShellState::DropWriter state, Fan& fan, Bridge& bridge,
+             SessionStore& notes, PreviewCache& previews, Arrival& arrival, PointerControl& pointer)
     : desktop_(desktop),
-      state_(state),
+      state_(state.state()),
+      write_(state),
       fan_(fan),
       bridge_(bridge),
       notes_(notes),
@@ -56,7 +57,7 @@ void Drops::armDropTarget(const Screen& screen) {
   if (state_.dropArmed() || fan_.panel() == nullptr) {
     return;
   }
-  state_.setDropArmed(true);
+  write_.setDropArmed(true);
   fan_.showForArming(screen, /*takesMouse=*/true);
   if (dropView_) {
     // Up to the very top of the screen, over a panel there: the drag that armed it is there.
@@ -67,8 +68,8 @@ void Drops::armDropTarget(const Screen& screen) {
 
 void Drops::disarmDropTarget() {
   const bool wasArmed = state_.dropArmed();
-  state_.setDropArmed(false);
-  state_.setDropHovering(false);
+  write_.setDropArmed(false);
+  write_.setDropHovering(false);
   if (dropView_) {
     dropView_->disarm();
   }
@@ -90,7 +91,7 @@ void Drops::disarmDropTarget() {
 }
 
 void Drops::handleDropHover(bool active) {
-  state_.setDropHovering(active);
+  write_.setDropHovering(active);
   tellPage(active);
   if (active) {
     if (!state_.expanded()) {

@@ -49,13 +49,14 @@ void reapply(HotKeys* hotKeys, const AppPreferences& old) {
 }  // namespace
 
 PreferencesEditing::PreferencesEditing(Bridge& bridge, PreferencesStore& preferences,
-                                       ShellState& state, bool testing, PagePush& page,
-                                       FanControl& fan, WindowsControl& windows,
+                                       ShellState::RecordingWriter state, bool testing,
+                                       PagePush& page, FanControl& fan, WindowsControl& windows,
                                        ClipboardControl& clipboard, TextCollecting& text,
                                        ApplicationSteps& steps)
     : bridge_(bridge),
       preferences_(preferences),
-      state_(state),
+      state_(state.state()),
+      write_(state),
       testing_(testing),
       page_(page),
       fan_(fan),
@@ -98,7 +99,7 @@ void PreferencesEditing::savePreferences(const AppPreferences& requested,
     throw;
   }
 
-  state_.setRecordingShortcut(false);
+  write_.setRecordingShortcut(false);
   recorder_.active = false;
   setShortcutChanges(mergeSavedChanges(shortcutChanges_, freshChanges, editing, requested, old));
   const AppPreferences& saved = preferences_.value();
@@ -219,7 +220,7 @@ void PreferencesEditing::beginShortcutRecording(WebView*) {
     bridge_.error(error);
     return;
   }
-  state_.setRecordingShortcut(true);
+  write_.setRecordingShortcut(true);
   if (hotKeys_) {
     hotKeys_->clear();
   }
@@ -238,7 +239,7 @@ void PreferencesEditing::finishShortcutRecording(bool cancelled) {
     const AppPreferences stored = preferences_.value();
     savePreferences(stored, std::optional<ShortcutTarget>());
   } catch (const std::exception& error) {
-    state_.setRecordingShortcut(false);
+    write_.setRecordingShortcut(false);
     recorder_.active = false;
     bridge_.error(error);
   }

@@ -33,9 +33,10 @@ class PreferencesEditing : public ShortcutEditing {
  public:
   // The neighbours are only stored here: `fan` takes the open shortcut and `text` the text
   // shortcut; the clipboard's intake and the `steps` (login item, taskbar) follow what is saved.
-  PreferencesEditing(Bridge& bridge, PreferencesStore& preferences, ShellState& state, bool testing,
-                     PagePush& page, FanControl& fan, WindowsControl& windows,
-                     ClipboardControl& clipboard, TextCollecting& text, ApplicationSteps& steps);
+  PreferencesEditing(Bridge& bridge, PreferencesStore& preferences,
+                     ShellState::RecordingWriter state, bool testing, PagePush& page,
+                     FanControl& fan, WindowsControl& windows, ClipboardControl& clipboard,
+                     TextCollecting& text, ApplicationSteps& steps);
   PreferencesEditing(const PreferencesEditing&) = delete;
   PreferencesEditing& operator=(const PreferencesEditing&) = delete;
   ~PreferencesEditing() override;
@@ -79,7 +80,8 @@ class PreferencesEditing : public ShortcutEditing {
 
   Bridge& bridge_;
   PreferencesStore& preferences_;
-  ShellState& state_;
+  const ShellState& state_;
+  ShellState::RecordingWriter write_;
   const bool testing_;
   PagePush& page_;
   FanControl& fan_;

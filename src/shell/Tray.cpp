@@ -23,13 +23,14 @@
 
 namespace brindlet {
 
-Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop, ShellState& state,
-           const PreferencesStore& preferences, FanControl& fan, PointerControl& pointer,
-           MenuChoices& menus, MainMenuControl& mainMenu)
+Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop,
+           ShellState::TrayWriter state, const PreferencesStore& preferences, FanControl& fan,
+           PointerControl& pointer, MenuChoices& menus, MainMenuControl& mainMenu)
     : bridge_(bridge),
       presentation_(presentation),
       desktop_(desktop),
-      state_(state),
+      state_(state.state()),
+      write_(state),
       preferences_(preferences),
       fan_(fan),
       pointer_(pointer),
@@ -222,7 +223,7 @@ void Tray::toggleTray() {
   panel_->setFrame(frame);
   material_->setAppearance(materialAppearance(state_.appearance()));
   material_->setFrame({0, 0, frame.width, frame.height});
-  state_.setTrayOpen(true);
+  write_.setTrayOpen(true);
   bridge_.attach(*view_, SenderRole::popup);
   opening_ = true;
   const std::uint64_t opening = ++openings_;
@@ -314,7 +315,7 @@ void Tray::closeTray() {
     panel_->orderOut();
     panel_->setUnmanaged(false);
   }
-  state_.setTrayOpen(false);
+  write_.setTrayOpen(false);
 }
 
 void Tray::closeTrayOnOutsidePress() {

@@ -21,7 +21,7 @@ std::optional<Screen> FanRules::activeScreen() const {
 
 void FanRules::takeScreenAtPointer() {
   auto screen = screenHolding(desktop_, desktop_.mouseLocation());
-  state_.setCurrentScreen(screen ? std::move(screen) : desktop_.mainScreen());
+  write_.setCurrentScreen(screen ? std::move(screen) : desktop_.mainScreen());
 }
 
 void FanRules::chooseScreenIfHidden() {
@@ -34,8 +34,8 @@ void FanRules::reveal(bool focus, bool peek) {
   if (!state_.expanded() && !peek) {
     takeScreenAtPointer();
   }
-  state_.setExpanded(true);
-  state_.setKeyboardAccess(focus);
+  write_.setExpanded(true);
+  write_.setKeyboardAccess(focus);
   if (peek) {
     peekUntil_ = desktop_.now() + kPeekSeconds;
   }
@@ -46,7 +46,7 @@ FanRules::ShortcutStep FanRules::shortcut() {
   if (state_.expanded() && idOf(target) == idOf(activeScreen())) {
     return ShortcutStep::collapse;
   }
-  state_.setCurrentScreen(target);
+  write_.setCurrentScreen(target);
   return ShortcutStep::revealWithFocus;
 }
 

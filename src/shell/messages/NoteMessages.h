@@ -9,18 +9,16 @@ class Bridge;
 class Fan;
 class Floats;
 class PreviewCache;
-class ShellState;
 class StatePush;
 class SessionStore;
 
 // Creating, editing, removing and clearing notes.
 class NoteMessages : public MessageHandler {
  public:
-  NoteMessages(SessionStore& notes, Fan& fan, ShellState& state, StatePush& statePush,
-               Arrival& arrival, Bridge& bridge, PreviewCache& previews, Floats& floats)
+  NoteMessages(SessionStore& notes, Fan& fan, StatePush& statePush, Arrival& arrival,
+               Bridge& bridge, PreviewCache& previews, Floats& floats)
       : notes_(notes),
         fan_(fan),
-        state_(state),
         statePush_(statePush),
         arrival_(arrival),
         bridge_(bridge),
@@ -31,7 +29,6 @@ class NoteMessages : public MessageHandler {
  private:
   SessionStore& notes_;
   Fan& fan_;
-  ShellState& state_;
   StatePush& statePush_;
   Arrival& arrival_;
   Bridge& bridge_;

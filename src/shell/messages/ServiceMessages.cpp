@@ -1,8 +1,8 @@
 #include "ServiceMessages.h"
 
+#include "FanControl.h"
 #include "ServiceRequests.h"
 #include "SessionStore.h"
-#include "ShellState.h"
 #include "TextCollection.h"
 
 namespace brindlet {
@@ -25,7 +25,7 @@ void ServiceMessages::perform(const AcceptedMessage& message, WebView& sender, S
       services_.openExternalURL(message.url);
       return;
     case T::collectText:
-      state_.setPreviewing(false);
+      fan_.endPreview();
       texts_.pinSelection(message.text);
       return;
     default:

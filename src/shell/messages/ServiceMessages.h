@@ -5,21 +5,21 @@
 namespace brindlet {
 
 class ServiceRequests;
-class ShellState;
+class FanControl;
 class TextCollection;
 class SessionStore;
 
 // Recognition, the update check, outside links and collected selections.
 class ServiceMessages : public MessageHandler {
  public:
-  ServiceMessages(SessionStore& notes, ShellState& state, ServiceRequests& services,
+  ServiceMessages(SessionStore& notes, FanControl& fan, ServiceRequests& services,
                   TextCollection& texts)
-      : notes_(notes), state_(state), services_(services), texts_(texts) {}
+      : notes_(notes), fan_(fan), services_(services), texts_(texts) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
   SessionStore& notes_;
-  ShellState& state_;
+  FanControl& fan_;
   ServiceRequests& services_;
   TextCollection& texts_;
 };

@@ -5,7 +5,6 @@
 #include "Fan.h"
 #include "NoteTransfer.h"
 #include "SessionStore.h"
-#include "ShellState.h"
 
 namespace brindlet {
 
@@ -21,8 +20,7 @@ void TransferMessages::perform(const AcceptedMessage& message, WebView& sender, 
       return;
     case T::preview: {
       const auto item = store.item(message.id);
-      state_.setPreviewing(true);
-      state_.setComposing(false);
+      fan_.startPreview();
       fan_.reveal(true, false);
       transfer_.loadFullPreview(item, fan_.view());
       return;
