@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the fan's page did not become ready\n");
       return 1;
     }
-    auto& store = *delegate.stores().notes();
+    auto& store = delegate.stores().notes();
     store.clear();
     std::vector<std::string> ids;
     for (int i = 0; i < 8; ++i) {

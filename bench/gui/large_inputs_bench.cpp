@@ -145,7 +145,7 @@ class Running {
   double readyMs() const { return readyMs_; }
   AppDelegate& delegate() { return *delegate_; }
   WebView& fan() { return *delegate_->fan().view(); }
-  brindlet::SessionStore& store() { return *delegate_->stores().notes(); }
+  brindlet::SessionStore& store() { return delegate_->stores().notes(); }
 
  private:
   brindlet::Application application_;

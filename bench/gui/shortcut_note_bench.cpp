@@ -139,7 +139,7 @@ struct Figures {
 Figures measure(brindlet::AppDelegate& delegate, Keyboard& keyboard, int presses) {
   Figures figures;
   WebView& page = *delegate.fan().view();
-  brindlet::SessionStore& store = *delegate.stores().notes();
+  brindlet::SessionStore& store = delegate.stores().notes();
   for (int i = 0; i < presses; ++i) {
     evaluateAndWait(page, kStampStates);
     std::set<std::string> before;

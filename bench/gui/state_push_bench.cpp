@@ -120,7 +120,7 @@ class Bench {
   // Fills the store with `images` image notes (1600×1000 PNGs) and text notes for the rest;
   // with `cacheThumbnails`, their thumbnails go into the cache as the intake would put them.
   void fill(int images, bool cacheThumbnails) {
-    auto& store = *delegate_.stores().notes();
+    auto& store = delegate_.stores().notes();
     store.clear();
     delegate_.previews().clear();
     std::size_t pngBytes = 0;

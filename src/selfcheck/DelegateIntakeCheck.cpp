@@ -10,12 +10,12 @@ namespace brindlet {
 
 IntakeCheckNeighbours intakeCheckNeighbours(ShellDoor& delegate) {
   const auto& dataRoot = delegate.testingDataRoot();
-  if (!dataRoot || delegate.stores().notes() == nullptr) {
+  if (!dataRoot) {
     throw StoreError::invalidConfiguration("The clipboard check runs in testing mode only");
   }
   return IntakeCheckNeighbours{
       .pasteboard = [&delegate]() -> Pasteboard& { return delegate.pasteboard(); },
-      .store = [&delegate]() -> SessionStore& { return *delegate.stores().notes(); },
+      .store = [&delegate]() -> SessionStore& { return delegate.stores().notes(); },
       .installIntake = [&delegate](std::unique_ptr<ClipboardIntake> intake) -> ClipboardIntake& {
         return delegate.installClipboardIntake(std::move(intake));
       },

@@ -138,11 +138,8 @@ Task<> checkDockMenu(ShellDoor& app, std::string path) {
   PassList passes;
   Presentation& presentation = app.presentation();
   const std::string savedLocale = app.state().locale();
-  PreferencesStore* store = app.stores().preferences();
-  if (store == nullptr) {
-    throw StoreError::invalidConfiguration("No Dock menu");
-  }
-  const AppPreferences savedPreferences = store->value();
+  PreferencesStore& store = app.stores().preferences();
+  const AppPreferences savedPreferences = store.value();
   const InstalledEntry installed{DesktopEntry::load(installedDesktopEntryPath())};
   // The entry's commands are later launches of this program: they must find this copy, not
   // another one that a person runs on the same desktop.
@@ -198,10 +195,10 @@ Task<> checkDockMenu(ShellDoor& app, std::string path) {
   // The desktop's clipboard, watched from before the first action that could write to it.
   const auto general = makeGeneralPasteboard();
   menu = freshDockMenu(app);
-  const bool collectionBefore = store->value().collectImages;
+  const bool collectionBefore = store.value().collectImages;
   const long generalCount = general->changeCount();
-  const auto collectionSwitched = [store, collectionBefore] {
-    return store->value().collectImages != collectionBefore;
+  const auto collectionSwitched = [&store, collectionBefore] {
+    return store.value().collectImages != collectionBefore;
   };
   co_await performActionForItem(installed, menu, index(MenuAction::toggleImageIntake, menu));
   co_await awaitReaction(0, collectionSwitched);
@@ -209,7 +206,7 @@ Task<> checkDockMenu(ShellDoor& app, std::string path) {
 
   menu = freshDockMenu(app);
   passes.check(
-      menu[index(MenuAction::toggleImageIntake, menu)].checked == store->value().collectImages,
+      menu[index(MenuAction::toggleImageIntake, menu)].checked == store.value().collectImages,
       "Dock image collection checkmark uses live state");
   passes.check(general->changeCount() == generalCount,
                "Dock checks leave the user's general clipboard untouched");
@@ -241,7 +238,7 @@ Task<> checkDockMenu(ShellDoor& app, std::string path) {
   co_await awaitReaction(0, restored);
   passes.check(wasMinimized && restored(), "Dock Settings restores the same minimized window");
 
-  store->save(savedPreferences);
+  store.save(savedPreferences);
   app.windows().closeSettings();
 
   writeReport(folder / "checks.txt", passes);

@@ -87,11 +87,7 @@ WebView& settingsView(ShellDoor& app) {
 }
 
 PreferencesStore& preferencesStore(ShellDoor& app) {
-  PreferencesStore* store = app.stores().preferences();
-  if (store == nullptr) {
-    failScenario("The preferences are missing");
-  }
-  return *store;
+  return app.stores().preferences();
 }
 
 const StatusItem& statusItem(ShellDoor& app) {

@@ -62,11 +62,7 @@ std::size_t characterCount(const std::string& text) {
 }
 
 PreferencesStore& preferencesStore(ShellDoor& app) {
-  PreferencesStore* store = app.stores().preferences();
-  if (store == nullptr) {
-    failScenario("The preferences are missing");
-  }
-  return *store;
+  return app.stores().preferences();
 }
 
 Task<std::optional<std::string>> readText(Pasteboard& board) {

@@ -41,11 +41,7 @@ WebView& SmokeRun::web() {
 }
 
 SessionStore& SmokeRun::store() {
-  SessionStore* store = app_.stores().notes();
-  if (store == nullptr) {
-    failScenario("The note store is missing");
-  }
-  return *store;
+  return app_.stores().notes();
 }
 
 }  // namespace brindlet

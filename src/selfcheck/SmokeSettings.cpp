@@ -65,11 +65,7 @@ NotePanel& settingsPanel(ShellDoor& app) {
 }
 
 PreferencesStore& preferencesStore(ShellDoor& app) {
-  PreferencesStore* store = app.stores().preferences();
-  if (store == nullptr) {
-    failScenario("The preferences are missing");
-  }
-  return *store;
+  return app.stores().preferences();
 }
 
 // Both combinations the scenario's own shortcut service takes away from the application.
@@ -94,9 +90,7 @@ class ShortcutRestore {
   ~ShortcutRestore() {
     app_.shortcuts().dropHotKeys();
     try {
-      if (PreferencesStore* store = app_.stores().preferences()) {
-        store->save(previous_);
-      }
+      app_.stores().preferences().save(previous_);
     } catch (...) {
       // The step's own outcome decides the run; a failed save leaves the file as it was.
     }

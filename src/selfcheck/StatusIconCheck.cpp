@@ -124,11 +124,8 @@ Task<> statusIconCheck(ShellDoor& app, std::string path) {
   const auto folder = createOutputFolder(path);
   PassList passes;
   const StatusItem& button = *app.views().statusItem();
-  PreferencesStore* store = app.stores().preferences();
-  if (store == nullptr) {
-    throw StoreError::invalidConfiguration("No preferences");
-  }
-  const AppPreferences savedPreferences = store->value();
+  PreferencesStore& store = app.stores().preferences();
+  const AppPreferences savedPreferences = store.value();
   const auto general = makeGeneralPasteboard();
   const long generalCount = general->changeCount();
   const bool savedDark = prefersDarkAppearance();
@@ -141,9 +138,9 @@ Task<> statusIconCheck(ShellDoor& app, std::string path) {
     co_await takeAppearance(appearance.dark, button);
     for (bool collect : {true, false}) {
       for (bool pinned : {false, true}) {
-        AppPreferences value = store->value();
+        AppPreferences value = store.value();
         value.collectImages = collect;
-        store->save(value);
+        store.save(value);
         pinFan(app.fan(), pinned);
         app.windows().updateStatusIndicator();
         reference.setAlpha(button.alpha());
@@ -188,7 +185,7 @@ Task<> statusIconCheck(ShellDoor& app, std::string path) {
     requestTrayAppearance(lightInk(*savedForeground));
   }
   pinFan(app.fan(), false);
-  store->save(savedPreferences);
+  store.save(savedPreferences);
   app.windows().updateStatusIndicator();
 
   writeReport(folder / "checks.txt", passes);

@@ -11,51 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "ApplicationMenu.h"
 #include "ApplicationSteps.h"
-#include "Arrival.h"
 #include "Bridge.h"
-#include "CardSurfaces.h"
-#include "ClipboardNotes.h"
-#include "Drops.h"
-#include "Fan.h"
-#include "Floats.h"
 #include "MainQueue.h"
-#include "MenuActions.h"
-#include "NoteTransfer.h"
-#include "PointerTracking.h"
-#include "PreferencesEditing.h"
 #include "Presentation.h"
-#include "PreviewCache.h"
-#include "Screens.h"
 #include "SelfCheckLauncher.h"
-#include "ServiceRequests.h"
-#include "SettingsWindow.h"
+#include "ShellConcerns.h"
 #include "ShellDoor.h"
 #include "ShellState.h"
-#include "ShellWindows.h"
-#include "StatePush.h"
-#include "Stores.h"
-#include "TextCollection.h"
-#include "Tray.h"
 #include "X11Desktop.h"
-#include "messages/FanMessages.h"
-#include "messages/FloatMessages.h"
-#include "messages/InterfaceMessages.h"
-#include "messages/MessageDispatch.h"
-#include "messages/NoteMessages.h"
-#include "messages/PreferenceMessages.h"
-#include "messages/ReadyMessages.h"
-#include "messages/ServiceMessages.h"
-#include "messages/SettingsMessages.h"
-#include "messages/SurfaceMessages.h"
-#include "messages/TransferMessages.h"
-#include "messages/TrayMessages.h"
 
 namespace brindlet {
 
 class Application;
-class SessionStore;
 class SleepObserver;
 
 // Whether our windows show in the taskbar (regular) or not (accessory).
@@ -89,15 +57,15 @@ class AppDelegate : public ShellDoor, public ApplicationSteps {
     return testingDataRoot_;
   }
   const ShellState& state() const override { return state_; }
-  Stores& stores() override { return stores_; }
+  Stores& stores() override { return *shell_->stores; }
   Presentation& presentation() override { return presentation_; }
   Application& application() override { return application_; }
-  Fan& fan() override { return fan_; }
-  PointerTracking& pointer() override { return pointer_; }
-  PagePush& page() override { return statePush_; }
-  WindowsControl& windows() override { return windows_; }
-  const ShellViews& views() const override { return windows_; }
-  ShortcutEditing& shortcuts() override { return preferencesEditing_; }
+  Fan& fan() override { return shell_->fan; }
+  PointerTracking& pointer() override { return shell_->pointer; }
+  PagePush& page() override { return shell_->statePush; }
+  WindowsControl& windows() override { return shell_->windows; }
+  const ShellViews& views() const override { return shell_->windows; }
+  ShortcutEditing& shortcuts() override { return shell_->preferencesEditing; }
   void copy(const InboxItem& note) override;
   void pinSelection(const std::string& text) override;
   Pasteboard& pasteboard() override;
@@ -110,23 +78,25 @@ class AppDelegate : public ShellDoor, public ApplicationSteps {
   void applyLaunchAtLogin(bool enabled) override;
   void applyDockVisibility(bool visible) override;
 
-  // The concerns, for their tests and the benchmarks.
+  // The concerns, for their tests and the benchmarks; they exist once start-up opened the
+  // stores.
   Bridge& bridge() { return bridge_; }
-  CardSurfaces& surfaces() { return surfaces_; }
-  StatePush& statePush() { return statePush_; }
-  PreviewCache& previews() { return previews_; }
-  Tray& tray() { return tray_; }
-  SettingsWindow& settings() { return settings_; }
-  Floats& floats() { return floats_; }
-  NoteTransfer& transfer() { return transfer_; }
-  Drops& drops() { return drops_; }
-  TextCollection& textCollection() { return textCollection_; }
-  ClipboardNotes& clipboard() { return clipboard_; }
-  PreferencesEditing& preferencesEditing() { return preferencesEditing_; }
-  ApplicationMenu& applicationMenu() { return applicationMenu_; }
-  MessageDispatch& dispatch() { return dispatch_; }
+  CardSurfaces& surfaces() { return shell_->surfaces; }
+  StatePush& statePush() { return shell_->statePush; }
+  PreviewCache& previews() { return shell_->previews; }
+  Tray& tray() { return shell_->tray; }
+  SettingsWindow& settings() { return shell_->settings; }
+  Floats& floats() { return shell_->floats; }
+  NoteTransfer& transfer() { return shell_->transfer; }
+  Drops& drops() { return shell_->drops; }
+  TextCollection& textCollection() { return shell_->textCollection; }
+  ClipboardNotes& clipboard() { return shell_->clipboard; }
+  PreferencesEditing& preferencesEditing() { return shell_->preferencesEditing; }
+  ApplicationMenu& applicationMenu() { return shell_->applicationMenu; }
+  MessageDispatch& dispatch() { return shell_->dispatch; }
 
  private:
+  void buildConcerns(std::unique_ptr<Stores> stores);
   void routeMessages();
   void buildFanPanel();
   void setActivationPolicy(ActivationPolicy policy);
@@ -137,6 +107,7 @@ class AppDelegate : public ShellDoor, public ApplicationSteps {
   void seed();
   void addObservers();
   void removeObservers();
+  void stopConcerns(ShellConcerns& shell);
 
   Application& application_;
   const std::vector<std::string> words_;
@@ -145,55 +116,14 @@ class AppDelegate : public ShellDoor, public ApplicationSteps {
   bool startupFailed_ = false;
   std::optional<std::filesystem::path> restoredHandoff_;
 
-  // Each concern is given its neighbours once, in the constructor's initialiser list, as
-  // references; its constructor only stores them and never calls them. So a neighbour may be a
-  // member declared later (the fan, the state push and the windows need each other), reached
-  // through the interface it implements. Members are declared so that each is built after what
-  // it uses during its construction, and destroyed the other way round; the thumbnail cache
-  // comes after the state push it pushes through, so it goes first, with its worker and its
-  // pending push. Who implements which interface: Fan is FanControl, PointerTracking
-  // PointerControl, StatePush PagePush, ShellWindows WindowsControl and ShellViews,
-  // PreferencesEditing ShortcutEditing, ClipboardNotes ClipboardControl, TextCollection
-  // TextCollecting, MenuActions MenuChoices, ApplicationMenu MainMenuControl, and the delegate
-  // ApplicationSteps.
   X11Desktop system_;
   // What the concerns read of the desktop: the system's, or a self-check's view of it.
   Desktop& desktop_;
   ShellState state_;
   Presentation presentation_;
-  Stores stores_;
   Bridge bridge_;
-  Fan fan_;
-  StatePush statePush_;
-  PreviewCache previews_;
-  PointerTracking pointer_;
-  CardSurfaces surfaces_;
-  Arrival arrival_;
-  Drops drops_;
-  Tray tray_;
-  SettingsWindow settings_;
-  NoteTransfer transfer_;
-  Floats floats_;
-  PreferencesEditing preferencesEditing_;
-  ShellWindows windows_;
-  MenuActions menuActions_;
-  ApplicationMenu applicationMenu_;
-  ServiceRequests services_;
-  TextCollection textCollection_;
-  ClipboardNotes clipboard_;
-
-  ReadyMessages readyMessages_;
-  FanMessages fanMessages_;
-  NoteMessages noteMessages_;
-  TransferMessages transferMessages_;
-  FloatMessages floatMessages_;
-  SurfaceMessages surfaceMessages_;
-  InterfaceMessages interfaceMessages_;
-  ServiceMessages serviceMessages_;
-  SettingsMessages settingsMessages_;
-  TrayMessages trayMessages_;
-  PreferenceMessages preferenceMessages_;
-  MessageDispatch dispatch_;
+  // Built by start-up once the stores are open; none when opening them failed.
+  std::unique_ptr<ShellConcerns> shell_;
 
   // Delayed work that must not outlive the delegate.
   ScheduledWork diagnosticsWork_;

@@ -7,17 +7,17 @@ namespace brindlet {
 
 class FanControl;
 class PreviewCache;
-class Stores;
+class SessionStore;
 
 class Arrival {
  public:
-  Arrival(const Stores& stores, PreviewCache& previews, FanControl& fan)
-      : stores_(stores), previews_(previews), fan_(fan) {}
+  Arrival(const SessionStore& notes, PreviewCache& previews, FanControl& fan)
+      : notes_(notes), previews_(previews), fan_(fan) {}
 
   void arrived();
 
  private:
-  const Stores& stores_;
+  const SessionStore& notes_;
   PreviewCache& previews_;
   FanControl& fan_;
 };

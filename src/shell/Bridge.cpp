@@ -8,8 +8,8 @@
 
 namespace brindlet {
 
-Bridge::Bridge(const Presentation& presentation, ShellState& state)
-    : presentation_(presentation), state_(state) {}
+Bridge::Bridge(const Presentation& presentation, ShellState::ErrorWriter state)
+    : presentation_(presentation), state_(state.state()), write_(state) {}
 
 std::unique_ptr<WebView> Bridge::makeWebView(const std::string& mode, const WebView* related) {
   // Up to eight floats share one web process: composited, each would keep a GL context and
@@ -72,14 +72,14 @@ void Bridge::sendText(std::string message, WebView* view) {
 
 void Bridge::error(const std::exception& error) {
   const auto text = presentation_.localizedError(error);
-  state_.setLastError(text);
+  write_.setLastError(text);
   for (auto* view : allViews()) {
     send(errorMessage(text), view);
   }
 }
 
 void Bridge::clearLastError() {
-  state_.setLastError(std::nullopt);
+  write_.setLastError(std::nullopt);
 }
 
 void Bridge::markReady(const WebView& view) {

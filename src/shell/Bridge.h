@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "MessageAcceptance.h"
+#include "ShellState.h"
 #include "WebView.h"
 
 namespace brindlet {
 
 class Presentation;
-class ShellState;
 
 class Bridge {
  public:
@@ -29,7 +29,7 @@ class Bridge {
   using PostHandler =
       std::function<void(WebView& sender, SenderRole role, const nlohmann::json& body)>;
 
-  Bridge(const Presentation& presentation, ShellState& state);
+  Bridge(const Presentation& presentation, ShellState::ErrorWriter state);
 
   void setInterfaceRoot(std::filesystem::path root) { interfaceRoot_ = std::move(root); }
   const std::optional<std::filesystem::path>& interfaceRoot() const { return interfaceRoot_; }
@@ -78,7 +78,8 @@ class Bridge {
 
  private:
   const Presentation& presentation_;
-  ShellState& state_;
+  const ShellState& state_;
+  ShellState::ErrorWriter write_;
   PostHandler onPost_;
   std::optional<std::filesystem::path> interfaceRoot_;
   std::map<WebView::Identity, std::pair<WebView*, SenderRole>> views_;

@@ -8,7 +8,6 @@
 #include "PointerControl.h"
 #include "SessionStore.h"
 #include "ShellState.h"
-#include "Stores.h"
 #include "SurfaceReport.h"
 
 namespace brindlet {
@@ -18,9 +17,9 @@ constexpr double kCardMaskRadius = 12;
 
 }  // namespace
 
-CardSurfaces::CardSurfaces(ShellState& state, Fan& fan, const Stores& stores,
+CardSurfaces::CardSurfaces(ShellState::CardAreasWriter state, Fan& fan, const SessionStore& notes,
                            PointerControl& pointer)
-    : state_(state), fan_(fan), stores_(stores), pointer_(pointer) {}
+    : state_(state.state()), write_(state), fan_(fan), notes_(notes), pointer_(pointer) {}
 
 CardSurfaces::~CardSurfaces() {
   // Views first: they live in the layer.
@@ -35,9 +34,7 @@ void CardSurfaces::updateMaterials(const nlohmann::json& reported) {
   }
   const Rect panelFrame = panel->frame();
   fan::SurfaceContext context;
-  if (stores_.notes() != nullptr) {
-    context.notes = stores_.notes()->items();
-  }
+  context.notes = notes_.items();
   context.previewing = state_.previewing();
   context.composing = state_.composing();
   context.expanded = state_.expanded();
@@ -45,7 +42,7 @@ void CardSurfaces::updateMaterials(const nlohmann::json& reported) {
   context.contentHeight = panelFrame.height;
   context.appearance = state_.appearance();
   auto report = fan::readSurfaces(reported, context);
-  state_.setCardHitAreas(std::move(report.hitAreas));
+  write_.setCardHitAreas(std::move(report.hitAreas));
 
   std::set<std::string> kept;
   for (const auto& blur : report.blurs) {

@@ -21,12 +21,13 @@ class Fan;
 class MaterialLayer;
 class MaterialView;
 class PointerControl;
-class Stores;
+class SessionStore;
 
 class CardSurfaces {
  public:
   // Pointer tracking hears of each report (`pointer` is only stored here).
-  CardSurfaces(ShellState& state, Fan& fan, const Stores& stores, PointerControl& pointer);
+  CardSurfaces(ShellState::CardAreasWriter state, Fan& fan, const SessionStore& notes,
+               PointerControl& pointer);
   CardSurfaces(const CardSurfaces&) = delete;
   CardSurfaces& operator=(const CardSurfaces&) = delete;
   ~CardSurfaces();
@@ -39,9 +40,10 @@ class CardSurfaces {
   std::optional<Rect> materialFrame(const std::string& id) const;
 
  private:
-  ShellState& state_;
+  const ShellState& state_;
+  ShellState::CardAreasWriter write_;
   Fan& fan_;
-  const Stores& stores_;
+  const SessionStore& notes_;
   PointerControl& pointer_;
   // Made with the first blur view; the fan's panel outlives it.
   std::unique_ptr<MaterialLayer> materialLayer_;

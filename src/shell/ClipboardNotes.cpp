@@ -9,18 +9,18 @@
 #include "PreferencesStore.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"
-#include "Stores.h"
 #include "Version.h"
 #include "X11Desktop.h"
 
 namespace brindlet {
 
-ClipboardNotes::ClipboardNotes(X11Desktop& desktop, Fan& fan, Stores& stores,
-                               PreviewCache& previews, Arrival& arrival, Bridge& bridge,
-                               bool testing)
+ClipboardNotes::ClipboardNotes(X11Desktop& desktop, Fan& fan, SessionStore& notes,
+                               PreferencesStore& preferences, PreviewCache& previews,
+                               Arrival& arrival, Bridge& bridge, bool testing)
     : desktop_(desktop),
       fan_(fan),
-      stores_(stores),
+      notes_(notes),
+      preferences_(preferences),
       previews_(previews),
       arrival_(arrival),
       bridge_(bridge),
@@ -46,14 +46,11 @@ void ClipboardNotes::configureClipboardIntake() {
                         : std::optional<ApplicationIdentity>();
     });
     // The intake's worker writes the note's file ahead, so storing it here is a rename.
-    if (const SessionStore* store = stores_.notes()) {
-      intake_->prepareNote = store->notePreparer();
-    }
+    intake_->prepareNote = notes_.notePreparer();
     // The intake lives here, so its callback never outlives this object.
     intake_->onImage = [this](ClipboardIntake::Payload payload) { storeImage(std::move(payload)); };
   }
-  const PreferencesStore* preferences = stores_.preferences();
-  if (preferences != nullptr && preferences->value().collectImages) {
+  if (preferences_.value().collectImages) {
     intake_->start();
   } else {
     intake_->stop();
@@ -61,18 +58,14 @@ void ClipboardNotes::configureClipboardIntake() {
 }
 
 void ClipboardNotes::storeImage(ClipboardIntake::Payload payload) {
-  SessionStore* store = stores_.notes();
-  if (store == nullptr) {
-    return;
-  }
   fan_.chooseScreenIfHidden();
   try {
     const auto display = displayID(fan_.activeScreen());
     const auto item =
         payload.prepared
-            ? store->commitPNG(*payload.prepared, payload.title, display, payload.width,
+            ? notes_.commitPNG(*payload.prepared, payload.title, display, payload.width,
                                payload.height, std::nullopt)
-            : store->addPNG(std::string_view(reinterpret_cast<const char*>(payload.pngData.data()),
+            : notes_.addPNG(std::string_view(reinterpret_cast<const char*>(payload.pngData.data()),
                                              payload.pngData.size()),
                             payload.title, display, payload.width, payload.height, std::nullopt);
     if (!payload.thumbnailDataURI.empty()) {

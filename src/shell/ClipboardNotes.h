@@ -17,13 +17,14 @@ class Bridge;
 class Fan;
 class Pasteboard;
 class PreviewCache;
-class Stores;
+class PreferencesStore;
+class SessionStore;
 class X11Desktop;
 
 class ClipboardNotes : public ClipboardControl {
  public:
-  ClipboardNotes(X11Desktop& desktop, Fan& fan, Stores& stores, PreviewCache& previews,
-                 Arrival& arrival, Bridge& bridge, bool testing);
+  ClipboardNotes(X11Desktop& desktop, Fan& fan, SessionStore& notes, PreferencesStore& preferences,
+                 PreviewCache& previews, Arrival& arrival, Bridge& bridge, bool testing);
   ClipboardNotes(const ClipboardNotes&) = delete;
   ClipboardNotes& operator=(const ClipboardNotes&) = delete;
   ~ClipboardNotes() override;
@@ -52,7 +53,8 @@ class ClipboardNotes : public ClipboardControl {
 
   X11Desktop& desktop_;
   Fan& fan_;
-  Stores& stores_;
+  SessionStore& notes_;
+  PreferencesStore& preferences_;
   PreviewCache& previews_;
   Arrival& arrival_;
   Bridge& bridge_;

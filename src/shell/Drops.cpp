@@ -11,18 +11,18 @@
 #include "PointerControl.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"
-#include "Stores.h"
 #include "Version.h"
 
 namespace brindlet {
 
-Drops::Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stores& stores,
-             PreviewCache& previews, Arrival& arrival, PointerControl& pointer)
+Drops::Drops(Desktop& desktop, ShellState::DropWriter state, Fan& fan, Bridge& bridge,
+             SessionStore& notes, PreviewCache& previews, Arrival& arrival, PointerControl& pointer)
     : desktop_(desktop),
-      state_(state),
+      state_(state.state()),
+      write_(state),
       fan_(fan),
       bridge_(bridge),
-      stores_(stores),
+      notes_(notes),
       previews_(previews),
       arrival_(arrival),
       pointer_(pointer) {}
@@ -40,9 +40,7 @@ void Drops::buildDropView(std::shared_ptr<PrivateXConnection> connection) {
     handleDroppedPayloads(payloads);
   };
   // Pictures arrive with their note files written, so storing them here is a rename each.
-  if (const SessionStore* store = stores_.notes()) {
-    dropView_->prepareNote = store->notePreparer();
-  }
+  dropView_->prepareNote = notes_.notePreparer();
 }
 
 bool Drops::receivingDrag() const {
@@ -57,7 +55,7 @@ void Drops::armDropTarget(const Screen& screen) {
   if (state_.dropArmed() || fan_.panel() == nullptr) {
     return;
   }
-  state_.setDropArmed(true);
+  write_.setDropArmed(true);
   fan_.showForArming(screen, /*takesMouse=*/true);
   if (dropView_) {
     // Up to the very top of the screen, over a panel there: the drag that armed it is there.
@@ -68,8 +66,8 @@ void Drops::armDropTarget(const Screen& screen) {
 
 void Drops::disarmDropTarget() {
   const bool wasArmed = state_.dropArmed();
-  state_.setDropArmed(false);
-  state_.setDropHovering(false);
+  write_.setDropArmed(false);
+  write_.setDropHovering(false);
   if (dropView_) {
     dropView_->disarm();
   }
@@ -91,7 +89,7 @@ void Drops::disarmDropTarget() {
 }
 
 void Drops::handleDropHover(bool active) {
-  state_.setDropHovering(active);
+  write_.setDropHovering(active);
   tellPage(active);
   if (active) {
     if (!state_.expanded()) {
@@ -110,21 +108,17 @@ void Drops::handleDropHover(bool active) {
 // Each payload on its own: one that fails is reported and the rest are still stored.
 void Drops::handleDroppedPayloads(const std::vector<DroppedPayload>& payloads) {
   disarmDropTarget();
-  SessionStore* store = stores_.notes();
-  if (store == nullptr) {
-    return;
-  }
   const auto display = displayID(fan_.activeScreen());
   bool stored = false;
   for (const auto& payload : payloads) {
     try {
       if (const auto* text = payload.text()) {
-        store->addText(text->text, display);
+        notes_.addText(text->text, display);
       } else if (const auto* image = payload.image()) {
         const auto item = image->prepared
-                              ? store->commitPNG(*image->prepared, image->title, display,
+                              ? notes_.commitPNG(*image->prepared, image->title, display,
                                                  image->width, image->height, image->fileStem)
-                              : store->addPNG(image->pngData, image->title, display, image->width,
+                              : notes_.addPNG(image->pngData, image->title, display, image->width,
                                               image->height, image->fileStem);
         if (!image->thumbnail.empty()) {
           previews_.store(item.fileURL, image->thumbnail);

@@ -18,14 +18,14 @@ class Fan;
 class PointerControl;
 class PreviewCache;
 class PrivateXConnection;
-class Stores;
+class SessionStore;
 struct DroppedPayload;
 
 class Drops {
  public:
   // `pointer` (click-through over the open fan) is only stored here.
-  Drops(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, Stores& stores,
-        PreviewCache& previews, Arrival& arrival, PointerControl& pointer);
+  Drops(Desktop& desktop, ShellState::DropWriter state, Fan& fan, Bridge& bridge,
+        SessionStore& notes, PreviewCache& previews, Arrival& arrival, PointerControl& pointer);
   Drops(const Drops&) = delete;
   Drops& operator=(const Drops&) = delete;
   ~Drops();
@@ -46,10 +46,11 @@ class Drops {
   void tellPage(bool active);
 
   Desktop& desktop_;
-  ShellState& state_;
+  const ShellState& state_;
+  ShellState::DropWriter write_;
   Fan& fan_;
   Bridge& bridge_;
-  Stores& stores_;
+  SessionStore& notes_;
   PreviewCache& previews_;
   Arrival& arrival_;
   PointerControl& pointer_;

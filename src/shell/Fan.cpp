@@ -23,10 +23,11 @@ constexpr double kHideDelay = 0.24;
 
 }  // namespace
 
-Fan::Fan(Desktop& desktop, ShellState& state, bool testing, PagePush& page, PointerControl& pointer,
-         WindowsControl& windows)
+Fan::Fan(Desktop& desktop, ShellState::FanWriter state, bool testing, PagePush& page,
+         PointerControl& pointer, WindowsControl& windows)
     : desktop_(desktop),
-      state_(state),
+      state_(state.state()),
+      write_(state),
       rules_(state, desktop),
       testing_(testing),
       page_(page),
@@ -55,8 +56,27 @@ void Fan::buildPanel(std::unique_ptr<WebView> view) {
 // The fan keeps the keyboard only while it has it; without it, it may close.
 void Fan::panelResignedKey() {
   panel_->setKeyboardAccess(false);
-  state_.setKeyboardAccess(false);
+  write_.setKeyboardAccess(false);
   scheduleDismiss();
+}
+
+// A note's preview and the page's composer take the fan's place in turn.
+void Fan::startPreview() {
+  write_.setPreviewing(true);
+  write_.setComposing(false);
+}
+
+void Fan::endPreview() {
+  write_.setPreviewing(false);
+}
+
+void Fan::startComposing() {
+  write_.setComposing(true);
+  write_.setPreviewing(false);
+}
+
+void Fan::endComposing() {
+  write_.setComposing(false);
 }
 
 void Fan::close() {

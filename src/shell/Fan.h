@@ -25,8 +25,8 @@ class WindowsControl;
 class Fan : public FanControl {
  public:
   // `page`, `pointer` and `windows` hear as the fan opens and closes; only stored here.
-  Fan(Desktop& desktop, ShellState& state, bool testing, PagePush& page, PointerControl& pointer,
-      WindowsControl& windows);
+  Fan(Desktop& desktop, ShellState::FanWriter state, bool testing, PagePush& page,
+      PointerControl& pointer, WindowsControl& windows);
   Fan(const Fan&) = delete;
   Fan& operator=(const Fan&) = delete;
   ~Fan() override;
@@ -56,6 +56,10 @@ class Fan : public FanControl {
   bool keepOpenAtPointer();
   void toggleRailFromShortcut() override;
   void pinNotes() override;
+  void startPreview() override;
+  void endPreview() override;
+  void startComposing() override;
+  void endComposing() override;
   void chooseScreenIfHidden() override;
   void screenChanged();
   // screenChanged() on every change of the desktop's screens, from now on (the observer of
@@ -80,7 +84,8 @@ class Fan : public FanControl {
   void panelResignedKey();
 
   Desktop& desktop_;
-  ShellState& state_;
+  const ShellState& state_;
+  ShellState::FanWriter write_;
   fan::FanRules rules_;
   const bool testing_;
   PagePush& page_;

@@ -14,6 +14,11 @@ class FanControl {
   virtual void reveal(bool focus, bool peek) = 0;
   virtual void collapse() = 0;
   virtual void pinNotes() = 0;
+  // The fan shows a note's preview, or the page's composer, in place of its cards.
+  virtual void startPreview() = 0;
+  virtual void endPreview() = 0;
+  virtual void startComposing() = 0;
+  virtual void endComposing() = 0;
   virtual void toggleRailFromShortcut() = 0;
   virtual void scheduleDismiss() = 0;
   virtual void cancelDismiss() = 0;

@@ -15,7 +15,6 @@
 #include "SessionStore.h"
 #include "ShellState.h"
 #include "StoreError.h"
-#include "Stores.h"
 
 namespace brindlet {
 
@@ -37,12 +36,12 @@ FloatSession::~FloatSession() {
   }
 }
 
-Floats::Floats(Bridge& bridge, Fan& fan, Stores& stores, const ShellState& state,
+Floats::Floats(Bridge& bridge, Fan& fan, SessionStore& notes, const ShellState& state,
                PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop,
                PointerControl& pointer)
     : bridge_(bridge),
       fan_(fan),
-      stores_(stores),
+      notes_(notes),
       state_(state),
       previews_(previews),
       transfer_(transfer),
@@ -55,11 +54,7 @@ Floats::~Floats() {
 }
 
 void Floats::openFloat(const std::string& id) {
-  const SessionStore* store = stores_.notes();
-  if (store == nullptr) {
-    throw StoreError::unknownItem();
-  }
-  const InboxItem item = store->item(id);
+  const InboxItem item = notes_.item(id);
   if (const auto open = floats_.find(id); open != floats_.end()) {
     open->second->panel->orderFrontRegardless();
     return;
@@ -76,7 +71,7 @@ void Floats::openFloat(const std::string& id) {
 
   auto session = std::make_unique<FloatSession>();
   session->id = id;
-  session->fileHold = store->hold(item);
+  session->fileHold = notes_.hold(item);
   session->panel = std::make_unique<NotePanel>(Rect{origin.x, origin.y, size.width, size.height});
   session->panel->setKeyboardAccess(true);
   session->panel->setTitle(item.title);
@@ -160,9 +155,7 @@ void Floats::setFloatOpacity(const std::string& id, double opacity) {
 }
 
 void Floats::syncFloats() {
-  if (const SessionStore* store = stores_.notes()) {
-    transfer_.keepFullPreviews(store->items());
-  }
+  transfer_.keepFullPreviews(notes_.items());
   for (const auto& id : openIDs()) {
     auto found = floats_.find(id);
     if (found == floats_.end()) {
@@ -175,13 +168,12 @@ void Floats::syncFloats() {
 
 void Floats::sendFloatNote(const std::string& id) {
   auto found = floats_.find(id);
-  const SessionStore* store = stores_.notes();
-  if (found == floats_.end() || store == nullptr || !bridge_.isReady(*found->second->web)) {
+  if (found == floats_.end() || !bridge_.isReady(*found->second->web)) {
     return;
   }
   InboxItem item;
   try {
-    item = store->item(id);
+    item = notes_.item(id);
   } catch (const StoreError&) {
     return;
   }

@@ -21,15 +21,15 @@ class NoteTransfer;
 class PointerControl;
 class ShellState;
 class PreviewCache;
-class Stores;
+class SessionStore;
 class WebView;
 struct FloatSession;
 
 class Floats {
  public:
   // `pointer` (floats are moved from its mouse-downs) is only stored here.
-  Floats(Bridge& bridge, Fan& fan, Stores& stores, const ShellState& state, PreviewCache& previews,
-         NoteTransfer& transfer, Desktop& desktop, PointerControl& pointer);
+  Floats(Bridge& bridge, Fan& fan, SessionStore& notes, const ShellState& state,
+         PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop, PointerControl& pointer);
   Floats(const Floats&) = delete;
   Floats& operator=(const Floats&) = delete;
   ~Floats();
@@ -57,7 +57,7 @@ class Floats {
 
   Bridge& bridge_;
   Fan& fan_;
-  Stores& stores_;
+  SessionStore& notes_;
   const ShellState& state_;
   PreviewCache& previews_;
   NoteTransfer& transfer_;

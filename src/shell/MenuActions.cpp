@@ -9,17 +9,17 @@
 #include "PreferencesStore.h"
 #include "Presentation.h"
 #include "ShellState.h"
-#include "Stores.h"
 #include "WindowsControl.h"
 
 namespace brindlet {
 
-MenuActions::MenuActions(PreferencesEditing& editing, Bridge& bridge, const Stores& stores,
-                         const ShellState& state, const Presentation& presentation, FanControl& fan,
-                         WindowsControl& windows, ApplicationSteps& steps)
+MenuActions::MenuActions(PreferencesEditing& editing, Bridge& bridge,
+                         const PreferencesStore& preferences, const ShellState& state,
+                         const Presentation& presentation, FanControl& fan, WindowsControl& windows,
+                         ApplicationSteps& steps)
     : editing_(editing),
       bridge_(bridge),
-      stores_(stores),
+      preferences_(preferences),
       state_(state),
       presentation_(presentation),
       fan_(fan),
@@ -27,7 +27,7 @@ MenuActions::MenuActions(PreferencesEditing& editing, Bridge& bridge, const Stor
       steps_(steps) {}
 
 bool MenuActions::collectImages() const {
-  return stores_.preferences() != nullptr && stores_.preferences()->value().collectImages;
+  return preferences_.value().collectImages;
 }
 
 void MenuActions::perform(MenuAction action) {
@@ -61,11 +61,7 @@ void MenuActions::togglePinned() {
 }
 
 void MenuActions::toggleImageIntake() {
-  const PreferencesStore* store = stores_.preferences();
-  if (store == nullptr) {
-    return;
-  }
-  AppPreferences value = store->value();
+  AppPreferences value = preferences_.value();
   value.collectImages = !value.collectImages;
   try {
     editing_.savePreferences(value, std::optional<ShortcutTarget>());
@@ -87,10 +83,7 @@ std::vector<MenuItem> MenuActions::applicationMenu() const {
   return controlsMenu(false, true, collectImages(), state_.pinned(), presentation_.menuLabel());
 }
 
-std::optional<std::vector<MenuItem>> MenuActions::applicationDockMenu() const {
-  if (stores_.preferences() == nullptr) {
-    return std::nullopt;
-  }
+std::vector<MenuItem> MenuActions::applicationDockMenu() const {
   return controlsMenu(true, false, collectImages(), state_.pinned(), presentation_.menuLabel());
 }
 

@@ -19,14 +19,14 @@ class FanControl;
 class PreferencesEditing;
 class Presentation;
 class ShellState;
-class Stores;
+class PreferencesStore;
 class WindowsControl;
 
 class MenuActions : public MenuChoices {
  public:
   // The menus' texts come from `presentation`; `fan`, `windows` and `steps` (Quit) are only
   // stored here.
-  MenuActions(PreferencesEditing& editing, Bridge& bridge, const Stores& stores,
+  MenuActions(PreferencesEditing& editing, Bridge& bridge, const PreferencesStore& preferences,
               const ShellState& state, const Presentation& presentation, FanControl& fan,
               WindowsControl& windows, ApplicationSteps& steps);
 
@@ -39,7 +39,7 @@ class MenuActions : public MenuChoices {
   // The application menu's controls (with Quit on Control+Q) and the taskbar menu (with Show,
   // without Quit); the latter is nothing before the preferences exist.
   std::vector<MenuItem> applicationMenu() const override;
-  std::optional<std::vector<MenuItem>> applicationDockMenu() const;
+  std::vector<MenuItem> applicationDockMenu() const;
   // The menu the status item offers where the panel opens one on it: every control, Show and
   // Quit included.
   std::vector<MenuItem> statusItemMenu() const override;
@@ -55,7 +55,7 @@ class MenuActions : public MenuChoices {
 
   PreferencesEditing& editing_;
   Bridge& bridge_;
-  const Stores& stores_;
+  const PreferencesStore& preferences_;
   const ShellState& state_;
   const Presentation& presentation_;
   FanControl& fan_;

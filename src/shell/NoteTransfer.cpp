@@ -55,12 +55,13 @@ std::vector<std::uint8_t> readNoteFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool testing,
+NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, ShellState::DragWriter state, bool testing,
                            const PointerControl& pointer, ClipboardControl& clipboard,
                            const PreviewCache& previews)
     : bridge_(bridge),
       fan_(fan),
-      state_(state),
+      state_(state.state()),
+      write_(state),
       testing_(testing),
       pointer_(pointer),
       clipboard_(clipboard),
@@ -158,11 +159,11 @@ void NoteTransfer::beginDrag(const InboxItem& item, NoteFileHold fileHold) {
   DragOffer offer{fileURIOf(std::filesystem::absolute(item.fileURL).string()), item.text};
   const auto thumbnail = !item.text ? previews_.cached(item.fileURL) : std::nullopt;
   const DragPicture picture{thumbnail, kNoteDragSize};
-  state_.setDragging(true);
+  write_.setDragging(true);
   fan_.cancelDismiss();
   drag_ = DragSession::begin(*view, *press, std::move(offer), picture, [this] { dragEnded(); });
   if (!drag_) {
-    state_.setDragging(false);
+    write_.setDragging(false);
     fan_.scheduleDismiss();
     return;
   }
@@ -175,12 +176,12 @@ void NoteTransfer::beginTextDrag(const std::string& text) {
   if (!press || view == nullptr || drag_) {
     return;
   }
-  state_.setDragging(true);
+  write_.setDragging(true);
   fan_.cancelDismiss();
   drag_ = DragSession::begin(*view, *press, DragOffer{std::nullopt, text},
                              DragPicture{std::nullopt, kTextDragSize}, [this] { dragEnded(); });
   if (!drag_) {
-    state_.setDragging(false);
+    write_.setDragging(false);
     fan_.scheduleDismiss();
   }
 }
@@ -188,7 +189,7 @@ void NoteTransfer::beginTextDrag(const std::string& text) {
 void NoteTransfer::dragEnded() {
   // The receiver has taken the file by now (the drop's finish comes before the end).
   draggedFile_.release();
-  state_.setDragging(false);
+  write_.setDragging(false);
   fan_.scheduleDismiss();
   // The session ends itself from its own callback: release it on a later turn.
   endedDrag_ = MainQueue::async([this] { drag_.reset(); });

@@ -15,6 +15,7 @@
 #include "FullPreviewCache.h"
 #include "MainQueue.h"
 #include "SessionStore.h"
+#include "ShellState.h"
 #include "WebView.h"
 
 namespace brindlet {
@@ -23,7 +24,6 @@ class Bridge;
 class ClipboardControl;
 class DragSession;
 class Fan;
-class ShellState;
 class PointerControl;
 class PreviewCache;
 class SerialQueue;
@@ -34,7 +34,7 @@ class NoteTransfer {
   // Only stored here: drags start from the last mouse event `pointer`'s monitors saw; copies go
   // through `clipboard`, which marks them as ours, so they never come back as notes; a note
   // file's cached thumbnail in `previews` is the picture under a dragged image note.
-  NoteTransfer(Bridge& bridge, Fan& fan, ShellState& state, bool testing,
+  NoteTransfer(Bridge& bridge, Fan& fan, ShellState::DragWriter state, bool testing,
                const PointerControl& pointer, ClipboardControl& clipboard,
                const PreviewCache& previews);
   NoteTransfer(const NoteTransfer&) = delete;
@@ -71,7 +71,8 @@ class NoteTransfer {
 
   Bridge& bridge_;
   Fan& fan_;
-  ShellState& state_;
+  const ShellState& state_;
+  ShellState::DragWriter write_;
   const bool testing_;
   const PointerControl& pointer_;
   ClipboardControl& clipboard_;

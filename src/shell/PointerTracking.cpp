@@ -24,10 +24,12 @@ constexpr double kWarpCheckInterval = 0.1;
 
 }  // namespace
 
-PointerTracking::PointerTracking(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge,
-                                 bool testing, PagePush& page, WindowsControl& windows)
+PointerTracking::PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, Fan& fan,
+                                 Bridge& bridge, bool testing, PagePush& page,
+                                 WindowsControl& windows)
     : desktop_(desktop),
-      state_(state),
+      state_(state.state()),
+      write_(state),
       fan_(fan),
       bridge_(bridge),
       testing_(testing),
@@ -271,7 +273,7 @@ void PointerTracking::trackEdgeHover(Point location) {
 
 void PointerTracking::startArming(const Screen& screen) {
   hover_.cancel();
-  state_.setArming(true);
+  write_.setArming(true);
   fan_.showForArming(screen);
   page_.state(false);
   hover_ = MainQueue::asyncAfter(kHoverDelay, [this, screen] { hoverTimerFired(screen); });
@@ -293,7 +295,7 @@ void PointerTracking::hoverTimerFired(const Screen& screen) {
 
 void PointerTracking::stopArming() {
   hover_.cancel();
-  state_.setArming(false);
+  write_.setArming(false);
   if (!globalMonitor_) {
     return;
   }
@@ -308,7 +310,7 @@ void PointerTracking::cancelArming() {
   if (!state_.arming()) {
     return;
   }
-  state_.setArming(false);
+  write_.setArming(false);
   page_.state(false);
   fan_.hideUnlessExpanded();
 }

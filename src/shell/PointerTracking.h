@@ -28,8 +28,8 @@ class WindowsControl;
 class PointerTracking : public PointerControl {
  public:
   // `page` and `windows` hear what pointer tracking saw; only stored here.
-  PointerTracking(Desktop& desktop, ShellState& state, Fan& fan, Bridge& bridge, bool testing,
-                  PagePush& page, WindowsControl& windows);
+  PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, Fan& fan, Bridge& bridge,
+                  bool testing, PagePush& page, WindowsControl& windows);
   PointerTracking(const PointerTracking&) = delete;
   PointerTracking& operator=(const PointerTracking&) = delete;
   ~PointerTracking() override;
@@ -85,7 +85,8 @@ class PointerTracking : public PointerControl {
   bool pointerOnCard(Point global) const;
 
   Desktop& desktop_;
-  ShellState& state_;
+  const ShellState& state_;
+  ShellState::ArmingWriter write_;
   Fan& fan_;
   Bridge& bridge_;
   const bool testing_;

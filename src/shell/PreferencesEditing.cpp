@@ -9,7 +9,6 @@
 #include "MessageAcceptance.h"
 #include "PagePush.h"
 #include "PreferencesStore.h"
-#include "Stores.h"
 #include "SystemError.h"
 #include "TextCollecting.h"
 #include "WebView.h"
@@ -49,13 +48,15 @@ void reapply(HotKeys* hotKeys, const AppPreferences& old) {
 
 }  // namespace
 
-PreferencesEditing::PreferencesEditing(Bridge& bridge, Stores& stores, ShellState& state,
-                                       bool testing, PagePush& page, FanControl& fan,
-                                       WindowsControl& windows, ClipboardControl& clipboard,
-                                       TextCollecting& text, ApplicationSteps& steps)
+PreferencesEditing::PreferencesEditing(Bridge& bridge, PreferencesStore& preferences,
+                                       ShellState::RecordingWriter state, bool testing,
+                                       PagePush& page, FanControl& fan, WindowsControl& windows,
+                                       ClipboardControl& clipboard, TextCollecting& text,
+                                       ApplicationSteps& steps)
     : bridge_(bridge),
-      stores_(stores),
-      state_(state),
+      preferences_(preferences),
+      state_(state.state()),
+      write_(state),
       testing_(testing),
       page_(page),
       fan_(fan),
@@ -78,11 +79,7 @@ void PreferencesEditing::savePreferences(const AppPreferences& prefs, EditingSho
 
 void PreferencesEditing::savePreferences(const AppPreferences& requested,
                                          std::optional<ShortcutTarget> editing) {
-  PreferencesStore* store = stores_.preferences();
-  if (store == nullptr) {
-    return;
-  }
-  const AppPreferences old = store->value();
+  const AppPreferences old = preferences_.value();
 
   AppPreferences toSave = requested;
   std::vector<ShortcutChange> freshChanges;
@@ -96,16 +93,16 @@ void PreferencesEditing::savePreferences(const AppPreferences& requested,
   }
 
   try {
-    store->save(toSave);
+    preferences_.save(toSave);
   } catch (const std::exception&) {
     reapply(hotKeys_.get(), old);
     throw;
   }
 
-  state_.setRecordingShortcut(false);
+  write_.setRecordingShortcut(false);
   recorder_.active = false;
   setShortcutChanges(mergeSavedChanges(shortcutChanges_, freshChanges, editing, requested, old));
-  const AppPreferences& saved = store->value();
+  const AppPreferences& saved = preferences_.value();
   if (saved.launchAtLogin != old.launchAtLogin) {
     steps_.applyLaunchAtLogin(saved.launchAtLogin);
   }
@@ -122,11 +119,10 @@ void PreferencesEditing::savePreferences(const AppPreferences& requested,
 }
 
 void PreferencesEditing::refreshShortcutAvailability() {
-  PreferencesStore* store = stores_.preferences();
-  if (!hotKeys_ || store == nullptr) {
+  if (!hotKeys_) {
     return;
   }
-  const AppPreferences old = store->value();
+  const AppPreferences old = preferences_.value();
   ShortcutResolution resolution;
   try {
     resolution = hotKeys_->resolve(old, std::nullopt);
@@ -136,7 +132,7 @@ void PreferencesEditing::refreshShortcutAvailability() {
   }
   if (resolution.preferences != old) {
     try {
-      store->save(resolution.preferences);
+      preferences_.save(resolution.preferences);
     } catch (const std::exception& error) {
       reapply(hotKeys_.get(), old);
       bridge_.error(error);
@@ -168,19 +164,15 @@ void PreferencesEditing::startHotKeys() {
 }
 
 void PreferencesEditing::resolveShortcutsAtStartup() {
-  PreferencesStore* store = stores_.preferences();
-  if (store == nullptr) {
-    return;
-  }
   startHotKeys();
   const auto openSettingsLater = [this] {
     deferredSettings_ = MainQueue::async([this] { windows_.openSettings("preferences"); });
   };
   try {
-    const AppPreferences stored = store->value();
+    const AppPreferences stored = preferences_.value();
     ShortcutResolution resolution = hotKeys_->resolve(stored, std::nullopt);
     if (resolution.preferences != stored) {
-      store->save(resolution.preferences);
+      preferences_.save(resolution.preferences);
     }
     setShortcutChanges(std::move(resolution.changes));
     if (!shortcutChanges_.empty()) {
@@ -228,7 +220,7 @@ void PreferencesEditing::beginShortcutRecording(WebView*) {
     bridge_.error(error);
     return;
   }
-  state_.setRecordingShortcut(true);
+  write_.setRecordingShortcut(true);
   if (hotKeys_) {
     hotKeys_->clear();
   }
@@ -243,15 +235,11 @@ void PreferencesEditing::finishShortcutRecording(bool cancelled) {
   if (cancelled) {
     sendToSettings("recordingCancelled");
   }
-  PreferencesStore* store = stores_.preferences();
   try {
-    if (store == nullptr) {
-      throw std::runtime_error("Preferences are not open");
-    }
-    const AppPreferences stored = store->value();
+    const AppPreferences stored = preferences_.value();
     savePreferences(stored, std::optional<ShortcutTarget>());
   } catch (const std::exception& error) {
-    state_.setRecordingShortcut(false);
+    write_.setRecordingShortcut(false);
     recorder_.active = false;
     bridge_.error(error);
   }

@@ -22,7 +22,7 @@ class ClipboardControl;
 class FanControl;
 class HotKeys;
 class PagePush;
-class Stores;
+class PreferencesStore;
 class TextCollecting;
 class WebView;
 class WindowsControl;
@@ -33,9 +33,10 @@ class PreferencesEditing : public ShortcutEditing {
  public:
   // The neighbours are only stored here: `fan` takes the open shortcut and `text` the text
   // shortcut; the clipboard's intake and the `steps` (login item, taskbar) follow what is saved.
-  PreferencesEditing(Bridge& bridge, Stores& stores, ShellState& state, bool testing,
-                     PagePush& page, FanControl& fan, WindowsControl& windows,
-                     ClipboardControl& clipboard, TextCollecting& text, ApplicationSteps& steps);
+  PreferencesEditing(Bridge& bridge, PreferencesStore& preferences,
+                     ShellState::RecordingWriter state, bool testing, PagePush& page,
+                     FanControl& fan, WindowsControl& windows, ClipboardControl& clipboard,
+                     TextCollecting& text, ApplicationSteps& steps);
   PreferencesEditing(const PreferencesEditing&) = delete;
   PreferencesEditing& operator=(const PreferencesEditing&) = delete;
   ~PreferencesEditing() override;
@@ -78,8 +79,9 @@ class PreferencesEditing : public ShortcutEditing {
   void sendToSettings(const char* type);
 
   Bridge& bridge_;
-  Stores& stores_;
-  ShellState& state_;
+  PreferencesStore& preferences_;
+  const ShellState& state_;
+  ShellState::RecordingWriter write_;
   const bool testing_;
   PagePush& page_;
   FanControl& fan_;

@@ -11,11 +11,11 @@ void Presentation::loadMenuCopy(const std::filesystem::path& file) {
 }
 
 void Presentation::setLocale(std::string locale) {
-  state_.setLocale(std::move(locale));
+  write_.setLocale(std::move(locale));
 }
 
 void Presentation::setAppearance(std::string appearance) {
-  state_.setAppearance(std::move(appearance));
+  write_.setAppearance(std::move(appearance));
 }
 
 const std::vector<std::string>& Presentation::locales() const {

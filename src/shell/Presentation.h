@@ -11,14 +11,14 @@
 
 #include "ControlsMenu.h"
 #include "MenuCopy.h"
+#include "ShellState.h"
 
 namespace brindlet {
 
-class ShellState;
-
 class Presentation {
  public:
-  explicit Presentation(ShellState& state) : state_(state) {}
+  explicit Presentation(ShellState::PresentationWriter state)
+      : state_(state.state()), write_(state) {}
 
   // The translation table of the interface; an unreadable one leaves the table empty.
   void loadMenuCopy(const std::filesystem::path& file);
@@ -35,7 +35,8 @@ class Presentation {
   std::string localizedError(const std::exception& error) const;
 
  private:
-  ShellState& state_;
+  const ShellState& state_;
+  ShellState::PresentationWriter write_;
   MenuCopy menuCopy_;
 };
 

@@ -10,7 +10,7 @@
 namespace brindlet {
 
 void AppDelegate::writeStartupDiagnostics() {
-  writeStartupDiagnosticsFile(argument("--startup-diagnostics"), tray_.statusItem());
+  writeStartupDiagnosticsFile(argument("--startup-diagnostics"), shell_->tray.statusItem());
 }
 
 // Fires once, 15 s after start-up; the handle only goes with the delegate, which lives as long
@@ -24,11 +24,8 @@ void AppDelegate::startupWatchdog() {
 }
 
 void AppDelegate::seed() {
-  if (stores_.notes() == nullptr) {
-    return;
-  }
-  seedNotes(*stores_.notes(), argument("--smoke-image"),
-            [this] { return displayID(fan_.activeScreen()); });
+  seedNotes(shell_->stores->notes(), argument("--smoke-image"),
+            [this] { return displayID(shell_->fan.activeScreen()); });
 }
 
 }  // namespace brindlet

@@ -5,31 +5,35 @@
 namespace brindlet {
 
 void AppDelegate::copy(const InboxItem& note) {
-  transfer_.copy(note);
+  shell_->transfer.copy(note);
 }
 
 void AppDelegate::pinSelection(const std::string& text) {
-  textCollection_.pinSelection(text);
+  shell_->textCollection.pinSelection(text);
 }
 
 Pasteboard& AppDelegate::pasteboard() {
-  return clipboard_.pasteboard();
+  return shell_->clipboard.pasteboard();
 }
 
 ClipboardIntake& AppDelegate::installClipboardIntake(std::unique_ptr<ClipboardIntake> intake) {
-  return clipboard_.installClipboardIntake(std::move(intake));
+  return shell_->clipboard.installClipboardIntake(std::move(intake));
 }
 
 void AppDelegate::removeClipboardIntake() {
-  clipboard_.removeClipboardIntake();
+  shell_->clipboard.removeClipboardIntake();
 }
 
 std::optional<std::vector<MenuItem>> AppDelegate::applicationDockMenu() const {
-  return menuActions_.applicationDockMenu();
+  // None before the preferences exist.
+  if (!shell_) {
+    return std::nullopt;
+  }
+  return shell_->menuActions.applicationDockMenu();
 }
 
 void AppDelegate::openPreferences() {
-  menuActions_.openPreferences();
+  shell_->menuActions.openPreferences();
 }
 
 }  // namespace brindlet

@@ -14,29 +14,35 @@ void removeQuietly(const std::filesystem::path& folder) {
 
 }  // namespace
 
-// Nothing is saved here: preferences are saved when they change.
-void AppDelegate::applicationWillTerminate() {
-  preferencesEditing_.stopShortcutRecording();
-  fan_.stop();
-  clipboard_.stopClipboardIntake();
-  floats_.closeAllFloats();
-  pointer_.removeEventMonitors();
+void AppDelegate::stopConcerns(ShellConcerns& shell) {
+  shell.preferencesEditing.stopShortcutRecording();
+  shell.fan.stop();
+  shell.clipboard.stopClipboardIntake();
+  shell.floats.closeAllFloats();
+  shell.pointer.removeEventMonitors();
   bridge_.unregisterMessageHandlers();
   // Releases every global shortcut and the hot-key action before the notes go.
-  preferencesEditing_.dropHotKeys();
+  shell.preferencesEditing.dropHotKeys();
   // The quit shows at once: the windows and the icon go before anything may wait.
-  tray_.close();
-  settings_.close();
-  fan_.close();
+  shell.tray.close();
+  shell.settings.close();
+  shell.fan.close();
   // Once nothing else runs: the hand-off waits on the main loop for the clipboard manager, a
   // bounded time.
-  clipboard_.handOffToClipboardManager();
-  if (stores_.notes() != nullptr) {
-    stores_.notes()->cleanup();
-  }
-  const bool cleanRun = !startupFailed_ && fan_.view() != nullptr && bridge_.isReady(*fan_.view());
+  shell.clipboard.handOffToClipboardManager();
+  shell.stores->notes().cleanup();
+  const bool cleanRun =
+      !startupFailed_ && shell.fan.view() != nullptr && bridge_.isReady(*shell.fan.view());
   if (cleanRun && restoredHandoff_) {
     removeRestoredHandoff(*restoredHandoff_);
+  }
+}
+
+// Nothing is saved here: preferences are saved when they change.
+void AppDelegate::applicationWillTerminate() {
+  // Start-up ended before the stores opened: only testing mode's folder is left to remove.
+  if (shell_) {
+    stopConcerns(*shell_);
   }
   if (testingDataRoot_) {
     removeQuietly(*testingDataRoot_);

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <memory>
 
 #include "AppDelegate.h"
 #include "AppPaths.h"
@@ -22,7 +23,6 @@ std::filesystem::path standardized(const std::filesystem::path& path) {
 
 // Steps run in this exact order; a fatal error ends the start-up where it happens.
 void AppDelegate::applicationDidFinishLaunching() {
-  setActivationPolicy(testing_ ? ActivationPolicy::accessory : ActivationPolicy::regular);
   // A second running copy never gets here: Application::run forwards it and returns.
   if (auto icon = brandIcon()) {
     Application::setIcon(icon->string());
@@ -43,21 +43,25 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (testing_) {
     testingDataRoot_ = dataRoot;
   }
+  // Testing mode reads no user default but "locale".
+  const UserDefaults defaults;
+  const bool legacyCollection = testing_ ? true : defaults.boolean("collectImages").value_or(true);
+  std::unique_ptr<Stores> stores;
   try {
-    stores_.openNotes(dataRoot / "Sessions");
+    stores = std::make_unique<Stores>(dataRoot / "Sessions", dataRoot / "preferences.json",
+                                      legacyCollection);
   } catch (const std::exception& error) {
     fatal(error);
     return;
   }
+  buildConcerns(std::move(stores));
+  ShellConcerns& shell = *shell_;
 
-  // Testing mode reads no user default but "locale".
-  const UserDefaults defaults;
-  const bool legacyCollection = testing_ ? true : defaults.boolean("collectImages").value_or(true);
-  stores_.openPreferences(dataRoot / "preferences.json", legacyCollection);
-
+  setActivationPolicy(testing_ ? ActivationPolicy::accessory : ActivationPolicy::regular);
   if (!testing_) {
-    setActivationPolicy(stores_.preferences()->value().showInDock ? ActivationPolicy::regular
-                                                                  : ActivationPolicy::accessory);
+    setActivationPolicy(shell.stores->preferences().value().showInDock
+                            ? ActivationPolicy::regular
+                            : ActivationPolicy::accessory);
     try {
       restoreUpdateHandoff(dataRoot, argument("--restore-session"));
     } catch (const std::exception& error) {
@@ -75,26 +79,26 @@ void AppDelegate::applicationDidFinishLaunching() {
                                        : normalizeAppearance(defaults.string("websiteAppearance")));
   // A settings file read only in part: every page says which settings are at their defaults,
   // the settings page too once it opens.
-  if (const auto& unread = stores_.preferences()->loadError()) {
+  if (const auto& unread = shell.stores->preferences().loadError()) {
     bridge_.error(*unread);
   }
 
   system_.openConnection();
-  pointer_.openPointerSources(system_.connection());
+  shell.pointer.openPointerSources(system_.connection());
   buildFanPanel();
-  tray_.setupMenu();
-  menuActions_.registerActions(application_);
-  applicationMenu_.registerActions(application_);
+  shell.tray.setupMenu();
+  shell.menuActions.registerActions(application_);
+  shell.applicationMenu.registerActions(application_);
   diagnosticsWork_ = MainQueue::asyncAfter(1.0, [this] { writeStartupDiagnostics(); });
 
   if (testing_) {
     startupWatchdog();
     seed();
-    fan_.reveal(false, false);
+    shell.fan.reveal(false, false);
   } else {
-    clipboard_.configureClipboardIntake();
-    pointer_.startPointerObservation();
-    preferencesEditing_.resolveShortcutsAtStartup();
+    shell.clipboard.configureClipboardIntake();
+    shell.pointer.startPointerObservation();
+    shell.preferencesEditing.resolveShortcutsAtStartup();
   }
   addObservers();
 }
@@ -103,8 +107,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::buildFanPanel() {
   auto view = bridge_.makeWebView("rail");
   bridge_.attach(*view, SenderRole::fan);
-  fan_.buildPanel(std::move(view));
-  drops_.buildDropView(system_.connection());
+  shell_->fan.buildPanel(std::move(view));
+  shell_->drops.buildDropView(system_.connection());
 }
 
 }  // namespace brindlet

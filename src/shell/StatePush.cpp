@@ -11,19 +11,20 @@
 #include "ShellState.h"
 #include "ShortcutEditing.h"
 #include "StateItems.h"
-#include "Stores.h"
 #include "Version.h"
 #include "WindowsControl.h"
 
 namespace brindlet {
 
-StatePush::StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const Stores& stores,
-                     const Presentation& presentation, PreviewCache& previews,
-                     WindowsControl& windows, const ShortcutEditing& shortcuts)
+StatePush::StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const SessionStore& notes,
+                     const PreferencesStore& preferences, const Presentation& presentation,
+                     PreviewCache& previews, WindowsControl& windows,
+                     const ShortcutEditing& shortcuts)
     : bridge_(bridge),
       shell_(shell),
       fan_(fan),
-      stores_(stores),
+      notes_(notes),
+      preferences_(preferences),
       presentation_(presentation),
       previews_(previews),
       windows_(windows),
@@ -33,16 +34,15 @@ StatePush::~StatePush() = default;
 
 void StatePush::state(bool focus) {
   windows_.updateStatusIndicator();
-  const SessionStore* store = stores_.notes();
   for (auto* view : bridge_.allViews()) {
     if (!bridge_.isReady(*view)) {
       continue;
     }
     StateFields fields;
     ListedNotes listed;
-    if (view == fan_.view() && store != nullptr) {
+    if (view == fan_.view()) {
       listed = listNotes(
-          store->items(), bridge_.sentItems(*view),
+          notes_.items(), bridge_.sentItems(*view),
           [this](const std::filesystem::path& file) { return previews_.thumbnail(file); });
       fields.items = std::move(listed.items);
     }
@@ -53,7 +53,7 @@ void StatePush::state(bool focus) {
     fields.pinned = shell_.pinned();
     fields.arming = shell_.arming();
     fields.appearance = shell_.appearance();
-    fields.count = store != nullptr ? static_cast<int>(store->items().size()) : 0;
+    fields.count = static_cast<int>(notes_.items().size());
     fields.version = currentVersion();
     bridge_.sendText(stateMessage(fields), view);
     bridge_.setSentItems(*view, std::move(listed.ids));
@@ -62,11 +62,7 @@ void StatePush::state(bool focus) {
 }
 
 void StatePush::sendPreferences(WebView* view) {
-  const PreferencesStore* preferences = stores_.preferences();
-  if (preferences == nullptr) {
-    return;
-  }
-  bridge_.send(preferencesMessage(preferences->value().toJson(), shortcuts_.shortcutChanges(),
+  bridge_.send(preferencesMessage(preferences_.value().toJson(), shortcuts_.shortcutChanges(),
                                   currentVersion()),
                view);
 }

@@ -7,21 +7,22 @@
 namespace brindlet {
 
 class Bridge;
+class PreferencesStore;
+class SessionStore;
 class Fan;
 class Presentation;
 class ShortcutEditing;
 class PreviewCache;
 class ShellState;
-class Stores;
 class WebView;
 class WindowsControl;
 
 class StatePush : public PagePush {
  public:
   // `windows` and `shortcuts` (the changes shown with the preferences) are only stored here.
-  StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const Stores& stores,
-            const Presentation& presentation, PreviewCache& previews, WindowsControl& windows,
-            const ShortcutEditing& shortcuts);
+  StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const SessionStore& notes,
+            const PreferencesStore& preferences, const Presentation& presentation,
+            PreviewCache& previews, WindowsControl& windows, const ShortcutEditing& shortcuts);
   StatePush(const StatePush&) = delete;
   StatePush& operator=(const StatePush&) = delete;
   ~StatePush() override;
@@ -36,7 +37,8 @@ class StatePush : public PagePush {
   Bridge& bridge_;
   const ShellState& shell_;
   Fan& fan_;
-  const Stores& stores_;
+  const SessionStore& notes_;
+  const PreferencesStore& preferences_;
   const Presentation& presentation_;
   PreviewCache& previews_;
   WindowsControl& windows_;

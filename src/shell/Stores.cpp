@@ -5,16 +5,13 @@
 
 namespace brindlet {
 
-Stores::Stores() = default;
-Stores::~Stores() = default;
-
-void Stores::openNotes(const std::filesystem::path& sessions) {
-  notes_ = std::make_unique<SessionStore>(sessions);
+Stores::Stores(const std::filesystem::path& sessions, const std::filesystem::path& preferencesFile,
+               bool legacyCollectImages)
+    : notes_(std::make_unique<SessionStore>(sessions)),
+      preferences_(std::make_unique<PreferencesStore>(preferencesFile, legacyCollectImages)) {
   notes_->deleteFilesInBackground();
 }
 
-void Stores::openPreferences(const std::filesystem::path& file, bool legacyCollectImages) {
-  preferences_ = std::make_unique<PreferencesStore>(file, legacyCollectImages);
-}
+Stores::~Stores() = default;
 
 }  // namespace brindlet

@@ -1,6 +1,6 @@
 #pragma once
 
-// The note store and the preferences store, opened at start-up.
+// The note store and the preferences store, both open for as long as this object lives.
 
 #include <filesystem>
 #include <memory>
@@ -12,18 +12,16 @@ class SessionStore;
 
 class Stores {
  public:
-  Stores();
+  // Purges earlier sessions and makes this run's folder; throws when it cannot, and then no
+  // preferences are read.
+  Stores(const std::filesystem::path& sessions, const std::filesystem::path& preferencesFile,
+         bool legacyCollectImages);
   Stores(const Stores&) = delete;
   Stores& operator=(const Stores&) = delete;
   ~Stores();
 
-  // Purges earlier sessions and makes this run's folder; throws when it cannot.
-  void openNotes(const std::filesystem::path& sessions);
-  void openPreferences(const std::filesystem::path& file, bool legacyCollectImages);
-
-  // Null before start-up opened them.
-  SessionStore* notes() const { return notes_.get(); }
-  PreferencesStore* preferences() const { return preferences_.get(); }
+  SessionStore& notes() const { return *notes_; }
+  PreferencesStore& preferences() const { return *preferences_; }
 
  private:
   std::unique_ptr<SessionStore> notes_;

@@ -9,7 +9,6 @@
 #include "SelectedTextCapture.h"
 #include "SessionStore.h"
 #include "StoreError.h"
-#include "Stores.h"
 #include "SystemError.h"
 #include "TextRules.h"
 #include "Version.h"
@@ -22,9 +21,9 @@ constexpr std::size_t kMaxTextBytes = 65536;
 
 }  // namespace
 
-TextCollection::TextCollection(Stores& stores, Fan& fan, Arrival& arrival, Bridge& bridge,
+TextCollection::TextCollection(SessionStore& notes, Fan& fan, Arrival& arrival, Bridge& bridge,
                                const Presentation& presentation, ClipboardControl& clipboard)
-    : stores_(stores),
+    : notes_(notes),
       fan_(fan),
       arrival_(arrival),
       bridge_(bridge),
@@ -65,7 +64,7 @@ void TextCollection::pinSelection(const std::string& text) {
       throw StoreError::invalidText();
     }
     fan_.chooseScreenIfHidden();
-    stores_.notes()->addText(text, displayID(fan_.activeScreen()));
+    notes_.addText(text, displayID(fan_.activeScreen()));
   } catch (const std::exception& failure) {
     selectionError(failure.what());
     return;

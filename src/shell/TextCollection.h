@@ -16,12 +16,12 @@ class ClipboardControl;
 class Fan;
 class Presentation;
 class SelectedTextCapture;
-class Stores;
+class SessionStore;
 
 class TextCollection : public TextCollecting {
  public:
   // A kept text goes on `clipboard` as our own write (only stored here).
-  TextCollection(Stores& stores, Fan& fan, Arrival& arrival, Bridge& bridge,
+  TextCollection(SessionStore& notes, Fan& fan, Arrival& arrival, Bridge& bridge,
                  const Presentation& presentation, ClipboardControl& clipboard);
   TextCollection(const TextCollection&) = delete;
   TextCollection& operator=(const TextCollection&) = delete;
@@ -34,7 +34,7 @@ class TextCollection : public TextCollecting {
   void selectionError(const std::string& message);
 
  private:
-  Stores& stores_;
+  SessionStore& notes_;
   Fan& fan_;
   Arrival& arrival_;
   Bridge& bridge_;

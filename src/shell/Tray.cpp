@@ -18,21 +18,21 @@
 #include "PreferencesStore.h"
 #include "Presentation.h"
 #include "StatusItem.h"
-#include "Stores.h"
 #include "TrayGeometry.h"
 #include "VisibleFrame.h"
 #include "WebView.h"
 
 namespace brindlet {
 
-Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop, ShellState& state,
-           const Stores& stores, FanControl& fan, PointerControl& pointer, MenuChoices& menus,
-           MainMenuControl& mainMenu)
+Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop,
+           ShellState::TrayWriter state, const PreferencesStore& preferences, FanControl& fan,
+           PointerControl& pointer, MenuChoices& menus, MainMenuControl& mainMenu)
     : bridge_(bridge),
       presentation_(presentation),
       desktop_(desktop),
-      state_(state),
-      stores_(stores),
+      state_(state.state()),
+      write_(state),
+      preferences_(preferences),
       fan_(fan),
       pointer_(pointer),
       menus_(menus),
@@ -174,8 +174,7 @@ void Tray::updateStatusIndicator() {
     return;
   }
   const bool pinned = state_.pinned();
-  const bool collecting =
-      stores_.preferences() == nullptr || stores_.preferences()->value().collectImages;
+  const bool collecting = preferences_.value().collectImages;
   statusItem_->setSymbol(pinned, collecting ? 1.0 : 0.45);
   statusItem_->setAccessibleValue(pinned ? presentation_.label("Pin notes", "固定便签") : "");
   updateStatusMenu();
@@ -224,7 +223,7 @@ void Tray::toggleTray() {
   const Rect frame = tray::popupFrame(*icon, visibleFrameFor(*icon));
   material_->setAppearance(materialAppearance(state_.appearance()));
   material_->setFrame({0, 0, frame.width, frame.height});
-  state_.setTrayOpen(true);
+  write_.setTrayOpen(true);
   bridge_.attach(*view_, SenderRole::popup);
   opening_ = true;
   const std::uint64_t opening = ++openings_;
@@ -310,7 +309,7 @@ void Tray::closeTray() {
   // Back beside the screens, still mapped: its page keeps its last frame for the next opening.
   panel_->setConcealed(true);
   panel_->setFrame(unseenFrame());
-  state_.setTrayOpen(false);
+  write_.setTrayOpen(false);
 }
 
 void Tray::closeTrayOnOutsidePress() {

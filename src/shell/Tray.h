@@ -27,16 +27,16 @@ class PanelCornerClip;
 class PointerControl;
 class Presentation;
 class StatusItem;
-class Stores;
+class PreferencesStore;
 class WebView;
 
 class Tray {
  public:
   // The neighbours are only stored here: `menus` gives the rows of the status item's own menu
   // and performs a chosen row; `mainMenu` is rebuilt as the last step of setupMenu().
-  Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop, ShellState& state,
-       const Stores& stores, FanControl& fan, PointerControl& pointer, MenuChoices& menus,
-       MainMenuControl& mainMenu);
+  Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop,
+       ShellState::TrayWriter state, const PreferencesStore& preferences, FanControl& fan,
+       PointerControl& pointer, MenuChoices& menus, MainMenuControl& mainMenu);
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
   ~Tray();
@@ -91,8 +91,9 @@ class Tray {
   Bridge& bridge_;
   const Presentation& presentation_;
   Desktop& desktop_;
-  ShellState& state_;
-  const Stores& stores_;
+  const ShellState& state_;
+  ShellState::TrayWriter write_;
+  const PreferencesStore& preferences_;
   FanControl& fan_;
   PointerControl& pointer_;
   MenuChoices& menus_;

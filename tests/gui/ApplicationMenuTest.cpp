@@ -154,7 +154,7 @@ TEST(ApplicationMenuTest, EditKeysActOnceOnTheFocusedFieldAndControlQIsBound) {
   insideRunningApplication([&](Application& application) {
     EnglishControls controls;
     ShellState state;
-    Presentation presentation(state);
+    Presentation presentation{ShellState::PresentationWriter(state)};
     ApplicationMenu menu(controls, presentation);
     menu.registerActions(application);
     menu.rebuild();
@@ -265,7 +265,7 @@ TEST(ApplicationMenuTest, KeysTakenByTheLocalMonitorNeverReachTheMenu) {
     application.addAction("quit", [&] { ++quits; });
     EnglishControls controls;
     ShellState state;
-    Presentation presentation(state);
+    Presentation presentation{ShellState::PresentationWriter(state)};
     ApplicationMenu menu(controls, presentation);
     menu.rebuild();
     FieldPage page(scratch.path());

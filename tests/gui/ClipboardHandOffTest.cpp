@@ -51,7 +51,7 @@ TEST(ClipboardHandOffTest, WhatWeCopiedStaysOnTheClipboardAfterQuit) {
   const Case cases[] = {
       {"a copied text note",
        [](AppDelegate& app) {
-         app.transfer().copy(app.stores().notes()->addText("kept after quit", "0"));
+         app.transfer().copy(app.stores().notes().addText("kept after quit", "0"));
          return std::pair<std::string, std::string>{"UTF8_STRING", "kept after quit"};
        }},
       {"a collected selection or copied text",
@@ -62,7 +62,7 @@ TEST(ClipboardHandOffTest, WhatWeCopiedStaysOnTheClipboardAfterQuit) {
       {"a copied image note",
        [](AppDelegate& app) {
          const std::string png = testing::pngBytes(8, 6);
-         app.transfer().copy(app.stores().notes()->addPNG(png, "picture", "0", 8, 6, std::nullopt));
+         app.transfer().copy(app.stores().notes().addPNG(png, "picture", "0", 8, 6, std::nullopt));
          return std::pair<std::string, std::string>{"image/png", png};
        }},
   };

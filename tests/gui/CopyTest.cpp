@@ -89,11 +89,12 @@ class CopyTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(harness.startFan());
     AppDelegate& delegate = harness.delegate();
-    transfer =
-        std::make_unique<NoteTransfer>(delegate.bridge(), delegate.fan(), state, true,
-                                       delegate.pointer(), desktopClipboard, delegate.previews());
-    messages = std::make_unique<TransferMessages>(delegate.stores(), delegate.fan(), state,
-                                                  *transfer, desktopClipboard, delegate.bridge());
+    transfer = std::make_unique<NoteTransfer>(
+        delegate.bridge(), delegate.fan(), ShellState::DragWriter(state), true, delegate.pointer(),
+        desktopClipboard, delegate.previews());
+    messages = std::make_unique<TransferMessages>(delegate.stores().notes(), delegate.fan(),
+                                                  *transfer, desktopClipboard,
+                                                  delegate.bridge());
     delegate.dispatch().route(MessageConcern::transfer, *messages);
   }
 

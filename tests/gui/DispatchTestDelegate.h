@@ -58,7 +58,7 @@ class DelegateHarness {
   }
 
   AppDelegate& delegate() { return delegate_; }
-  SessionStore& store() { return *delegate_.stores().notes(); }
+  SessionStore& store() { return delegate_.stores().notes(); }
   WebView& fan() { return *delegate_.fan().view(); }
   WebView& settings() { return *pageView(SenderRole::settings); }
   WebView& popup() { return *pageView(SenderRole::popup); }

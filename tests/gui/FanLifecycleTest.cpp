@@ -34,7 +34,7 @@ class FanLifecycleTest : public ::testing::Test {
   // One note card at a page position of the fan.
   std::string reportCard(double x, double y) {
     if (!note) {
-      note = fan->stores().notes()->addText("a card", "0").id;
+      note = fan->stores().notes().addText("a card", "0").id;
     }
     fan->surfaces().updateMaterials(json::array({{{"id", *note},
                                                   {"x", x},

@@ -35,7 +35,7 @@ class NativeUiSettingsTest : public ::testing::Test {
   }
   void TearDown() override { harness.reset(); }
 
-  AppPreferences stored() { return harness->delegate().stores().preferences()->value(); }
+  AppPreferences stored() { return harness->delegate().stores().preferences().value(); }
 
   // The real settings window, open, in front and with its page ready.
   WebView& openSettings() {
@@ -107,7 +107,7 @@ TEST_F(NativeUiSettingsTest, ThePopupSaysWhyAChangeCouldNotBeSaved) {
   ASSERT_TRUE(harness->openPopupView());
   harness->showPage(SenderRole::popup);
   WebView& popup = harness->popup();
-  const auto file = harness->delegate().stores().preferences()->url();
+  const auto file = harness->delegate().stores().preferences().url();
   std::filesystem::remove(file);
   std::filesystem::create_directories(file);
   const std::string toggle = "document.querySelectorAll('[role=menuitemcheckbox]')[0]";

@@ -38,7 +38,7 @@ class PointerClickThroughTest : public ::testing::Test {
     ASSERT_TRUE(fan.fanReady());
     // Outside testing mode: both event monitors follow the pointer.
     ASSERT_TRUE(fan->pointer().hasGlobalMonitor()) << "the X server lacks XInput 2.2";
-    noteId = fan->stores().notes()->addText("Click me", "0").id;
+    noteId = fan->stores().notes().addText("Click me", "0").id;
     // Pinned, so moving off the cards does not close the fan.
     fan->fan().pinNotes();
     ASSERT_TRUE(runUntil([&] { return !fan->state().cardHitAreas().empty(); }, 10))

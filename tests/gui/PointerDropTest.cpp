@@ -45,7 +45,7 @@ class PointerDropTest : public ::testing::Test {
     ASSERT_FALSE(delegate.isTesting());
     ASSERT_NE(delegate.fan().view(), nullptr);
     ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 20));
-    delegate.stores().notes()->clear();
+    delegate.stores().notes().clear();
     spin(0.3);  // a settle: the cleared store's push reaches the page
   }
   void TearDown() override { delegate.applicationWillTerminate(); }
@@ -101,7 +101,7 @@ TEST_F(PointerDropTest, FilesDraggedToTheTopEdgeArmTheFanAndAreStoredAsNotesInOr
   pointer.button(false);
   EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
 
-  SessionStore& store = *delegate.stores().notes();
+  SessionStore& store = delegate.stores().notes();
   ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 10)) << "nothing was stored";
   runUntil([&] { return store.items().size() >= 2; }, 10);
   ASSERT_EQ(store.items().size(), 2u);
@@ -148,7 +148,7 @@ TEST_F(PointerDropTest, AFileDroppedOnTheTopEdgeOverAPanelBecomesANote) {
   pointer.button(false);
   EXPECT_FALSE(source->waitForLine("ended").empty()) << "the drag did not end";
 
-  SessionStore& store = *delegate.stores().notes();
+  SessionStore& store = delegate.stores().notes();
   ASSERT_TRUE(runUntil([&] { return !store.items().empty(); }, 10)) << "the drop made no note";
   EXPECT_EQ(store.items().front().title, "harbour.png");
 }

@@ -47,7 +47,7 @@ class PreferencesEditingTest : public ::testing::Test {
   void TearDown() override { harness.reset(); }
 
   PreferencesEditing& editing() { return harness->delegate().preferencesEditing(); }
-  PreferencesStore& store() { return *harness->delegate().stores().preferences(); }
+  PreferencesStore& store() { return harness->delegate().stores().preferences(); }
   AppPreferences stored() { return store().value(); }
 
   void post(const AppPreferences& value, const char* editingShortcut = nullptr) {
@@ -169,7 +169,7 @@ TEST_F(PreferencesEditingTest, ASaveThatFailsOnDiskKeepsThePreviousShortcutsRegi
 TEST_F(PreferencesEditingTest, SettingsThatCannotBeSavedSayWhyOnEveryChange) {
   ASSERT_TRUE(harness->openPopupView());
   AppDelegate& delegate = harness->delegate();
-  MenuActions menus(editing(), delegate.bridge(), delegate.stores(), delegate.state(),
+  MenuActions menus(editing(), delegate.bridge(), delegate.stores().preferences(), delegate.state(),
                     delegate.presentation(), delegate.fan(), delegate.windows(), delegate);
   const AppPreferences old = stored();
   std::filesystem::remove(store().url());

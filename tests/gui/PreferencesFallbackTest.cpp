@@ -30,7 +30,7 @@ TEST(PreferencesFallbackTest, OneWrongSettingFallsBackAloneAndTheSettingsPageSay
 
   FanDelegate delegate(FanDelegate::Mode::desktop);
   ASSERT_TRUE(delegate.fanReady());
-  const AppPreferences prefs = delegate->stores().preferences()->value();
+  const AppPreferences prefs = delegate->stores().preferences().value();
   EXPECT_FALSE(prefs.collectImages);
   EXPECT_FALSE(delegate->clipboard().collecting());
   EXPECT_FALSE(prefs.showInDock);

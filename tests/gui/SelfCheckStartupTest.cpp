@@ -45,7 +45,7 @@ class SeededDelegate {
   }
   ~SeededDelegate() { delegate_.applicationWillTerminate(); }
   AppDelegate& delegate() { return delegate_; }
-  const std::vector<InboxItem>& notes() { return delegate_.stores().notes()->items(); }
+  const std::vector<InboxItem>& notes() { return delegate_.stores().notes().items(); }
 
  private:
   static std::vector<std::string> words(std::vector<std::string> extra) {

@@ -77,9 +77,9 @@ TEST(StatusIconRenderingTest, TheRenderedCellFollowsThePinDotAndTheDimming) {
 
   // Redraws the symbol for a state, then waits for the cell to show what is expected of it.
   const auto shows = [&](bool pinned, bool collect, bool dot, bool full) {
-    auto preferences = delegate.stores().preferences()->value();
+    auto preferences = delegate.stores().preferences().value();
     preferences.collectImages = collect;
-    delegate.stores().preferences()->save(preferences);
+    delegate.stores().preferences().save(preferences);
     if (pinned) {
       delegate.fan().pinNotes();
     } else {

@@ -288,7 +288,7 @@ TEST_F(StatusNotifierTest, PublishesThePinnedAndDimmedIconsOnEveryChangeOfTheSta
   EXPECT_EQ(pixmapsBySize(properties["IconPixmap"].get()).at(24),
             argbOf(drawStatusSymbol(24, true, 1.0, outlined)));
 
-  AppPreferences value = harness->delegate().stores().preferences()->value();
+  AppPreferences value = harness->delegate().stores().preferences().value();
   value.collectImages = false;
   harness->delegate().preferencesEditing().savePreferences(value, std::nullopt);
   ASSERT_TRUE(runUntil([&] { return newIcons == 2; }, 10));
@@ -428,7 +428,7 @@ TEST_F(StatusNotifierTest, PublishesTheControlsMenuKeepsItCurrentAndPerformsTheC
   EXPECT_EQ(shown(), (std::vector<std::string>{"Show notes", "Settings…", "-",
                                                "Automatically collect clipboard images",
                                                "Pin notes", "-", "Quit Brindlet"}));
-  const bool collecting = delegate.stores().preferences()->value().collectImages;
+  const bool collecting = delegate.stores().preferences().value().collectImages;
   EXPECT_EQ(menuRow("Automatically collect clipboard images")->checked, collecting);
   EXPECT_EQ(menuRow("Pin notes")->checked, false);
   EXPECT_FALSE(menuRow("Settings…")->checked.has_value()) << "a plain row has no check mark";
@@ -437,7 +437,7 @@ TEST_F(StatusNotifierTest, PublishesTheControlsMenuKeepsItCurrentAndPerformsTheC
   delegate.fan().pinNotes();
   delegate.statePush().state(false);
   EXPECT_TRUE(runUntil([&] { return menuRow("Pin notes")->checked == true; }, 10));
-  AppPreferences value = delegate.stores().preferences()->value();
+  AppPreferences value = delegate.stores().preferences().value();
   value.collectImages = !collecting;
   delegate.preferencesEditing().savePreferences(value, std::nullopt);
   EXPECT_TRUE(runUntil(
@@ -459,7 +459,7 @@ TEST_F(StatusNotifierTest, PublishesTheControlsMenuKeepsItCurrentAndPerformsTheC
   EXPECT_TRUE(runUntil([&] { return menuRow("Fijar notas")->checked == false; }, 10));
   choose(*menuRow("Recoger automáticamente las imágenes del portapapeles"));
   EXPECT_TRUE(runUntil(
-      [&] { return delegate.stores().preferences()->value().collectImages == collecting; }, 10));
+      [&] { return delegate.stores().preferences().value().collectImages == collecting; }, 10));
   choose(*menuRow("Ajustes…"));
   EXPECT_TRUE(runUntil([&] { return delegate.settings().view() != nullptr; }, 10))
       << "no settings window";

@@ -168,7 +168,7 @@ TEST_F(TrayTest, IconEmbedsInATrayThatAppearsLaterAndItsSymbolFollowsPinAndColle
   EXPECT_NE(pinned.pixels, unpinned.pixels);
   EXPECT_EQ(tray().statusItem()->symbolPinned(), true);
 
-  AppPreferences value = harness->delegate().stores().preferences()->value();
+  AppPreferences value = harness->delegate().stores().preferences().value();
   value.collectImages = false;
   harness->delegate().preferencesEditing().savePreferences(value, std::nullopt);
   EXPECT_NEAR(symbolOf(*tray().statusItem()).maxAlpha, 0.45 * 255, 2);

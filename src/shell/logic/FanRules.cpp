@@ -23,11 +23,11 @@ void FanRules::takeScreenAtPointer() {
   // A single screen is the only choice: asking the server where the pointer is would cost a
   // round trip for nothing (a copied picture's arrival would wait on it).
   if (auto screens = desktop_.screens(); screens.size() == 1) {
-    state_.setCurrentScreen(std::move(screens.front()));
+    write_.setCurrentScreen(std::move(screens.front()));
     return;
   }
   auto screen = screenHolding(desktop_, desktop_.mouseLocation());
-  state_.setCurrentScreen(screen ? std::move(screen) : desktop_.mainScreen());
+  write_.setCurrentScreen(screen ? std::move(screen) : desktop_.mainScreen());
 }
 
 void FanRules::chooseScreenIfHidden() {
@@ -40,8 +40,8 @@ void FanRules::reveal(bool focus, bool peek) {
   if (!state_.expanded() && !peek) {
     takeScreenAtPointer();
   }
-  state_.setExpanded(true);
-  state_.setKeyboardAccess(focus);
+  write_.setExpanded(true);
+  write_.setKeyboardAccess(focus);
   if (peek) {
     peekUntil_ = desktop_.now() + kPeekSeconds;
   }
@@ -52,7 +52,7 @@ FanRules::ShortcutStep FanRules::shortcut() {
   if (state_.expanded() && idOf(target) == idOf(activeScreen())) {
     return ShortcutStep::collapse;
   }
-  state_.setCurrentScreen(target);
+  write_.setCurrentScreen(target);
   return ShortcutStep::revealWithFocus;
 }
 

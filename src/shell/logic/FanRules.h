@@ -15,21 +15,22 @@ inline constexpr double kPeekSeconds = 4;
 
 class FanRules {
  public:
-  FanRules(ShellState& state, Desktop& desktop) : state_(state), desktop_(desktop) {}
+  FanRules(ShellState::FanWriter writer, Desktop& desktop)
+      : state_(writer.state()), write_(writer), desktop_(desktop) {}
 
   // The screen the fan stands on: its own, else the main one, else the first.
   std::optional<Screen> activeScreen() const;
   // The pointer's screen, else the main one.
   void takeScreenAtPointer();
   void chooseScreenIfHidden();
-  void standOn(const Screen& screen) { state_.setCurrentScreen(screen); }
+  void standOn(const Screen& screen) { write_.setCurrentScreen(screen); }
 
   // An open fan keeps its screen; a peek keeps the one its caller chose; otherwise the fan
   // moves to the pointer's screen. It takes the keyboard only with `focus`.
   void reveal(bool focus, bool peek);
-  void collapse() { state_.collapse(); }
+  void collapse() { write_.collapse(); }
   // There is no separate unpin: collapsing unpins. A closed fan is revealed before it is pinned.
-  void pin() { state_.setPinned(true); }
+  void pin() { write_.setPinned(true); }
   // The open shortcut on the fan's own screen while it is open closes it; anywhere else the fan
   // moves to the shortcut's screen and opens with the focus.
   enum class ShortcutStep { collapse, revealWithFocus };
@@ -42,7 +43,8 @@ class FanRules {
   std::optional<double> dismissDelay() const;
 
  private:
-  ShellState& state_;
+  const ShellState& state_;
+  ShellState::FanWriter write_;
   Desktop& desktop_;
   double peekUntil_ = -1e300;  // monotonic seconds; the distant past
 };

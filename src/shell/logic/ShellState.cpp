@@ -2,7 +2,7 @@
 
 namespace brindlet {
 
-void ShellState::collapse() {
+void ShellState::FanWriter::collapse() {
   setExpanded(false);
   setPinned(false);
   setPreviewing(false);

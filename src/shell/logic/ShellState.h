@@ -1,11 +1,12 @@
 #pragma once
 
 // The state the shell's concerns share, free of any display library. Each concern writes the part
-// it owns and reads the others' parts here instead of asking their owners.
+// it owns, through its writer, and reads the others' parts here instead of asking their owners.
 
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CardGeometry.h"
@@ -40,25 +41,82 @@ class ShellState {
   // become ready later still hear it.
   const std::optional<std::string>& lastError() const { return lastError_; }
 
-  void setExpanded(bool value) { expanded_ = value; }
-  void setPinned(bool value) { pinned_ = value; }
-  void setPreviewing(bool value) { previewing_ = value; }
-  void setComposing(bool value) { composing_ = value; }
-  void setDragging(bool value) { dragging_ = value; }
-  void setKeyboardAccess(bool value) { keyboardAccess_ = value; }
-  void setCurrentScreen(std::optional<Screen> value) { currentScreen_ = std::move(value); }
-  void setArming(bool value) { arming_ = value; }
-  void setDropArmed(bool value) { dropArmed_ = value; }
-  void setDropHovering(bool value) { dropHovering_ = value; }
-  void setTrayOpen(bool value) { trayOpen_ = value; }
-  void setRecordingShortcut(bool value) { recordingShortcut_ = value; }
-  void setCardHitAreas(std::vector<fan::CardHitArea> value) { cardHitAreas_ = std::move(value); }
-  void setAppearance(std::string value) { appearance_ = std::move(value); }
-  void setLocale(std::string value) { locale_ = std::move(value); }
-  void setLastError(std::optional<std::string> value) { lastError_ = std::move(value); }
+  // Each field has one writer, held by the concern that owns the field: the delegate makes each
+  // writer once and hands it to its owner; every other concern reads through a const reference.
+  class Writer {
+   public:
+    const ShellState& state() const { return state_; }
 
-  // A collapse closes the fan and ends its pin, preview and composing, and its keyboard access.
-  void collapse();
+   protected:
+    explicit Writer(ShellState& state) : state_(state) {}
+    ShellState& state_;
+  };
+  // The fan: open, pinned, previewing, composing, its keyboard access and its screen.
+  class FanWriter : public Writer {
+   public:
+    explicit FanWriter(ShellState& state) : Writer(state) {}
+    void setExpanded(bool value) { state_.expanded_ = value; }
+    void setPinned(bool value) { state_.pinned_ = value; }
+    void setPreviewing(bool value) { state_.previewing_ = value; }
+    void setComposing(bool value) { state_.composing_ = value; }
+    void setKeyboardAccess(bool value) { state_.keyboardAccess_ = value; }
+    void setCurrentScreen(std::optional<Screen> value) { state_.currentScreen_ = std::move(value); }
+    // A collapse closes the fan and ends its pin, preview and composing, and its keyboard access.
+    void collapse();
+  };
+  // A card dragged out (the note transfer).
+  class DragWriter : public Writer {
+   public:
+    explicit DragWriter(ShellState& state) : Writer(state) {}
+    void setDragging(bool value) { state_.dragging_ = value; }
+  };
+  // Edge hover (the pointer tracking).
+  class ArmingWriter : public Writer {
+   public:
+    explicit ArmingWriter(ShellState& state) : Writer(state) {}
+    void setArming(bool value) { state_.arming_ = value; }
+  };
+  // The drop target (the drops).
+  class DropWriter : public Writer {
+   public:
+    explicit DropWriter(ShellState& state) : Writer(state) {}
+    void setDropArmed(bool value) { state_.dropArmed_ = value; }
+    void setDropHovering(bool value) { state_.dropHovering_ = value; }
+  };
+  // The status popup (the tray).
+  class TrayWriter : public Writer {
+   public:
+    explicit TrayWriter(ShellState& state) : Writer(state) {}
+    void setTrayOpen(bool value) { state_.trayOpen_ = value; }
+  };
+  // Shortcut recording (the preferences editing).
+  class RecordingWriter : public Writer {
+   public:
+    explicit RecordingWriter(ShellState& state) : Writer(state) {}
+    void setRecordingShortcut(bool value) { state_.recordingShortcut_ = value; }
+  };
+  // The cards the fan's page reported (the card surfaces).
+  class CardAreasWriter : public Writer {
+   public:
+    explicit CardAreasWriter(ShellState& state) : Writer(state) {}
+    void setCardHitAreas(std::vector<fan::CardHitArea> value) {
+      state_.cardHitAreas_ = std::move(value);
+    }
+  };
+  // How the pages look and speak (the presentation).
+  class PresentationWriter : public Writer {
+   public:
+    explicit PresentationWriter(ShellState& state) : Writer(state) {}
+    void setAppearance(std::string value) { state_.appearance_ = std::move(value); }
+    void setLocale(std::string value) { state_.locale_ = std::move(value); }
+  };
+  // The last error reported to the pages (the bridge).
+  class ErrorWriter : public Writer {
+   public:
+    explicit ErrorWriter(ShellState& state) : Writer(state) {}
+    void setLastError(std::optional<std::string> value) { state_.lastError_ = std::move(value); }
+  };
+
   // The dismissal timer may run only for an open fan that nothing holds open.
   bool mayDismiss() const;
   // Edge hover or a drop target still holds the panel up after a collapse.

@@ -1,7 +1,6 @@
 #include "FanMessages.h"
 
 #include "Fan.h"
-#include "ShellState.h"
 #include "StatePush.h"
 
 namespace brindlet {
@@ -17,18 +16,17 @@ void FanMessages::perform(const AcceptedMessage& message, WebView&, SenderRole) 
       fan_.pinNotes();
       return;
     case T::closePreview:
-      state_.setPreviewing(false);
+      fan_.endPreview();
       fan_.sizePanel();
       statePush_.state(false);
       fan_.scheduleDismiss();
       return;
     case T::beginCompose:
-      state_.setComposing(true);
-      state_.setPreviewing(false);
+      fan_.startComposing();
       fan_.reveal(true, false);
       return;
     case T::endCompose:
-      state_.setComposing(false);
+      fan_.endComposing();
       fan_.sizePanel();
       statePush_.state(false);
       fan_.scheduleDismiss();

@@ -5,19 +5,16 @@
 namespace brindlet {
 
 class Fan;
-class ShellState;
 class StatePush;
 
 // Opening, closing and pinning the fan, the composer, and the end of the preview.
 class FanMessages : public MessageHandler {
  public:
-  FanMessages(Fan& fan, ShellState& state, StatePush& statePush)
-      : fan_(fan), state_(state), statePush_(statePush) {}
+  FanMessages(Fan& fan, StatePush& statePush) : fan_(fan), statePush_(statePush) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
   Fan& fan_;
-  ShellState& state_;
   StatePush& statePush_;
 };
 

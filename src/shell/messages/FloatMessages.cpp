@@ -2,7 +2,6 @@
 
 #include "Fan.h"
 #include "Floats.h"
-#include "ShellState.h"
 #include "StatePush.h"
 
 namespace brindlet {
@@ -11,7 +10,7 @@ void FloatMessages::perform(const AcceptedMessage& message, WebView&, SenderRole
   using T = MessageType;
   switch (message.type) {
     case T::floatNote:
-      state_.setPreviewing(false);
+      fan_.endPreview();
       fan_.sizePanel();
       floats_.openFloat(message.id);
       statePush_.state(false);

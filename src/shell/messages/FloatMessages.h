@@ -6,19 +6,17 @@ namespace brindlet {
 
 class Fan;
 class Floats;
-class ShellState;
 class StatePush;
 
 // Tearing notes off into floating windows, and those windows' own requests.
 class FloatMessages : public MessageHandler {
  public:
-  FloatMessages(Fan& fan, ShellState& state, Floats& floats, StatePush& statePush)
-      : fan_(fan), state_(state), floats_(floats), statePush_(statePush) {}
+  FloatMessages(Fan& fan, Floats& floats, StatePush& statePush)
+      : fan_(fan), floats_(floats), statePush_(statePush) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
   Fan& fan_;
-  ShellState& state_;
   Floats& floats_;
   StatePush& statePush_;
 };

@@ -6,19 +6,17 @@
 #include "Floats.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"
-#include "ShellState.h"
 #include "StatePush.h"
-#include "Stores.h"
 #include "Version.h"
 
 namespace brindlet {
 
 void NoteMessages::perform(const AcceptedMessage& message, WebView&, SenderRole) {
   using T = MessageType;
-  SessionStore& store = *stores_.notes();
+  SessionStore& store = notes_;
   switch (message.type) {
     case T::createText:
-      state_.setComposing(false);
+      fan_.endComposing();
       fan_.chooseScreenIfHidden();
       store.addText(message.text, displayID(fan_.activeScreen()));
       arrival_.arrived();
@@ -37,7 +35,7 @@ void NoteMessages::perform(const AcceptedMessage& message, WebView&, SenderRole)
       return;
     case T::remove: {
       const auto item = store.item(message.id);
-      state_.setPreviewing(false);
+      fan_.endPreview();
       fan_.sizePanel();
       floats_.closeFloat(item.id);
       store.discard(item.id);

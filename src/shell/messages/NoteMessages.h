@@ -9,18 +9,16 @@ class Bridge;
 class Fan;
 class Floats;
 class PreviewCache;
-class ShellState;
 class StatePush;
-class Stores;
+class SessionStore;
 
 // Creating, editing, removing and clearing notes.
 class NoteMessages : public MessageHandler {
  public:
-  NoteMessages(Stores& stores, Fan& fan, ShellState& state, StatePush& statePush, Arrival& arrival,
+  NoteMessages(SessionStore& notes, Fan& fan, StatePush& statePush, Arrival& arrival,
                Bridge& bridge, PreviewCache& previews, Floats& floats)
-      : stores_(stores),
+      : notes_(notes),
         fan_(fan),
-        state_(state),
         statePush_(statePush),
         arrival_(arrival),
         bridge_(bridge),
@@ -29,9 +27,8 @@ class NoteMessages : public MessageHandler {
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
-  Stores& stores_;
+  SessionStore& notes_;
   Fan& fan_;
-  ShellState& state_;
   StatePush& statePush_;
   Arrival& arrival_;
   Bridge& bridge_;

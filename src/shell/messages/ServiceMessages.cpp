@@ -1,9 +1,8 @@
 #include "ServiceMessages.h"
 
+#include "FanControl.h"
 #include "ServiceRequests.h"
 #include "SessionStore.h"
-#include "ShellState.h"
-#include "Stores.h"
 #include "TextCollection.h"
 
 namespace brindlet {
@@ -12,7 +11,7 @@ void ServiceMessages::perform(const AcceptedMessage& message, WebView& sender, S
   using T = MessageType;
   switch (message.type) {
     case T::ocr: {
-      const auto item = stores_.notes()->item(message.id);
+      const auto item = notes_.item(message.id);
       // A text note has nothing to read.
       if (item.kind() == "image") {
         services_.recognizeText(item, &sender);
@@ -26,7 +25,7 @@ void ServiceMessages::perform(const AcceptedMessage& message, WebView& sender, S
       services_.openExternalURL(message.url);
       return;
     case T::collectText:
-      state_.setPreviewing(false);
+      fan_.endPreview();
       texts_.pinSelection(message.text);
       return;
     default:

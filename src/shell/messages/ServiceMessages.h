@@ -5,21 +5,21 @@
 namespace brindlet {
 
 class ServiceRequests;
-class ShellState;
+class FanControl;
 class TextCollection;
-class Stores;
+class SessionStore;
 
 // Recognition, the update check, outside links and collected selections.
 class ServiceMessages : public MessageHandler {
  public:
-  ServiceMessages(Stores& stores, ShellState& state, ServiceRequests& services,
+  ServiceMessages(SessionStore& notes, FanControl& fan, ServiceRequests& services,
                   TextCollection& texts)
-      : stores_(stores), state_(state), services_(services), texts_(texts) {}
+      : notes_(notes), fan_(fan), services_(services), texts_(texts) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
-  Stores& stores_;
-  ShellState& state_;
+  SessionStore& notes_;
+  FanControl& fan_;
   ServiceRequests& services_;
   TextCollection& texts_;
 };

@@ -6,14 +6,12 @@
 #include "Fan.h"
 #include "NoteTransfer.h"
 #include "SessionStore.h"
-#include "ShellState.h"
-#include "Stores.h"
 
 namespace brindlet {
 
 void TransferMessages::perform(const AcceptedMessage& message, WebView& sender, SenderRole) {
   using T = MessageType;
-  SessionStore& store = *stores_.notes();
+  SessionStore& store = notes_;
   switch (message.type) {
     case T::copyText:
       clipboard_.writeText(message.text);
@@ -23,8 +21,7 @@ void TransferMessages::perform(const AcceptedMessage& message, WebView& sender, 
       return;
     case T::preview: {
       const auto item = store.item(message.id);
-      state_.setPreviewing(true);
-      state_.setComposing(false);
+      fan_.startPreview();
       fan_.reveal(true, false);
       transfer_.loadFullPreview(item, fan_.view());
       return;

@@ -8,26 +8,19 @@ class Bridge;
 class ClipboardControl;
 class Fan;
 class NoteTransfer;
-class ShellState;
-class Stores;
+class SessionStore;
 
 // The full preview, copying and dragging notes out.
 class TransferMessages : public MessageHandler {
  public:
-  TransferMessages(Stores& stores, Fan& fan, ShellState& state, NoteTransfer& transfer,
+  TransferMessages(SessionStore& notes, Fan& fan, NoteTransfer& transfer,
                    ClipboardControl& clipboard, Bridge& bridge)
-      : stores_(stores),
-        fan_(fan),
-        state_(state),
-        transfer_(transfer),
-        clipboard_(clipboard),
-        bridge_(bridge) {}
+      : notes_(notes), fan_(fan), transfer_(transfer), clipboard_(clipboard), bridge_(bridge) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
-  Stores& stores_;
+  SessionStore& notes_;
   Fan& fan_;
-  ShellState& state_;
   NoteTransfer& transfer_;
   ClipboardControl& clipboard_;
   Bridge& bridge_;

@@ -24,7 +24,7 @@ class FanRulesTest : public ::testing::Test {
 
   FakeDesktop desktop;
   ShellState state;
-  FanRules rules{state, desktop};
+  FanRules rules{ShellState::FanWriter(state), desktop};
 };
 
 TEST_F(FanRulesTest, RevealOpensOnThePointersScreenAndAnOpenFanKeepsItsOwn) {
@@ -67,7 +67,7 @@ TEST_F(FanRulesTest, CollapseUnpinsAndPinHoldsTheFanOpen) {
   EXPECT_TRUE(state.pinned());
   EXPECT_FALSE(rules.dismissDelay().has_value()) << "a pinned fan is never dismissed";
 
-  state.setPreviewing(true);
+  ShellState::FanWriter(state).setPreviewing(true);
   rules.collapse();
   EXPECT_FALSE(state.expanded());
   EXPECT_FALSE(state.pinned());
@@ -78,10 +78,12 @@ TEST_F(FanRulesTest, CollapseUnpinsAndPinHoldsTheFanOpen) {
 TEST_F(FanRulesTest, TheOpenPopupOrAHoveringDropHoldsTheDismissal) {
   rules.reveal(false, false);
   ASSERT_TRUE(rules.dismissDelay().has_value());
-  state.setTrayOpen(true);
+  ShellState::TrayWriter tray(state);
+  ShellState::DropWriter drop(state);
+  tray.setTrayOpen(true);
   EXPECT_FALSE(rules.dismissDelay().has_value());
-  state.setTrayOpen(false);
-  state.setDropHovering(true);
+  tray.setTrayOpen(false);
+  drop.setDropHovering(true);
   EXPECT_FALSE(rules.dismissDelay().has_value());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -11,17 +12,22 @@ namespace {
 class ShellStateTest : public ::testing::Test {
  protected:
   ShellState state;
+  ShellState::FanWriter fan{state};
+  ShellState::DragWriter drag{state};
+  ShellState::ArmingWriter arming{state};
+  ShellState::DropWriter drop{state};
+  ShellState::TrayWriter tray{state};
 };
 
 TEST_F(ShellStateTest, CollapseClosesTheFanAndEndsWhatItHeld) {
-  state.setExpanded(true);
-  state.setPinned(true);
-  state.setPreviewing(true);
-  state.setComposing(true);
-  state.setKeyboardAccess(true);
-  state.setDragging(true);
+  fan.setExpanded(true);
+  fan.setPinned(true);
+  fan.setPreviewing(true);
+  fan.setComposing(true);
+  fan.setKeyboardAccess(true);
+  drag.setDragging(true);
 
-  state.collapse();
+  fan.collapse();
 
   EXPECT_FALSE(state.expanded());
   EXPECT_FALSE(state.pinned());
@@ -34,34 +40,34 @@ TEST_F(ShellStateTest, CollapseClosesTheFanAndEndsWhatItHeld) {
 // Each hold on its own keeps an open fan from being dismissed.
 TEST_F(ShellStateTest, DismissalWaitsForAnOpenFanThatNothingHolds) {
   EXPECT_FALSE(state.mayDismiss()) << "a closed fan has nothing to dismiss";
-  state.setExpanded(true);
+  fan.setExpanded(true);
   EXPECT_TRUE(state.mayDismiss());
 
-  const std::vector<std::pair<const char*, void (ShellState::*)(bool)>> holds = {
-      {"pinned", &ShellState::setPinned},
-      {"dragging", &ShellState::setDragging},
-      {"previewing", &ShellState::setPreviewing},
-      {"composing", &ShellState::setComposing},
-      {"drop hovering", &ShellState::setDropHovering},
-      {"popup open", &ShellState::setTrayOpen},
+  const std::vector<std::pair<const char*, std::function<void(bool)>>> holds = {
+      {"pinned", [&](bool on) { fan.setPinned(on); }},
+      {"dragging", [&](bool on) { drag.setDragging(on); }},
+      {"previewing", [&](bool on) { fan.setPreviewing(on); }},
+      {"composing", [&](bool on) { fan.setComposing(on); }},
+      {"drop hovering", [&](bool on) { drop.setDropHovering(on); }},
+      {"popup open", [&](bool on) { tray.setTrayOpen(on); }},
   };
   for (const auto& [name, set] : holds) {
-    (state.*set)(true);
+    set(true);
     EXPECT_FALSE(state.mayDismiss()) << name;
-    (state.*set)(false);
+    set(false);
     EXPECT_TRUE(state.mayDismiss()) << name;
   }
-  state.setArming(true);
-  state.setDropArmed(true);
+  arming.setArming(true);
+  drop.setDropArmed(true);
   EXPECT_TRUE(state.mayDismiss()) << "arming and an armed target that is not hovered do not hold";
 }
 
 TEST_F(ShellStateTest, EdgeHoverOrAnArmedDropHoldsThePanelUp) {
   EXPECT_FALSE(state.holdsPanelUp());
-  state.setArming(true);
+  arming.setArming(true);
   EXPECT_TRUE(state.holdsPanelUp());
-  state.setArming(false);
-  state.setDropArmed(true);
+  arming.setArming(false);
+  drop.setDropArmed(true);
   EXPECT_TRUE(state.holdsPanelUp());
 }
 

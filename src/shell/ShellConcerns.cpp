@@ -1,0 +1,69 @@
+#include "ShellConcerns.h"
+
+#include "PreferencesStore.h"
+#include "SessionStore.h"
+#include "ShellState.h"
+
+namespace brindlet {
+
+ShellConcerns::ShellConcerns(const ShellSurroundings& around, std::unique_ptr<Stores> openStores)
+    : stores(std::move(openStores)),
+      fan(around.desktop, ShellState::FanWriter(around.state), around.testing, statePush, pointer,
+          windows),
+      statePush(around.bridge, around.state, fan, stores->notes(), stores->preferences(),
+                around.presentation, previews, windows, preferencesEditing),
+      previews(statePush),
+      pointer(around.desktop, ShellState::ArmingWriter(around.state), fan, around.bridge,
+              around.testing, statePush, windows),
+      surfaces(ShellState::CardAreasWriter(around.state), fan, stores->notes(), pointer),
+      arrival(stores->notes(), previews, fan),
+      drops(around.desktop, ShellState::DropWriter(around.state), fan, around.bridge,
+            stores->notes(), previews, arrival, pointer),
+      tray(around.bridge, around.presentation, around.desktop, ShellState::TrayWriter(around.state),
+           stores->preferences(), fan, pointer, menuActions, applicationMenu),
+      settings(around.bridge, around.desktop, around.presentation, around.state, around.testing,
+               fan, pointer, preferencesEditing),
+      transfer(around.bridge, fan, ShellState::DragWriter(around.state), around.testing, pointer,
+               clipboard, previews),
+      floats(around.bridge, fan, stores->notes(), around.state, previews, transfer, around.desktop,
+             pointer),
+      preferencesEditing(around.bridge, stores->preferences(),
+                         ShellState::RecordingWriter(around.state), around.testing, statePush, fan,
+                         windows, clipboard, textCollection, around.steps),
+      windows({.fan = fan,
+               .tray = tray,
+               .drops = drops,
+               .surfaces = surfaces,
+               .floats = floats,
+               .settings = settings,
+               .preferencesEditing = preferencesEditing,
+               .bridge = around.bridge}),
+      menuActions(preferencesEditing, around.bridge, stores->preferences(), around.state,
+                  around.presentation, fan, windows, around.steps),
+      applicationMenu(menuActions, around.presentation),
+      services(around.bridge, around.presentation, around.testing),
+      textCollection(stores->notes(), fan, arrival, around.bridge, around.presentation, clipboard),
+      clipboard(around.system, fan, stores->notes(), stores->preferences(), previews, arrival,
+                around.bridge, around.testing),
+      readyMessages(around.bridge, around.state, statePush, floats, tray, around.desktop),
+      fanMessages(fan, statePush),
+      noteMessages(stores->notes(), fan, statePush, arrival, around.bridge, previews, floats),
+      transferMessages(stores->notes(), fan, transfer, clipboard, around.bridge),
+      floatMessages(fan, floats, statePush),
+      surfaceMessages(surfaces),
+      interfaceMessages(around.presentation, statePush, tray, settings, around.testing),
+      serviceMessages(stores->notes(), fan, services, textCollection),
+      settingsMessages(settings, tray),
+      trayMessages(tray, around.steps),
+      preferenceMessages(preferencesEditing),
+      dispatch(around.bridge, around.presentation,
+               [&state = around.state] { return state.recordingShortcut(); }) {}
+
+// Panels do not own their web views: detach them before the views go.
+ShellConcerns::~ShellConcerns() {
+  fan.close();
+  settings.close();
+  tray.close();
+}
+
+}  // namespace brindlet
