@@ -93,8 +93,7 @@ class CopyTest : public ::testing::Test {
         delegate.bridge(), delegate.fan(), ShellState::DragWriter(state), true, delegate.pointer(),
         desktopClipboard, delegate.previews());
     messages = std::make_unique<TransferMessages>(delegate.stores().notes(), delegate.fan(),
-                                                  *transfer, desktopClipboard,
-                                                  delegate.bridge());
+                                                  *transfer, desktopClipboard, delegate.bridge());
     delegate.dispatch().route(MessageConcern::transfer, *messages);
   }
 
