@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BridgeScripts.h"
 #include "GuiTestSupport.h"
 #include "NavigationLock.h"
 #include "NotePanel.h"
@@ -181,6 +182,44 @@ TEST_F(WebViewTest, LargePostsReachUsOneAtATimeInThePagesOrder) {
   std::iota(expected.begin(), expected.end(), 0);
   EXPECT_EQ(order, expected);
   EXPECT_EQ(mostWaiting, 0u);
+}
+
+// A burst of small posts reaches us a window at a time: WebKit builds every post that has come
+// in before our handler runs, so a burst delivered in one turn of the main loop holds it up.
+TEST_F(WebViewTest, ABurstOfSmallPostsReachesUsOverSeveralTurnsOfTheMainLoop) {
+  struct Turns {
+    std::size_t inThisTurn = 0;
+    std::size_t most = 0;
+    bool endWatched = false;
+  } turns;
+  std::size_t received = 0;
+  view.setOnMessage([&](const json& body, bool) {
+    if (body.value("type", "") != "burst") {
+      return;
+    }
+    ++received;
+    turns.most = std::max(turns.most, ++turns.inThisTurn);
+    if (!turns.endWatched) {
+      // Runs once the main loop has finished what it is dispatching now.
+      turns.endWatched = true;
+      g_idle_add_full(
+          G_PRIORITY_HIGH,
+          [](gpointer data) {
+            auto* watched = static_cast<Turns*>(data);
+            watched->inThisTurn = 0;
+            watched->endWatched = false;
+            return G_SOURCE_REMOVE;
+          },
+          &turns, nullptr);
+    }
+  });
+  view.evaluateScript(
+      "(() => { for (let n = 0; n < 300; n++)"
+      "   window.webkit.messageHandlers.brindlet.postMessage({type: 'burst', n});"
+      " return true; })()",
+      [](std::optional<json>, const std::string&) {});
+  ASSERT_TRUE(runUntil([&] { return received == 300; }, 20)) << received << " of 300 arrived";
+  EXPECT_LE(turns.most, kMostPostsUnanswered) << "posts handed over in one turn";
 }
 
 // This process's resident size in bytes.

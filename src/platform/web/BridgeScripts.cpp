@@ -25,19 +25,26 @@ constexpr const char* kPageShim = R"JS((() => {
 // (which tells our side where to read it). A body longer than any message may be (MAX_LENGTH,
 // in UTF-16 units, each at least one UTF-8 byte) is not sent over: receiving it alone would
 // hold up our main loop.
-// WebKit builds each body on our main thread before our handler sees it, so a burst of large
-// bodies sent at once holds up our main loop however we read them. A body over LARGE therefore
-// waits until our side has answered the previous one (it answers once that post is handed on);
-// whatever comes after a waiting body waits behind it, so the page's order is kept. The line
-// lives in the page's own process. Only the top frame's posts are acted upon: a sub-frame sends
-// no large body at all, so that many frames cannot send one each at the same time.
+// WebKit builds each body on our main thread before our handler sees it, all that have come in
+// one turn of our main loop, so a burst holds up the loop however we read it. Our side answers
+// each post once it is handed on, and the page keeps at most IN_FLIGHT posts unanswered: a burst
+// of small posts reaches us a window at a time. A body over LARGE goes alone, once every post
+// before it is answered, and what comes after it waits until it is; the page's order is kept
+// throughout. The line lives in the page's own process. Only the top frame's posts are acted
+// upon: a sub-frame sends no large body at all, so that many frames cannot send one each at the
+// same time.
 constexpr std::string_view kForwarder = R"JS((() => {
   const handler = window.webkit.messageHandlers.brindlet;
   const mainFrame = window.top === window;
   const line = [];
-  let answerAwaited = false;
+  let unanswered = 0;
+  let largeUnanswered = false;
   const send = () => {
-    while (!answerAwaited && line.length > 0) {
+    while (line.length > 0 && !largeUnanswered && unanswered < IN_FLIGHT) {
+      const large = line[0].length > LARGE;
+      if (large && unanswered > 0) {
+        return;  // it goes alone, once the posts before it are answered
+      }
       const body = line.shift();
       let answer;
       try {
@@ -45,10 +52,12 @@ constexpr std::string_view kForwarder = R"JS((() => {
       } catch (error) {
         continue;  // no handler any more: the post goes nowhere, as it would unpaced
       }
-      if (body.length > LARGE && answer && typeof answer.then === "function") {
-        answerAwaited = true;
+      if (answer && typeof answer.then === "function") {
+        unanswered++;
+        largeUnanswered = large;
         const next = () => {
-          answerAwaited = false;
+          unanswered--;
+          largeUnanswered = false;
           send();
         };
         answer.then(next, next);
@@ -76,6 +85,7 @@ std::string forwarderSource() {
   };
   fill("MAX_LENGTH", kPageMessageLimits.maxBytes);
   fill("LARGE", kLargestPacedBody);
+  fill("IN_FLIGHT", kMostPostsUnanswered);
   return source;
 }
 

@@ -43,6 +43,10 @@ inline constexpr JsonLimits kPageMessageLimits{1024 * 1024, 32};
 // is sent once our side has answered the last one's post (the reply to its script message).
 inline constexpr std::size_t kLargestPacedBody = 64 * 1024;
 
+// Posts a page may have sent and not yet had answered: what WebKit can hand our main loop in one
+// turn, however many the page sends at once.
+inline constexpr std::size_t kMostPostsUnanswered = 16;
+
 // What the isolated world forwards: whether the post came from the top frame, and the body as
 // JSON text. A body that is not JSON, or is over kPageMessageLimits, is refused unparsed.
 std::optional<BridgePost> bridgePostFromText(bool mainFrame, std::string_view body);
