@@ -75,6 +75,23 @@ class WebViewTest : public ::testing::Test {
     return found;
   }
 
+  // The "n" of every "order" post so far, once there are `count` of them.
+  std::vector<int> orderOnceThereAre(std::size_t count, double seconds) {
+    std::vector<int> order;
+    runUntil(
+        [&] {
+          order.clear();
+          for (const Post& post : posts) {
+            if (post.body.value("type", "") == "order") {
+              order.push_back(post.body["n"].get<int>());
+            }
+          }
+          return order.size() == count;
+        },
+        seconds);
+    return order;
+  }
+
   NotePanel panel{Rect{0, 0, 400, 300}};
   WebView view;
   std::vector<Post> posts;
@@ -123,19 +140,7 @@ TEST_F(WebViewTest, APostNearTheSizeBoundKeepsItsPlaceAmongSmallOnes) {
       " post({type: 'order', n: 6, pad: 'x'.repeat(1000000)}); post({type: 'order', n: 7});"
       " return true; })()",
       [](std::optional<json>, const std::string&) {});
-  std::vector<int> order;
-  ASSERT_TRUE(runUntil(
-      [&] {
-        order.clear();
-        for (const Post& post : posts) {
-          if (post.body.value("type", "") == "order") {
-            order.push_back(post.body["n"].get<int>());
-          }
-        }
-        return order.size() == 8;
-      },
-      30));
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(orderOnceThereAre(8, 30), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
   for (const Post& post : posts) {
     if (post.body.value("type", "") == "order" && post.body["n"] == 1) {
       EXPECT_EQ(post.body["pad"].get<std::string>(), [] {
@@ -166,21 +171,9 @@ TEST_F(WebViewTest, LargePostsReachUsOneAtATimeInThePagesOrder) {
       "   post({type: 'order', n: n + 2}); }"
       " return true; })()",
       [](std::optional<json>, const std::string&) {});
-  std::vector<int> order;
-  ASSERT_TRUE(runUntil(
-      [&] {
-        order.clear();
-        for (const Post& post : posts) {
-          if (post.body.value("type", "") == "order") {
-            order.push_back(post.body["n"].get<int>());
-          }
-        }
-        return order.size() == 24;
-      },
-      60));
   std::vector<int> expected(24);
   std::iota(expected.begin(), expected.end(), 0);
-  EXPECT_EQ(order, expected);
+  EXPECT_EQ(orderOnceThereAre(24, 60), expected);
   EXPECT_EQ(mostWaiting, 0u);
 }
 
