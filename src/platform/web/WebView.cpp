@@ -58,64 +58,59 @@ struct WebView::Impl {
     return FALSE;
   }
 
-  // A held reply; letting it go answers the page. Let go on the thread that took it.
-  class PostReply {
+  // A reference let go on the thread that took it (the main one), wherever its last holder is:
+  // the reader's worker may hold a post's last references.
+  template <typename T, void (*kUnref)(T*)>
+  class ReleasedOnItsThread {
    public:
-    explicit PostReply(WebKitScriptMessageReply* reply)
-        : reply_(webkit_script_message_reply_ref(reply)), madeOn_(std::this_thread::get_id()) {}
-    PostReply(const PostReply&) = delete;
-    PostReply& operator=(const PostReply&) = delete;
-    ~PostReply() {
+    explicit ReleasedOnItsThread(T* ref) : ref_(ref), madeOn_(std::this_thread::get_id()) {}
+    ReleasedOnItsThread(const ReleasedOnItsThread&) = delete;
+    ReleasedOnItsThread& operator=(const ReleasedOnItsThread&) = delete;
+    ~ReleasedOnItsThread() {
       if (std::this_thread::get_id() == madeOn_) {
-        webkit_script_message_reply_unref(reply_);
+        kUnref(ref_);
         return;
       }
       g_idle_add_full(
           G_PRIORITY_DEFAULT,
-          [](gpointer reply) {
-            webkit_script_message_reply_unref(static_cast<WebKitScriptMessageReply*>(reply));
+          [](gpointer ref) {
+            kUnref(static_cast<T*>(ref));
             return G_SOURCE_REMOVE;
           },
-          reply_, nullptr);
+          ref_, nullptr);
     }
 
+   protected:
+    T* get() const { return ref_; }
+
    private:
-    WebKitScriptMessageReply* reply_;
+    T* ref_;
     std::thread::id madeOn_;
+  };
+
+  static void unrefValue(JSCValue* value) { g_object_unref(value); }
+
+  // A held reply; letting it go answers the page.
+  class PostReply
+      : public ReleasedOnItsThread<WebKitScriptMessageReply, webkit_script_message_reply_unref> {
+   public:
+    explicit PostReply(WebKitScriptMessageReply* reply)
+        : ReleasedOnItsThread(webkit_script_message_reply_ref(reply)) {}
   };
 
   // A body string held until it is read, perhaps on the reader's worker: JavaScriptCore locks
   // its own calls, but the wrapper is released on the thread that made it.
-  class BodyString {
+  class BodyString : public ReleasedOnItsThread<JSCValue, unrefValue> {
    public:
     explicit BodyString(const GObjectPtr<JSCValue>& value)
-        : value_(JSC_VALUE(g_object_ref(value.get()))), madeOn_(std::this_thread::get_id()) {}
-    BodyString(const BodyString&) = delete;
-    BodyString& operator=(const BodyString&) = delete;
-    ~BodyString() {
-      if (std::this_thread::get_id() == madeOn_) {
-        g_object_unref(value_);
-        return;
-      }
-      g_idle_add_full(
-          G_PRIORITY_DEFAULT,
-          [](gpointer value) {
-            g_object_unref(value);
-            return G_SOURCE_REMOVE;
-          },
-          value_, nullptr);
-    }
+        : ReleasedOnItsThread(JSC_VALUE(g_object_ref(value.get()))) {}
 
     std::string text() const {
-      GBytesPtr text = GBytesPtr::adopt(jsc_value_to_string_as_bytes(value_));
+      GBytesPtr text = GBytesPtr::adopt(jsc_value_to_string_as_bytes(get()));
       gsize size = 0;
       const auto* bytes = static_cast<const char*>(g_bytes_get_data(text.get(), &size));
       return std::string(bytes ? bytes : "", size);
     }
-
-   private:
-    JSCValue* value_;
-    std::thread::id madeOn_;
   };
 
   struct ForwardedPost {
