@@ -20,9 +20,13 @@ namespace brindlet {
 
 AppDelegate::AppDelegate(Application& application, std::vector<std::string> words,
                          SelfCheckRunner* selfChecks)
+    : AppDelegate(application, words, RunMode::fromArguments(words), selfChecks) {}
+
+AppDelegate::AppDelegate(Application& application, std::vector<std::string> words, RunMode mode,
+                         SelfCheckRunner* selfChecks)
     : application_(application),
       words_(std::move(words)),
-      testing_(isTestingMode(words_)),
+      mode_(std::move(mode)),
       desktop_(selfChecks != nullptr ? selfChecks->desktopFor(words_, system_) : system_),
       presentation_(ShellState::PresentationWriter(state_)),
       bridge_(presentation_, ShellState::ErrorWriter(state_)),
@@ -32,7 +36,7 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::buildConcerns(std::unique_ptr<Stores> stores) {
   shell_ = std::make_unique<ShellConcerns>(
-      ShellSurroundings{system_, desktop_, state_, presentation_, bridge_, *this, testing_},
+      ShellSurroundings{system_, desktop_, state_, presentation_, bridge_, *this, mode_},
       std::move(stores));
   routeMessages();
 }
@@ -57,7 +61,7 @@ void AppDelegate::routeMessages() {
   shell.dispatch.route(C::preferences, shell.preferenceMessages);
   shell.tray.setCatchUp(
       [&shell](WebView& view) { shell.readyMessages.catchUp(view, SenderRole::popup); });
-  if (testing_) {
+  if (mode_.startupEnd == StartupEnd::startSelfCheck) {
     shell.readyMessages.setOnFanReady([this] { selfChecks_.fanReady(); });
   }
 }
@@ -77,7 +81,7 @@ void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
 
 // Whether our windows show in the taskbar; the settings window keeps its place in front.
 void AppDelegate::applyDockVisibility(bool visible) {
-  if (testing_) {
+  if (!mode_.followsDockPreference) {
     return;
   }
   setActivationPolicy(visible ? ActivationPolicy::regular : ActivationPolicy::accessory);

@@ -15,6 +15,7 @@
 #include "Bridge.h"
 #include "MainQueue.h"
 #include "Presentation.h"
+#include "RunMode.h"
 #include "SelfCheckLauncher.h"
 #include "ShellConcerns.h"
 #include "ShellDoor.h"
@@ -32,19 +33,22 @@ enum class ActivationPolicy { regular, accessory };
 class AppDelegate : public ShellDoor, public ApplicationSteps {
  public:
   // `selfChecks` starts the check a testing run asks for, and says which desktop the concerns
-  // read; without it none starts and they read the system's.
+  // read; without it none starts and they read the system's. `mode` is what the command line
+  // makes of the run unless given.
   AppDelegate(Application& application, std::vector<std::string> words,
+              SelfCheckRunner* selfChecks = nullptr);
+  AppDelegate(Application& application, std::vector<std::string> words, RunMode mode,
               SelfCheckRunner* selfChecks = nullptr);
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
   ~AppDelegate() override;
 
   // The entry (ApplicationMain, and the tests and benchmarks that run a delegate themselves):
-  // start-up, reopening and shut-down, and whether this is a testing run.
+  // start-up, reopening and shut-down, and what this run does differently.
   void applicationDidFinishLaunching();
   void applicationShouldHandleReopen();
   void applicationWillTerminate();
-  bool isTesting() const { return testing_; }
+  const RunMode& mode() const { return mode_; }
 
   // The door (ShellDoor: the self-checks' way in). The run, then the shell.
   void fatal(const std::exception& error) override;
@@ -111,7 +115,7 @@ class AppDelegate : public ShellDoor, public ApplicationSteps {
 
   Application& application_;
   const std::vector<std::string> words_;
-  const bool testing_;
+  const RunMode mode_;
   std::optional<std::filesystem::path> testingDataRoot_;
   bool startupFailed_ = false;
   std::optional<std::filesystem::path> restoredHandoff_;

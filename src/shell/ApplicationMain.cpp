@@ -6,6 +6,7 @@
 #include "AppDelegate.h"
 #include "Application.h"
 #include "RecognitionThreadLimit.h"
+#include "RunMode.h"
 #include "WebTilePainting.h"
 
 namespace brindlet {
@@ -17,7 +18,8 @@ int runApplication(int argc, char** argv, SelfCheckRunner& selfChecks,
   paintWebTilesOnProcessor();
   const std::vector<std::string> words(argv, argv + argc);
   Application application;
-  AppDelegate delegate(application, words, &selfChecks);
+  const RunMode mode = RunMode::fromArguments(words);
+  AppDelegate delegate(application, words, mode, &selfChecks);
   application.setOnFinishLaunching([&] {
     delegate.applicationDidFinishLaunching();
     if (observers.launched) {
@@ -31,7 +33,7 @@ int runApplication(int argc, char** argv, SelfCheckRunner& selfChecks,
     }
     delegate.applicationWillTerminate();
   });
-  return application.run(argc, argv, /*unique=*/!delegate.isTesting());
+  return application.run(argc, argv, /*unique=*/mode.singleInstance);
 }
 
 }  // namespace brindlet

@@ -13,7 +13,7 @@ class Pasteboard;
 class ClipboardControl {
  public:
   virtual ~ClipboardControl() = default;
-  // The private pasteboard in testing mode, else the desktop's clipboard. Read it here; our own
+  // The pasteboard the run uses (the desktop's clipboard, or a private one). Read it here; our own
   // contents go on it through the writes below.
   virtual Pasteboard& pasteboard() = 0;
   // Our own text or picture in place of what the pasteboard held (a collected selection, a

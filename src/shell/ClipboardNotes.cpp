@@ -16,7 +16,8 @@ namespace brindlet {
 
 ClipboardNotes::ClipboardNotes(X11Desktop& desktop, Fan& fan, SessionStore& notes,
                                PreferencesStore& preferences, PreviewCache& previews,
-                               Arrival& arrival, Bridge& bridge, bool testing)
+                               Arrival& arrival, Bridge& bridge,
+                               std::optional<std::string> privatePasteboard)
     : desktop_(desktop),
       fan_(fan),
       notes_(notes),
@@ -24,7 +25,7 @@ ClipboardNotes::ClipboardNotes(X11Desktop& desktop, Fan& fan, SessionStore& note
       previews_(previews),
       arrival_(arrival),
       bridge_(bridge),
-      testing_(testing) {}
+      privatePasteboard_(std::move(privatePasteboard)) {}
 
 // The intake goes before the pasteboard it watches.
 ClipboardNotes::~ClipboardNotes() {
@@ -33,7 +34,8 @@ ClipboardNotes::~ClipboardNotes() {
 
 Pasteboard& ClipboardNotes::pasteboard() {
   if (!pasteboard_) {
-    pasteboard_ = testing_ ? makeNamedPasteboard(kSmokePasteboardName) : makeGeneralPasteboard();
+    pasteboard_ =
+        privatePasteboard_ ? makeNamedPasteboard(*privatePasteboard_) : makeGeneralPasteboard();
   }
   return *pasteboard_;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-// The pasteboard the application reads and writes (the general one, or the private
-// "app.brindlet.smoke" in testing mode) and the clipboard intake that turns copied images into
+// The pasteboard the application reads and writes (the desktop's clipboard, or a private one the
+// run names) and the clipboard intake that turns copied images into
 // notes.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ClipboardControl.h"
@@ -24,12 +25,14 @@ class X11Desktop;
 class ClipboardNotes : public ClipboardControl {
  public:
   ClipboardNotes(X11Desktop& desktop, Fan& fan, SessionStore& notes, PreferencesStore& preferences,
-                 PreviewCache& previews, Arrival& arrival, Bridge& bridge, bool testing);
+                 PreviewCache& previews, Arrival& arrival, Bridge& bridge,
+                 std::optional<std::string> privatePasteboard);
   ClipboardNotes(const ClipboardNotes&) = delete;
   ClipboardNotes& operator=(const ClipboardNotes&) = delete;
   ~ClipboardNotes() override;
 
-  // Made on first use, once the display is open.
+  // Made on first use, once the display is open: the private pasteboard when one is named,
+  // else the desktop's clipboard.
   Pasteboard& pasteboard() override;
   void configureClipboardIntake() override;
   void stopClipboardIntake();
@@ -58,7 +61,7 @@ class ClipboardNotes : public ClipboardControl {
   PreviewCache& previews_;
   Arrival& arrival_;
   Bridge& bridge_;
-  const bool testing_;
+  const std::optional<std::string> privatePasteboard_;
   std::unique_ptr<Pasteboard> pasteboard_;
   std::unique_ptr<ClipboardIntake> intake_;
 };

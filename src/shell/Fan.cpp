@@ -23,13 +23,13 @@ constexpr double kHideDelay = 0.24;
 
 }  // namespace
 
-Fan::Fan(Desktop& desktop, ShellState::FanWriter state, bool testing, PagePush& page,
+Fan::Fan(Desktop& desktop, ShellState::FanWriter state, bool menusFollowChanges, PagePush& page,
          PointerControl& pointer, WindowsControl& windows)
     : desktop_(desktop),
       state_(state.state()),
       write_(state),
       rules_(state, desktop),
-      testing_(testing),
+      menusFollowChanges_(menusFollowChanges),
       page_(page),
       pointer_(pointer),
       windows_(windows) {}
@@ -133,7 +133,7 @@ void Fan::reveal(bool focus, bool peek) {
   if (peek) {
     scheduleDismiss();
   }
-  if (!testing_) {
+  if (menusFollowChanges_) {
     windows_.setupMenu();
   }
 }
@@ -152,7 +152,7 @@ void Fan::collapse() {
   panel_->setIgnoresMouseEvents(true);
   pointer_.pointerLeftFan();
   page_.state(false);
-  if (!testing_) {
+  if (menusFollowChanges_) {
     windows_.setupMenu();
   }
   hideWork_ =
@@ -223,7 +223,7 @@ void Fan::pinNotes() {
   rules_.pin();
   dismiss_.cancel();
   page_.state(false);
-  if (!testing_) {
+  if (menusFollowChanges_) {
     windows_.setupMenu();
   }
 }

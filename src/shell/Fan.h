@@ -24,8 +24,10 @@ class WindowsControl;
 
 class Fan : public FanControl {
  public:
-  // `page`, `pointer` and `windows` hear as the fan opens and closes; only stored here.
-  Fan(Desktop& desktop, ShellState::FanWriter state, bool testing, PagePush& page,
+  // `page`, `pointer` and `windows` hear as the fan opens and closes; only stored here. The
+  // status item's menus are set up again as the fan opens, closes and pins when
+  // `menusFollowChanges`.
+  Fan(Desktop& desktop, ShellState::FanWriter state, bool menusFollowChanges, PagePush& page,
       PointerControl& pointer, WindowsControl& windows);
   Fan(const Fan&) = delete;
   Fan& operator=(const Fan&) = delete;
@@ -87,7 +89,7 @@ class Fan : public FanControl {
   const ShellState& state_;
   ShellState::FanWriter write_;
   fan::FanRules rules_;
-  const bool testing_;
+  const bool menusFollowChanges_;
   PagePush& page_;
   PointerControl& pointer_;
   WindowsControl& windows_;

@@ -13,7 +13,7 @@ void AppDelegate::fatal(const std::exception& error) {
   const std::string rendering = appError != nullptr ? appError->debugDescription() : error.what();
   std::fprintf(stderr, "Brindlet: %s\n", rendering.c_str());
   std::fflush(nullptr);
-  if (testing_) {
+  if (mode_.exitsOnFatalError) {
     // The self-checks read the exit status; nothing is cleaned up.
     std::_Exit(1);
   }

@@ -55,14 +55,13 @@ std::vector<std::uint8_t> readNoteFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, ShellState::DragWriter state, bool testing,
+NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, ShellState::DragWriter state,
                            const PointerControl& pointer, ClipboardControl& clipboard,
                            const PreviewCache& previews)
     : bridge_(bridge),
       fan_(fan),
       state_(state.state()),
       write_(state),
-      testing_(testing),
       pointer_(pointer),
       clipboard_(clipboard),
       previews_(previews),

@@ -34,7 +34,7 @@ class NoteTransfer {
   // Only stored here: drags start from the last mouse event `pointer`'s monitors saw; copies go
   // through `clipboard`, which marks them as ours, so they never come back as notes; a note
   // file's cached thumbnail in `previews` is the picture under a dragged image note.
-  NoteTransfer(Bridge& bridge, Fan& fan, ShellState::DragWriter state, bool testing,
+  NoteTransfer(Bridge& bridge, Fan& fan, ShellState::DragWriter state,
                const PointerControl& pointer, ClipboardControl& clipboard,
                const PreviewCache& previews);
   NoteTransfer(const NoteTransfer&) = delete;
@@ -73,7 +73,6 @@ class NoteTransfer {
   Fan& fan_;
   const ShellState& state_;
   ShellState::DragWriter write_;
-  const bool testing_;
   const PointerControl& pointer_;
   ClipboardControl& clipboard_;
   const PreviewCache& previews_;

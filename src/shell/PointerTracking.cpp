@@ -25,14 +25,12 @@ constexpr double kWarpCheckInterval = 0.1;
 }  // namespace
 
 PointerTracking::PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, Fan& fan,
-                                 Bridge& bridge, bool testing, PagePush& page,
-                                 WindowsControl& windows)
+                                 Bridge& bridge, PagePush& page, WindowsControl& windows)
     : desktop_(desktop),
       state_(state.state()),
       write_(state),
       fan_(fan),
       bridge_(bridge),
-      testing_(testing),
       page_(page),
       windows_(windows) {}
 
@@ -54,7 +52,7 @@ void PointerTracking::openPointerSources(std::shared_ptr<PrivateXConnection> con
 
 // The monitors live here, so their handlers never outlive this object.
 void PointerTracking::startPointerObservation() {
-  if (!testing_ && connection_ && !globalMonitor_) {
+  if (connection_ && !globalMonitor_) {
     globalMonitor_ = GlobalEventMonitor::install(
         connection_, kGlobalMonitorMask,
         [this](EventKind kind, unsigned buttons) { handleGlobalEvent(kind, buttons); });

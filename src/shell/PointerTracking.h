@@ -29,7 +29,7 @@ class PointerTracking : public PointerControl {
  public:
   // `page` and `windows` hear what pointer tracking saw; only stored here.
   PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, Fan& fan, Bridge& bridge,
-                  bool testing, PagePush& page, WindowsControl& windows);
+                  PagePush& page, WindowsControl& windows);
   PointerTracking(const PointerTracking&) = delete;
   PointerTracking& operator=(const PointerTracking&) = delete;
   ~PointerTracking() override;
@@ -38,7 +38,8 @@ class PointerTracking : public PointerControl {
   void openPointerSources(std::shared_ptr<PrivateXConnection> connection);
   const std::shared_ptr<PrivateXConnection>& connection() const { return connection_; }
 
-  // The global monitor exists only outside testing mode; the local one in any mode.
+  // The global monitor and the local one; a run that watches no desktop starts only the local
+  // one, through startLocalObservation().
   void startPointerObservation();
   void startLocalObservation() override;
   void removeEventMonitors();
@@ -89,7 +90,6 @@ class PointerTracking : public PointerControl {
   ShellState::ArmingWriter write_;
   Fan& fan_;
   Bridge& bridge_;
-  const bool testing_;
   PagePush& page_;
   WindowsControl& windows_;
   std::shared_ptr<PrivateXConnection> connection_;

@@ -49,7 +49,7 @@ void reapply(HotKeys* hotKeys, const AppPreferences& old) {
 }  // namespace
 
 PreferencesEditing::PreferencesEditing(Bridge& bridge, PreferencesStore& preferences,
-                                       ShellState::RecordingWriter state, bool testing,
+                                       ShellState::RecordingWriter state, bool menusFollowChanges,
                                        PagePush& page, FanControl& fan, WindowsControl& windows,
                                        ClipboardControl& clipboard, TextCollecting& text,
                                        ApplicationSteps& steps)
@@ -57,7 +57,7 @@ PreferencesEditing::PreferencesEditing(Bridge& bridge, PreferencesStore& prefere
       preferences_(preferences),
       state_(state.state()),
       write_(state),
-      testing_(testing),
+      menusFollowChanges_(menusFollowChanges),
       page_(page),
       fan_(fan),
       windows_(windows),
@@ -111,7 +111,7 @@ void PreferencesEditing::savePreferences(const AppPreferences& requested,
   }
   clipboard_.configureClipboardIntake();
   bridge_.clearLastError();
-  if (!testing_) {
+  if (menusFollowChanges_) {
     windows_.setupMenu();
   }
   sendPreferencesToAllViews();

@@ -34,7 +34,7 @@ class PreferencesEditing : public ShortcutEditing {
   // The neighbours are only stored here: `fan` takes the open shortcut and `text` the text
   // shortcut; the clipboard's intake and the `steps` (login item, taskbar) follow what is saved.
   PreferencesEditing(Bridge& bridge, PreferencesStore& preferences,
-                     ShellState::RecordingWriter state, bool testing, PagePush& page,
+                     ShellState::RecordingWriter state, bool menusFollowChanges, PagePush& page,
                      FanControl& fan, WindowsControl& windows, ClipboardControl& clipboard,
                      TextCollecting& text, ApplicationSteps& steps);
   PreferencesEditing(const PreferencesEditing&) = delete;
@@ -45,8 +45,8 @@ class PreferencesEditing : public ShortcutEditing {
   void savePreferences(const AppPreferences& prefs, EditingShortcut editing);
   void refreshShortcutAvailability() override;
 
-  // Creates the shortcut service (outside testing mode; tests may create one too). Presses go
-  // to the text capture (id 3) or the fan.
+  // Creates the shortcut service (when start-up watches the desktop; tests may create one too).
+  // Presses go to the text capture (id 3) or the fan.
   void startHotKeys() override;
   HotKeys* hotKeys() const { return hotKeys_.get(); }
   void dropHotKeys() override;
@@ -82,7 +82,7 @@ class PreferencesEditing : public ShortcutEditing {
   PreferencesStore& preferences_;
   const ShellState& state_;
   ShellState::RecordingWriter write_;
-  const bool testing_;
+  const bool menusFollowChanges_;
   PagePush& page_;
   FanControl& fan_;
   WindowsControl& windows_;

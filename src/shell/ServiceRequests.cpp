@@ -14,8 +14,9 @@
 
 namespace brindlet {
 
-ServiceRequests::ServiceRequests(Bridge& bridge, const Presentation& presentation, bool testing)
-    : bridge_(bridge), presentation_(presentation), testing_(testing) {}
+ServiceRequests::ServiceRequests(Bridge& bridge, const Presentation& presentation,
+                                 bool reachesOutside)
+    : bridge_(bridge), presentation_(presentation), reachesOutside_(reachesOutside) {}
 
 // The recognition's worker is joined before the bridge goes, so no completion outlives it.
 ServiceRequests::~ServiceRequests() = default;
@@ -49,7 +50,7 @@ void ServiceRequests::recognizeText(const InboxItem& item, WebView* sender) {
 }
 
 void ServiceRequests::checkUpdates(WebView* sender) {
-  if (testing_) {
+  if (!reachesOutside_) {
     bridge_.send(
         updateStatusMessage({"upToDate", currentVersion(), "v" + currentVersion(), {}, {}}),
         sender);
@@ -71,7 +72,7 @@ void ServiceRequests::checkUpdates(WebView* sender) {
 }
 
 void ServiceRequests::openExternalURL(const std::string& url) {
-  if (testing_) {
+  if (!reachesOutside_) {
     return;
   }
   if (!links_) {
@@ -81,7 +82,7 @@ void ServiceRequests::openExternalURL(const std::string& url) {
 }
 
 void ServiceRequests::applyLaunchAtLogin(bool enabled) {
-  if (testing_) {
+  if (!reachesOutside_) {
     return;
   }
   if (!loginItem_) {

@@ -19,20 +19,19 @@ struct InboxItem;
 
 class ServiceRequests {
  public:
-  ServiceRequests(Bridge& bridge, const Presentation& presentation, bool testing);
+  // Without `reachesOutside` (the self-checks must not reach the network or change the session),
+  // the update check answers "up to date" at once, and links and the login item are left alone.
+  ServiceRequests(Bridge& bridge, const Presentation& presentation, bool reachesOutside);
   ServiceRequests(const ServiceRequests&) = delete;
   ServiceRequests& operator=(const ServiceRequests&) = delete;
   ~ServiceRequests();
 
   // The sender hears the outcome, when it is still the page that asked (the same "ready").
   void recognizeText(const InboxItem& item, WebView* sender);
-  // In testing mode the answer is fixed: the self-checks must not reach the network.
   void checkUpdates(WebView* sender);
-  // Only links the allow-list admits, the same one at most once a second; never in testing
-  // mode.
+  // Only links the allow-list admits, the same one at most once a second.
   void openExternalURL(const std::string& url);
-  // Brings the login item in line with the setting; reports its own failure. Nothing in
-  // testing mode.
+  // Brings the login item in line with the setting; reports its own failure.
   void applyLaunchAtLogin(bool enabled);
 
  private:
@@ -47,7 +46,7 @@ class ServiceRequests {
 
   Bridge& bridge_;
   const Presentation& presentation_;
-  const bool testing_;
+  const bool reachesOutside_;
   // Made on the first request: its worker and models cost nothing until then.
   std::unique_ptr<TextRecognition> recognition_;
   std::unique_ptr<LoginItem> loginItem_;

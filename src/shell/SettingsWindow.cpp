@@ -34,13 +34,13 @@ std::string pointText(Point point) {
 }  // namespace
 
 SettingsWindow::SettingsWindow(Bridge& bridge, Desktop& desktop, const Presentation& presentation,
-                               const ShellState& state, bool testing, FanControl& fan,
+                               const ShellState& state, bool reportsMoves, FanControl& fan,
                                PointerControl& pointer, ShortcutEditing& shortcuts)
     : bridge_(bridge),
       desktop_(desktop),
       presentation_(presentation),
       state_(state),
-      testing_(testing),
+      reportsMoves_(reportsMoves),
       fan_(fan),
       pointer_(pointer),
       shortcuts_(shortcuts) {}
@@ -238,7 +238,7 @@ void SettingsWindow::moveSettingsWindow() {
     return;
   }
   const Point before = panel_->frame().origin();
-  if (beginPanelMoveDrag(*panel_, *mouseDown_) && testing_) {
+  if (beginPanelMoveDrag(*panel_, *mouseDown_) && reportsMoves_) {
     followMoveDrag(before, 0);
   }
 }
@@ -319,7 +319,7 @@ void SettingsWindow::dragMoved(Point pointer) {
 }
 
 void SettingsWindow::dragReleased() {
-  if (panel_ && dragOrigin_ && testing_) {
+  if (panel_ && dragOrigin_ && reportsMoves_) {
     std::cout << "CHECK: native settings drag " << pointText(*dragOrigin_) << " -> "
               << pointText(panel_->frame().origin()) << std::endl;
   }

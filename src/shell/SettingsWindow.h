@@ -32,8 +32,8 @@ class SettingsWindow {
  public:
   // `fan`, `pointer` and `shortcuts` are only stored here.
   SettingsWindow(Bridge& bridge, Desktop& desktop, const Presentation& presentation,
-                 const ShellState& state, bool testing, FanControl& fan, PointerControl& pointer,
-                 ShortcutEditing& shortcuts);
+                 const ShellState& state, bool reportsMoves, FanControl& fan,
+                 PointerControl& pointer, ShortcutEditing& shortcuts);
   SettingsWindow(const SettingsWindow&) = delete;
   SettingsWindow& operator=(const SettingsWindow&) = delete;
   ~SettingsWindow();
@@ -65,7 +65,8 @@ class SettingsWindow {
   void setShowsInTaskbar(bool shows);
   void closeSettings();
   // "moveWindow": while the left button is still down, the window manager moves the window
-  // from the recorded mouse-down. In testing mode both origins are printed once the move ends.
+  // from the recorded mouse-down. With `reportsMoves`, both origins are printed once the move
+  // ends.
   void moveSettingsWindow();
   void minimizePreferences();
   void resizeSettings(double height);
@@ -92,7 +93,7 @@ class SettingsWindow {
   Desktop& desktop_;
   const Presentation& presentation_;
   const ShellState& state_;
-  const bool testing_;
+  const bool reportsMoves_;
   bool showsInTaskbar_ = false;
   FanControl& fan_;
   PointerControl& pointer_;
@@ -110,7 +111,7 @@ class SettingsWindow {
   // A drag by the edges: the pointer and the window origin at the press.
   std::optional<Point> dragAnchor_;
   std::optional<Point> dragOrigin_;
-  // The window manager's move in progress, followed in testing mode.
+  // The window manager's move in progress, followed when moves are reported.
   ScheduledWork moveDrag_;
   // A closed page goes once the event that closed it is over (it may be its own "close").
   ScheduledWork retiring_;

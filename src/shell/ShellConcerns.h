@@ -17,6 +17,7 @@
 #include "PointerTracking.h"
 #include "PreferencesEditing.h"
 #include "PreviewCache.h"
+#include "RunMode.h"
 #include "ServiceRequests.h"
 #include "SettingsWindow.h"
 #include "ShellWindows.h"
@@ -55,7 +56,8 @@ struct ShellSurroundings {
   Presentation& presentation;
   Bridge& bridge;
   ApplicationSteps& steps;
-  bool testing;
+  // What this run does differently; each concern is given its own part of it.
+  const RunMode& mode;
 };
 
 struct ShellConcerns {

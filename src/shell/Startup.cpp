@@ -39,13 +39,14 @@ void AppDelegate::applicationDidFinishLaunching() {
   }
   presentation_.loadMenuCopy(uiRoot / "menus.json");
 
-  const auto dataRoot = chooseDataRoot(testing_, userDataRoot(), temporaryDirectory());
-  if (testing_) {
+  const auto dataRoot = chooseDataRoot(mode_.ownDataFolder, userDataRoot(), temporaryDirectory());
+  if (mode_.ownDataFolder) {
     testingDataRoot_ = dataRoot;
   }
-  // Testing mode reads no user default but "locale".
+  // A default the run sets itself is never read.
   const UserDefaults defaults;
-  const bool legacyCollection = testing_ ? true : defaults.boolean("collectImages").value_or(true);
+  const bool legacyCollection =
+      mode_.collectImages ? *mode_.collectImages : defaults.boolean("collectImages").value_or(true);
   std::unique_ptr<Stores> stores;
   try {
     stores = std::make_unique<Stores>(dataRoot / "Sessions", dataRoot / "preferences.json",
@@ -57,11 +58,14 @@ void AppDelegate::applicationDidFinishLaunching() {
   buildConcerns(std::move(stores));
   ShellConcerns& shell = *shell_;
 
-  setActivationPolicy(testing_ ? ActivationPolicy::accessory : ActivationPolicy::regular);
-  if (!testing_) {
+  setActivationPolicy(mode_.followsDockPreference ? ActivationPolicy::regular
+                                                  : ActivationPolicy::accessory);
+  if (mode_.followsDockPreference) {
     setActivationPolicy(shell.stores->preferences().value().showInDock
                             ? ActivationPolicy::regular
                             : ActivationPolicy::accessory);
+  }
+  if (mode_.restoresUpdateHandoff) {
     try {
       restoreUpdateHandoff(dataRoot, argument("--restore-session"));
     } catch (const std::exception& error) {
@@ -75,8 +79,9 @@ void AppDelegate::applicationDidFinishLaunching() {
   }
 
   presentation_.setLocale(chooseLocale(defaults.string("locale"), preferredLanguages()));
-  presentation_.setAppearance(testing_ ? "glass"
-                                       : normalizeAppearance(defaults.string("websiteAppearance")));
+  presentation_.setAppearance(mode_.appearance
+                                  ? *mode_.appearance
+                                  : normalizeAppearance(defaults.string("websiteAppearance")));
   // A settings file read only in part: every page says which settings are at their defaults,
   // the settings page too once it opens.
   if (const auto& unread = shell.stores->preferences().loadError()) {
@@ -91,7 +96,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   shell.applicationMenu.registerActions(application_);
   diagnosticsWork_ = MainQueue::asyncAfter(1.0, [this] { writeStartupDiagnostics(); });
 
-  if (testing_) {
+  if (mode_.startupEnd == StartupEnd::startSelfCheck) {
     startupWatchdog();
     seed();
     shell.fan.reveal(false, false);

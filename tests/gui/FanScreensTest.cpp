@@ -77,7 +77,7 @@ TEST(FanScreensTest, AScreenChangeSizesTheOpenFanFromTheNewGeometry) {
   desktop.pointer = {640, 400};
   ShellState state;
   QuietNeighbours quiet;
-  Fan fan(desktop, ShellState::FanWriter(state), true, quiet, quiet, quiet);
+  Fan fan(desktop, ShellState::FanWriter(state), false, quiet, quiet, quiet);
   fan.buildPanel(std::make_unique<WebView>());
   fan.followScreenChanges();
   fan.pinNotes();

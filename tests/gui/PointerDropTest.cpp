@@ -42,7 +42,7 @@ class PointerDropTest : public ::testing::Test {
   void SetUp() override {
     (void)testing::kDelegateTestHome;
     delegate.applicationDidFinishLaunching();
-    ASSERT_FALSE(delegate.isTesting());
+    ASSERT_EQ(delegate.mode().startupEnd, StartupEnd::watchDesktop);
     ASSERT_NE(delegate.fan().view(), nullptr);
     ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 20));
     delegate.stores().notes().clear();

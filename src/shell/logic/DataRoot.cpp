@@ -4,9 +4,9 @@
 
 namespace brindlet {
 
-std::filesystem::path chooseDataRoot(bool testing, const std::filesystem::path& userDataRoot,
+std::filesystem::path chooseDataRoot(bool ownFolder, const std::filesystem::path& userDataRoot,
                                      const std::filesystem::path& temporaryDirectory) {
-  if (!testing) {
+  if (!ownFolder) {
     return userDataRoot;
   }
   return temporaryDirectory / ("Brindlet-Smoke-" + newUUID());

@@ -8,13 +8,12 @@
 
 namespace brindlet {
 
-// Testing mode leaves the user's own settings alone.
 void InterfaceMessages::perform(const AcceptedMessage& message, WebView&, SenderRole) {
   using T = MessageType;
   switch (message.type) {
     case T::setAppearance:
       presentation_.setAppearance(message.value);
-      if (!testing_) {
+      if (keepsChoices_) {
         UserDefaults().set("websiteAppearance", message.value);
       }
       settings_.presentationChanged();
@@ -22,8 +21,10 @@ void InterfaceMessages::perform(const AcceptedMessage& message, WebView&, Sender
       return;
     case T::setLocale:
       presentation_.setLocale(message.value);
-      if (!testing_) {
+      if (keepsChoices_) {
         UserDefaults().set("locale", message.value);
+      }
+      if (menusFollowChanges_) {
         tray_.setupMenu();
       }
       settings_.presentationChanged();

@@ -9,16 +9,18 @@ class SettingsWindow;
 class StatePush;
 class Tray;
 
-// The interface's appearance and locale, kept as user defaults outside testing mode.
+// The interface's appearance and locale, kept as user defaults when `keepsChoices`; the status
+// item's menus are set up again in a new locale when `menusFollowChanges`.
 class InterfaceMessages : public MessageHandler {
  public:
   InterfaceMessages(Presentation& presentation, StatePush& statePush, Tray& tray,
-                    SettingsWindow& settings, bool testing)
+                    SettingsWindow& settings, bool keepsChoices, bool menusFollowChanges)
       : presentation_(presentation),
         statePush_(statePush),
         tray_(tray),
         settings_(settings),
-        testing_(testing) {}
+        keepsChoices_(keepsChoices),
+        menusFollowChanges_(menusFollowChanges) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
@@ -26,7 +28,8 @@ class InterfaceMessages : public MessageHandler {
   StatePush& statePush_;
   Tray& tray_;
   SettingsWindow& settings_;
-  const bool testing_;
+  const bool keepsChoices_;
+  const bool menusFollowChanges_;
 };
 
 }  // namespace brindlet
