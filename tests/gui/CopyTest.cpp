@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "ClipboardControl.h"
+#include "ClipboardIntake.h"
+#include "ClipboardNotes.h"
 #include "DispatchTestDelegate.h"
 #include "FifoReaderProbe.h"
-#include "NoteTransfer.h"
 #include "Pasteboard.h"
-#include "messages/TransferMessages.h"
+#include "RunMode.h"
 
 namespace brindlet::testing {
 namespace {
@@ -73,39 +73,34 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// The desktop's clipboard in place of the testing mode's private one, counting our own writes.
-struct GeneralClipboard : ClipboardControl {
-  Pasteboard& pasteboard() override { return *general; }
-  void noteOwnWrite() override { ++syncs; }
-  void configureClipboardIntake() override {}
-  std::unique_ptr<Pasteboard> general = makeGeneralPasteboard();
-  int syncs = 0;
-};
+// A testing run that copies to the desktop's clipboard, where another client reads it, in place
+// of its private pasteboard.
+RunMode onTheDesktopClipboard() {
+  RunMode mode = RunMode::fromArguments(DelegateHarness::words());
+  mode.privatePasteboard.reset();
+  return mode;
+}
 
 class CopyTest : public ::testing::Test {
  protected:
-  // The fan's copy messages go to a transfer of the test's own, which copies to the desktop's
-  // clipboard; the rest of the delegate stays as it is.
+  // The delegate's own transfer copies. Its intake is made but stopped: a running one would
+  // take every change as seen, so only our own writes move the count it keeps.
   void SetUp() override {
     ASSERT_TRUE(harness.startFan());
-    AppDelegate& delegate = harness.delegate();
-    transfer = std::make_unique<NoteTransfer>(
-        delegate.bridge(), delegate.fan(), ShellState::DragWriter(state), true, delegate.pointer(),
-        desktopClipboard, delegate.previews());
-    messages = std::make_unique<TransferMessages>(delegate.stores().notes(), delegate.fan(),
-                                                  *transfer, desktopClipboard, delegate.bridge());
-    delegate.dispatch().route(MessageConcern::transfer, *messages);
+    harness.delegate().clipboard().configureClipboardIntake();
+    harness.delegate().clipboard().stopClipboardIntake();
   }
 
   void copy(const std::string& id) { harness.post(harness.fan(), {{"type", "copy"}, {"id", id}}); }
 
-  // Declared before the harness, so they go after the delegate that routes to them.
-  GeneralClipboard desktopClipboard;
-  ShellState state;
-  std::unique_ptr<NoteTransfer> transfer;
-  std::unique_ptr<TransferMessages> messages;
-  DelegateHarness harness;
-  int& syncs = desktopClipboard.syncs;
+  // The clipboard's last change was marked as our own write, so an intake never collects it.
+  bool lastChangeIsOurs() {
+    const ClipboardIntake* intake = harness.delegate().clipboard().clipboardIntake();
+    return intake != nullptr &&
+           intake->clipboardCount() == harness.delegate().pasteboard().changeCount();
+  }
+
+  DelegateHarness harness{onTheDesktopClipboard()};
 };
 
 TEST_F(CopyTest, TextNoteIsCopiedAsTextOnly) {
@@ -116,12 +111,12 @@ TEST_F(CopyTest, TextNoteIsCopiedAsTextOnly) {
   const auto targets = clipboardTargets();
   EXPECT_FALSE(contains(targets, "image/png"));
   EXPECT_FALSE(contains(targets, "image/tiff"));
-  EXPECT_EQ(syncs, 1);
+  EXPECT_TRUE(lastChangeIsOurs());
 
   // "copyText" from any page: the text as it came.
   harness.post(harness.fan(), {{"type", "copyText"}, {"text", "  spaced  "}});
   EXPECT_EQ(clipboard("UTF8_STRING"), "  spaced  ");
-  EXPECT_EQ(syncs, 2);
+  EXPECT_TRUE(lastChangeIsOurs());
 }
 
 TEST_F(CopyTest, ImageNoteIsCopiedAsPngAndTiff) {

@@ -19,6 +19,7 @@
 #include "GObjectPtr.h"
 #include "GuiTestSupport.h"
 #include "NotePanel.h"
+#include "RunMode.h"
 #include "ScriptAnswer.h"
 #include "SessionStore.h"
 
@@ -41,11 +42,9 @@ class DelegateHarness {
  public:
   using Json = nlohmann::json;
 
-  DelegateHarness()
-      : delegate_(application_,
-                  // "--smoke-test" last, without a folder: testing mode, but no self-check.
-                  {"brindlet", "--ui-root", std::string(BRINDLET_RESOURCES_DIR) + "/NativeUI",
-                   "--smoke-test"}) {
+  DelegateHarness() : DelegateHarness(RunMode::fromArguments(words())) {}
+  // A testing run with some of its differences changed.
+  explicit DelegateHarness(RunMode mode) : delegate_(application_, words(), std::move(mode)) {
     delegate_.applicationDidFinishLaunching();
   }
 
@@ -55,6 +54,12 @@ class DelegateHarness {
       delegate_.bridge().detach(*page.view);
       page.panel->close();
     }
+  }
+
+  // "--smoke-test" last, without a folder: testing mode, but no self-check.
+  static std::vector<std::string> words() {
+    return {"brindlet", "--ui-root", std::string(BRINDLET_RESOURCES_DIR) + "/NativeUI",
+            "--smoke-test"};
   }
 
   AppDelegate& delegate() { return delegate_; }
