@@ -38,8 +38,8 @@ class PointerTracking : public PointerControl {
   void openPointerSources(std::shared_ptr<PrivateXConnection> connection);
   const std::shared_ptr<PrivateXConnection>& connection() const { return connection_; }
 
-  // The global monitor and the local one; a run that watches no desktop starts only the local
-  // one, through startLocalObservation().
+  // Installs the global monitor (the whole screen) and starts the local one; start-up calls it
+  // only when the run watches the desktop.
   void startPointerObservation();
   void startLocalObservation() override;
   void removeEventMonitors();

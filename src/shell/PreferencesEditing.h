@@ -32,7 +32,8 @@ enum class EditingShortcut;
 class PreferencesEditing : public ShortcutEditing {
  public:
   // The neighbours are only stored here: `fan` takes the open shortcut and `text` the text
-  // shortcut; the clipboard's intake and the `steps` (login item, taskbar) follow what is saved.
+  // shortcut; the clipboard's intake and the `steps` (login item, taskbar) follow what is saved,
+  // and the status item's menus too when `menusFollowChanges`.
   PreferencesEditing(Bridge& bridge, PreferencesStore& preferences,
                      ShellState::RecordingWriter state, bool menusFollowChanges, PagePush& page,
                      FanControl& fan, WindowsControl& windows, ClipboardControl& clipboard,
