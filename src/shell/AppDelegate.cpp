@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "AppPaths.h"
 #include "Application.h"
 #include "Arguments.h"
 #include "Image.h"
@@ -17,6 +18,16 @@
 #include "WindowFocus.h"
 
 namespace brindlet {
+namespace {
+
+// The page's folder: "--ui-root", else NativeUI among the resources beside the binary.
+std::filesystem::path interfaceRootFor(const std::vector<std::string>& words) {
+  const auto given = argument(words, "--ui-root");
+  const auto root = given ? std::filesystem::path(*given) : resourcesDirectory() / "NativeUI";
+  return std::filesystem::absolute(root).lexically_normal();
+}
+
+}  // namespace
 
 AppDelegate::AppDelegate(Application& application, std::vector<std::string> words,
                          SelfCheckRunner* selfChecks)
@@ -25,7 +36,11 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       testing_(isTestingMode(words_)),
       desktop_(selfChecks != nullptr ? selfChecks->desktopFor(words_, system_) : system_),
       presentation_(ShellState::PresentationWriter(state_)),
-      bridge_(presentation_, ShellState::ErrorWriter(state_)),
+      // Posts come only from the concerns' views, so the concerns exist by then.
+      bridge_(interfaceRootFor(words_), presentation_, ShellState::ErrorWriter(state_),
+              [this](WebView& sender, SenderRole role, const nlohmann::json& body) {
+                shell_->dispatch.receive(sender, role, body);
+              }),
       selfChecks_(*this, selfChecks) {}
 
 AppDelegate::~AppDelegate() = default;
@@ -40,9 +55,6 @@ void AppDelegate::buildConcerns(std::unique_ptr<Stores> stores) {
 // Page messages go to the handler of their concern.
 void AppDelegate::routeMessages() {
   ShellConcerns& shell = *shell_;
-  bridge_.setPostHandler([&shell](WebView& sender, SenderRole role, const nlohmann::json& body) {
-    shell.dispatch.receive(sender, role, body);
-  });
   using C = MessageConcern;
   shell.dispatch.route(C::readiness, shell.readyMessages);
   shell.dispatch.route(C::fan, shell.fanMessages);
