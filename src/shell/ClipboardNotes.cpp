@@ -40,15 +40,18 @@ Pasteboard& ClipboardNotes::pasteboard() {
 
 void ClipboardNotes::configureClipboardIntake() {
   if (!intake_) {
-    intake_ = std::make_unique<ClipboardIntake>(pasteboard(), [this] {
-      const auto& connection = desktop_.connection();
-      return connection ? frontmostApplicationIdentity(*connection)
-                        : std::optional<ApplicationIdentity>();
-    });
-    // The intake's worker writes the note's file ahead, so storing it here is a rename.
-    intake_->prepareNote = notes_.notePreparer();
-    // The intake lives here, so its callback never outlives this object.
-    intake_->onImage = [this](ClipboardIntake::Payload payload) { storeImage(std::move(payload)); };
+    intake_ = std::make_unique<ClipboardIntake>(
+        pasteboard(),
+        ClipboardIntake::Callbacks{
+            // The intake lives here, so its callback never outlives this object.
+            .onImage = [this](ClipboardIntake::Payload payload) { storeImage(std::move(payload)); },
+            // The intake's worker writes the note's file ahead, so storing it here is a rename.
+            .prepareNote = notes_.notePreparer()},
+        [this] {
+          const auto& connection = desktop_.connection();
+          return connection ? frontmostApplicationIdentity(*connection)
+                            : std::optional<ApplicationIdentity>();
+        });
   }
   if (preferences_.value().collectImages) {
     intake_->start();
