@@ -49,28 +49,15 @@ void AppDelegate::buildConcerns(std::unique_ptr<Stores> stores) {
   shell_ = std::make_unique<ShellConcerns>(
       ShellSurroundings{system_, desktop_, state_, presentation_, bridge_, *this, testing_},
       std::move(stores));
-  routeMessages();
-}
-
-// Page messages go to the handler of their concern.
-void AppDelegate::routeMessages() {
   ShellConcerns& shell = *shell_;
-  using C = MessageConcern;
-  shell.dispatch.route(C::readiness, shell.readyMessages);
-  shell.dispatch.route(C::fan, shell.fanMessages);
-  shell.dispatch.route(C::notes, shell.noteMessages);
-  shell.dispatch.route(C::transfer, shell.transferMessages);
-  shell.dispatch.route(C::floats, shell.floatMessages);
-  shell.dispatch.route(C::surfaces, shell.surfaceMessages);
-  shell.dispatch.route(C::interface, shell.interfaceMessages);
-  shell.dispatch.route(C::services, shell.serviceMessages);
-  shell.dispatch.route(C::settings, shell.settingsMessages);
-  shell.dispatch.route(C::tray, shell.trayMessages);
-  shell.dispatch.route(C::preferences, shell.preferenceMessages);
   shell.tray.setCatchUp(
       [&shell](WebView& view) { shell.readyMessages.catchUp(view, SenderRole::popup); });
+}
+
+// Only a testing run starts a self-check.
+void AppDelegate::fanPageReady() {
   if (testing_) {
-    shell.readyMessages.setOnFanReady([this] { selfChecks_.fanReady(); });
+    selfChecks_.fanReady();
   }
 }
 

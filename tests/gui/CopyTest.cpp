@@ -12,6 +12,7 @@
 #include "FifoReaderProbe.h"
 #include "NoteTransfer.h"
 #include "Pasteboard.h"
+#include "messages/MessageDispatch.h"
 #include "messages/TransferMessages.h"
 
 namespace brindlet::testing {
@@ -82,10 +83,18 @@ struct GeneralClipboard : ClipboardControl {
   int syncs = 0;
 };
 
+// A concern the copy tests never reach.
+struct Unreached : MessageHandler {
+  void perform(const AcceptedMessage& message, WebView&, SenderRole) override {
+    ADD_FAILURE() << "a message went elsewhere than the transfer: " << int(message.type);
+  }
+};
+
 class CopyTest : public ::testing::Test {
  protected:
-  // The fan's copy messages go to a transfer of the test's own, which copies to the desktop's
-  // clipboard; the rest of the delegate stays as it is.
+  // The fan's copy messages go, through a dispatch of the test's own, to a transfer of the
+  // test's own, which copies to the desktop's clipboard; the rest of the delegate stays as it
+  // is.
   void SetUp() override {
     ASSERT_TRUE(harness.startFan());
     AppDelegate& delegate = harness.delegate();
@@ -94,16 +103,32 @@ class CopyTest : public ::testing::Test {
         desktopClipboard, delegate.previews());
     messages = std::make_unique<TransferMessages>(delegate.stores().notes(), delegate.fan(),
                                                   *transfer, desktopClipboard, delegate.bridge());
-    delegate.dispatch().route(MessageConcern::transfer, *messages);
+    dispatch = std::make_unique<MessageDispatch>(delegate.bridge(), delegate.presentation(),
+                                                 delegate.state(),
+                                                 MessageHandlers{.readiness = unreached,
+                                                                 .fan = unreached,
+                                                                 .notes = unreached,
+                                                                 .transfer = *messages,
+                                                                 .floats = unreached,
+                                                                 .surfaces = unreached,
+                                                                 .interface = unreached,
+                                                                 .services = unreached,
+                                                                 .settings = unreached,
+                                                                 .tray = unreached,
+                                                                 .preferences = unreached});
   }
 
-  void copy(const std::string& id) { harness.post(harness.fan(), {{"type", "copy"}, {"id", id}}); }
+  // As the fan's page posts it.
+  void post(const Json& body) { dispatch->receive(harness.fan(), SenderRole::fan, body); }
+  void copy(const std::string& id) { post({{"type", "copy"}, {"id", id}}); }
 
-  // Declared before the harness, so they go after the delegate that routes to them.
+  // Declared before the harness, so they go after the delegate whose views they reach.
   GeneralClipboard desktopClipboard;
   ShellState state;
+  Unreached unreached;
   std::unique_ptr<NoteTransfer> transfer;
   std::unique_ptr<TransferMessages> messages;
+  std::unique_ptr<MessageDispatch> dispatch;
   DelegateHarness harness;
   int& syncs = desktopClipboard.syncs;
 };
@@ -119,7 +144,7 @@ TEST_F(CopyTest, TextNoteIsCopiedAsTextOnly) {
   EXPECT_EQ(syncs, 1);
 
   // "copyText" from any page: the text as it came.
-  harness.post(harness.fan(), {{"type", "copyText"}, {"text", "  spaced  "}});
+  post({{"type", "copyText"}, {"text", "  spaced  "}});
   EXPECT_EQ(clipboard("UTF8_STRING"), "  spaced  ");
   EXPECT_EQ(syncs, 2);
 }
@@ -139,7 +164,7 @@ TEST_F(CopyTest, ImageNoteIsCopiedAsPngAndTiff) {
 }
 
 TEST_F(CopyTest, VanishedFileKeepsTheClipboardAndReportsTheError) {
-  harness.post(harness.fan(), {{"type", "copyText"}, {"text", "before"}});
+  post({{"type", "copyText"}, {"text", "before"}});
   ASSERT_EQ(clipboard("UTF8_STRING"), "before");
   const auto note = harness.store().addPNG(pngBytes(8, 8), "Gone", "0", 8, 8, std::nullopt);
   std::filesystem::remove(note.fileURL);
@@ -153,7 +178,7 @@ TEST_F(CopyTest, VanishedFileKeepsTheClipboardAndReportsTheError) {
 // A FIFO put in place of the note's file must not hold the main loop in open(): the copy is
 // refused at once.
 TEST_F(CopyTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaitingForAWriter) {
-  harness.post(harness.fan(), {{"type", "copyText"}, {"text", "before"}});
+  post({{"type", "copyText"}, {"text", "before"}});
   ASSERT_EQ(clipboard("UTF8_STRING"), "before");
   const auto note = harness.store().addPNG(pngBytes(8, 8), "Piped", "0", 8, 8, std::nullopt);
   FifoReaderProbe probe(note.fileURL, 0.5, 3.0);
