@@ -47,7 +47,7 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::buildConcerns(std::unique_ptr<Stores> stores) {
   shell_ = std::make_unique<ShellConcerns>(
-      ShellSurroundings{system_, desktop_, state_, presentation_, bridge_, *this, testing_},
+      ShellSurroundings{desktop_, state_, presentation_, bridge_, *this, testing_},
       std::move(stores));
   ShellConcerns& shell = *shell_;
   shell.tray.setCatchUp(

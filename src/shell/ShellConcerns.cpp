@@ -43,7 +43,7 @@ ShellConcerns::ShellConcerns(const ShellSurroundings& around, std::unique_ptr<St
       applicationMenu(menuActions, around.presentation),
       services(around.bridge, around.presentation, around.testing),
       textCollection(stores->notes(), fan, arrival, around.bridge, around.presentation, clipboard),
-      clipboard(around.system, fan, stores->notes(), stores->preferences(), previews, arrival,
+      clipboard(around.desktop, fan, stores->notes(), stores->preferences(), previews, arrival,
                 around.bridge, around.testing),
       readyMessages(around.bridge, around.state, statePush, floats, tray, around.desktop,
                     around.steps),

@@ -41,11 +41,13 @@ class DelegateHarness {
  public:
   using Json = nlohmann::json;
 
-  DelegateHarness()
+  // `selfChecks` may give the concerns a desktop of its own.
+  explicit DelegateHarness(SelfCheckRunner* selfChecks = nullptr)
       : delegate_(application_,
                   // "--smoke-test" last, without a folder: testing mode, but no self-check.
                   {"brindlet", "--ui-root", std::string(BRINDLET_RESOURCES_DIR) + "/NativeUI",
-                   "--smoke-test"}) {
+                   "--smoke-test"},
+                  selfChecks) {
     delegate_.applicationDidFinishLaunching();
   }
 
