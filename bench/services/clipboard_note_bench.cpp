@@ -71,24 +71,27 @@ struct IntakeRun {
 IntakeRun intakeToNote(Pasteboard& general, SessionStore& store, const std::string& path,
                        double timeout) {
   TimedPasteboard pasteboard(general);
-  ClipboardIntake intake(pasteboard);
   IntakeRun run;
   bool stored = false;
   Clock::time_point copied;
   brindlet::JsonString thumbnail;
-  intake.onImage = [&](ClipboardIntake::Payload payload) {
-    const auto start = Clock::now();
-    const std::string_view png(reinterpret_cast<const char*>(payload.pngData.data()),
-                               payload.pngData.size());
-    store.addPNG(png, payload.title, "main", payload.width, payload.height, std::nullopt);
-    thumbnail = std::move(payload.thumbnailDataURI);
-    const auto end = Clock::now();
-    run.storeMs = msBetween(start, end);
-    run.copyToStoredMs = msBetween(copied, end);
-    run.askedToStoredMs = msBetween(pasteboard.asked, end);
-    run.readMs = msBetween(pasteboard.asked, pasteboard.answered);
-    stored = true;
-  };
+  ClipboardIntake intake(
+      pasteboard,
+      {.onImage =
+           [&](ClipboardIntake::Payload payload) {
+             const auto start = Clock::now();
+             const std::string_view png(reinterpret_cast<const char*>(payload.pngData.data()),
+                                        payload.pngData.size());
+             store.addPNG(png, payload.title, "main", payload.width, payload.height, std::nullopt);
+             thumbnail = std::move(payload.thumbnailDataURI);
+             const auto end = Clock::now();
+             run.storeMs = msBetween(start, end);
+             run.copyToStoredMs = msBetween(copied, end);
+             run.askedToStoredMs = msBetween(pasteboard.asked, end);
+             run.readMs = msBetween(pasteboard.asked, pasteboard.answered);
+             stored = true;
+           },
+       .prepareNote = {}});
   intake.start();
   StallMeter meter;
   copied = Clock::now();

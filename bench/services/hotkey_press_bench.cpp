@@ -51,13 +51,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  HotKeys hotkeys;
   gint64 calledAt = 0;
   std::uint32_t calledWith = 0;
-  hotkeys.action = [&](std::uint32_t id) {
-    calledAt = g_get_monotonic_time();
-    calledWith = id;
-  };
+  HotKeys hotkeys({.action =
+                       [&](std::uint32_t id) {
+                         calledAt = g_get_monotonic_time();
+                         calledWith = id;
+                       },
+                   .onUnavailable = {}});
   AppPreferences prefs;  // ⌃⌥T and ⌃⌥Space
   hotkeys.apply(prefs);
 

@@ -91,16 +91,18 @@ struct IntakeRun {
 // repeating timer recording the longest gap between its turns.
 IntakeRun intakeOf(Pasteboard& general, const std::string& path) {
   TimedPasteboard pasteboard(general);
-  ClipboardIntake intake(pasteboard);
   IntakeRun run;
   bool delivered = false;
   auto start = Clock::now();
-  intake.onImage = [&](ClipboardIntake::Payload payload) {
-    run.deliveredMs = millisecondsSince(start);
-    run.pngBytes = payload.pngData.size();
-    run.thumbnailSize = payload.thumbnailDataURI.empty() ? "none" : "made";
-    delivered = true;
-  };
+  ClipboardIntake intake(pasteboard, {.onImage =
+                                          [&](ClipboardIntake::Payload payload) {
+                                            run.deliveredMs = millisecondsSince(start);
+                                            run.pngBytes = payload.pngData.size();
+                                            run.thumbnailSize =
+                                                payload.thumbnailDataURI.empty() ? "none" : "made";
+                                            delivered = true;
+                                          },
+                                      .prepareNote = {}});
   intake.start();
   StallMeter meter;
   start = Clock::now();

@@ -63,10 +63,12 @@ Task<std::vector<std::string>> checkClipboardIntake(IntakeCheckNeighbours shell,
 
   // Shared with the intake's callback.
   auto received = std::make_shared<std::vector<std::vector<std::uint8_t>>>();
-  auto made = std::make_unique<ClipboardIntake>(pasteboard);
-  made->onImage = [received](ClipboardIntake::Payload payload) {
-    received->push_back(std::move(payload.pngData));
-  };
+  auto made = std::make_unique<ClipboardIntake>(
+      pasteboard, ClipboardIntake::Callbacks{.onImage =
+                                                 [received](ClipboardIntake::Payload payload) {
+                                                   received->push_back(std::move(payload.pngData));
+                                                 },
+                                             .prepareNote = {}});
   made->start();
   ClipboardIntake& intake = shell.installIntake(std::move(made));
   auto cleanUp = [&] {

@@ -32,6 +32,9 @@ class StandInPointerDesktop : public Desktop {
   std::vector<Screen> screens() override { return real_.screens(); }
   std::optional<Screen> mainScreen() override { return real_.mainScreen(); }
   std::optional<unsigned long> activeWindow() override { return real_.activeWindow(); }
+  std::optional<ApplicationIdentity> frontmostApplication() override {
+    return real_.frontmostApplication();
+  }
   bool otherApplicationFillsScreen(const Rect& screenFrame) override {
     return real_.otherApplicationFillsScreen(screenFrame);
   }

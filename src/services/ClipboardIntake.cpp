@@ -80,8 +80,9 @@ std::string hoursAndMinutes(std::chrono::system_clock::time_point date) {
 
 }  // namespace
 
-ClipboardIntake::ClipboardIntake(Pasteboard& clipboard, FrontmostSource frontmost)
-    : clipboard_(clipboard), frontmost_(std::move(frontmost)) {}
+ClipboardIntake::ClipboardIntake(Pasteboard& clipboard, Callbacks callbacks,
+                                 FrontmostSource frontmost)
+    : clipboard_(clipboard), callbacks_(std::move(callbacks)), frontmost_(std::move(frontmost)) {}
 
 ClipboardIntake::~ClipboardIntake() = default;
 
@@ -133,7 +134,7 @@ void ClipboardIntake::imageRead(std::uint64_t generation, std::vector<std::uint8
   }
   // The worker gets only values; it touches nothing of the intake.
   worker_.async([this, alive = std::weak_ptr<int>(alive_), generation, bytes = std::move(bytes),
-                 frontmost = std::move(frontmost), prepare = prepareNote]() mutable {
+                 frontmost = std::move(frontmost), prepare = callbacks_.prepareNote]() mutable {
     auto payload = notePicture(bytes, prepare);
     if (!payload) {
       return;
@@ -150,10 +151,10 @@ void ClipboardIntake::imageRead(std::uint64_t generation, std::vector<std::uint8
 }
 
 void ClipboardIntake::deliver(std::uint64_t generation, Payload payload) {
-  if (!running_ || generation != generation_ || !onImage) {
+  if (!running_ || generation != generation_ || !callbacks_.onImage) {
     return;
   }
-  onImage(std::move(payload));
+  callbacks_.onImage(std::move(payload));
 }
 
 std::string ClipboardIntake::encodeThumbnailDataURI(const Image& image, int maxEdge) {

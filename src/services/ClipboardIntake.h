@@ -52,17 +52,20 @@ class ClipboardIntake {
   // Runs off the main thread with the PNG to store: the slow half of storing it.
   using NotePreparer = std::function<std::shared_ptr<PreparedPNG>(std::string_view png)>;
 
+  struct Callbacks {
+    // Every image taken.
+    std::function<void(Payload)> onImage;
+    // Given when payloads should come with their note file already written.
+    NotePreparer prepareNote;
+  };
+
   // The pasteboard must outlive the intake. Without a frontmost source, titles carry the
   // image's size.
-  explicit ClipboardIntake(Pasteboard& clipboard, FrontmostSource frontmost = {});
+  ClipboardIntake(Pasteboard& clipboard, Callbacks callbacks, FrontmostSource frontmost = {});
   ClipboardIntake(const ClipboardIntake&) = delete;
   ClipboardIntake& operator=(const ClipboardIntake&) = delete;
   // Waits for an image being decoded, if any.
   ~ClipboardIntake();
-
-  std::function<void(Payload)> onImage;
-  // Set by the owner when payloads should come with their note file already written.
-  NotePreparer prepareNote;
 
   // No effect when already running.
   void start();
@@ -89,6 +92,7 @@ class ClipboardIntake {
   void deliver(std::uint64_t generation, Payload payload);
 
   Pasteboard& clipboard_;
+  const Callbacks callbacks_;
   FrontmostSource frontmost_;
   PasteboardObservation changes_;
   long clipboardCount_ = 0;

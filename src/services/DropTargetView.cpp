@@ -6,17 +6,20 @@
 
 namespace brindlet {
 
-DropTargetView::DropTargetView(NotePanel& panel, std::shared_ptr<PrivateXConnection> connection)
-    : destination_(std::make_unique<DropDestination>(panel, std::move(connection))) {
+DropTargetView::DropTargetView(NotePanel& panel, Callbacks callbacks,
+                               std::shared_ptr<PrivateXConnection> connection)
+    : callbacks_(std::move(callbacks)),
+      destination_(std::make_unique<DropDestination>(panel, std::move(connection))) {
   destination_->onHoverChanged = [this](bool hovering) {
-    if (onDragHoverChanged) {
-      onDragHoverChanged(hovering);
+    if (callbacks_.onDragHoverChanged) {
+      callbacks_.onDragHoverChanged(hovering);
     }
   };
   destination_->onDrop = [this](DropOffer offer, DropFinish finish) {
     using Payloads = std::vector<DroppedPayload>;
     // The worker gets only values; it touches nothing of the view.
-    std::function<Payloads()> read = [this, offer = std::move(offer), prepare = prepareNote] {
+    std::function<Payloads()> read = [this, offer = std::move(offer),
+                                      prepare = callbacks_.prepareNote] {
       return extractPayloads(offer, prepare, [this] { return worker_.isShuttingDown(); });
     };
     std::function<void(Payloads)> done = [this, finish = std::move(finish)](Payloads payloads) {
@@ -30,11 +33,11 @@ DropTargetView::DropTargetView(NotePanel& panel, std::shared_ptr<PrivateXConnect
 DropTargetView::~DropTargetView() = default;
 
 void DropTargetView::dropRead(const std::vector<DroppedPayload>& payloads) {
-  if (onDragHoverChanged) {
-    onDragHoverChanged(false);
+  if (callbacks_.onDragHoverChanged) {
+    callbacks_.onDragHoverChanged(false);
   }
-  if (!payloads.empty() && onDropped) {
-    onDropped(payloads);
+  if (!payloads.empty() && callbacks_.onDropped) {
+    callbacks_.onDropped(payloads);
   }
 }
 

@@ -25,22 +25,24 @@ class PrivateXConnection;
 
 class DropTargetView {
  public:
+  struct Callbacks {
+    // True when an acceptable drag enters; false when it leaves, ends or is dropped (for a
+    // drop, once it has been read).
+    std::function<void(bool hovering)> onDragHoverChanged;
+    // The non-empty payloads of a drop, called after onDragHoverChanged(false).
+    std::function<void(const std::vector<DroppedPayload>& payloads)> onDropped;
+    // Given when image payloads should come with their note file already written (on the
+    // worker).
+    std::function<std::shared_ptr<PreparedPNG>(std::string_view png)> prepareNote;
+  };
+
   // Covers the whole panel above its web view, following its size; starts disarmed (hidden).
   // With our private connection, drags that offer endless lists of types cannot hold it up.
-  explicit DropTargetView(NotePanel& panel,
-                          std::shared_ptr<PrivateXConnection> connection = nullptr);
+  DropTargetView(NotePanel& panel, Callbacks callbacks,
+                 std::shared_ptr<PrivateXConnection> connection = nullptr);
   DropTargetView(const DropTargetView&) = delete;
   DropTargetView& operator=(const DropTargetView&) = delete;
   ~DropTargetView();
-
-  // True when an acceptable drag enters; false when it leaves, ends or is dropped (for a drop,
-  // once it has been read).
-  std::function<void(bool hovering)> onDragHoverChanged;
-  // The non-empty payloads of a drop, called after onDragHoverChanged(false).
-  std::function<void(const std::vector<DroppedPayload>& payloads)> onDropped;
-  // Set by the owner when image payloads should come with their note file already written
-  // (on the worker).
-  std::function<std::shared_ptr<PreparedPNG>(std::string_view png)> prepareNote;
 
   // Shows the view so it takes drags, also in `edgeBand` (global points): the strip along the
   // top edge of the screen, over whatever panel lies there. Disarming hides it; a drag already
@@ -58,6 +60,7 @@ class DropTargetView {
  private:
   void dropRead(const std::vector<DroppedPayload>& payloads);
 
+  const Callbacks callbacks_;
   std::unique_ptr<DropDestination> destination_;
   // Last: destroyed first, so no drop is being read once the rest goes (a drop left unread is
   // finished as not taken).

@@ -48,7 +48,10 @@ std::uint32_t idOf(ShortcutTarget target) {
 
 }  // namespace
 
-HotKeys::HotKeys(std::shared_ptr<HotKeyRegistry> registry) : registry_(std::move(registry)) {}
+HotKeys::HotKeys(Callbacks callbacks, std::shared_ptr<HotKeyRegistry> registry)
+    : callbacks_(std::move(callbacks)), registry_(std::move(registry)) {}
+
+HotKeys::HotKeys(std::shared_ptr<HotKeyRegistry> registry) : HotKeys({}, std::move(registry)) {}
 
 HotKeys::~HotKeys() {
   clear();
@@ -80,7 +83,7 @@ void HotKeys::registerShortcut(const Shortcut& shortcut, std::uint32_t id) {
   auto result = registry_->registerHotKey(
       *keysym, modifiers, id,
       [this](std::uint32_t pressed) {
-        if (auto handler = action) {
+        if (auto handler = callbacks_.action) {
           handler(pressed);
         }
       },
@@ -96,7 +99,7 @@ void HotKeys::registerShortcut(const Shortcut& shortcut, std::uint32_t id) {
 
 void HotKeys::lost(std::uint32_t id, const Shortcut& shortcut, int status) {
   std::erase_if(references_, [id](const Reference& reference) { return reference.id == id; });
-  if (auto report = onUnavailable) {
+  if (auto report = callbacks_.onUnavailable) {
     report(unavailable(shortcut, status));
   }
 }

@@ -27,8 +27,19 @@ class HotKeys {
   static constexpr const char* errorDomain = "Brindlet.HotKey";
   static constexpr int hotKeyExistsCode = HotKeyRegistry::hotKeyExistsErr;
 
+  struct Callbacks {
+    // Called on the main thread with the id of the pressed hot key.
+    std::function<void(std::uint32_t id)> action;
+    // Called once with the unavailable error of a shortcut lost after a keyboard layout change
+    // (another client holds the key it moved to); it is no longer registered by then.
+    std::function<void(const SystemError& error)> onUnavailable;
+  };
+
   // Shares the display's registry with every other instance, so no two instances can hold the
   // same combination. A null registry (no X11 display) refuses every registration.
+  explicit HotKeys(Callbacks callbacks,
+                   std::shared_ptr<HotKeyRegistry> registry = HotKeyRegistry::forDefaultDisplay());
+  // Holds its combinations and reports nothing (a blocker, a probe).
   explicit HotKeys(std::shared_ptr<HotKeyRegistry> registry = HotKeyRegistry::forDefaultDisplay());
   HotKeys(const HotKeys&) = delete;
   HotKeys& operator=(const HotKeys&) = delete;
@@ -43,12 +54,6 @@ class HotKeys {
   ShortcutResolution resolve(const AppPreferences& prefs, std::optional<ShortcutTarget> editing);
   // Unregisters every registered hot key.
   void clear();
-
-  // Called on the main thread with the id of the pressed hot key.
-  std::function<void(std::uint32_t id)> action;
-  // Called once with the unavailable error of a shortcut lost after a keyboard layout change
-  // (another client holds the key it moved to); it is no longer registered by then.
-  std::function<void(const SystemError& error)> onUnavailable;
 
   // The preferences whose shortcuts are registered now: absent before the first success and
   // after a failed restore.
@@ -72,6 +77,7 @@ class HotKeys {
     HotKeyRegistry::Registration registration;
   };
 
+  const Callbacks callbacks_;
   std::shared_ptr<HotKeyRegistry> registry_;
   std::vector<Reference> references_;
   std::optional<AppPreferences> desired_;

@@ -30,11 +30,12 @@ struct SelectedTextCapture::Fallback {
   std::shared_ptr<bool> run = std::make_shared<bool>(true);
 };
 
-SelectedTextCapture::SelectedTextCapture()
-    : SelectedTextCapture(std::make_unique<SystemSelectionSources>()) {}
+SelectedTextCapture::SelectedTextCapture(Callbacks callbacks)
+    : SelectedTextCapture(std::move(callbacks), std::make_unique<SystemSelectionSources>()) {}
 
-SelectedTextCapture::SelectedTextCapture(std::unique_ptr<SelectionSources> sources)
-    : sources_(std::move(sources)) {}
+SelectedTextCapture::SelectedTextCapture(Callbacks callbacks,
+                                         std::unique_ptr<SelectionSources> sources)
+    : callbacks_(std::move(callbacks)), sources_(std::move(sources)) {}
 
 SelectedTextCapture::~SelectedTextCapture() = default;
 
@@ -64,8 +65,8 @@ void SelectedTextCapture::collectSelectedText() {
     case FocusedSelection::Kind::text:
       if (focused.text.empty()) {
         report(SelectionError::Kind::selectText);
-      } else if (pinSelection) {
-        pinSelection(focused.text);
+      } else if (callbacks_.pinSelection) {
+        callbacks_.pinSelection(focused.text);
       }
       return;
     case FocusedSelection::Kind::unreadable:
@@ -79,14 +80,14 @@ bool SelectedTextCapture::ownApplicationFrontmost() {
 }
 
 void SelectedTextCapture::collectFromOwnPage() {
-  if (!readPageSelection) {
+  if (!callbacks_.readPageSelection) {
     return;
   }
   std::weak_ptr<bool> alive = alive_;
-  readPageSelection([this, alive](std::optional<std::string> text) {
+  callbacks_.readPageSelection([this, alive](std::optional<std::string> text) {
     // An empty page selection does nothing at all.
-    if (!alive.expired() && text && !text->empty() && pinSelection) {
-      pinSelection(*text);
+    if (!alive.expired() && text && !text->empty() && callbacks_.pinSelection) {
+      callbacks_.pinSelection(*text);
     }
   });
 }
@@ -125,8 +126,8 @@ void SelectedTextCapture::advanceFallback() {
   if (run.text && !run.text->empty()) {
     std::string text = std::move(*run.text);
     endFallback();
-    if (pinSelection) {
-      pinSelection(text);
+    if (callbacks_.pinSelection) {
+      callbacks_.pinSelection(text);
     }
     return;
   }
@@ -169,8 +170,8 @@ void SelectedTextCapture::endFallback() {
 }
 
 void SelectedTextCapture::report(SelectionError::Kind kind) {
-  if (selectionError) {
-    selectionError(SelectionError(kind));
+  if (callbacks_.selectionError) {
+    callbacks_.selectionError(SelectionError(kind));
   }
 }
 

@@ -21,21 +21,23 @@ class SelectedTextCapture {
  public:
   using PageSelectionHandler = std::function<void(std::optional<std::string> text)>;
 
+  struct Callbacks {
+    // Reads the fan page's current selection and hands it to the handler later (nothing on a
+    // script error or a non-string result).
+    std::function<void(PageSelectionHandler)> readPageSelection;
+    // A captured text, untrimmed, to store as a note.
+    std::function<void(const std::string& text)> pinSelection;
+    // A failure to report (after revealing the fan).
+    std::function<void(const SelectionError& error)> selectionError;
+  };
+
   // On the real desktop.
-  SelectedTextCapture();
-  explicit SelectedTextCapture(std::unique_ptr<SelectionSources> sources);
+  explicit SelectedTextCapture(Callbacks callbacks);
+  SelectedTextCapture(Callbacks callbacks, std::unique_ptr<SelectionSources> sources);
   SelectedTextCapture(const SelectedTextCapture&) = delete;
   SelectedTextCapture& operator=(const SelectedTextCapture&) = delete;
   // Ends a running fallback silently.
   ~SelectedTextCapture();
-
-  // Set by the shell. Reads the fan page's current selection and hands it to the handler later
-  // (nothing on a script error or a non-string result).
-  std::function<void(PageSelectionHandler)> readPageSelection;
-  // A captured text, untrimmed, to store as a note.
-  std::function<void(const std::string& text)> pinSelection;
-  // A failure to report (after revealing the fan).
-  std::function<void(const SelectionError& error)> selectionError;
 
   // Starts a capture and returns at once. Does nothing while a fallback is running.
   void collectSelectedText();
@@ -54,6 +56,7 @@ class SelectedTextCapture {
   void endFallback();
   void report(SelectionError::Kind kind);
 
+  const Callbacks callbacks_;
   std::unique_ptr<SelectionSources> sources_;
   std::unique_ptr<Fallback> fallback_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "AppPaths.h"
 #include "Application.h"
 #include "Arguments.h"
 #include "Image.h"
@@ -17,6 +18,16 @@
 #include "WindowFocus.h"
 
 namespace brindlet {
+namespace {
+
+// The page's folder: "--ui-root", else NativeUI among the resources beside the binary.
+std::filesystem::path interfaceRootFor(const std::vector<std::string>& words) {
+  const auto given = argument(words, "--ui-root");
+  const auto root = given ? std::filesystem::path(*given) : resourcesDirectory() / "NativeUI";
+  return std::filesystem::absolute(root).lexically_normal();
+}
+
+}  // namespace
 
 AppDelegate::AppDelegate(Application& application, std::vector<std::string> words,
                          SelfCheckRunner* selfChecks)
@@ -29,40 +40,28 @@ AppDelegate::AppDelegate(Application& application, std::vector<std::string> word
       mode_(std::move(mode)),
       desktop_(selfChecks != nullptr ? selfChecks->desktopFor(words_, system_) : system_),
       presentation_(ShellState::PresentationWriter(state_)),
-      bridge_(presentation_, ShellState::ErrorWriter(state_)),
+      // Posts come only from the concerns' views, so the concerns exist by then.
+      bridge_(interfaceRootFor(words_), presentation_, ShellState::ErrorWriter(state_),
+              [this](WebView& sender, SenderRole role, const nlohmann::json& body) {
+                shell_->dispatch.receive(sender, role, body);
+              }),
       selfChecks_(*this, selfChecks) {}
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::buildConcerns(std::unique_ptr<Stores> stores) {
   shell_ = std::make_unique<ShellConcerns>(
-      ShellSurroundings{system_, desktop_, state_, presentation_, bridge_, *this, mode_},
+      ShellSurroundings{desktop_, state_, presentation_, bridge_, *this, mode_},
       std::move(stores));
-  routeMessages();
-}
-
-// Page messages go to the handler of their concern.
-void AppDelegate::routeMessages() {
   ShellConcerns& shell = *shell_;
-  bridge_.setPostHandler([&shell](WebView& sender, SenderRole role, const nlohmann::json& body) {
-    shell.dispatch.receive(sender, role, body);
-  });
-  using C = MessageConcern;
-  shell.dispatch.route(C::readiness, shell.readyMessages);
-  shell.dispatch.route(C::fan, shell.fanMessages);
-  shell.dispatch.route(C::notes, shell.noteMessages);
-  shell.dispatch.route(C::transfer, shell.transferMessages);
-  shell.dispatch.route(C::floats, shell.floatMessages);
-  shell.dispatch.route(C::surfaces, shell.surfaceMessages);
-  shell.dispatch.route(C::interface, shell.interfaceMessages);
-  shell.dispatch.route(C::services, shell.serviceMessages);
-  shell.dispatch.route(C::settings, shell.settingsMessages);
-  shell.dispatch.route(C::tray, shell.trayMessages);
-  shell.dispatch.route(C::preferences, shell.preferenceMessages);
   shell.tray.setCatchUp(
       [&shell](WebView& view) { shell.readyMessages.catchUp(view, SenderRole::popup); });
+}
+
+// Only a run that ends in a self-check starts one.
+void AppDelegate::fanPageReady() {
   if (mode_.startupEnd == StartupEnd::startSelfCheck) {
-    shell.readyMessages.setOnFanReady([this] { selfChecks_.fanReady(); });
+    selfChecks_.fanReady();
   }
 }
 

@@ -81,6 +81,7 @@ class AppDelegate : public ShellDoor, public ApplicationSteps {
   // The delegate's own steps the concerns ask for (ApplicationSteps; terminate() above).
   void applyLaunchAtLogin(bool enabled) override;
   void applyDockVisibility(bool visible) override;
+  void fanPageReady() override;
 
   // The concerns, for their tests and the benchmarks; they exist once start-up opened the
   // stores.
@@ -101,7 +102,6 @@ class AppDelegate : public ShellDoor, public ApplicationSteps {
 
  private:
   void buildConcerns(std::unique_ptr<Stores> stores);
-  void routeMessages();
   void buildFanPanel();
   void setActivationPolicy(ActivationPolicy policy);
   void restoreUpdateHandoff(const std::filesystem::path& appData,

@@ -13,6 +13,8 @@ class ApplicationSteps {
   virtual void applyDockVisibility(bool visible) = 0;
   // Ends the application through its shut-down steps.
   virtual void terminate() = 0;
+  // The fan's page reported ready (the self-check launcher listens).
+  virtual void fanPageReady() = 0;
 };
 
 }  // namespace brindlet

@@ -8,8 +8,13 @@
 
 namespace brindlet {
 
-Bridge::Bridge(const Presentation& presentation, ShellState::ErrorWriter state)
-    : presentation_(presentation), state_(state.state()), write_(state) {}
+Bridge::Bridge(std::filesystem::path interfaceRoot, const Presentation& presentation,
+               ShellState::ErrorWriter state, PostHandler onPost)
+    : presentation_(presentation),
+      state_(state.state()),
+      write_(state),
+      interfaceRoot_(std::move(interfaceRoot)),
+      onPost_(std::move(onPost)) {}
 
 std::unique_ptr<WebView> Bridge::makeWebView(const std::string& mode, const WebView* related) {
   // Up to eight floats share one web process: composited, each would keep a GL context and
@@ -23,9 +28,9 @@ std::unique_ptr<WebView> Bridge::makeWebView(const std::string& mode, const WebV
     receiveMessage(*raw, body, mainFrame);
   });
   view->setNavigationPredicate(
-      [root = *interfaceRoot_](const std::string& uri) { return isNavigationAllowed(uri, root); });
+      [root = interfaceRoot_](const std::string& uri) { return isNavigationAllowed(uri, root); });
   view->setOnWebProcessTerminated([this, raw] { webContentProcessDidTerminate(*raw); });
-  view->loadFileURI(pageAddress(*interfaceRoot_, mode));
+  view->loadFileURI(pageAddress(interfaceRoot_, mode));
   return view;
 }
 
@@ -105,7 +110,7 @@ void Bridge::forgetSentItem(const std::string& id) {
 
 // Anything from a sub-frame or an unknown view is dropped without a reply.
 void Bridge::receiveMessage(WebView& sender, const nlohmann::json& body, bool mainFrame) {
-  if (!mainFrame || !onPost_) {
+  if (!mainFrame) {
     return;
   }
   const auto role = senderRole(sender);

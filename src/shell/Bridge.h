@@ -29,11 +29,12 @@ class Bridge {
   using PostHandler =
       std::function<void(WebView& sender, SenderRole role, const nlohmann::json& body)>;
 
-  Bridge(const Presentation& presentation, ShellState::ErrorWriter state);
+  // Every view it makes loads its page from `interfaceRoot` and is locked to it; every post
+  // from a known view's main frame goes to `onPost`.
+  Bridge(std::filesystem::path interfaceRoot, const Presentation& presentation,
+         ShellState::ErrorWriter state, PostHandler onPost);
 
-  void setInterfaceRoot(std::filesystem::path root) { interfaceRoot_ = std::move(root); }
-  const std::optional<std::filesystem::path>& interfaceRoot() const { return interfaceRoot_; }
-  void setPostHandler(PostHandler handler) { onPost_ = std::move(handler); }
+  const std::filesystem::path& interfaceRoot() const { return interfaceRoot_; }
 
   // A view of the interface in `mode`, locked to the interface root; `related` shares its web
   // process. The caller owns it and attaches it under its role.
@@ -80,8 +81,8 @@ class Bridge {
   const Presentation& presentation_;
   const ShellState& state_;
   ShellState::ErrorWriter write_;
-  PostHandler onPost_;
-  std::optional<std::filesystem::path> interfaceRoot_;
+  const std::filesystem::path interfaceRoot_;
+  const PostHandler onPost_;
   std::map<WebView::Identity, std::pair<WebView*, SenderRole>> views_;
   std::map<WebView::Identity, std::uint64_t> readyViews_;
   std::uint64_t readySerial_ = 0;

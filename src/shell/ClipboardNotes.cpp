@@ -1,20 +1,19 @@
 #include "ClipboardNotes.h"
 
-#include "ApplicationName.h"
 #include "Arrival.h"
 #include "Bridge.h"
 #include "ClipboardIntake.h"
+#include "Desktop.h"
 #include "Fan.h"
 #include "Pasteboard.h"
 #include "PreferencesStore.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"
 #include "Version.h"
-#include "X11Desktop.h"
 
 namespace brindlet {
 
-ClipboardNotes::ClipboardNotes(X11Desktop& desktop, Fan& fan, SessionStore& notes,
+ClipboardNotes::ClipboardNotes(Desktop& desktop, Fan& fan, SessionStore& notes,
                                PreferencesStore& preferences, PreviewCache& previews,
                                Arrival& arrival, Bridge& bridge,
                                std::optional<std::string> privatePasteboard)
@@ -42,15 +41,14 @@ Pasteboard& ClipboardNotes::pasteboard() {
 
 void ClipboardNotes::configureClipboardIntake() {
   if (!intake_) {
-    intake_ = std::make_unique<ClipboardIntake>(pasteboard(), [this] {
-      const auto& connection = desktop_.connection();
-      return connection ? frontmostApplicationIdentity(*connection)
-                        : std::optional<ApplicationIdentity>();
-    });
-    // The intake's worker writes the note's file ahead, so storing it here is a rename.
-    intake_->prepareNote = notes_.notePreparer();
-    // The intake lives here, so its callback never outlives this object.
-    intake_->onImage = [this](ClipboardIntake::Payload payload) { storeImage(std::move(payload)); };
+    intake_ = std::make_unique<ClipboardIntake>(
+        pasteboard(),
+        ClipboardIntake::Callbacks{
+            // The intake lives here, so its callback never outlives this object.
+            .onImage = [this](ClipboardIntake::Payload payload) { storeImage(std::move(payload)); },
+            // The intake's worker writes the note's file ahead, so storing it here is a rename.
+            .prepareNote = notes_.notePreparer()},
+        [this] { return desktop_.frontmostApplication(); });
   }
   if (preferences_.value().collectImages) {
     intake_->start();

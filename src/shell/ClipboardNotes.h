@@ -15,16 +15,16 @@ namespace brindlet {
 
 class Arrival;
 class Bridge;
+class Desktop;
 class Fan;
 class Pasteboard;
 class PreviewCache;
 class PreferencesStore;
 class SessionStore;
-class X11Desktop;
 
 class ClipboardNotes : public ClipboardControl {
  public:
-  ClipboardNotes(X11Desktop& desktop, Fan& fan, SessionStore& notes, PreferencesStore& preferences,
+  ClipboardNotes(Desktop& desktop, Fan& fan, SessionStore& notes, PreferencesStore& preferences,
                  PreviewCache& previews, Arrival& arrival, Bridge& bridge,
                  std::optional<std::string> privatePasteboard);
   ClipboardNotes(const ClipboardNotes&) = delete;
@@ -54,7 +54,7 @@ class ClipboardNotes : public ClipboardControl {
   // The shell's side of a new clipboard picture: store it and let it arrive.
   void storeImage(ClipboardIntake::Payload payload);
 
-  X11Desktop& desktop_;
+  Desktop& desktop_;
   Fan& fan_;
   SessionStore& notes_;
   PreferencesStore& preferences_;

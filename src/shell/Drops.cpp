@@ -33,14 +33,19 @@ void Drops::buildDropView(std::shared_ptr<PrivateXConnection> connection) {
   if (fan_.panel() == nullptr) {
     return;
   }
-  dropView_ = std::make_unique<DropTargetView>(*fan_.panel(), std::move(connection));
   // The view lives here, so its callbacks never outlive this object.
-  dropView_->onDragHoverChanged = [this](bool hovering) { handleDropHover(hovering); };
-  dropView_->onDropped = [this](const std::vector<DroppedPayload>& payloads) {
-    handleDroppedPayloads(payloads);
-  };
-  // Pictures arrive with their note files written, so storing them here is a rename each.
-  dropView_->prepareNote = notes_.notePreparer();
+  dropView_ = std::make_unique<DropTargetView>(
+      *fan_.panel(),
+      DropTargetView::Callbacks{
+          .onDragHoverChanged = [this](bool hovering) { handleDropHover(hovering); },
+          .onDropped =
+              [this](const std::vector<DroppedPayload>& payloads) {
+                handleDroppedPayloads(payloads);
+              },
+          // Pictures arrive with their note files written, so storing them here is a rename
+          // each.
+          .prepareNote = notes_.notePreparer()},
+      std::move(connection));
 }
 
 bool Drops::receivingDrag() const {

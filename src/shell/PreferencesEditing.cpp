@@ -151,16 +151,17 @@ void PreferencesEditing::startHotKeys() {
   if (hotKeys_) {
     return;
   }
-  hotKeys_ = std::make_unique<HotKeys>();
-  hotKeys_->action = [this](std::uint32_t id) {
-    if (shortcutTargetForHotKeyId(id) == ShortcutTarget::text) {
-      text_.collectSelectedText();
-    } else {
-      fan_.toggleRailFromShortcut();
-    }
-  };
-  // Shown as a refused registration is: the pages hear it, and keep it for when they load.
-  hotKeys_->onUnavailable = [this](const SystemError& error) { bridge_.error(error); };
+  hotKeys_ = std::make_unique<HotKeys>(HotKeys::Callbacks{
+      .action =
+          [this](std::uint32_t id) {
+            if (shortcutTargetForHotKeyId(id) == ShortcutTarget::text) {
+              text_.collectSelectedText();
+            } else {
+              fan_.toggleRailFromShortcut();
+            }
+          },
+      // Shown as a refused registration is: the pages hear it, and keep it for when they load.
+      .onUnavailable = [this](const SystemError& error) { bridge_.error(error); }});
 }
 
 void PreferencesEditing::resolveShortcutsAtStartup() {

@@ -43,9 +43,10 @@ ShellConcerns::ShellConcerns(const ShellSurroundings& around, std::unique_ptr<St
       applicationMenu(menuActions, around.presentation),
       services(around.bridge, around.presentation, around.mode.reachesOutside),
       textCollection(stores->notes(), fan, arrival, around.bridge, around.presentation, clipboard),
-      clipboard(around.system, fan, stores->notes(), stores->preferences(), previews, arrival,
+      clipboard(around.desktop, fan, stores->notes(), stores->preferences(), previews, arrival,
                 around.bridge, around.mode.privatePasteboard),
-      readyMessages(around.bridge, around.state, statePush, floats, tray, around.desktop),
+      readyMessages(around.bridge, around.state, statePush, floats, tray, around.desktop,
+                    around.steps),
       fanMessages(fan, statePush),
       noteMessages(stores->notes(), fan, statePush, arrival, around.bridge, previews, floats),
       transferMessages(stores->notes(), fan, transfer, clipboard, around.bridge),
@@ -57,8 +58,18 @@ ShellConcerns::ShellConcerns(const ShellSurroundings& around, std::unique_ptr<St
       settingsMessages(settings, tray),
       trayMessages(tray, around.steps),
       preferenceMessages(preferencesEditing),
-      dispatch(around.bridge, around.presentation,
-               [&state = around.state] { return state.recordingShortcut(); }) {}
+      dispatch(around.bridge, around.presentation, around.state,
+               {.readiness = readyMessages,
+                .fan = fanMessages,
+                .notes = noteMessages,
+                .transfer = transferMessages,
+                .floats = floatMessages,
+                .surfaces = surfaceMessages,
+                .interface = interfaceMessages,
+                .services = serviceMessages,
+                .settings = settingsMessages,
+                .tray = trayMessages,
+                .preferences = preferenceMessages}) {}
 
 // Panels do not own their web views: detach them before the views go.
 ShellConcerns::~ShellConcerns() {

@@ -45,11 +45,9 @@ class Bridge;
 class Desktop;
 class Presentation;
 class ShellState;
-class X11Desktop;
 
 // What the concerns are given from outside: the delegate's own parts.
 struct ShellSurroundings {
-  X11Desktop& system;
   // What the concerns read of the desktop: the system's, or a self-check's view of it.
   Desktop& desktop;
   ShellState& state;

@@ -13,13 +13,6 @@
 #include "Version.h"
 
 namespace brindlet {
-namespace {
-
-std::filesystem::path standardized(const std::filesystem::path& path) {
-  return std::filesystem::absolute(path).lexically_normal();
-}
-
-}  // namespace
 
 // Steps run in this exact order; a fatal error ends the start-up where it happens.
 void AppDelegate::applicationDidFinishLaunching() {
@@ -28,10 +21,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     Application::setIcon(icon->string());
   }
 
-  const auto uiRootArgument = argument("--ui-root");
-  const auto uiRoot = standardized(uiRootArgument ? std::filesystem::path(*uiRootArgument)
-                                                  : resourcesDirectory() / "NativeUI");
-  bridge_.setInterfaceRoot(uiRoot);
+  const auto& uiRoot = bridge_.interfaceRoot();
   std::error_code missing;
   if (!std::filesystem::exists(uiRoot / "index.html", missing)) {
     fatal(StoreError::invalidConfiguration("Offline UI files are missing"));

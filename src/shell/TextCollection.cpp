@@ -34,26 +34,28 @@ TextCollection::~TextCollection() = default;
 
 void TextCollection::collectSelectedText() {
   if (!capture_) {
-    capture_ = std::make_unique<SelectedTextCapture>();
-    capture_->readPageSelection = [this](SelectedTextCapture::PageSelectionHandler done) {
-      WebView* view = fan_.view();
-      if (view == nullptr) {
-        done(std::nullopt);
-        return;
-      }
-      view->evaluateScript("window.getSelection().toString()",
-                           [done](std::optional<nlohmann::json> value, const std::string&) {
-                             if (value && value->is_string()) {
-                               done(value->get<std::string>());
-                             } else {
-                               done(std::nullopt);
-                             }
-                           });
-    };
-    capture_->pinSelection = [this](const std::string& text) { pinSelection(text); };
-    capture_->selectionError = [this](const SelectionError& error) {
-      selectionError(presentation_.label(*error.errorKey(), error.chineseText()));
-    };
+    capture_ = std::make_unique<SelectedTextCapture>(SelectedTextCapture::Callbacks{
+        .readPageSelection =
+            [this](SelectedTextCapture::PageSelectionHandler done) {
+              WebView* view = fan_.view();
+              if (view == nullptr) {
+                done(std::nullopt);
+                return;
+              }
+              view->evaluateScript("window.getSelection().toString()",
+                                   [done](std::optional<nlohmann::json> value, const std::string&) {
+                                     if (value && value->is_string()) {
+                                       done(value->get<std::string>());
+                                     } else {
+                                       done(std::nullopt);
+                                     }
+                                   });
+            },
+        .pinSelection = [this](const std::string& text) { pinSelection(text); },
+        .selectionError =
+            [this](const SelectionError& error) {
+              selectionError(presentation_.label(*error.errorKey(), error.chineseText()));
+            }});
   }
   capture_->collectSelectedText();
 }

@@ -108,7 +108,7 @@ Rect Tray::unseenFrame() const {
 
 // One popup for the whole run, its page in the fan's web process: an opening only shows it.
 void Tray::makePopup() {
-  if (panel_ || !bridge_.interfaceRoot()) {
+  if (panel_) {
     return;
   }
   const WebView* fanView = nullptr;

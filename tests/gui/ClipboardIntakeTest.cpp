@@ -63,10 +63,15 @@ class ClipboardIntakeTest : public ::testing::Test {
   void SetUp() override {
     pasteboard = makeGeneralPasteboard();
     testing::spin(0.2);  // a settle: owner changes left over from earlier tests arrive
-    intake = std::make_unique<ClipboardIntake>(*pasteboard);
-    intake->onImage = [this](ClipboardIntake::Payload payload) {
-      payloads.push_back(std::move(payload));
-    };
+    intake = std::make_unique<ClipboardIntake>(*pasteboard, collecting());
+  }
+
+  // Callbacks that keep every payload delivered.
+  ClipboardIntake::Callbacks collecting() {
+    return {
+        .onImage =
+            [this](ClipboardIntake::Payload payload) { payloads.push_back(std::move(payload)); },
+        .prepareNote = {}};
   }
 
   std::unique_ptr<testing::ClipboardOwner> offer(const Bytes& bytes, const std::string& type) {
@@ -216,13 +221,10 @@ TEST_F(ClipboardIntakeTest, AWholePngIsKeptAsItCame) {
 }
 
 TEST_F(ClipboardIntakeTest, TitleNamesTheFrontmostApplication) {
-  intake = std::make_unique<ClipboardIntake>(*pasteboard, [] {
+  intake = std::make_unique<ClipboardIntake>(*pasteboard, collecting(), [] {
     return std::optional<ApplicationIdentity>(
         ApplicationIdentity{std::nullopt, "brindlet-test-viewer", "Brindlet-Test-Viewer"});
   });
-  intake->onImage = [this](ClipboardIntake::Payload payload) {
-    payloads.push_back(std::move(payload));
-  };
   intake->start();
   auto owner = offer(testing::encodedPicture(10, 10, "png"), "image/png");
   ASSERT_TRUE(waitForPayloads(1));
@@ -233,10 +235,7 @@ TEST_F(ClipboardIntakeTest, TitleNamesTheFrontmostApplication) {
 // copies next, and that copy's own change reads it again: one copy, two notes.
 TEST_F(ClipboardIntakeTest, AnOwnerQuittingStartsNoRead) {
   CountingPasteboard counting(*pasteboard);
-  intake = std::make_unique<ClipboardIntake>(counting);
-  intake->onImage = [this](ClipboardIntake::Payload payload) {
-    payloads.push_back(std::move(payload));
-  };
+  intake = std::make_unique<ClipboardIntake>(counting, collecting());
   intake->start();
   auto owner = offer(testing::encodedPicture(16, 16, "png"), "image/png");
   ASSERT_TRUE(waitForPayloads(1));
@@ -307,32 +306,38 @@ class WorkerGate {
 
 class NamedPasteboardIntakeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    intake.onImage = [this](ClipboardIntake::Payload payload) {
-      payloads.push_back(std::move(payload));
-    };
+  // An intake of the private pasteboard that keeps every payload delivered.
+  std::unique_ptr<ClipboardIntake> collectingIntake(Pasteboard& pasteboard,
+                                                    ClipboardIntake::NotePreparer prepare = {}) {
+    return std::make_unique<ClipboardIntake>(
+        pasteboard, ClipboardIntake::Callbacks{.onImage =
+                                                   [this](ClipboardIntake::Payload payload) {
+                                                     payloads.push_back(std::move(payload));
+                                                   },
+                                               .prepareNote = std::move(prepare)});
   }
   // Copies as another application would, and waits until the intake has looked at it.
   void copyImage(const Bytes& png) {
     smoke->clearContents();
     smoke->writePNG(png);
-    EXPECT_TRUE(testing::runUntil([&] { return intake.clipboardCount() == smoke->changeCount(); }));
+    EXPECT_TRUE(
+        testing::runUntil([&] { return intake->clipboardCount() == smoke->changeCount(); }));
   }
 
   testing::TemporaryFolder folder{"brindlet-intake-files"};
   std::unique_ptr<Pasteboard> smoke = makeNamedPasteboard(kSmokePasteboardName);
-  ClipboardIntake intake{*smoke};
   std::vector<ClipboardIntake::Payload> payloads;
+  std::unique_ptr<ClipboardIntake> intake = collectingIntake(*smoke);
 };
 
 TEST_F(NamedPasteboardIntakeTest, StopWhileDecodingVoidsTheResultEvenAfterARestart) {
   WorkerGate gate(folder.path());
-  intake.prepareNote = gate.preparer();
-  intake.start();
+  intake = collectingIntake(*smoke, gate.preparer());
+  intake->start();
   copyImage(testing::encodedPicture(300, 200, "png", true));
   ASSERT_TRUE(gate.waitUntilEntered());
-  intake.stop();
-  intake.start();
+  intake->stop();
+  intake->start();
   gate.release();
   // Results come back in order: once the next copy is delivered, the first one was dropped.
   copyImage(testing::encodedPicture(8, 8, "png"));
@@ -349,7 +354,7 @@ TEST_F(NamedPasteboardIntakeTest, StopWhileDecodingVoidsTheResultEvenAfterAResta
 }
 
 TEST_F(NamedPasteboardIntakeTest, LargestImageIsAcceptedAtExactlyTheLimit) {
-  intake.start();
+  intake->start();
   Bytes largest = testing::pngOfExactSize(kMaxImageBytes);
   Bytes tooLarge = largest;
   tooLarge.push_back(0);  // after IEND; refused before anything reads it
@@ -364,7 +369,7 @@ TEST_F(NamedPasteboardIntakeTest, LargestImageIsAcceptedAtExactlyTheLimit) {
 // Data that only looks like a picture is skipped. Results come in order: once the picture
 // copied after them is delivered, none of them can be.
 TEST_F(NamedPasteboardIntakeTest, NotPicturesAreSkippedAndTheNextImageIsTaken) {
-  intake.start();
+  intake->start();
   for (const auto& [name, bytes] : testing::notPictures()) {
     copyImage(bytes);
   }
@@ -376,11 +381,12 @@ TEST_F(NamedPasteboardIntakeTest, NotPicturesAreSkippedAndTheNextImageIsTaken) {
 }
 
 TEST_F(NamedPasteboardIntakeTest, DestroyedIntakeDeliversNothing) {
-  auto own = std::make_unique<ClipboardIntake>(*smoke);
   WorkerGate gate(folder.path());
-  own->prepareNote = gate.preparer();
   bool delivered = false;
-  own->onImage = [&](ClipboardIntake::Payload) { delivered = true; };
+  auto own = std::make_unique<ClipboardIntake>(
+      *smoke,
+      ClipboardIntake::Callbacks{.onImage = [&](ClipboardIntake::Payload) { delivered = true; },
+                                 .prepareNote = gate.preparer()});
   own->start();
   smoke->clearContents();
   smoke->writePNG(testing::encodedPicture(300, 200, "png", true));
@@ -398,10 +404,8 @@ TEST_F(NamedPasteboardIntakeTest, DestroyedIntakeDeliversNothing) {
 // Changes are announced by the pasteboard: nothing is read while nothing changes.
 TEST_F(NamedPasteboardIntakeTest, AnIntakeAtRestNeverLooksAtTheClipboard) {
   CountingPasteboard counting(*smoke);
-  ClipboardIntake watched(counting);
-  watched.onImage = [this](ClipboardIntake::Payload payload) {
-    payloads.push_back(std::move(payload));
-  };
+  auto watchedIntake = collectingIntake(counting);
+  ClipboardIntake& watched = *watchedIntake;
   watched.start();
   const int afterStart = counting.reads;
   testing::spin(1.6);  // a fixed wait: the intake must not read the clipboard again

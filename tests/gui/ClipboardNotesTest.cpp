@@ -15,6 +15,7 @@
 #include "ImageFixtures.h"
 #include "Pasteboard.h"
 #include "PreviewCache.h"
+#include "SelfCheckRunner.h"
 
 namespace brindlet::testing {
 namespace {
@@ -99,6 +100,54 @@ TEST(ClipboardNotesTest, ARecopiedPictureDropsTheOldestFileAndKeepsTheNewest) {
   ASSERT_TRUE(runUntil([&] { return !std::filesystem::exists(files[0]); }, 10));
   EXPECT_EQ(fileBytes(files[1]), expected);
   EXPECT_EQ(fileBytes(files[2]), expected);
+}
+
+// The system's desktop, except that another application is frontmost.
+class ViewerFrontDesktop : public brindlet::Desktop {
+ public:
+  explicit ViewerFrontDesktop(brindlet::Desktop& real) : real_(real) {}
+  Point mouseLocation() override { return real_.mouseLocation(); }
+  unsigned pressedMouseButtons() override { return real_.pressedMouseButtons(); }
+  std::vector<Screen> screens() override { return real_.screens(); }
+  std::optional<Screen> mainScreen() override { return real_.mainScreen(); }
+  std::optional<unsigned long> activeWindow() override { return real_.activeWindow(); }
+  std::optional<ApplicationIdentity> frontmostApplication() override {
+    return ApplicationIdentity{std::nullopt, "brindlet-test-viewer", "Brindlet-Test-Viewer"};
+  }
+  bool otherApplicationFillsScreen(const Rect& frame) override {
+    return real_.otherApplicationFillsScreen(frame);
+  }
+  double now() override { return real_.now(); }
+  Observation observeScreenChanges(std::function<void()> onChange) override {
+    return real_.observeScreenChanges(std::move(onChange));
+  }
+
+ private:
+  brindlet::Desktop& real_;
+};
+
+// Starts no check; hands the shell the desktop above.
+struct ViewerFrontRunner : SelfCheckRunner {
+  brindlet::Desktop& desktopFor(const std::vector<std::string>&,
+                                brindlet::Desktop& system) override {
+    return desktop.emplace(system);
+  }
+  void run(ShellDoor&) override {}
+  std::optional<ViewerFrontDesktop> desktop;
+};
+
+// The clipboard reads the frontmost application from the desktop every concern reads.
+TEST(ClipboardNotesTest, ACopiedPictureIsTitledWithTheFrontmostApplicationOfTheShellsDesktop) {
+  ViewerFrontRunner runner;
+  DelegateHarness harness(&runner);
+  ASSERT_TRUE(harness.startFan());
+  auto& clipboard = harness.delegate().clipboard();
+  clipboard.configureClipboardIntake();
+  clipboard.pasteboard().clearContents();
+  clipboard.pasteboard().writePNG(encodedPicture(40, 30, "png"));
+  ASSERT_TRUE(runUntil([&] { return harness.store().items().size() == 1; }, 20));
+  const std::string title = harness.store().items()[0].title;
+  EXPECT_EQ(title.substr(0, title.find(" · ")), "Brindlet-Test-Viewer");
 }
 
 }  // namespace

@@ -43,8 +43,12 @@ class DelegateHarness {
   using Json = nlohmann::json;
 
   DelegateHarness() : DelegateHarness(RunMode::fromArguments(words())) {}
+  // `selfChecks` may give the concerns a desktop of its own.
+  explicit DelegateHarness(SelfCheckRunner* selfChecks)
+      : DelegateHarness(RunMode::fromArguments(words()), selfChecks) {}
   // A testing run with some of its differences changed.
-  explicit DelegateHarness(RunMode mode) : delegate_(application_, words(), std::move(mode)) {
+  explicit DelegateHarness(RunMode mode, SelfCheckRunner* selfChecks = nullptr)
+      : delegate_(application_, words(), std::move(mode), selfChecks) {
     delegate_.applicationDidFinishLaunching();
   }
 

@@ -88,17 +88,27 @@ class DropTargetTest : public ::testing::Test {
 
   void SetUp() override {
     panel_ = std::make_unique<NotePanel>(Rect{0, 620, 1280, 180});
-    view_ = std::make_unique<DropTargetView>(*panel_);
-    view_->onDragHoverChanged = [this](bool hovering) {
-      events_.push_back(hovering ? "hover" : "unhover");
-    };
-    view_->onDropped = [this](const std::vector<DroppedPayload>& payloads) {
-      events_.push_back("dropped");
-      payloads_ = payloads;
-    };
+    makeView();
     panel_->orderFrontRegardless();
     ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(*panel_)); }));
     spin(0.2);  // a settle: the window manager is done with the panel
+  }
+
+  // A view over the panel that records its hovering and drops.
+  void makeView(decltype(DropTargetView::Callbacks::prepareNote) prepare = {},
+                std::shared_ptr<PrivateXConnection> connection = nullptr) {
+    view_ = std::make_unique<DropTargetView>(
+        *panel_,
+        DropTargetView::Callbacks{
+            .onDragHoverChanged =
+                [this](bool hovering) { events_.push_back(hovering ? "hover" : "unhover"); },
+            .onDropped =
+                [this](const std::vector<DroppedPayload>& payloads) {
+                  events_.push_back("dropped");
+                  payloads_ = payloads;
+                },
+            .prepareNote = std::move(prepare)},
+        std::move(connection));
   }
 
   void TearDown() override {
@@ -272,14 +282,14 @@ TEST_F(DropTargetTest, ADropIsReadOffTheMainLoopAndFinishedOnceRead) {
   std::promise<void> open;
   std::shared_future<void> opened = open.get_future().share();
   std::filesystem::path prepared;
-  view_->prepareNote = [&](std::string_view png) {
+  makeView([&](std::string_view png) {
     entered = true;
     // Bounded: a reader on the main loop would hold it here, and fail below instead of hanging.
     opened.wait_for(std::chrono::seconds(3));
     auto made = std::make_shared<PreparedPNG>(SessionStore::preparePNG(folder_.path(), png));
     prepared = made->file();
     return made;
-  };
+  });
   int ticks = 0;
   ScheduledWork ticker = MainQueue::every(0.01, [&] { ++ticks; });
   view_->arm();
@@ -339,14 +349,7 @@ TEST_F(DropTargetTest, OversizedDragDataIsNotFetchedWhole) {
 // them is refused, with nothing held up.
 TEST_F(DropTargetTest, ALongTypeListIsReadOnlyAsFarAsItsFirstTypes) {
   writePng(folder_.path() / "photo.png", 64, 48);
-  view_ = std::make_unique<DropTargetView>(*panel_, PrivateXConnection::open());
-  view_->onDragHoverChanged = [this](bool hovering) {
-    events_.push_back(hovering ? "hover" : "unhover");
-  };
-  view_->onDropped = [this](const std::vector<DroppedPayload>& payloads) {
-    events_.push_back("dropped");
-    payloads_ = payloads;
-  };
+  makeView({}, PrivateXConnection::open());
   view_->arm();
   const std::string bareSource =
       (std::filesystem::path(BRINDLET_DRAG_SOURCE).parent_path() / "brindlet-xdndsource").string();

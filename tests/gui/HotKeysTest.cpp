@@ -321,9 +321,10 @@ TEST_F(HotKeysTest, ConflictRestoreAlternativesAndRebindingAcrossInstances) {
 }
 
 TEST_F(HotKeysTest, PressRunsTheActionWithTheShortcutsIdAlsoWithLocksOn) {
-  HotKeys subject(registry);
   std::vector<std::uint32_t> pressed;
-  subject.action = [&pressed](std::uint32_t id) { pressed.push_back(id); };
+  HotKeys subject(
+      {.action = [&pressed](std::uint32_t id) { pressed.push_back(id); }, .onUnavailable = {}},
+      registry);
   subject.apply(prefs(ctrlAlt("KeyT"), ctrlAlt("Space")));
   const ModifierFlags ctrlAltFlags{true, true, false, false};
 
@@ -473,9 +474,10 @@ TEST_F(HotKeysTest, AKeymapChangeMovesTheGrabToTheKeysNewKey) {
   ASSERT_NE(oldKeycode, 0u);
   ASSERT_NE(newKeycode, 0u);
 
-  HotKeys subject(registry);
   std::vector<std::uint32_t> pressed;
-  subject.action = [&pressed](std::uint32_t id) { pressed.push_back(id); };
+  HotKeys subject(
+      {.action = [&pressed](std::uint32_t id) { pressed.push_back(id); }, .onUnavailable = {}},
+      registry);
   // Control+Alt+F10 would switch the virtual terminal: the server's key action, not a grab.
   const Shortcut ctrlCmdF10{"F10", true, false, false, true};
   subject.apply(prefs(ctrlCmdF10, withAllModifiers("F1")));
@@ -509,9 +511,11 @@ TEST_F(HotKeysTest, AShortcutLostToAnotherClientAfterALayoutChangeIsReportedOnce
   ASSERT_NE(oldKeycode, 0u);
   ASSERT_NE(newKeycode, 0u);
 
-  HotKeys subject(registry);
   std::vector<SystemError> reported;
-  subject.onUnavailable = [&reported](const SystemError& error) { reported.push_back(error); };
+  HotKeys subject(
+      {.action = {},
+       .onUnavailable = [&reported](const SystemError& error) { reported.push_back(error); }},
+      registry);
   const Shortcut ctrlCmdF10{"F10", true, false, false, true};
   subject.apply(prefs(ctrlCmdF10, withAllModifiers("F1")));
   ASSERT_EQ(subject.registeredCount(), 2u);

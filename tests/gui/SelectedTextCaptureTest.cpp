@@ -146,11 +146,15 @@ class SelectedTextCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setAccessibilityEnabled(true);
-    capture = std::make_unique<SelectedTextCapture>();
-    capture->pinSelection = [this](const std::string& text) { pinned.push_back(text); };
-    capture->selectionError = [this](const SelectionError& error) {
-      errors.push_back(error.description());
-    };
+    capture = std::make_unique<SelectedTextCapture>(recording());
+  }
+
+  // Callbacks that keep what is pinned and the errors reported.
+  SelectedTextCapture::Callbacks recording() {
+    return {.readPageSelection = {},
+            .pinSelection = [this](const std::string& text) { pinned.push_back(text); },
+            .selectionError =
+                [this](const SelectionError& error) { errors.push_back(error.description()); }};
   }
 
   void TearDown() override { runCommand("xdotool keyup Control_L"); }
@@ -201,8 +205,7 @@ TEST_F(SelectedTextCaptureTest, AccessibleClientsAnswerThroughTheirFocusedElemen
 TEST_F(SelectedTextCaptureTest, ElementFocusedBeforeWeListenedIsFoundInTheClientsTree) {
   SelectionClient client({.text = "focused earlier"});
   waitUntilFrontmost(client);
-  SelectedTextCapture late;  // missed the client's focus change
-  late.pinSelection = [this](const std::string& text) { pinned.push_back(text); };
+  SelectedTextCapture late(recording());  // missed the client's focus change
 
   late.collectSelectedText();
   EXPECT_FALSE(late.collectingText());

@@ -1,6 +1,7 @@
 #pragma once
 
-// A desktop whose pointer, screens, frontmost window and clock a test sets by hand.
+// A desktop whose pointer, screens, frontmost window and application, and clock a test sets by
+// hand.
 
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@ class FakeDesktop : public Desktop {
   std::vector<Screen> allScreens;
   std::optional<std::size_t> mainIndex = 0;
   std::optional<unsigned long> frontWindow;
+  std::optional<ApplicationIdentity> frontApplication;
   // Frames another application's full-screen window covers.
   std::vector<Rect> filledScreens;
   double clock = 100;
@@ -35,6 +37,7 @@ class FakeDesktop : public Desktop {
     return allScreens[*mainIndex];
   }
   std::optional<unsigned long> activeWindow() override { return frontWindow; }
+  std::optional<ApplicationIdentity> frontmostApplication() override { return frontApplication; }
   bool otherApplicationFillsScreen(const Rect& frame) override {
     for (const auto& filled : filledScreens) {
       if (filled == frame) {

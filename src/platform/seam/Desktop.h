@@ -1,7 +1,8 @@
 #pragma once
 
 // What the fan and pointer tracking read from the desktop: the pointer, the screens, the
-// frontmost window and the clock. Real under X11 (X11Desktop), faked in unit tests.
+// frontmost window and its application, and the clock. Real under X11 (X11Desktop), faked in unit
+// tests.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ApplicationIdentity.h"
 #include "Geometry.h"
 
 namespace brindlet {
@@ -91,6 +93,8 @@ class Desktop {
   virtual std::optional<Screen> mainScreen() = 0;
   // The active window of the frontmost application, when the window manager names one.
   virtual std::optional<unsigned long> activeWindow() = 0;
+  // The application that owns the active window, when there is one.
+  virtual std::optional<ApplicationIdentity> frontmostApplication() = 0;
   // Whether another application's active window fills the screen with this frame.
   virtual bool otherApplicationFillsScreen(const Rect& screenFrame) = 0;
   // Seconds of monotonic uptime.

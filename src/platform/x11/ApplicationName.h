@@ -9,15 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "ApplicationIdentity.h"
+
 namespace brindlet {
 
 class PrivateXConnection;
-
-struct ApplicationIdentity {
-  std::optional<int> processId;  // _NET_WM_PID of the active window
-  std::string wmClassInstance;   // WM_CLASS, first part ("gimp-2.10")
-  std::string wmClassName;       // WM_CLASS, second part ("Gimp-2.10")
-};
 
 // Nothing when no window is active.
 std::optional<ApplicationIdentity> frontmostApplicationIdentity(PrivateXConnection& connection);

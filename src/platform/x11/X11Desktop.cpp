@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "ApplicationName.h"
 #include "FullScreen.h"
 #include "MainQueue.h"
 #include "PrivateXConnection.h"
@@ -89,6 +90,10 @@ std::optional<unsigned long> X11Desktop::activeWindow() {
   }
   const auto frontmost = brindlet::activeWindow(*connection_);
   return frontmost ? std::optional<unsigned long>(frontmost->window) : std::nullopt;
+}
+
+std::optional<ApplicationIdentity> X11Desktop::frontmostApplication() {
+  return connection_ ? frontmostApplicationIdentity(*connection_) : std::nullopt;
 }
 
 bool X11Desktop::otherApplicationFillsScreen(const Rect& screenFrame) {

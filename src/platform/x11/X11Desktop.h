@@ -29,6 +29,7 @@ class X11Desktop : public Desktop {
   std::vector<Screen> screens() override;
   std::optional<Screen> mainScreen() override;
   std::optional<unsigned long> activeWindow() override;
+  std::optional<ApplicationIdentity> frontmostApplication() override;
   bool otherApplicationFillsScreen(const Rect& screenFrame) override;
   double now() override;
   Observation observeScreenChanges(std::function<void()> onChange) override;

@@ -21,8 +21,6 @@ enum class MessageConcern {
   preferences,  // PreferenceMessages: saving preferences, shortcut recording
 };
 
-inline constexpr int kMessageConcernCount = static_cast<int>(MessageConcern::preferences) + 1;
-
 // "close" belongs to the popup when the popup sends it and to the settings window otherwise.
 MessageConcern concernOf(MessageType type, SenderRole sender);
 

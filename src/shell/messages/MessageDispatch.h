@@ -3,24 +3,21 @@
 // The one receiver of page messages: whether a message is accepted, and which concern's
 // handler performs it.
 
-#include <array>
-#include <functional>
 #include <nlohmann/json.hpp>
 
-#include "MessageHandler.h"
-#include "MessageRoutes.h"
+#include "MessageHandlers.h"
 
 namespace brindlet {
 
 class Bridge;
 class Presentation;
+class ShellState;
 
 class MessageDispatch {
  public:
-  MessageDispatch(Bridge& bridge, const Presentation& presentation,
-                  std::function<bool()> recordingShortcut);
+  MessageDispatch(Bridge& bridge, const Presentation& presentation, const ShellState& state,
+                  MessageHandlers handlers);
 
-  void route(MessageConcern concern, MessageHandler& handler);
   // Anything not accepted is dropped without a reply. An operation that throws ends its
   // message's action where it stands and is reported once.
   void receive(WebView& sender, SenderRole role, const nlohmann::json& body);
@@ -28,8 +25,8 @@ class MessageDispatch {
  private:
   Bridge& bridge_;
   const Presentation& presentation_;
-  std::function<bool()> recordingShortcut_;
-  std::array<MessageHandler*, kMessageConcernCount> handlers_{};
+  const ShellState& state_;
+  const MessageHandlers handlers_;
 };
 
 }  // namespace brindlet

@@ -1,5 +1,6 @@
 #include "ReadyMessages.h"
 
+#include "ApplicationSteps.h"
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "Desktop.h"
@@ -11,13 +12,14 @@
 namespace brindlet {
 
 ReadyMessages::ReadyMessages(Bridge& bridge, const ShellState& state, StatePush& statePush,
-                             Floats& floats, Tray& tray, Desktop& desktop)
+                             Floats& floats, Tray& tray, Desktop& desktop, ApplicationSteps& steps)
     : bridge_(bridge),
       state_(state),
       statePush_(statePush),
       floats_(floats),
       tray_(tray),
-      desktop_(desktop) {}
+      desktop_(desktop),
+      steps_(steps) {}
 
 void ReadyMessages::perform(const AcceptedMessage&, WebView& sender, SenderRole role) {
   if (role == SenderRole::popup && &sender == tray_.view()) {
@@ -45,8 +47,8 @@ void ReadyMessages::catchUp(WebView& sender, SenderRole role) {
   if (const auto& error = state_.lastError()) {
     bridge_.send(errorMessage(*error), &sender);
   }
-  if (role == SenderRole::fan && onFanReady_) {
-    onFanReady_();
+  if (role == SenderRole::fan) {
+    steps_.fanPageReady();
   }
 }
 

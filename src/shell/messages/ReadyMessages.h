@@ -1,11 +1,10 @@
 #pragma once
 
-#include <functional>
-
 #include "MessageHandler.h"
 
 namespace brindlet {
 
+class ApplicationSteps;
 class Bridge;
 class Desktop;
 class Floats;
@@ -17,9 +16,7 @@ class Tray;
 class ReadyMessages : public MessageHandler {
  public:
   ReadyMessages(Bridge& bridge, const ShellState& state, StatePush& statePush, Floats& floats,
-                Tray& tray, Desktop& desktop);
-  // The fan's page became ready (the self-check launcher listens).
-  void setOnFanReady(std::function<void()> handler) { onFanReady_ = std::move(handler); }
+                Tray& tray, Desktop& desktop, ApplicationSteps& steps);
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
   // What a page of the fan, settings or popup is sent once it is ready: the state, the
   // preferences, the pointer (the popup) and the last error.
@@ -32,7 +29,7 @@ class ReadyMessages : public MessageHandler {
   Floats& floats_;
   Tray& tray_;
   Desktop& desktop_;
-  std::function<void()> onFanReady_;
+  ApplicationSteps& steps_;
 };
 
 }  // namespace brindlet

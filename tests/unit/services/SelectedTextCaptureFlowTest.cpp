@@ -64,16 +64,24 @@ class ScriptedSources : public SelectionSources {
 
 class SelectedTextCaptureFlowTest : public ::testing::Test {
  protected:
-  SelectedTextCaptureFlowTest()
-      : capture(std::make_unique<SelectedTextCapture>(std::make_unique<ScriptedSources>(desktop))) {
-    capture->pinSelection = [this](const std::string& text) { pinned.push_back(text); };
-    capture->selectionError = [this](const SelectionError& error) {
-      EXPECT_EQ(error.domain(), "Brindlet.Selection");
-      EXPECT_EQ(error.code(), 1);
-      EXPECT_EQ(error.description(), *error.errorKey());
-      errors.push_back(*error.errorKey());
-      chineseTexts.push_back(error.chineseText());
-    };
+  SelectedTextCaptureFlowTest() : capture(makeCapture()) {}
+
+  // A capture of the scripted desktop that keeps what is pinned and the errors reported.
+  std::unique_ptr<SelectedTextCapture> makeCapture(
+      std::function<void(SelectedTextCapture::PageSelectionHandler)> readPageSelection = {}) {
+    return std::make_unique<SelectedTextCapture>(
+        SelectedTextCapture::Callbacks{
+            .readPageSelection = std::move(readPageSelection),
+            .pinSelection = [this](const std::string& text) { pinned.push_back(text); },
+            .selectionError =
+                [this](const SelectionError& error) {
+                  EXPECT_EQ(error.domain(), "Brindlet.Selection");
+                  EXPECT_EQ(error.code(), 1);
+                  EXPECT_EQ(error.description(), *error.errorKey());
+                  errors.push_back(*error.errorKey());
+                  chineseTexts.push_back(error.chineseText());
+                }},
+        std::make_unique<ScriptedSources>(desktop));
   }
 
   bool fallbackEnds(double seconds = 3) {
@@ -155,9 +163,8 @@ TEST_F(SelectedTextCaptureFlowTest, UntrustedPressWithNothingInPrimaryAsksForAcc
 TEST_F(SelectedTextCaptureFlowTest, OwnPageSelectionWhenWeAreFrontmost) {
   std::vector<SelectedTextCapture::PageSelectionHandler> reads;
   desktop.frontmost = int(getpid());
-  capture->readPageSelection = [&](SelectedTextCapture::PageSelectionHandler done) {
-    reads.push_back(std::move(done));
-  };
+  capture = makeCapture(
+      [&](SelectedTextCapture::PageSelectionHandler done) { reads.push_back(std::move(done)); });
 
   for (int i = 0; i < 4; ++i) {
     capture->collectSelectedText();
