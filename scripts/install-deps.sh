@@ -10,6 +10,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   libx11-dev libxext-dev libxi-dev libxfixes-dev libxtst-dev libatspi2.0-dev
   libxcb1-dev zlib1g-dev libpng-dev
+  # GIO's own tool, which starts the default browser for an outside link
+  libglib2.0-bin
   # the status item's menu for StatusNotifierItem hosts (DBusMenu)
   libdbusmenu-glib-dev
   # text recognition: the engine, its language models, and the command-line program the

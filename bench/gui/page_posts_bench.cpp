@@ -8,13 +8,15 @@
 //   links   1,000 "openUrl" of one allowed link in one burst, then 1,000 of different allowed
 //           links: the longest main-loop stall and the browser's launches 3 s later.
 //
-// Figures are printed, never asserted. Needs a display and a session bus:
+// Each stall is printed with the CPU time the main thread used during it. Figures are printed,
+// never asserted. Needs a display and a session bus:
 // tests/gui/with-display.sh.
 //
 //   page_posts_bench <NativeUI folder>
 
 #include <glib.h>
 #include <gtk/gtk.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -73,27 +75,50 @@ std::size_t launches(const fs::path& home) {
   return lines;
 }
 
+// The CPU time this thread has used, in milliseconds.
+double threadCpuMs() {
+  timespec used{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
+}
+
+// The longest main-loop stall, and the CPU time the main thread used during it: on a busy
+// machine a stall with little CPU time is the thread waiting for a core, not our work.
+struct Stall {
+  double ms = 0;
+  double cpuMs = 0;
+};
+
 // Turns the main loop as the application does (a GMainLoop, no polling sleep) until `done`
 // holds or `seconds` pass, and measures its longest stall: the longest time between two
 // turns of a 1 ms timer at the priority WebKit dispatches its messages at, so it neither
 // starves them nor waits behind them.
-double runMeasured(const std::function<bool()>& done, double seconds) {
+Stall runMeasured(const std::function<bool()>& done, double seconds) {
   struct Run {
     const std::function<bool()>& done;
     GMainLoop* loop;
     Clock::time_point last = Clock::now();
+    double lastCpuMs = threadCpuMs();
     Clock::time_point deadline;
-    double longestMs = 0;
-  } run{done, g_main_loop_new(nullptr, FALSE), Clock::now(),
-        Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000)), 0};
+    Stall longest;
+  } run{done,
+        g_main_loop_new(nullptr, FALSE),
+        Clock::now(),
+        threadCpuMs(),
+        Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000)),
+        {}};
   const guint tick = g_timeout_add_full(
       G_PRIORITY_HIGH_IDLE, 1,
       [](gpointer data) -> gboolean {
         auto* run = static_cast<Run*>(data);
         const auto now = Clock::now();
-        run->longestMs = std::max(
-            run->longestMs, std::chrono::duration<double, std::milli>(now - run->last).count());
+        const double cpuMs = threadCpuMs();
+        const double ms = std::chrono::duration<double, std::milli>(now - run->last).count();
+        if (ms > run->longest.ms) {
+          run->longest = {ms, cpuMs - run->lastCpuMs};
+        }
         run->last = now;
+        run->lastCpuMs = cpuMs;
         if (run->done() || now > run->deadline) {
           g_main_loop_quit(run->loop);
         }
@@ -103,7 +128,7 @@ double runMeasured(const std::function<bool()>& done, double seconds) {
   g_main_loop_run(run.loop);
   g_source_remove(tick);
   g_main_loop_unref(run.loop);
-  return run.longestMs;
+  return run.longest;
 }
 
 // Posts from the fan's page, as a page script would, then a "copy" of a note that does not
@@ -111,7 +136,7 @@ double runMeasured(const std::function<bool()>& done, double seconds) {
 // main-loop stall meanwhile.
 struct Burst {
   double pingMs = 0;
-  double stallMs = 0;
+  Stall stall;
 };
 
 Burst postAndPing(AppDelegate& delegate, const std::string& posts) {
@@ -123,7 +148,7 @@ Burst postAndPing(AppDelegate& delegate, const std::string& posts) {
       " window.webkit.messageHandlers.brindlet.postMessage(m);" +
           posts + " post({type: 'copy', id: 'bench-ping'}); return true; })()",
       [](std::optional<nlohmann::json>, const std::string&) {});
-  const double stall = runMeasured([&] { return delegate.state().lastError().has_value(); }, 120);
+  const Stall stall = runMeasured([&] { return delegate.state().lastError().has_value(); }, 120);
   return {msSince(start), stall};
 }
 
@@ -157,19 +182,19 @@ int main(int argc, char** argv) {
                       " post({type: 'setAppearance', value: i % 2 ? 'paper' : 'graphite', pad});");
       std::printf(
           "  five 10 MB posts: ping answered after %.0f ms; longest main-loop stall "
-          "%.1f ms\n",
-          large.pingMs, large.stallMs);
-      std::printf("TABLE|five 10 MB posts: longest main-loop stall (ms)|%.1f|-\n", large.stallMs);
+          "%.1f ms (%.1f ms CPU)\n",
+          large.pingMs, large.stall.ms, large.stall.cpuMs);
+      std::printf("TABLE|five 10 MB posts: longest main-loop stall (ms)|%.1f|-\n", large.stall.ms);
       const Burst bound =
           postAndPing(delegate,
                       "const pad = 'x'.repeat(1024 * 1024 - 100); for (let i = 0; i < 20; i++)"
                       " post({type: 'setAppearance', value: i % 2 ? 'paper' : 'graphite', pad});");
       std::printf(
           "  twenty posts just under 1 MiB: ping answered after %.0f ms; longest main-loop "
-          "stall %.1f ms\n",
-          bound.pingMs, bound.stallMs);
+          "stall %.1f ms (%.1f ms CPU)\n",
+          bound.pingMs, bound.stall.ms, bound.stall.cpuMs);
       std::printf("TABLE|twenty posts just under 1 MiB: longest main-loop stall (ms)|%.1f|-\n",
-                  bound.stallMs);
+                  bound.stall.ms);
       const std::string site = "https://" + brindlet::UpdateChecker::hosts().websiteHost + "/";
       for (const bool same : {true, false}) {
         const std::size_t before = launches(home);
@@ -180,10 +205,10 @@ int main(int argc, char** argv) {
         const char* what = same ? "one link" : "different links";
         std::printf(
             "  1000 \"openUrl\" of %s: ping answered after %.0f ms; longest main-loop "
-            "stall %.1f ms; browser launched %zu times within 3 s\n",
-            what, links.pingMs, links.stallMs, launches(home) - before);
+            "stall %.1f ms (%.1f ms CPU); browser launched %zu times within 3 s\n",
+            what, links.pingMs, links.stall.ms, links.stall.cpuMs, launches(home) - before);
         std::printf("TABLE|1000 openUrl, %s: longest main-loop stall (ms)|%.1f|-\n", what,
-                    links.stallMs);
+                    links.stall.ms);
       }
     }
     delegate.applicationWillTerminate();
