@@ -302,7 +302,9 @@ void Tray::closeTray() {
   ++openings_;
   opening_ = false;
   revealDeadline_.cancel();
-  // Kept for the next opening; until then its page is sent nothing and heard no more.
+  // Kept for the next opening; until then its page is sent nothing and heard no more. It is
+  // told first, so that the next opening shows no row the keys chose in this one.
+  bridge_.send(popupClosedMessage(), view_.get());
   bridge_.detach(*view_);
   waitingFrame_.reset();
   panel_->releaseKeyboard();
