@@ -47,6 +47,7 @@ void Tray::close() {
   opening_ = false;
   waitingFrame_.reset();
   revealDeadline_.cancel();
+  keyboardRetry_.cancel();
   if (view_) {
     bridge_.detach(*view_);
     view_->unregisterMessageHandler();
@@ -291,8 +292,21 @@ void Tray::reveal() {
   panel_->setFrame(openingFrame_);
   panel_->setConcealed(false);
   panel_->orderFrontRegardless();
-  // So Escape and the arrow keys reach its page.
-  panel_->grabKeyboard();
+  takeKeyboard();
+}
+
+// So Escape and the arrow keys reach its page. While another program holds the keyboard the
+// popup still opens, for the mouse drives it as well, and takes the keyboard once it is free.
+void Tray::takeKeyboard() {
+  keyboardRetry_.cancel();
+  if (panel_->grabKeyboard()) {
+    return;
+  }
+  keyboardRetry_ = MainQueue::every(tray::kKeyboardRetrySeconds, [this] {
+    if (!state_.trayOpen() || panel_->grabKeyboard()) {
+      keyboardRetry_.cancel();
+    }
+  });
 }
 
 void Tray::closeTray() {
@@ -307,6 +321,7 @@ void Tray::closeTray() {
   bridge_.send(popupClosedMessage(), view_.get());
   bridge_.detach(*view_);
   waitingFrame_.reset();
+  keyboardRetry_.cancel();
   panel_->releaseKeyboard();
   // Back beside the screens, still mapped: its page keeps its last frame for the next opening.
   panel_->setConcealed(true);

@@ -82,6 +82,7 @@ class Tray {
   void showAt(Rect frame, std::uint64_t opening);
   void catchUpAndReveal();
   void reveal();
+  void takeKeyboard();
   void layMaterial();
   void dropMaterial();
   void statusItemClicked();
@@ -116,6 +117,8 @@ class Tray {
   // manager put the window it mapped.
   Rect openingFrame_;
   ScheduledWork revealDeadline_;
+  // Asks again for the keyboard that another program held when the popup opened.
+  ScheduledWork keyboardRetry_;
   // Each opening and closing counts: a page's late answer for an earlier opening is ignored.
   std::uint64_t openings_ = 0;
   tray::PopupToggle toggle_;

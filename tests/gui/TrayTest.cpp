@@ -407,6 +407,31 @@ TEST_F(TrayTest, EachOpeningStartsWithNoRowChosen) {
   EXPECT_FALSE(ringShown());
 }
 
+// Another program holds the keyboard as the popup opens: the popup opens all the same (the mouse
+// drives it) and takes the keyboard once that program lets go, so Escape still closes it.
+TEST_F(TrayTest, ThePopupTakesTheKeyboardOnceAnotherProgramLetsGoOfIt) {
+  startTrayHost();
+  startDelegate();
+  ASSERT_TRUE(embedded());
+  ASSERT_EQ(XGrabKeyboard(pointer.display(), pointer.root(), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XSync(pointer.display(), False);
+  clickIcon();
+  ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
+  ASSERT_TRUE(
+      runUntil([&] { return harness->isReady(*tray().view()) && !tray().isOpening(); }, 20));
+  spin(0.3);  // a fixed wait: the popup must stay open without the keyboard
+  EXPECT_TRUE(trayOpen());
+
+  XUngrabKeyboard(pointer.display(), CurrentTime);
+  XSync(pointer.display(), False);
+  EXPECT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 10))
+      << "the popup never took the keyboard";
+  ASSERT_TRUE(runCommand("xdotool key Escape"));
+  EXPECT_TRUE(runUntil([&] { return !trayOpen(); }, 10)) << "Escape left the popup open";
+}
+
 // The popup stands at the pop-up-menu level: over the fan (the status-bar level) whether the fan
 // had the keyboard when it opened, peeks while it is open, or takes the keyboard then.
 TEST_F(TrayTest, ThePopupStaysAboveTheFanWhileItIsOpen) {
