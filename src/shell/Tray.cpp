@@ -72,8 +72,11 @@ std::optional<Rect> Tray::popupFrame() const {
   if (!panel_ || !state_.trayOpen()) {
     return std::nullopt;
   }
-  // Still beside the screens while it waits for its first frame.
-  return waitingFrame_ ? *waitingFrame_ : panel_->frame();
+  // Still beside the screens while it waits for its first frame, or for the first rows it shows.
+  if (waitingFrame_) {
+    return *waitingFrame_;
+  }
+  return opening_ ? openingFrame_ : panel_->frame();
 }
 
 double Tray::clipRadius() const {
@@ -130,6 +133,9 @@ void Tray::makePopup() {
   });
   panel_->setContent(view_.get());
   layMaterial();
+  // Laid out now, so that the frame drawn beside the screens has it under the rows.
+  material_->setAppearance(materialAppearance(state_.appearance()));
+  material_->setFrame({0, 0, tray::kPopupSize.width, tray::kPopupSize.height});
   // Mapped once, for good, beside the screens: a web view that is unmapped drops its drawing, and
   // the next mapping would show the bare material until the page draws again. An opening only
   // moves it into place, its last frame already drawn. Out of the window manager's hands, which
@@ -242,10 +248,13 @@ void Tray::showAt(Rect frame, std::uint64_t opening) {
   waitingFrame_.reset();
   openingFrame_ = frame;
   // Still concealed where a compositor runs, until the page has drawn what the opening sends it;
-  // without one it shows its last frame at once, its rows already drawn.
+  // without one it shows its last frame at once, its rows already drawn. The first opening's last
+  // frame is the page as it loaded, before it heard the state: that one waits beside the screens.
   panel_->setConcealed(true);
-  panel_->setFrame(frame);
-  panel_->orderFrontRegardless();
+  if (shownBefore_) {
+    panel_->setFrame(frame);
+    panel_->orderFrontRegardless();
+  }
   view_->whenLoaded([this, opening] {
     if (opening == openings_) {
       catchUpAndReveal();
@@ -292,6 +301,7 @@ void Tray::reveal() {
   panel_->setFrame(openingFrame_);
   panel_->setConcealed(false);
   panel_->orderFrontRegardless();
+  shownBefore_ = true;
   takeKeyboard();
 }
 
@@ -344,10 +354,11 @@ void Tray::statusItemClicked() {
 }
 
 void Tray::updateTrayPointer(Point point) {
-  if (!panel_ || !view_ || !state_.trayOpen()) {
+  const std::optional<Rect> frame = popupFrame();
+  if (!frame || !view_) {
     return;
   }
-  const Rect panelFrame = panel_->frame();
+  const Rect panelFrame = *frame;
   const auto page = fan::toPagePoint(point, panelFrame, contentFrame(panelFrame));
   bridge_.send(pointerMessage(page.inside ? std::optional<Point>(page.point) : std::nullopt),
                view_.get());

@@ -112,6 +112,9 @@ class Tray {
   // The popup draws its first frame (its page's load, its drawing surfaces) beside every
   // screen. An opening that comes before it waits there, for the frame it will open at.
   bool firstFrameDrawn_ = false;
+  // Whether the popup has shown its rows once: the frame it keeps while closed is then one an
+  // opening left, drawn with the state.
+  bool shownBefore_ = false;
   std::optional<Rect> waitingFrame_;
   // Where the opening puts the popup: placed there again as it shows, wherever the window
   // manager put the window it mapped.
