@@ -154,6 +154,9 @@ struct Opening {
   double shownMs = -1;
   double rowsMs = -1;
   bool firstFrameEmpty = false;
+  // What the first frame read as: the share of drawn pixels, or nothing when the window could not
+  // be read at that moment.
+  std::optional<double> firstShare;
 };
 
 // From the click to the first frame on the screen and to the rows, for at most 10 s.
@@ -166,8 +169,8 @@ Opening timeOpening(Display* display, std::pair<int, int> item,
   while (msSince(start) < 10000) {
     if (opening.shownMs < 0 && popup.shown()) {
       opening.shownMs = msSince(start);
-      const auto share = popup.drawnShare();
-      opening.firstFrameEmpty = !share || *share <= 0.01;
+      opening.firstShare = popup.drawnShare();
+      opening.firstFrameEmpty = !opening.firstShare || *opening.firstShare <= 0.01;
     }
     if (opening.shownMs >= 0) {
       const auto share = popup.drawnShare();
@@ -220,7 +223,11 @@ int main(int argc, char** argv) {
         const Opening opening = timeOpening(display, *point, popup);
         shown.push_back(opening.shownMs);
         rows.push_back(opening.rowsMs);
-        empty += opening.firstFrameEmpty ? 1 : 0;
+        if (opening.firstFrameEmpty) {
+          ++empty;
+          std::printf("  opening %d: first frame %s at %.1f ms, rows at %.1f ms\n", i + 1,
+                      opening.firstShare ? "plain" : "unreadable", opening.shownMs, opening.rowsMs);
+        }
         sleepFor(0.6);
         click(display);
         for (int tries = 0; tries < 100 && popup.shown(); ++tries) {

@@ -116,6 +116,14 @@
       } else if (message.type === 'error') {
         showError(String(message.message || ''));
         return;
+      } else if (message.type === 'popupClosed') {
+        // The page stays loaded while the popup is closed: the next opening starts as a menu
+        // does, with no row chosen.
+        if (menu.contains(document.activeElement)) {
+          document.activeElement.blur();
+        }
+        hover(null);
+        return;
       } else if (message.type === 'pointer') {
         hover(typeof message.x === 'number' && typeof message.y === 'number' ? message : null);
         return;

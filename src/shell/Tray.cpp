@@ -47,6 +47,7 @@ void Tray::close() {
   opening_ = false;
   waitingFrame_.reset();
   revealDeadline_.cancel();
+  keyboardRetry_.cancel();
   if (view_) {
     bridge_.detach(*view_);
     view_->unregisterMessageHandler();
@@ -71,8 +72,11 @@ std::optional<Rect> Tray::popupFrame() const {
   if (!panel_ || !state_.trayOpen()) {
     return std::nullopt;
   }
-  // Still beside the screens while it waits for its first frame.
-  return waitingFrame_ ? *waitingFrame_ : panel_->frame();
+  // Still beside the screens while it waits for its first frame, or for the first rows it shows.
+  if (waitingFrame_) {
+    return *waitingFrame_;
+  }
+  return opening_ ? openingFrame_ : panel_->frame();
 }
 
 double Tray::clipRadius() const {
@@ -129,6 +133,9 @@ void Tray::makePopup() {
   });
   panel_->setContent(view_.get());
   layMaterial();
+  // Laid out now, so that the frame drawn beside the screens has it under the rows.
+  material_->setAppearance(materialAppearance(state_.appearance()));
+  material_->setFrame({0, 0, tray::kPopupSize.width, tray::kPopupSize.height});
   // Mapped once, for good, beside the screens: a web view that is unmapped drops its drawing, and
   // the next mapping would show the bare material until the page draws again. An opening only
   // moves it into place, its last frame already drawn. Out of the window manager's hands, which
@@ -241,10 +248,13 @@ void Tray::showAt(Rect frame, std::uint64_t opening) {
   waitingFrame_.reset();
   openingFrame_ = frame;
   // Still concealed where a compositor runs, until the page has drawn what the opening sends it;
-  // without one it shows its last frame at once, its rows already drawn.
+  // without one it shows its last frame at once, its rows already drawn. The first opening's last
+  // frame is the page as it loaded, before it heard the state: that one waits beside the screens.
   panel_->setConcealed(true);
-  panel_->setFrame(frame);
-  panel_->orderFrontRegardless();
+  if (shownBefore_) {
+    panel_->setFrame(frame);
+    panel_->orderFrontRegardless();
+  }
   view_->whenLoaded([this, opening] {
     if (opening == openings_) {
       catchUpAndReveal();
@@ -291,8 +301,22 @@ void Tray::reveal() {
   panel_->setFrame(openingFrame_);
   panel_->setConcealed(false);
   panel_->orderFrontRegardless();
-  // So Escape and the arrow keys reach its page.
-  panel_->grabKeyboard();
+  shownBefore_ = true;
+  takeKeyboard();
+}
+
+// So Escape and the arrow keys reach its page. While another program holds the keyboard the
+// popup still opens, for the mouse drives it as well, and takes the keyboard once it is free.
+void Tray::takeKeyboard() {
+  keyboardRetry_.cancel();
+  if (panel_->grabKeyboard()) {
+    return;
+  }
+  keyboardRetry_ = MainQueue::every(tray::kKeyboardRetrySeconds, [this] {
+    if (!state_.trayOpen() || panel_->grabKeyboard()) {
+      keyboardRetry_.cancel();
+    }
+  });
 }
 
 void Tray::closeTray() {
@@ -302,9 +326,12 @@ void Tray::closeTray() {
   ++openings_;
   opening_ = false;
   revealDeadline_.cancel();
-  // Kept for the next opening; until then its page is sent nothing and heard no more.
+  // Kept for the next opening; until then its page is sent nothing and heard no more. It is
+  // told first, so that the next opening shows no row the keys chose in this one.
+  bridge_.send(popupClosedMessage(), view_.get());
   bridge_.detach(*view_);
   waitingFrame_.reset();
+  keyboardRetry_.cancel();
   panel_->releaseKeyboard();
   // Back beside the screens, still mapped: its page keeps its last frame for the next opening.
   panel_->setConcealed(true);
@@ -327,10 +354,11 @@ void Tray::statusItemClicked() {
 }
 
 void Tray::updateTrayPointer(Point point) {
-  if (!panel_ || !view_ || !state_.trayOpen()) {
+  const std::optional<Rect> frame = popupFrame();
+  if (!frame || !view_) {
     return;
   }
-  const Rect panelFrame = panel_->frame();
+  const Rect panelFrame = *frame;
   const auto page = fan::toPagePoint(point, panelFrame, contentFrame(panelFrame));
   bridge_.send(pointerMessage(page.inside ? std::optional<Point>(page.point) : std::nullopt),
                view_.get());

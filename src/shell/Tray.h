@@ -82,6 +82,7 @@ class Tray {
   void showAt(Rect frame, std::uint64_t opening);
   void catchUpAndReveal();
   void reveal();
+  void takeKeyboard();
   void layMaterial();
   void dropMaterial();
   void statusItemClicked();
@@ -111,11 +112,16 @@ class Tray {
   // The popup draws its first frame (its page's load, its drawing surfaces) beside every
   // screen. An opening that comes before it waits there, for the frame it will open at.
   bool firstFrameDrawn_ = false;
+  // Whether the popup has shown its rows once: the frame it keeps while closed is then one an
+  // opening left, drawn with the state.
+  bool shownBefore_ = false;
   std::optional<Rect> waitingFrame_;
   // Where the opening puts the popup: placed there again as it shows, wherever the window
   // manager put the window it mapped.
   Rect openingFrame_;
   ScheduledWork revealDeadline_;
+  // Asks again for the keyboard that another program held when the popup opened.
+  ScheduledWork keyboardRetry_;
   // Each opening and closing counts: a page's late answer for an earlier opening is ignored.
   std::uint64_t openings_ = 0;
   tray::PopupToggle toggle_;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "ChildProcess.h"
@@ -356,6 +357,79 @@ TEST_F(TrayTest, ArrowKeysMoveBetweenThePopupsRowsAndReturnChoosesOne) {
   ASSERT_TRUE(runCommand("xdotool key Return"));
   EXPECT_TRUE(runUntil([&] { return harness->delegate().state().pinned(); }, 10))
       << "Return on Pin did not pin the notes";
+}
+
+// A menu opens with no row chosen: the keys of one opening leave no row focused, and no focus
+// ring, for the next. The page stays loaded between openings, so it keeps its focus unless told.
+TEST_F(TrayTest, EachOpeningStartsWithNoRowChosen) {
+  startTrayHost();
+  startDelegate();
+  ASSERT_TRUE(embedded());
+  const auto openAndTakeKeys = [&] {
+    clickIcon();
+    ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
+    ASSERT_TRUE(
+        runUntil([&] { return harness->isReady(*tray().view()) && !tray().isOpening(); }, 20));
+    ASSERT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 10))
+        << "the popup did not take the keyboard";
+  };
+  const auto focusedRow = [&] {
+    return harness
+        ->evaluate(*tray().view(),
+                   "Array.from(document.querySelectorAll('.native-menu > button'))"
+                   ".indexOf(document.activeElement)")
+        .get<int>();
+  };
+  const auto ringShown = [&] {
+    return harness->evaluate(*tray().view(), "document.querySelector(':focus-visible') !== null")
+        .get<bool>();
+  };
+  // Each row: the key that chooses a row, the row it chooses, and how the popup is closed.
+  const std::tuple<const char*, int, const char*> cases[] = {
+      {"Down", 0, "Escape"}, {"Up", 3, "icon"}, {"Tab", 0, "Escape"}, {"shift+Tab", 3, "icon"}};
+  for (const auto& [key, row, closing] : cases) {
+    SCOPED_TRACE(std::string(key) + ", closed by " + closing);
+    openAndTakeKeys();
+    EXPECT_EQ(focusedRow(), -1);
+    EXPECT_FALSE(ringShown());
+    ASSERT_TRUE(runCommand(std::string("xdotool key ") + key));
+    EXPECT_TRUE(runUntil([&] { return focusedRow() == row; }, 10)) << "on row " << focusedRow();
+    EXPECT_TRUE(ringShown());
+    if (std::string(closing) == "icon") {
+      clickIcon();
+    } else {
+      ASSERT_TRUE(runCommand(std::string("xdotool key ") + closing));
+    }
+    ASSERT_TRUE(runUntil([&] { return !trayOpen(); }, 10));
+  }
+  openAndTakeKeys();
+  EXPECT_EQ(focusedRow(), -1);
+  EXPECT_FALSE(ringShown());
+}
+
+// Another program holds the keyboard as the popup opens: the popup opens all the same (the mouse
+// drives it) and takes the keyboard once that program lets go, so Escape still closes it.
+TEST_F(TrayTest, ThePopupTakesTheKeyboardOnceAnotherProgramLetsGoOfIt) {
+  startTrayHost();
+  startDelegate();
+  ASSERT_TRUE(embedded());
+  ASSERT_EQ(XGrabKeyboard(pointer.display(), pointer.root(), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XSync(pointer.display(), False);
+  clickIcon();
+  ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
+  ASSERT_TRUE(
+      runUntil([&] { return harness->isReady(*tray().view()) && !tray().isOpening(); }, 20));
+  spin(0.3);  // a fixed wait: the popup must stay open without the keyboard
+  EXPECT_TRUE(trayOpen());
+
+  XUngrabKeyboard(pointer.display(), CurrentTime);
+  XSync(pointer.display(), False);
+  EXPECT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 10))
+      << "the popup never took the keyboard";
+  ASSERT_TRUE(runCommand("xdotool key Escape"));
+  EXPECT_TRUE(runUntil([&] { return !trayOpen(); }, 10)) << "Escape left the popup open";
 }
 
 // The popup stands at the pop-up-menu level: over the fan (the status-bar level) whether the fan

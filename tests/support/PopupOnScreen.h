@@ -3,7 +3,8 @@
 // not shaped away, not wholly outside the root window, and, where a compositor runs, not made
 // wholly transparent through _NET_WM_WINDOW_OPACITY, which only a compositor honours), and
 // whether its rows are drawn: the window's pixels, away from its rounded edges, are not all the
-// plain material. The process's other windows that reach the screen are listed too.
+// plain material, and the material is there. The process's other windows that reach the screen are
+// listed too.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -99,7 +100,8 @@ class PopupOnScreen {
   bool compositorRuns() { return XGetSelectionOwner(display_, compositorAtom_) != 0; }
 
   // Of the pixels inside the popup's rounded edges, the share that stands out from the most
-  // common colour (text, check marks); 0 for a plain box. Nothing while it is not shown.
+  // common colour (text, check marks); 0 for a plain box, or for rows drawn with no material
+  // under them. Nothing while it is not shown.
   std::optional<double> drawnShare() {
     if (!window_ || !viewable(*window_)) {
       return std::nullopt;
@@ -109,7 +111,8 @@ class PopupOnScreen {
     if (image == nullptr) {
       return std::nullopt;
     }
-    constexpr int kInset = 14;  // past the corner radius and the edge's antialiasing
+    constexpr int kInset = 14;     // past the corner radius and the edge's antialiasing
+    constexpr int kBareBlack = 8;  // luminance; the darkest material is far above it
     std::vector<int> luminance;
     for (int y = kInset; y < height_ - kInset; ++y) {
       for (int x = kInset; x < width_ - kInset; ++x) {
@@ -127,6 +130,10 @@ class PopupOnScreen {
     std::vector<int> sorted = luminance;
     std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
     const int median = sorted[sorted.size() / 2];
+    // Mostly bare black: the window's transparent pixels, with no material laid under the rows.
+    if (median < kBareBlack) {
+      return 0;
+    }
     const auto standing = std::count_if(luminance.begin(), luminance.end(), [median](int value) {
       return std::abs(value - median) > 40;
     });

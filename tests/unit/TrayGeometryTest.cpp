@@ -112,5 +112,29 @@ TEST(TrayGeometryTest, TheUnseenFrameLiesBesideEveryScreen) {
   }
 }
 
+// X keeps every monitor inside the root window, from its origin on, whichever is the primary one
+// (the origin of our coordinates). The unseen place lies left of that origin, so a monitor added
+// or moved while the popup waits there cannot show it.
+TEST(TrayGeometryTest, TheUnseenFrameLiesLeftOfTheRootWindowWhateverTheLayout) {
+  struct Layout {
+    std::vector<Rect> monitorsInRoot;
+    size_t primary;
+  };
+  const std::vector<Layout> layouts = {
+      {{{0, 0, 1280, 800}}, 0},
+      {{{0, 0, 1920, 1080}, {1920, 280, 1280, 800}}, 1},
+      {{{1280, 0, 1920, 1080}, {0, 200, 1280, 800}}, 0},
+      {{{0, 600, 1024, 768}, {1024, 0, 800, 600}, {1824, 600, 2560, 1440}}, 2},
+  };
+  for (const Layout& layout : layouts) {
+    const RootCoordinates root{layout.monitorsInRoot[layout.primary]};
+    std::vector<Rect> screens;
+    for (const Rect& monitor : layout.monitorsInRoot) {
+      screens.push_back(root.fromRoot(monitor));
+    }
+    EXPECT_LE(root.toRoot(unseenFrame(screens)).maxX(), 0) << layout.primary;
+  }
+}
+
 }  // namespace
 }  // namespace brindlet::tray

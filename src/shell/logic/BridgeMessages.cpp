@@ -119,6 +119,10 @@ json pointerMessage(const std::optional<Point>& point) {
   return json{{"type", "pointer"}, {"x", point->x}, {"y", point->y}};
 }
 
+json popupClosedMessage() {
+  return json{{"type", "popupClosed"}};
+}
+
 json previewImageMessage(const std::string& id, const std::string& src) {
   return json{{"type", "previewImage"}, {"id", id}, {"src", src}};
 }

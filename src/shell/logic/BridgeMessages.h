@@ -67,6 +67,8 @@ nlohmann::json errorMessage(const std::string& text);
 nlohmann::json dropTargetMessage(bool active);
 // A position in page points (from the view's top-left corner), or none when the pointer left.
 nlohmann::json pointerMessage(const std::optional<Point>& point);
+// The status popup was closed; its page stays loaded for the next opening.
+nlohmann::json popupClosedMessage();
 nlohmann::json previewImageMessage(const std::string& id, const std::string& src);
 std::string floatNoteMessage(const NoteSummary& note, const std::string& appearance,
                              const std::string& locale, bool reducedMotion, double opacity);

@@ -23,6 +23,10 @@ inline constexpr double kMostPaintWait = 1.0;
 // start-up: its first frame waits for the fan's page, which shares its web process.
 inline constexpr double kMostFirstPaintWait = 5.0;
 
+// How often an open popup asks again for the keyboard another program holds: soon enough that
+// keys pressed once that program lets go reach the popup.
+inline constexpr double kKeyboardRetrySeconds = 0.05;
+
 enum class ClickStep { open, close, none };
 
 class PopupToggle {
