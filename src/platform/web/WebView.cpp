@@ -102,20 +102,22 @@ struct WebView::Impl {
     return g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes.get(), TRUE);
   }
 
-  void sendInPieces(const std::string& text) {
+  // Each piece is copied out of the message on its own turn, not all of them on the first.
+  void sendInPieces(std::string text) {
     const double message = messagesInPieces++;
-    const auto pieces = messagePieces(text, kLongestMessagePiece);
+    const auto whole = std::make_shared<const std::string>(std::move(text));
+    const auto pieces = messagePieces(*whole, kLongestMessagePiece);
     const bool waiting = !outbox.empty();
     for (std::size_t index = 0; index < pieces.size(); ++index) {
-      outbox.push_back({[this, message, index, count = double(pieces.size()),
-                         piece = std::string(pieces[index])]() mutable {
-                          callFunction(kReceivePieceFunctionBody,
-                                       {{"message", g_variant_new_double(message)},
-                                        {"index", g_variant_new_double(double(index))},
-                                        {"count", g_variant_new_double(count)},
-                                        {"piece", stringArgument(std::move(piece))}});
-                        },
-                        true});
+      outbox.push_back(
+          {[this, message, index, count = double(pieces.size()), whole, piece = pieces[index]] {
+             callFunction(kReceivePieceFunctionBody,
+                          {{"message", g_variant_new_double(message)},
+                           {"index", g_variant_new_double(double(index))},
+                           {"count", g_variant_new_double(count)},
+                           {"piece", stringArgument(std::string(piece))}});
+           },
+           true});
     }
     if (!waiting) {
       sendWaiting();
@@ -523,7 +525,7 @@ void WebView::callReceive(const nlohmann::json& message) {
 
 void WebView::callReceiveText(std::string text) {
   if (text.size() > kLongestMessagePiece) {
-    impl_->sendInPieces(text);
+    impl_->sendInPieces(std::move(text));
     return;
   }
   impl_->sendInOrder([impl = impl_.get(), text = std::move(text)]() mutable {
