@@ -15,6 +15,7 @@
 
 #include "BridgeScripts.h"
 #include "GuiTestSupport.h"
+#include "MainQueue.h"
 #include "NavigationLock.h"
 #include "NotePanel.h"
 #include "WebView.h"
@@ -249,6 +250,42 @@ TEST_F(WebViewTest, PushedMessagesLeaveNothingBehind) {
     smallest = std::min(smallest, residentBytes() - before);
   }
   EXPECT_LT(smallest, 1024L * 1024L);
+}
+
+// WebKit converts a call's arguments on our main loop: a long message goes over several turns
+// (others run between its pieces), and the page still gets it whole, in its place among the
+// messages around it, whatever characters the cuts fall between.
+TEST_F(WebViewTest, ALongMessageGoesInPiecesOverSeveralTurnsAndArrivesWholeInItsPlace) {
+  std::string payload;
+  for (int i = 0; i < 60000; ++i) {
+    payload += "a\u00e9\U0001F600";  // one, two and four bytes
+  }
+  view.callReceive({{"type", "echo"}, {"payload", "before"}});
+  view.callReceive({{"type", "echo"}, {"payload", payload}});
+  view.callReceive({{"type", "echo"}, {"payload", "after"}});
+  EXPECT_GT(webViewPiecesWaiting(view), 0u);
+  std::optional<std::size_t> waitingOnTheNextTurn;
+  const ScheduledWork nextTurn =
+      MainQueue::async([&] { waitingOnTheNextTurn = webViewPiecesWaiting(view); });
+  std::vector<json> echoed;
+  runUntil(
+      [&] {
+        echoed.clear();
+        for (const Post& post : posts) {
+          if (post.body.value("type", "") == "echo") {
+            echoed.push_back(post.body["payload"]);
+          }
+        }
+        return echoed.size() == 3;
+      },
+      30);
+  ASSERT_EQ(echoed.size(), 3u);
+  EXPECT_EQ(echoed[0], "before");
+  EXPECT_TRUE(echoed[1] == payload) << "the long message arrived changed";
+  EXPECT_EQ(echoed[2], "after");
+  ASSERT_TRUE(waitingOnTheNextTurn);
+  EXPECT_GT(*waitingOnTheNextTurn, 0u);
+  EXPECT_EQ(webViewPiecesWaiting(view), 0u);
 }
 
 TEST_F(WebViewTest, PostsFromASubFrameAreMarkedAsSuch) {

@@ -93,6 +93,11 @@ ScheduledWork MainQueue::async(std::function<void()> fn) {
       reinterpret_cast<ScheduledWork::Source*>(attach(source, std::move(fn), false)));
 }
 
+ScheduledWork MainQueue::whenIdle(std::function<void()> fn) {
+  return ScheduledWork(
+      reinterpret_cast<ScheduledWork::Source*>(attach(g_idle_source_new(), std::move(fn), false)));
+}
+
 ScheduledWork MainQueue::asyncAfter(double seconds, std::function<void()> fn) {
   return ScheduledWork(reinterpret_cast<ScheduledWork::Source*>(
       attach(g_timeout_source_new(toMilliseconds(seconds)), std::move(fn), false)));

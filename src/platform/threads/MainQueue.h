@@ -38,6 +38,8 @@ class MainQueue {
  public:
   // Runs fn on the next turn of the main loop.
   [[nodiscard]] static ScheduledWork async(std::function<void()> fn);
+  // Runs fn on a later turn, once the main loop has nothing more urgent (events, redraws).
+  [[nodiscard]] static ScheduledWork whenIdle(std::function<void()> fn);
   // Runs fn once, `seconds` from now (millisecond resolution; negative counts as 0).
   [[nodiscard]] static ScheduledWork asyncAfter(double seconds, std::function<void()> fn);
   // Runs fn every `seconds` until the handle is cancelled or destroyed.

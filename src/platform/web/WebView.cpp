@@ -3,12 +3,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <thread>
 #include <utility>
 
 #include "BridgeScripts.h"
 #include "GObjectPtr.h"
+#include "MainQueue.h"
+#include "MessagePieces.h"
 #include "PagePostReader.h"
 #include "WebViewInternals.h"
 
@@ -37,10 +41,88 @@ struct WebView::Impl {
   // From the request until the load ends: WebKit reports a load only once the web process has
   // begun it, which a busy process (the fan's page still loading) may put off for seconds.
   bool loadAsked = false;
+  // What we send the page waits here, in call order, behind a message still going in pieces:
+  // one piece a turn, and whatever follows it once it is all sent.
+  struct Outgoing {
+    std::function<void()> send;
+    bool piece = false;
+  };
+  std::deque<Outgoing> outbox;
+  ScheduledWork outboxTurn;
+  double messagesInPieces = 0;
   // Last, so it goes first: nothing is handed on to a view being destroyed.
   PagePostReader posts{[this](BridgePost post) { deliver(std::move(post)); }};
 
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(widget.get()); }
+
+  void sendInOrder(std::function<void()> send) {
+    if (outbox.empty()) {
+      send();
+      return;
+    }
+    outbox.push_back({std::move(send), false});
+  }
+
+  // Sends what waits up to the second piece; the rest goes on a later turn, after the events and
+  // redraws that came in meanwhile.
+  void sendWaiting() {
+    bool pieceSent = false;
+    while (!outbox.empty() && !(pieceSent && outbox.front().piece)) {
+      Outgoing next = std::move(outbox.front());
+      outbox.pop_front();
+      pieceSent = pieceSent || next.piece;
+      next.send();
+    }
+    if (!outbox.empty()) {
+      outboxTurn = MainQueue::whenIdle([this] { sendWaiting(); });
+    }
+  }
+
+  void callFunction(const char* body, std::vector<std::pair<const char*, GVariant*>> arguments) {
+    GVariantDict dict;
+    g_variant_dict_init(&dict, nullptr);
+    for (const auto& [name, value] : arguments) {
+      g_variant_dict_insert_value(&dict, name, value);
+    }
+    // Ours to release: this WebKit takes a reference of its own but never sinks a floating one,
+    // so a floating argument (and the message text in it) would stay behind after every call.
+    const auto argumentsVariant = GVariantPtr::sink(g_variant_dict_end(&dict));
+    webkit_web_view_call_async_javascript_function(view(), body, -1, argumentsVariant.get(),
+                                                   nullptr, nullptr, cancellable.get(), nullptr,
+                                                   nullptr);
+  }
+
+  // Handed over without a copy or a second UTF-8 check: the serialiser made it valid, and a
+  // message with a thumbnail is a megabyte long. A GVariant string keeps its closing nul.
+  static GVariant* stringArgument(std::string text) {
+    auto* owned = new std::string(std::move(text));
+    const auto bytes = GBytesPtr::adopt(g_bytes_new_with_free_func(
+        owned->c_str(), owned->size() + 1,
+        [](gpointer data) { delete static_cast<std::string*>(data); }, owned));
+    return g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes.get(), TRUE);
+  }
+
+  // Each piece is copied out of the message on its own turn, not all of them on the first.
+  void sendInPieces(std::string text) {
+    const double message = messagesInPieces++;
+    const auto whole = std::make_shared<const std::string>(std::move(text));
+    const auto pieces = messagePieces(*whole, kLongestMessagePiece);
+    const bool waiting = !outbox.empty();
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+      outbox.push_back(
+          {[this, message, index, count = double(pieces.size()), whole, piece = pieces[index]] {
+             callFunction(kReceivePieceFunctionBody,
+                          {{"message", g_variant_new_double(message)},
+                           {"index", g_variant_new_double(double(index))},
+                           {"count", g_variant_new_double(count)},
+                           {"piece", stringArgument(std::string(piece))}});
+           },
+           true});
+    }
+    if (!waiting) {
+      sendWaiting();
+    }
+  }
 
   // Every post is answered once it has been handed on (or dropped): the page sends its next
   // large body only then, so WebKit never builds a burst of them in one turn of our main loop.
@@ -273,6 +355,11 @@ WebView::WebView(const WebView* related, Compositing compositing)
     webkit_user_content_manager_add_script(manager, userScript);
     webkit_user_script_unref(userScript);
   }
+  WebKitUserScript* pieceAssembly =
+      webkit_user_script_new(kPieceAssemblyScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, pieceAssembly);
+  webkit_user_script_unref(pieceAssembly);
   impl_->messageSignal = SignalConnection(
       manager,
       g_signal_connect(
@@ -411,22 +498,25 @@ constexpr const char* kTwoFramesBody =
 }  // namespace
 
 void WebView::afterNextPaint(std::function<void()> done) {
-  auto* pending = new std::function<void()>(std::move(done));
-  webkit_web_view_call_async_javascript_function(
-      impl_->view(), kTwoFramesBody, -1, nullptr, kBridgeWorldName, nullptr,
-      impl_->cancellable.get(),
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void()>> pending(static_cast<std::function<void()>*>(data));
-        GErrorOut error;
-        auto value =
-            GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
-                WEBKIT_WEB_VIEW(source), result, error.out()));
-        if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-          return;  // the view is gone
-        }
-        (*pending)();  // also when the page failed: the caller stops waiting either way
-      },
-      pending);
+  // Behind what was sent before: the page has taken it in by then.
+  impl_->sendInOrder([impl = impl_.get(), done = std::move(done)]() mutable {
+    auto* pending = new std::function<void()>(std::move(done));
+    webkit_web_view_call_async_javascript_function(
+        impl->view(), kTwoFramesBody, -1, nullptr, kBridgeWorldName, nullptr,
+        impl->cancellable.get(),
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::function<void()>> pending(static_cast<std::function<void()>*>(data));
+          GErrorOut error;
+          auto value =
+              GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+                  WEBKIT_WEB_VIEW(source), result, error.out()));
+          if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+            return;  // the view is gone
+          }
+          (*pending)();  // also when the page failed: the caller stops waiting either way
+        },
+        pending);
+  });
 }
 
 void WebView::callReceive(const nlohmann::json& message) {
@@ -434,22 +524,13 @@ void WebView::callReceive(const nlohmann::json& message) {
 }
 
 void WebView::callReceiveText(std::string text) {
-  // Handed over without a copy or a second UTF-8 check: the serialiser made it valid, and a
-  // message with a thumbnail is a megabyte long. A GVariant string keeps its closing nul.
-  auto* owned = new std::string(std::move(text));
-  const auto bytes = GBytesPtr::adopt(g_bytes_new_with_free_func(
-      owned->c_str(), owned->size() + 1,
-      [](gpointer data) { delete static_cast<std::string*>(data); }, owned));
-  GVariantDict arguments;
-  g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert_value(&arguments, "message",
-                              g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes.get(), TRUE));
-  // Ours to release: this WebKit takes a reference of its own but never sinks a floating one, so
-  // a floating argument (and the message text in it) would stay behind after every call.
-  const auto argumentsVariant = GVariantPtr::sink(g_variant_dict_end(&arguments));
-  webkit_web_view_call_async_javascript_function(impl_->view(), kReceiveFunctionBody, -1,
-                                                 argumentsVariant.get(), nullptr, nullptr,
-                                                 impl_->cancellable.get(), nullptr, nullptr);
+  if (text.size() > kLongestMessagePiece) {
+    impl_->sendInPieces(std::move(text));
+    return;
+  }
+  impl_->sendInOrder([impl = impl_.get(), text = std::move(text)]() mutable {
+    impl->callFunction(kReceiveFunctionBody, {{"message", Impl::stringArgument(std::move(text))}});
+  });
 }
 
 namespace {
@@ -462,67 +543,73 @@ struct Pending {
 }  // namespace
 
 void WebView::evaluateScript(const std::string& script, ScriptResult done) {
-  auto* pending = new Pending<ScriptResult>{std::move(done)};
-  webkit_web_view_evaluate_javascript(
-      impl_->view(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-      impl_->cancellable.get(),
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Pending<ScriptResult>> pending(static_cast<Pending<ScriptResult>*>(data));
-        GErrorOut error;
-        GObjectPtr<JSCValue> value =
-            GObjectPtr<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(
-                WEBKIT_WEB_VIEW(source), result, error.out()));
-        if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-          return;  // the view is gone
-        }
-        if (!value) {
-          pending->done(std::nullopt, error ? error->message : "Script evaluation failed");
-          return;
-        }
-        auto json = Impl::jscValueToJSON(value.get());
-        if (!json) {
-          pending->done(std::nullopt, "The script result is not a JSON value");
-          return;
-        }
-        pending->done(std::move(json), "");
-      },
-      pending);
+  // Behind what was sent before: the page has taken it in by then.
+  impl_->sendInOrder([impl = impl_.get(), script, done = std::move(done)]() mutable {
+    auto* pending = new Pending<ScriptResult>{std::move(done)};
+    webkit_web_view_evaluate_javascript(
+        impl->view(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+        impl->cancellable.get(),
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<Pending<ScriptResult>> pending(static_cast<Pending<ScriptResult>*>(data));
+          GErrorOut error;
+          GObjectPtr<JSCValue> value =
+              GObjectPtr<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(
+                  WEBKIT_WEB_VIEW(source), result, error.out()));
+          if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+            return;  // the view is gone
+          }
+          if (!value) {
+            pending->done(std::nullopt, error ? error->message : "Script evaluation failed");
+            return;
+          }
+          auto json = Impl::jscValueToJSON(value.get());
+          if (!json) {
+            pending->done(std::nullopt, "The script result is not a JSON value");
+            return;
+          }
+          pending->done(std::move(json), "");
+        },
+        pending);
+  });
 }
 
 void WebView::snapshotPNG(SnapshotResult done) {
-  auto* pending = new Pending<SnapshotResult>{std::move(done)};
-  webkit_web_view_get_snapshot(
-      impl_->view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND,
-      impl_->cancellable.get(),
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Pending<SnapshotResult>> pending(
-            static_cast<Pending<SnapshotResult>*>(data));
-        GErrorOut error;
-        auto surface = CairoSurfacePtr::adopt(
-            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, error.out()));
-        if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-          return;
-        }
-        if (!surface) {
-          pending->done(std::nullopt, error ? error->message : "Snapshot failed");
-          return;
-        }
-        std::vector<std::uint8_t> png;
-        cairo_status_t status = cairo_surface_write_to_png_stream(
-            surface.get(),
-            [](void* closure, const unsigned char* bytes, unsigned int length) {
-              auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-              out->insert(out->end(), bytes, bytes + length);
-              return CAIRO_STATUS_SUCCESS;
-            },
-            &png);
-        if (status != CAIRO_STATUS_SUCCESS) {
-          pending->done(std::nullopt, cairo_status_to_string(status));
-          return;
-        }
-        pending->done(std::move(png), "");
-      },
-      pending);
+  // Behind what was sent before: the page has taken it in by then.
+  impl_->sendInOrder([impl = impl_.get(), done = std::move(done)]() mutable {
+    auto* pending = new Pending<SnapshotResult>{std::move(done)};
+    webkit_web_view_get_snapshot(
+        impl->view(), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+        WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, impl->cancellable.get(),
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<Pending<SnapshotResult>> pending(
+              static_cast<Pending<SnapshotResult>*>(data));
+          GErrorOut error;
+          auto surface = CairoSurfacePtr::adopt(
+              webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, error.out()));
+          if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+            return;
+          }
+          if (!surface) {
+            pending->done(std::nullopt, error ? error->message : "Snapshot failed");
+            return;
+          }
+          std::vector<std::uint8_t> png;
+          cairo_status_t status = cairo_surface_write_to_png_stream(
+              surface.get(),
+              [](void* closure, const unsigned char* bytes, unsigned int length) {
+                auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+                out->insert(out->end(), bytes, bytes + length);
+                return CAIRO_STATUS_SUCCESS;
+              },
+              &png);
+          if (status != CAIRO_STATUS_SUCCESS) {
+            pending->done(std::nullopt, cairo_status_to_string(status));
+            return;
+          }
+          pending->done(std::move(png), "");
+        },
+        pending);
+  });
 }
 
 void WebView::unregisterMessageHandler() {
@@ -549,6 +636,11 @@ GtkWidget* webViewWidget(const WebView& view) {
 
 std::size_t webViewPostsWaiting(const WebView& view) {
   return WebViewAccess::of(view).posts.waiting();
+}
+
+std::size_t webViewPiecesWaiting(const WebView& view) {
+  const auto& outbox = WebViewAccess::of(view).outbox;
+  return std::size_t(std::ranges::count_if(outbox, [](const auto& next) { return next.piece; }));
 }
 
 }  // namespace brindlet

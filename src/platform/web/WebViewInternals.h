@@ -17,4 +17,7 @@ GtkWidget* webViewWidget(const WebView& view);
 // Posts taken from the page but not yet handed on (tests: how much the view holds at once).
 std::size_t webViewPostsWaiting(const WebView& view);
 
+// Pieces of a long message not yet handed to WebKit (tests: that it goes over several turns).
+std::size_t webViewPiecesWaiting(const WebView& view);
+
 }  // namespace brindlet
