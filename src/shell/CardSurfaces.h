@@ -17,7 +17,7 @@
 
 namespace brindlet {
 
-class Fan;
+class FanViews;
 class MaterialLayer;
 class MaterialView;
 class PointerControl;
@@ -26,7 +26,7 @@ class SessionStore;
 class CardSurfaces {
  public:
   // Pointer tracking hears of each report (`pointer` is only stored here).
-  CardSurfaces(ShellState::CardAreasWriter state, Fan& fan, const SessionStore& notes,
+  CardSurfaces(ShellState::CardAreasWriter state, const FanViews& fan, const SessionStore& notes,
                PointerControl& pointer);
   CardSurfaces(const CardSurfaces&) = delete;
   CardSurfaces& operator=(const CardSurfaces&) = delete;
@@ -42,7 +42,7 @@ class CardSurfaces {
  private:
   const ShellState& state_;
   ShellState::CardAreasWriter write_;
-  Fan& fan_;
+  const FanViews& fan_;
   const SessionStore& notes_;
   PointerControl& pointer_;
   // Made with the first blur view; the fan's panel outlives it.

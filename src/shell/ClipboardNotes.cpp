@@ -4,7 +4,7 @@
 #include "Arrival.h"
 #include "Bridge.h"
 #include "ClipboardIntake.h"
-#include "Fan.h"
+#include "FanControl.h"
 #include "Pasteboard.h"
 #include "PreferencesStore.h"
 #include "PreviewCache.h"
@@ -14,7 +14,7 @@
 
 namespace brindlet {
 
-ClipboardNotes::ClipboardNotes(X11Desktop& desktop, Fan& fan, SessionStore& notes,
+ClipboardNotes::ClipboardNotes(X11Desktop& desktop, FanControl& fan, SessionStore& notes,
                                PreferencesStore& preferences, PreviewCache& previews,
                                Arrival& arrival, Bridge& bridge, bool testing)
     : desktop_(desktop),

@@ -14,7 +14,7 @@ namespace brindlet {
 
 class Arrival;
 class Bridge;
-class Fan;
+class FanControl;
 class Pasteboard;
 class PreviewCache;
 class PreferencesStore;
@@ -23,8 +23,9 @@ class X11Desktop;
 
 class ClipboardNotes : public ClipboardControl {
  public:
-  ClipboardNotes(X11Desktop& desktop, Fan& fan, SessionStore& notes, PreferencesStore& preferences,
-                 PreviewCache& previews, Arrival& arrival, Bridge& bridge, bool testing);
+  ClipboardNotes(X11Desktop& desktop, FanControl& fan, SessionStore& notes,
+                 PreferencesStore& preferences, PreviewCache& previews, Arrival& arrival,
+                 Bridge& bridge, bool testing);
   ClipboardNotes(const ClipboardNotes&) = delete;
   ClipboardNotes& operator=(const ClipboardNotes&) = delete;
   ~ClipboardNotes() override;
@@ -52,7 +53,7 @@ class ClipboardNotes : public ClipboardControl {
   void storeImage(ClipboardIntake::Payload payload);
 
   X11Desktop& desktop_;
-  Fan& fan_;
+  FanControl& fan_;
   SessionStore& notes_;
   PreferencesStore& preferences_;
   PreviewCache& previews_;

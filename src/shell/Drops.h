@@ -14,7 +14,9 @@ namespace brindlet {
 class Arrival;
 class Bridge;
 class DropTargetView;
-class Fan;
+class FanArming;
+class FanControl;
+class FanViews;
 class PointerControl;
 class PreviewCache;
 class PrivateXConnection;
@@ -24,8 +26,9 @@ struct DroppedPayload;
 class Drops {
  public:
   // `pointer` (click-through over the open fan) is only stored here.
-  Drops(Desktop& desktop, ShellState::DropWriter state, Fan& fan, Bridge& bridge,
-        SessionStore& notes, PreviewCache& previews, Arrival& arrival, PointerControl& pointer);
+  Drops(Desktop& desktop, ShellState::DropWriter state, FanControl& fan, FanArming& fanArming,
+        const FanViews& fanViews, Bridge& bridge, SessionStore& notes, PreviewCache& previews,
+        Arrival& arrival, PointerControl& pointer);
   Drops(const Drops&) = delete;
   Drops& operator=(const Drops&) = delete;
   ~Drops();
@@ -48,7 +51,9 @@ class Drops {
   Desktop& desktop_;
   const ShellState& state_;
   ShellState::DropWriter write_;
-  Fan& fan_;
+  FanControl& fan_;
+  FanArming& fanArming_;
+  const FanViews& fanViews_;
   Bridge& bridge_;
   SessionStore& notes_;
   PreviewCache& previews_;

@@ -8,8 +8,10 @@
 #include <optional>
 
 #include "Desktop.h"
+#include "FanArming.h"
 #include "FanControl.h"
 #include "FanRules.h"
+#include "FanViews.h"
 #include "MainQueue.h"
 #include "ShellState.h"
 
@@ -22,7 +24,7 @@ class PointerControl;
 class WebView;
 class WindowsControl;
 
-class Fan : public FanControl {
+class Fan : public FanControl, public FanArming, public FanViews {
  public:
   // `page`, `pointer` and `windows` hear as the fan opens and closes; only stored here.
   Fan(Desktop& desktop, ShellState::FanWriter state, bool testing, PagePush& page,
@@ -33,8 +35,8 @@ class Fan : public FanControl {
 
   // A hidden, transparent utility panel holding the fan's page, shown by the first reveal.
   void buildPanel(std::unique_ptr<WebView> view);
-  NotePanel* panel() const { return panel_.get(); }
-  WebView* view() const { return view_.get(); }
+  NotePanel* panel() const override { return panel_.get(); }
+  WebView* view() const override { return view_.get(); }
 
   // Seconds until the arrival peek ends (negative once it has).
   double peekRemaining() const override;
@@ -44,7 +46,7 @@ class Fan : public FanControl {
   // The application that was frontmost before the fan took focus (an X window id).
   std::optional<unsigned long> previousApplication() const override { return previousApplication_; }
 
-  void sizePanel();
+  void sizePanel() override;
   void reveal(bool focus, bool peek) override;
   void collapse() override;
   void scheduleDismiss() override;
@@ -53,7 +55,7 @@ class Fan : public FanControl {
   bool dismissPending() const override { return dismiss_.isPending(); }
   // The panel's hide after a collapse is still to come.
   bool hidePending() const { return hideWork_.isPending(); }
-  bool keepOpenAtPointer();
+  bool keepOpenAtPointer() override;
   void toggleRailFromShortcut() override;
   void pinNotes() override;
   void startPreview() override;
@@ -70,8 +72,8 @@ class Fan : public FanControl {
 
   // Edge hover and drop arming show the panel on `screen` without opening the fan (taking the
   // mouse only for a drop), or hide it again.
-  void showForArming(const Screen& screen, bool takesMouse = false);
-  void hideUnlessExpanded();
+  void showForArming(const Screen& screen, bool takesMouse) override;
+  void hideUnlessExpanded() override;
 
   // Shut-down: no timer of the fan fires any more.
   void stop();

@@ -16,7 +16,8 @@
 namespace brindlet {
 
 class Bridge;
-class Fan;
+class FanControl;
+class FanViews;
 class NoteTransfer;
 class PointerControl;
 class ShellState;
@@ -28,8 +29,9 @@ struct FloatSession;
 class Floats {
  public:
   // `pointer` (floats are moved from its mouse-downs) is only stored here.
-  Floats(Bridge& bridge, Fan& fan, SessionStore& notes, const ShellState& state,
-         PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop, PointerControl& pointer);
+  Floats(Bridge& bridge, const FanControl& fan, const FanViews& fanViews, SessionStore& notes,
+         const ShellState& state, PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop,
+         PointerControl& pointer);
   Floats(const Floats&) = delete;
   Floats& operator=(const Floats&) = delete;
   ~Floats();
@@ -56,7 +58,8 @@ class Floats {
   void retireClosed();
 
   Bridge& bridge_;
-  Fan& fan_;
+  const FanControl& fan_;
+  const FanViews& fanViews_;
   SessionStore& notes_;
   const ShellState& state_;
   PreviewCache& previews_;

@@ -4,9 +4,11 @@
 #include "BridgeMessages.h"
 #include "DragPasteboard.h"
 #include "EdgeWatch.h"
-#include "Fan.h"
+#include "FanArming.h"
+#include "FanControl.h"
 #include "FanConversions.h"
 #include "FanGeometry.h"
+#include "FanViews.h"
 #include "NotePanel.h"
 #include "PagePush.h"
 #include "WindowsControl.h"
@@ -24,13 +26,15 @@ constexpr double kWarpCheckInterval = 0.1;
 
 }  // namespace
 
-PointerTracking::PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, Fan& fan,
-                                 Bridge& bridge, bool testing, PagePush& page,
-                                 WindowsControl& windows)
+PointerTracking::PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, FanControl& fan,
+                                 FanArming& fanArming, const FanViews& fanViews, Bridge& bridge,
+                                 bool testing, PagePush& page, WindowsControl& windows)
     : desktop_(desktop),
       state_(state.state()),
       write_(state),
       fan_(fan),
+      fanArming_(fanArming),
+      fanViews_(fanViews),
       bridge_(bridge),
       testing_(testing),
       page_(page),
@@ -274,7 +278,7 @@ void PointerTracking::trackEdgeHover(Point location) {
 void PointerTracking::startArming(const Screen& screen) {
   hover_.cancel();
   write_.setArming(true);
-  fan_.showForArming(screen);
+  fanArming_.showForArming(screen, /*takesMouse=*/false);
   page_.state(false);
   hover_ = MainQueue::asyncAfter(kHoverDelay, [this, screen] { hoverTimerFired(screen); });
 }
@@ -312,16 +316,16 @@ void PointerTracking::cancelArming() {
   }
   write_.setArming(false);
   page_.state(false);
-  fan_.hideUnlessExpanded();
+  fanArming_.hideUnlessExpanded();
 }
 
 void PointerTracking::pointerLeftFan() {
   feedback_.forgetInside();
-  bridge_.send(pointerMessage(std::nullopt), fan_.view());
+  bridge_.send(pointerMessage(std::nullopt), fanViews_.view());
 }
 
 bool PointerTracking::pointerOnCard(Point global) const {
-  const NotePanel* panel = fan_.panel();
+  const NotePanel* panel = fanViews_.panel();
   if (panel == nullptr) {
     return false;
   }
@@ -336,7 +340,7 @@ void PointerTracking::cardAreasChanged() {
 
 // Left alone while a drop is armed or a note is dragged out: those own the panel's input.
 void PointerTracking::updatePointerHitTest(Point point) {
-  NotePanel* panel = fan_.panel();
+  NotePanel* panel = fanViews_.panel();
   if (!state_.expanded() || state_.dragging() || state_.dropArmed() || panel == nullptr) {
     return;
   }
@@ -347,7 +351,7 @@ void PointerTracking::updatePointerHitTest(Point point) {
 }
 
 void PointerTracking::updatePointerFeedback(Point point) {
-  const NotePanel* panel = fan_.panel();
+  const NotePanel* panel = fanViews_.panel();
   if (panel == nullptr) {
     return;
   }
@@ -356,7 +360,7 @@ void PointerTracking::updatePointerFeedback(Point point) {
   updatePointerHitTest(point);
   const auto message = feedback_.move(page, desktop_.now());
   if (message) {
-    bridge_.send(pointerMessage(message->position), fan_.view());
+    bridge_.send(pointerMessage(message->position), fanViews_.view());
   }
 }
 

@@ -20,7 +20,9 @@ namespace brindlet {
 
 class Bridge;
 class DragPasteboard;
-class Fan;
+class FanArming;
+class FanControl;
+class FanViews;
 class PagePush;
 class PrivateXConnection;
 class WindowsControl;
@@ -28,8 +30,9 @@ class WindowsControl;
 class PointerTracking : public PointerControl {
  public:
   // `page` and `windows` hear what pointer tracking saw; only stored here.
-  PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, Fan& fan, Bridge& bridge,
-                  bool testing, PagePush& page, WindowsControl& windows);
+  PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, FanControl& fan,
+                  FanArming& fanArming, const FanViews& fanViews, Bridge& bridge, bool testing,
+                  PagePush& page, WindowsControl& windows);
   PointerTracking(const PointerTracking&) = delete;
   PointerTracking& operator=(const PointerTracking&) = delete;
   ~PointerTracking() override;
@@ -87,7 +90,9 @@ class PointerTracking : public PointerControl {
   Desktop& desktop_;
   const ShellState& state_;
   ShellState::ArmingWriter write_;
-  Fan& fan_;
+  FanControl& fan_;
+  FanArming& fanArming_;
+  const FanViews& fanViews_;
   Bridge& bridge_;
   const bool testing_;
   PagePush& page_;

@@ -3,7 +3,7 @@
 #include "Bridge.h"
 #include "CardSurfaces.h"
 #include "Drops.h"
-#include "Fan.h"
+#include "FanViews.h"
 #include "Floats.h"
 #include "PreferencesEditing.h"
 #include "SettingsWindow.h"

@@ -11,7 +11,7 @@ namespace brindlet {
 class Bridge;
 class CardSurfaces;
 class Drops;
-class Fan;
+class FanViews;
 class Floats;
 class PreferencesEditing;
 class SettingsWindow;
@@ -20,7 +20,7 @@ class Tray;
 class ShellWindows : public WindowsControl, public ShellViews {
  public:
   struct Owners {
-    Fan& fan;
+    const FanViews& fan;
     Tray& tray;
     Drops& drops;
     CardSurfaces& surfaces;

@@ -2,7 +2,7 @@
 
 #include "Bridge.h"
 #include "BridgeMessages.h"
-#include "Fan.h"
+#include "FanViews.h"
 #include "PreferencesStore.h"
 #include "Presentation.h"
 #include "PreviewCache.h"
@@ -16,10 +16,10 @@
 
 namespace brindlet {
 
-StatePush::StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const SessionStore& notes,
-                     const PreferencesStore& preferences, const Presentation& presentation,
-                     PreviewCache& previews, WindowsControl& windows,
-                     const ShortcutEditing& shortcuts)
+StatePush::StatePush(Bridge& bridge, const ShellState& shell, const FanViews& fan,
+                     const SessionStore& notes, const PreferencesStore& preferences,
+                     const Presentation& presentation, PreviewCache& previews,
+                     WindowsControl& windows, const ShortcutEditing& shortcuts)
     : bridge_(bridge),
       shell_(shell),
       fan_(fan),

@@ -9,7 +9,7 @@ namespace brindlet {
 class Bridge;
 class PreferencesStore;
 class SessionStore;
-class Fan;
+class FanViews;
 class Presentation;
 class ShortcutEditing;
 class PreviewCache;
@@ -20,7 +20,7 @@ class WindowsControl;
 class StatePush : public PagePush {
  public:
   // `windows` and `shortcuts` (the changes shown with the preferences) are only stored here.
-  StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const SessionStore& notes,
+  StatePush(Bridge& bridge, const ShellState& shell, const FanViews& fan, const SessionStore& notes,
             const PreferencesStore& preferences, const Presentation& presentation,
             PreviewCache& previews, WindowsControl& windows, const ShortcutEditing& shortcuts);
   StatePush(const StatePush&) = delete;
@@ -36,7 +36,7 @@ class StatePush : public PagePush {
  private:
   Bridge& bridge_;
   const ShellState& shell_;
-  Fan& fan_;
+  const FanViews& fan_;
   const SessionStore& notes_;
   const PreferencesStore& preferences_;
   const Presentation& presentation_;

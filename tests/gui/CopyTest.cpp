@@ -90,10 +90,11 @@ class CopyTest : public ::testing::Test {
     ASSERT_TRUE(harness.startFan());
     AppDelegate& delegate = harness.delegate();
     transfer = std::make_unique<NoteTransfer>(
-        delegate.bridge(), delegate.fan(), ShellState::DragWriter(state), true, delegate.pointer(),
-        desktopClipboard, delegate.previews());
+        delegate.bridge(), delegate.fan(), delegate.fan(), ShellState::DragWriter(state), true,
+        delegate.pointer(), desktopClipboard, delegate.previews());
     messages = std::make_unique<TransferMessages>(delegate.stores().notes(), delegate.fan(),
-                                                  *transfer, desktopClipboard, delegate.bridge());
+                                                  delegate.fan(), *transfer, desktopClipboard,
+                                                  delegate.bridge());
     delegate.dispatch().route(MessageConcern::transfer, *messages);
   }
 

@@ -1,6 +1,6 @@
 #include "FanMessages.h"
 
-#include "Fan.h"
+#include "FanControl.h"
 #include "StatePush.h"
 
 namespace brindlet {

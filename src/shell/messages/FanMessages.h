@@ -4,17 +4,17 @@
 
 namespace brindlet {
 
-class Fan;
+class FanControl;
 class StatePush;
 
 // Opening, closing and pinning the fan, the composer, and the end of the preview.
 class FanMessages : public MessageHandler {
  public:
-  FanMessages(Fan& fan, StatePush& statePush) : fan_(fan), statePush_(statePush) {}
+  FanMessages(FanControl& fan, StatePush& statePush) : fan_(fan), statePush_(statePush) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
-  Fan& fan_;
+  FanControl& fan_;
   StatePush& statePush_;
 };
 

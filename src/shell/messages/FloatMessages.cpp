@@ -1,6 +1,6 @@
 #include "FloatMessages.h"
 
-#include "Fan.h"
+#include "FanControl.h"
 #include "Floats.h"
 #include "StatePush.h"
 

@@ -2,7 +2,7 @@
 
 #include "Arrival.h"
 #include "Bridge.h"
-#include "Fan.h"
+#include "FanControl.h"
 #include "Floats.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"

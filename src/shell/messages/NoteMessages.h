@@ -6,7 +6,7 @@ namespace brindlet {
 
 class Arrival;
 class Bridge;
-class Fan;
+class FanControl;
 class Floats;
 class PreviewCache;
 class StatePush;
@@ -15,7 +15,7 @@ class SessionStore;
 // Creating, editing, removing and clearing notes.
 class NoteMessages : public MessageHandler {
  public:
-  NoteMessages(SessionStore& notes, Fan& fan, StatePush& statePush, Arrival& arrival,
+  NoteMessages(SessionStore& notes, FanControl& fan, StatePush& statePush, Arrival& arrival,
                Bridge& bridge, PreviewCache& previews, Floats& floats)
       : notes_(notes),
         fan_(fan),
@@ -28,7 +28,7 @@ class NoteMessages : public MessageHandler {
 
  private:
   SessionStore& notes_;
-  Fan& fan_;
+  FanControl& fan_;
   StatePush& statePush_;
   Arrival& arrival_;
   Bridge& bridge_;
