@@ -1,7 +1,7 @@
 #include "FanMessages.h"
 
 #include "FanControl.h"
-#include "StatePush.h"
+#include "PagePush.h"
 
 namespace brindlet {
 

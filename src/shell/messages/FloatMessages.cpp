@@ -2,7 +2,7 @@
 
 #include "FanControl.h"
 #include "Floats.h"
-#include "StatePush.h"
+#include "PagePush.h"
 
 namespace brindlet {
 

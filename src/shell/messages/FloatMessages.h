@@ -6,19 +6,19 @@ namespace brindlet {
 
 class FanControl;
 class Floats;
-class StatePush;
+class PagePush;
 
 // Tearing notes off into floating windows, and those windows' own requests.
 class FloatMessages : public MessageHandler {
  public:
-  FloatMessages(FanControl& fan, Floats& floats, StatePush& statePush)
+  FloatMessages(FanControl& fan, Floats& floats, PagePush& statePush)
       : fan_(fan), floats_(floats), statePush_(statePush) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
   FanControl& fan_;
   Floats& floats_;
-  StatePush& statePush_;
+  PagePush& statePush_;
 };
 
 }  // namespace brindlet

@@ -4,15 +4,15 @@
 
 namespace brindlet {
 
+class PagePush;
 class Presentation;
 class SettingsWindow;
-class StatePush;
 class Tray;
 
 // The interface's appearance and locale, kept as user defaults outside testing mode.
 class InterfaceMessages : public MessageHandler {
  public:
-  InterfaceMessages(Presentation& presentation, StatePush& statePush, Tray& tray,
+  InterfaceMessages(Presentation& presentation, PagePush& statePush, Tray& tray,
                     SettingsWindow& settings, bool testing)
       : presentation_(presentation),
         statePush_(statePush),
@@ -23,7 +23,7 @@ class InterfaceMessages : public MessageHandler {
 
  private:
   Presentation& presentation_;
-  StatePush& statePush_;
+  PagePush& statePush_;
   Tray& tray_;
   SettingsWindow& settings_;
   const bool testing_;

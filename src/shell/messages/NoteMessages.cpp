@@ -4,9 +4,9 @@
 #include "Bridge.h"
 #include "FanControl.h"
 #include "Floats.h"
+#include "PagePush.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"
-#include "StatePush.h"
 #include "Version.h"
 
 namespace brindlet {

@@ -8,14 +8,14 @@ class Arrival;
 class Bridge;
 class FanControl;
 class Floats;
+class PagePush;
 class PreviewCache;
-class StatePush;
 class SessionStore;
 
 // Creating, editing, removing and clearing notes.
 class NoteMessages : public MessageHandler {
  public:
-  NoteMessages(SessionStore& notes, FanControl& fan, StatePush& statePush, Arrival& arrival,
+  NoteMessages(SessionStore& notes, FanControl& fan, PagePush& statePush, Arrival& arrival,
                Bridge& bridge, PreviewCache& previews, Floats& floats)
       : notes_(notes),
         fan_(fan),
@@ -29,7 +29,7 @@ class NoteMessages : public MessageHandler {
  private:
   SessionStore& notes_;
   FanControl& fan_;
-  StatePush& statePush_;
+  PagePush& statePush_;
   Arrival& arrival_;
   Bridge& bridge_;
   PreviewCache& previews_;

@@ -9,14 +9,14 @@ namespace brindlet {
 class Bridge;
 class Desktop;
 class Floats;
+class PagePush;
 class ShellState;
-class StatePush;
 class Tray;
 
 // "ready": the page may now receive messages, and catches up.
 class ReadyMessages : public MessageHandler {
  public:
-  ReadyMessages(Bridge& bridge, const ShellState& state, StatePush& statePush, Floats& floats,
+  ReadyMessages(Bridge& bridge, const ShellState& state, PagePush& statePush, Floats& floats,
                 Tray& tray, Desktop& desktop);
   // The fan's page became ready (the self-check launcher listens).
   void setOnFanReady(std::function<void()> handler) { onFanReady_ = std::move(handler); }
@@ -28,7 +28,7 @@ class ReadyMessages : public MessageHandler {
  private:
   Bridge& bridge_;
   const ShellState& state_;
-  StatePush& statePush_;
+  PagePush& statePush_;
   Floats& floats_;
   Tray& tray_;
   Desktop& desktop_;
