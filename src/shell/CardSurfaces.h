@@ -13,6 +13,7 @@
 
 #include "CardGeometry.h"
 #include "Geometry.h"
+#include "MaterialsControl.h"
 #include "ShellState.h"
 
 namespace brindlet {
@@ -23,17 +24,17 @@ class MaterialView;
 class PointerControl;
 class SessionStore;
 
-class CardSurfaces {
+class CardSurfaces : public MaterialsControl {
  public:
   // Pointer tracking hears of each report (`pointer` is only stored here).
   CardSurfaces(ShellState::CardAreasWriter state, const FanViews& fan, const SessionStore& notes,
                PointerControl& pointer);
   CardSurfaces(const CardSurfaces&) = delete;
   CardSurfaces& operator=(const CardSurfaces&) = delete;
-  ~CardSurfaces();
+  ~CardSurfaces() override;
 
   void updateMaterials(const nlohmann::json& reported);
-  void clearMaterials();
+  void clearMaterials() override;
   std::size_t materialViewCount() const { return materialViews_.size(); }
   // The unrotated frame of the blur view laid under a note's card, in the panel's bottom-left
   // coordinates; nothing when the card has none.

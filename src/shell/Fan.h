@@ -17,18 +17,22 @@
 
 namespace brindlet {
 
+class DropTargetControl;
+class MaterialsControl;
 class NotePanel;
 class PagePush;
 class PanelWindowWatch;
 class PointerControl;
+class SettingsWindowControl;
+class TrayControl;
 class WebView;
-class WindowsControl;
 
 class Fan : public FanControl, public FanArming, public FanViews {
  public:
-  // `page`, `pointer` and `windows` hear as the fan opens and closes; only stored here.
+  // The neighbours hear as the fan opens and closes; only stored here.
   Fan(Desktop& desktop, ShellState::FanWriter state, bool testing, PagePush& page,
-      PointerControl& pointer, WindowsControl& windows);
+      PointerControl& pointer, TrayControl& tray, DropTargetControl& drops,
+      MaterialsControl& materials, SettingsWindowControl& settings);
   Fan(const Fan&) = delete;
   Fan& operator=(const Fan&) = delete;
   ~Fan() override;
@@ -92,7 +96,10 @@ class Fan : public FanControl, public FanArming, public FanViews {
   const bool testing_;
   PagePush& page_;
   PointerControl& pointer_;
-  WindowsControl& windows_;
+  TrayControl& tray_;
+  DropTargetControl& drops_;
+  MaterialsControl& materials_;
+  SettingsWindowControl& settings_;
   std::unique_ptr<NotePanel> panel_;
   std::unique_ptr<WebView> view_;
   std::unique_ptr<PanelWindowWatch> focusWatch_;

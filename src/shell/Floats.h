@@ -11,6 +11,7 @@
 
 #include "Desktop.h"
 #include "EventMonitor.h"
+#include "FloatsControl.h"
 #include "MainQueue.h"
 
 namespace brindlet {
@@ -26,7 +27,7 @@ class SessionStore;
 class WebView;
 struct FloatSession;
 
-class Floats {
+class Floats : public FloatsControl {
  public:
   // `pointer` (floats are moved from its mouse-downs) is only stored here.
   Floats(Bridge& bridge, const FanControl& fan, const FanViews& fanViews, SessionStore& notes,
@@ -34,16 +35,16 @@ class Floats {
          PointerControl& pointer);
   Floats(const Floats&) = delete;
   Floats& operator=(const Floats&) = delete;
-  ~Floats();
+  ~Floats() override;
 
   // Throws StoreError unknownItem for a note that does not exist.
-  void openFloat(const std::string& id);
-  void closeFloat(const std::string& id);
+  void openFloat(const std::string& id) override;
+  void closeFloat(const std::string& id) override;
   void closeAllFloats();
   void moveFloat(const std::string& id);
   void resizeFloat(const std::string& id, double delta);
   void setFloatOpacity(const std::string& id, double opacity);
-  void syncFloats();
+  void syncFloats() override;
   void sendFloatNote(const std::string& id);
   // The note whose floating window shows this very view.
   std::optional<std::string> floatID(const WebView& view) const;

@@ -3,6 +3,7 @@
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "DragPasteboard.h"
+#include "DropTargetControl.h"
 #include "EdgeWatch.h"
 #include "FanArming.h"
 #include "FanControl.h"
@@ -11,7 +12,8 @@
 #include "FanViews.h"
 #include "NotePanel.h"
 #include "PagePush.h"
-#include "WindowsControl.h"
+#include "TrayControl.h"
+#include "WindowEvents.h"
 
 namespace brindlet {
 namespace {
@@ -28,7 +30,8 @@ constexpr double kWarpCheckInterval = 0.1;
 
 PointerTracking::PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, FanControl& fan,
                                  FanArming& fanArming, const FanViews& fanViews, Bridge& bridge,
-                                 bool testing, PagePush& page, WindowsControl& windows)
+                                 bool testing, PagePush& page, TrayControl& tray,
+                                 DropTargetControl& drops, WindowEvents& windowEvents)
     : desktop_(desktop),
       state_(state.state()),
       write_(state),
@@ -38,7 +41,9 @@ PointerTracking::PointerTracking(Desktop& desktop, ShellState::ArmingWriter stat
       bridge_(bridge),
       testing_(testing),
       page_(page),
-      windows_(windows) {}
+      tray_(tray),
+      drops_(drops),
+      windowEvents_(windowEvents) {}
 
 PointerTracking::~PointerTracking() = default;
 
@@ -87,11 +92,11 @@ void PointerTracking::handleGlobalEvent(EventKind kind, unsigned buttons) {
     case EventKind::leftMouseDown:
     case EventKind::rightMouseDown:
       // Necessarily outside the cards: the panel would have taken it.
-      windows_.closeTrayOnOutsidePress();
+      tray_.closeTrayOnOutsidePress();
       fan_.scheduleDismiss();
       return;
     case EventKind::leftMouseUp:
-      windows_.disarmDropTarget();
+      drops_.disarmDropTarget();
       dragEnded();
       break;
     default:
@@ -103,14 +108,14 @@ void PointerTracking::handleGlobalEvent(EventKind kind, unsigned buttons) {
 }
 
 bool PointerTracking::handleLocalEvent(const LocalEvent& event) {
-  if (windows_.recordShortcutEvent(event)) {
+  if (windowEvents_.recordShortcutEvent(event)) {
     return true;
   }
   if (event.kind == EventKind::leftMouseDown || event.kind == EventKind::leftMouseUp) {
-    windows_.windowMouseEvent(event);
+    windowEvents_.windowMouseEvent(event);
   }
   if (event.kind == EventKind::leftMouseUp) {
-    windows_.disarmDropTarget();
+    drops_.disarmDropTarget();
     dragEnded();
   }
   if (event.kind == EventKind::keyDown) {
@@ -194,7 +199,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
     return *read;
   };
   if (state_.trayOpen()) {
-    windows_.updateTrayPointer(location());
+    tray_.updateTrayPointer(location());
   }
   if (buttons != 0) {
     if ((buttons & kLeftMouseButton) != 0 && trackDropArming(location)) {
@@ -208,7 +213,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
   } else {
     dragEnded();
     if (state_.dropArmed()) {
-      windows_.disarmDropTarget();
+      drops_.disarmDropTarget();
     }
     if (!state_.expanded()) {
       trackEdgeHover(location());
@@ -242,10 +247,10 @@ bool PointerTracking::trackDropArming(const std::function<Point()>& location) {
   }
   switch (decision.step) {
     case fan::DropStep::arm:
-      windows_.armDropTarget(*decision.screen);
+      drops_.armDropTarget(*decision.screen);
       break;
     case fan::DropStep::disarm:
-      windows_.disarmDropTarget();
+      drops_.disarmDropTarget();
       break;
     case fan::DropStep::none:
       break;

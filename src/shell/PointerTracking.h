@@ -20,19 +20,22 @@ namespace brindlet {
 
 class Bridge;
 class DragPasteboard;
+class DropTargetControl;
 class FanArming;
 class FanControl;
 class FanViews;
 class PagePush;
 class PrivateXConnection;
-class WindowsControl;
+class TrayControl;
+class WindowEvents;
 
 class PointerTracking : public PointerControl {
  public:
-  // `page` and `windows` hear what pointer tracking saw; only stored here.
+  // `page`, `tray`, `drops` and `windowEvents` hear what pointer tracking saw; only stored here.
   PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, FanControl& fan,
                   FanArming& fanArming, const FanViews& fanViews, Bridge& bridge, bool testing,
-                  PagePush& page, WindowsControl& windows);
+                  PagePush& page, TrayControl& tray, DropTargetControl& drops,
+                  WindowEvents& windowEvents);
   PointerTracking(const PointerTracking&) = delete;
   PointerTracking& operator=(const PointerTracking&) = delete;
   ~PointerTracking() override;
@@ -96,7 +99,9 @@ class PointerTracking : public PointerControl {
   Bridge& bridge_;
   const bool testing_;
   PagePush& page_;
-  WindowsControl& windows_;
+  TrayControl& tray_;
+  DropTargetControl& drops_;
+  WindowEvents& windowEvents_;
   std::shared_ptr<PrivateXConnection> connection_;
   std::unique_ptr<DragPasteboard> dragPasteboard_;
   long lastDragCount_ = 0;

@@ -23,9 +23,10 @@ class FanControl;
 class HotKeys;
 class PagePush;
 class PreferencesStore;
+class SettingsWindowControl;
 class TextCollecting;
+class TrayControl;
 class WebView;
-class WindowsControl;
 struct AppPreferences;
 enum class EditingShortcut;
 
@@ -35,8 +36,8 @@ class PreferencesEditing : public ShortcutEditing {
   // shortcut; the clipboard's intake and the `steps` (login item, taskbar) follow what is saved.
   PreferencesEditing(Bridge& bridge, PreferencesStore& preferences,
                      ShellState::RecordingWriter state, bool testing, PagePush& page,
-                     FanControl& fan, WindowsControl& windows, ClipboardControl& clipboard,
-                     TextCollecting& text, ApplicationSteps& steps);
+                     FanControl& fan, TrayControl& tray, SettingsWindowControl& settings,
+                     ClipboardControl& clipboard, TextCollecting& text, ApplicationSteps& steps);
   PreferencesEditing(const PreferencesEditing&) = delete;
   PreferencesEditing& operator=(const PreferencesEditing&) = delete;
   ~PreferencesEditing() override;
@@ -85,7 +86,8 @@ class PreferencesEditing : public ShortcutEditing {
   const bool testing_;
   PagePush& page_;
   FanControl& fan_;
-  WindowsControl& windows_;
+  TrayControl& tray_;
+  SettingsWindowControl& settings_;
   ClipboardControl& clipboard_;
   TextCollecting& text_;
   ApplicationSteps& steps_;

@@ -7,6 +7,7 @@
 namespace brindlet {
 
 class Bridge;
+class FloatsControl;
 class PreferencesStore;
 class SessionStore;
 class FanViews;
@@ -14,15 +15,17 @@ class Presentation;
 class ShortcutEditing;
 class PreviewCache;
 class ShellState;
+class TrayControl;
 class WebView;
-class WindowsControl;
 
 class StatePush : public PagePush {
  public:
-  // `windows` and `shortcuts` (the changes shown with the preferences) are only stored here.
+  // `tray`, `floats` and `shortcuts` (the changes shown with the preferences) are only stored
+  // here.
   StatePush(Bridge& bridge, const ShellState& shell, const FanViews& fan, const SessionStore& notes,
             const PreferencesStore& preferences, const Presentation& presentation,
-            PreviewCache& previews, WindowsControl& windows, const ShortcutEditing& shortcuts);
+            PreviewCache& previews, TrayControl& tray, FloatsControl& floats,
+            const ShortcutEditing& shortcuts);
   StatePush(const StatePush&) = delete;
   StatePush& operator=(const StatePush&) = delete;
   ~StatePush() override;
@@ -41,7 +44,8 @@ class StatePush : public PagePush {
   const PreferencesStore& preferences_;
   const Presentation& presentation_;
   PreviewCache& previews_;
-  WindowsControl& windows_;
+  TrayControl& tray_;
+  FloatsControl& floats_;
   const ShortcutEditing& shortcuts_;
 };
 
