@@ -239,7 +239,7 @@ Task<> checkDockMenu(ShellDoor& app, std::string path) {
   passes.check(wasMinimized && restored(), "Dock Settings restores the same minimized window");
 
   store.save(savedPreferences);
-  app.windows().closeSettings();
+  app.settingsControl().closeSettings();
 
   writeReport(folder / "checks.txt", passes);
   printCountLine("Dock menu checks passed: ", passes.count());

@@ -288,9 +288,9 @@ Task<> smokeAppearanceAndLocale(SmokeRun& run) {
   co_await pinSwitch(run);
   co_await selectionWhilePinned(run);
 
-  app.windows().closeSettings();
+  app.settingsControl().closeSettings();
   run.check(app.state().pinned(), "Closing settings preserves the user's pinned state");
-  app.windows().setupMenu();
+  app.trayControl().setupMenu();
   co_await sleepFor(0.25);
 }
 

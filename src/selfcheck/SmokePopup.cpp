@@ -81,7 +81,7 @@ NotePanel& trayPanel(ShellDoor& app) {
 
 // Opens the popup and waits for its page, as long as about five seconds.
 Task<WebView*> openPopup(ShellDoor& app) {
-  app.windows().toggleTray();
+  app.trayControl().toggleTray();
   for (int test = 1;; ++test) {
     WebView* view = app.views().trayView();
     if ((view != nullptr && app.views().isReady(*view)) || test == 50) {
@@ -138,7 +138,7 @@ Task<> peek(SmokeRun& run) {
   ShellDoor& app = run.app();
   FanControl& fan = app.fan();
   const ShellState& state = app.state();
-  app.windows().closeTray();
+  app.trayControl().closeTray();
   fan.collapse();
   placeScenarioPointer(run, ScenarioPoint::far);
   app.pinSelection(kCollectedSelection);

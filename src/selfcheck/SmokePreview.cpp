@@ -206,7 +206,7 @@ Task<> scratchNote(SmokeRun& run) {
   }
   run.check(edited, "Editing a text note updates both the rendered card and exported file");
 
-  app.windows().openFloat(scratch.id);
+  app.floatsControl().openFloat(scratch.id);
   const auto floating = [&app, &scratch] {
     const FloatSession* session = app.views().floatSession(scratch.id);
     return session != nullptr && session->panel && session->panel->isVisible();
@@ -215,7 +215,7 @@ Task<> scratchNote(SmokeRun& run) {
   const FloatSession* session = app.views().floatSession(scratch.id);
   run.check(session != nullptr && session->panel && session->panel->isVisible(),
             "A note can tear off into an independent floating sticky window");
-  app.windows().closeFloat(scratch.id);
+  app.floatsControl().closeFloat(scratch.id);
   run.check(app.views().floatSession(scratch.id) == nullptr,
             "Closing a floating window cleans it up without removing the session note");
 }

@@ -115,12 +115,12 @@ Task<bool> otherApplicationsKeepTheKeyboard() {
 
 bool restored(ShellDoor& app, const NotePanel& window) {
   return !panelIsMiniaturized(window) && window.isVisible() &&
-         app.windows().settingsWindowIsKey() && applicationHasFocus();
+         app.settingsControl().settingsWindowIsKey() && applicationHasFocus();
 }
 
 Task<WebView*> openAndCheckWindow(SmokeRun& run) {
   ShellDoor& app = run.app();
-  app.windows().openSettings("preferences");
+  app.settingsControl().openSettings("preferences");
   WebView* view = co_await waitForSettings(app);
   // The window manager maps, stacks and shapes the window in its own time.
   const auto settled = [&app, &run] {
@@ -157,8 +157,8 @@ Task<> minimizeAndRestore(SmokeRun& run, WebView& view, const NotePanel* underTe
   run.check(app.views().settingsPanel() == underTest && panelIsMiniaturized(*underTest),
             "The settings minimize button minimizes its real AppKit window");
 
-  app.windows().closeTray();
-  app.windows().openSettings("preferences");
+  app.trayControl().closeTray();
+  app.settingsControl().openSettings("preferences");
   const auto restoredInPlace = [&app, underTest] {
     return app.views().settingsPanel() == underTest && restored(app, *underTest);
   };
@@ -205,7 +205,7 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
     fan.collapse();
     const std::string name = mode;
     if (name == "foreground") {
-      app.windows().presentSettings();
+      app.settingsControl().presentSettings();
       fan.reveal(false, false);
     } else if (name == "background") {
       fan.reveal(true, false);
@@ -223,7 +223,7 @@ Task<> dismissal(SmokeRun& run, const NotePanel* underTest) {
               "Unpinned notes dismiss with Settings " + name + " and leave Settings available");
   }
 
-  app.windows().presentSettings();
+  app.settingsControl().presentSettings();
   fan.reveal(false, false);
   fan.pinNotes();
   fan.scheduleDismiss();

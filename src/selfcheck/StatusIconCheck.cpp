@@ -142,7 +142,7 @@ Task<> statusIconCheck(ShellDoor& app, std::string path) {
         value.collectImages = collect;
         store.save(value);
         pinFan(app.fan(), pinned);
-        app.windows().updateStatusIndicator();
+        app.trayControl().updateStatusIndicator();
         reference.setAlpha(button.alpha());
         co_await sleepFor(0.08);
 
@@ -186,7 +186,7 @@ Task<> statusIconCheck(ShellDoor& app, std::string path) {
   }
   pinFan(app.fan(), false);
   store.save(savedPreferences);
-  app.windows().updateStatusIndicator();
+  app.trayControl().updateStatusIndicator();
 
   writeReport(folder / "checks.txt", passes);
   printCountLine("Status icon checks passed: ", passes.count());

@@ -67,7 +67,9 @@ class AppDelegate : public ShellDoor, public ApplicationSteps {
   Fan& fan() override { return shell_->fan; }
   PointerTracking& pointer() override { return shell_->pointer; }
   PagePush& page() override { return shell_->statePush; }
-  WindowsControl& windows() override { return shell_->windows; }
+  TrayControl& trayControl() override { return shell_->windows; }
+  FloatsControl& floatsControl() override { return shell_->floats; }
+  SettingsWindowControl& settingsControl() override { return shell_->windows; }
   const ShellViews& views() const override { return shell_->windows; }
   ShortcutEditing& shortcuts() override { return shell_->preferencesEditing; }
   void copy(const InboxItem& note) override;

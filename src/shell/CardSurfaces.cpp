@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "Fan.h"
+#include "FanViews.h"
 #include "MaterialView.h"
 #include "NotePanel.h"
 #include "PointerControl.h"
@@ -17,8 +17,8 @@ constexpr double kCardMaskRadius = 12;
 
 }  // namespace
 
-CardSurfaces::CardSurfaces(ShellState::CardAreasWriter state, Fan& fan, const SessionStore& notes,
-                           PointerControl& pointer)
+CardSurfaces::CardSurfaces(ShellState::CardAreasWriter state, const FanViews& fan,
+                           const SessionStore& notes, PointerControl& pointer)
     : state_(state.state()), write_(state), fan_(fan), notes_(notes), pointer_(pointer) {}
 
 CardSurfaces::~CardSurfaces() {

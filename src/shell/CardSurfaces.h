@@ -13,27 +13,28 @@
 
 #include "CardGeometry.h"
 #include "Geometry.h"
+#include "MaterialsControl.h"
 #include "ShellState.h"
 
 namespace brindlet {
 
-class Fan;
+class FanViews;
 class MaterialLayer;
 class MaterialView;
 class PointerControl;
 class SessionStore;
 
-class CardSurfaces {
+class CardSurfaces : public MaterialsControl {
  public:
   // Pointer tracking hears of each report (`pointer` is only stored here).
-  CardSurfaces(ShellState::CardAreasWriter state, Fan& fan, const SessionStore& notes,
+  CardSurfaces(ShellState::CardAreasWriter state, const FanViews& fan, const SessionStore& notes,
                PointerControl& pointer);
   CardSurfaces(const CardSurfaces&) = delete;
   CardSurfaces& operator=(const CardSurfaces&) = delete;
-  ~CardSurfaces();
+  ~CardSurfaces() override;
 
   void updateMaterials(const nlohmann::json& reported);
-  void clearMaterials();
+  void clearMaterials() override;
   std::size_t materialViewCount() const { return materialViews_.size(); }
   // The unrotated frame of the blur view laid under a note's card, in the panel's bottom-left
   // coordinates; nothing when the card has none.
@@ -42,7 +43,7 @@ class CardSurfaces {
  private:
   const ShellState& state_;
   ShellState::CardAreasWriter write_;
-  Fan& fan_;
+  const FanViews& fan_;
   const SessionStore& notes_;
   PointerControl& pointer_;
   // Made with the first blur view; the fan's panel outlives it.

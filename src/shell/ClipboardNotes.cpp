@@ -4,7 +4,7 @@
 #include "Bridge.h"
 #include "ClipboardIntake.h"
 #include "Desktop.h"
-#include "Fan.h"
+#include "FanControl.h"
 #include "Pasteboard.h"
 #include "PreferencesStore.h"
 #include "PreviewCache.h"
@@ -13,7 +13,7 @@
 
 namespace brindlet {
 
-ClipboardNotes::ClipboardNotes(Desktop& desktop, Fan& fan, SessionStore& notes,
+ClipboardNotes::ClipboardNotes(Desktop& desktop, FanControl& fan, SessionStore& notes,
                                PreferencesStore& preferences, PreviewCache& previews,
                                Arrival& arrival, Bridge& bridge,
                                std::optional<std::string> privatePasteboard)

@@ -16,7 +16,7 @@ namespace brindlet {
 class Arrival;
 class Bridge;
 class Desktop;
-class Fan;
+class FanControl;
 class Pasteboard;
 class PreviewCache;
 class PreferencesStore;
@@ -24,9 +24,9 @@ class SessionStore;
 
 class ClipboardNotes : public ClipboardControl {
  public:
-  ClipboardNotes(Desktop& desktop, Fan& fan, SessionStore& notes, PreferencesStore& preferences,
-                 PreviewCache& previews, Arrival& arrival, Bridge& bridge,
-                 std::optional<std::string> privatePasteboard);
+  ClipboardNotes(Desktop& desktop, FanControl& fan, SessionStore& notes,
+                 PreferencesStore& preferences, PreviewCache& previews, Arrival& arrival,
+                 Bridge& bridge, std::optional<std::string> privatePasteboard);
   ClipboardNotes(const ClipboardNotes&) = delete;
   ClipboardNotes& operator=(const ClipboardNotes&) = delete;
   ~ClipboardNotes() override;
@@ -55,7 +55,7 @@ class ClipboardNotes : public ClipboardControl {
   void storeImage(ClipboardIntake::Payload payload);
 
   Desktop& desktop_;
-  Fan& fan_;
+  FanControl& fan_;
   SessionStore& notes_;
   PreferencesStore& preferences_;
   PreviewCache& previews_;

@@ -5,8 +5,10 @@
 #include "BridgeMessages.h"
 #include "DropTargetView.h"
 #include "DroppedPayload.h"
-#include "Fan.h"
+#include "FanArming.h"
+#include "FanControl.h"
 #include "FanGeometry.h"
+#include "FanViews.h"
 #include "NotePanel.h"
 #include "PointerControl.h"
 #include "PreviewCache.h"
@@ -15,12 +17,15 @@
 
 namespace brindlet {
 
-Drops::Drops(Desktop& desktop, ShellState::DropWriter state, Fan& fan, Bridge& bridge,
-             SessionStore& notes, PreviewCache& previews, Arrival& arrival, PointerControl& pointer)
+Drops::Drops(Desktop& desktop, ShellState::DropWriter state, FanControl& fan, FanArming& fanArming,
+             const FanViews& fanViews, Bridge& bridge, SessionStore& notes, PreviewCache& previews,
+             Arrival& arrival, PointerControl& pointer)
     : desktop_(desktop),
       state_(state.state()),
       write_(state),
       fan_(fan),
+      fanArming_(fanArming),
+      fanViews_(fanViews),
       bridge_(bridge),
       notes_(notes),
       previews_(previews),
@@ -30,12 +35,12 @@ Drops::Drops(Desktop& desktop, ShellState::DropWriter state, Fan& fan, Bridge& b
 Drops::~Drops() = default;
 
 void Drops::buildDropView(std::shared_ptr<PrivateXConnection> connection) {
-  if (fan_.panel() == nullptr) {
+  if (fanViews_.panel() == nullptr) {
     return;
   }
   // The view lives here, so its callbacks never outlive this object.
   dropView_ = std::make_unique<DropTargetView>(
-      *fan_.panel(),
+      *fanViews_.panel(),
       DropTargetView::Callbacks{
           .onDragHoverChanged = [this](bool hovering) { handleDropHover(hovering); },
           .onDropped =
@@ -53,15 +58,15 @@ bool Drops::receivingDrag() const {
 }
 
 void Drops::tellPage(bool active) {
-  bridge_.send(dropTargetMessage(active), fan_.view());
+  bridge_.send(dropTargetMessage(active), fanViews_.view());
 }
 
 void Drops::armDropTarget(const Screen& screen) {
-  if (state_.dropArmed() || fan_.panel() == nullptr) {
+  if (state_.dropArmed() || fanViews_.panel() == nullptr) {
     return;
   }
   write_.setDropArmed(true);
-  fan_.showForArming(screen, /*takesMouse=*/true);
+  fanArming_.showForArming(screen, /*takesMouse=*/true);
   if (dropView_) {
     // Up to the very top of the screen, over a panel there: the drag that armed it is there.
     dropView_->arm(fan::dropEdgeBand(screen.frame, screen.visibleFrame));
@@ -80,7 +85,7 @@ void Drops::disarmDropTarget() {
     return;
   }
   tellPage(false);
-  NotePanel* panel = fan_.panel();
+  NotePanel* panel = fanViews_.panel();
   if (panel == nullptr) {
     return;
   }

@@ -2,18 +2,21 @@
 
 #include <limits>
 
+#include "DropTargetControl.h"
 #include "FanConversions.h"
 #include "FanGeometry.h"
 #include "FanRules.h"
+#include "MaterialsControl.h"
 #include "NotePanel.h"
 #include "PagePush.h"
 #include "PanelWindowing.h"
 #include "PointerControl.h"
 #include "PointerDecisions.h"
 #include "ReducedMotion.h"
+#include "SettingsWindowControl.h"
+#include "TrayControl.h"
 #include "Version.h"
 #include "WebView.h"
-#include "WindowsControl.h"
 
 namespace brindlet {
 namespace {
@@ -24,7 +27,8 @@ constexpr double kHideDelay = 0.24;
 }  // namespace
 
 Fan::Fan(Desktop& desktop, ShellState::FanWriter state, bool menusFollowChanges, PagePush& page,
-         PointerControl& pointer, WindowsControl& windows)
+         PointerControl& pointer, TrayControl& tray, DropTargetControl& drops,
+         MaterialsControl& materials, SettingsWindowControl& settings)
     : desktop_(desktop),
       state_(state.state()),
       write_(state),
@@ -32,7 +36,10 @@ Fan::Fan(Desktop& desktop, ShellState::FanWriter state, bool menusFollowChanges,
       menusFollowChanges_(menusFollowChanges),
       page_(page),
       pointer_(pointer),
-      windows_(windows) {}
+      tray_(tray),
+      drops_(drops),
+      materials_(materials),
+      settings_(settings) {}
 
 Fan::~Fan() {
   close();
@@ -119,7 +126,7 @@ void Fan::reveal(bool focus, bool peek) {
   sizePanel();
   panel_->orderFrontRegardless();
   if (!focus) {
-    windows_.fanRaisedWithoutFocus();
+    settings_.fanRaisedWithoutFocus();
   }
   page_.state(focus);
   if (focus) {
@@ -134,7 +141,7 @@ void Fan::reveal(bool focus, bool peek) {
     scheduleDismiss();
   }
   if (menusFollowChanges_) {
-    windows_.setupMenu();
+    tray_.setupMenu();
   }
 }
 
@@ -147,13 +154,13 @@ void Fan::collapse() {
   hideWork_.cancel();
   rules_.collapse();
   panel_->setKeyboardAccess(false);
-  windows_.disarmDropTarget();
-  windows_.closeTray();
+  drops_.disarmDropTarget();
+  tray_.closeTray();
   panel_->setIgnoresMouseEvents(true);
   pointer_.pointerLeftFan();
   page_.state(false);
   if (menusFollowChanges_) {
-    windows_.setupMenu();
+    tray_.setupMenu();
   }
   hideWork_ =
       MainQueue::asyncAfter(reducedMotion() ? 0 : kHideDelay, [this] { hideAfterCollapse(); });
@@ -161,11 +168,11 @@ void Fan::collapse() {
 
 // A reveal, edge hover or drop arming since the collapse keeps the panel up.
 void Fan::hideAfterCollapse() {
-  if (state_.expanded() || state_.holdsPanelUp() || windows_.receivingDrag()) {
+  if (state_.expanded() || state_.holdsPanelUp() || drops_.receivingDrag()) {
     return;
   }
   panel_->orderOut();
-  windows_.clearMaterials();
+  materials_.clearMaterials();
 }
 
 void Fan::scheduleDismiss() {
@@ -224,7 +231,7 @@ void Fan::pinNotes() {
   dismiss_.cancel();
   page_.state(false);
   if (menusFollowChanges_) {
-    windows_.setupMenu();
+    tray_.setupMenu();
   }
 }
 
@@ -255,7 +262,7 @@ void Fan::showForArming(const Screen& screen, bool takesMouse) {
   sizePanel();
   panel_->setIgnoresMouseEvents(!takesMouse);
   panel_->orderFrontRegardless();
-  windows_.fanRaisedWithoutFocus();
+  settings_.fanRaisedWithoutFocus();
 }
 
 void Fan::hideUnlessExpanded() {

@@ -8,35 +8,40 @@
 #include <optional>
 
 #include "Desktop.h"
+#include "FanArming.h"
 #include "FanControl.h"
 #include "FanRules.h"
+#include "FanViews.h"
 #include "MainQueue.h"
 #include "ShellState.h"
 
 namespace brindlet {
 
+class DropTargetControl;
+class MaterialsControl;
 class NotePanel;
 class PagePush;
 class PanelWindowWatch;
 class PointerControl;
+class SettingsWindowControl;
+class TrayControl;
 class WebView;
-class WindowsControl;
 
-class Fan : public FanControl {
+class Fan : public FanControl, public FanArming, public FanViews {
  public:
-  // `page`, `pointer` and `windows` hear as the fan opens and closes; only stored here. The
-  // status item's menus are set up again as the fan opens, closes and pins when
-  // `menusFollowChanges`.
+  // The neighbours hear as the fan opens and closes; only stored here. The status item's menus
+  // are set up again as the fan opens, closes and pins when `menusFollowChanges`.
   Fan(Desktop& desktop, ShellState::FanWriter state, bool menusFollowChanges, PagePush& page,
-      PointerControl& pointer, WindowsControl& windows);
+      PointerControl& pointer, TrayControl& tray, DropTargetControl& drops,
+      MaterialsControl& materials, SettingsWindowControl& settings);
   Fan(const Fan&) = delete;
   Fan& operator=(const Fan&) = delete;
   ~Fan() override;
 
   // A hidden, transparent utility panel holding the fan's page, shown by the first reveal.
   void buildPanel(std::unique_ptr<WebView> view);
-  NotePanel* panel() const { return panel_.get(); }
-  WebView* view() const { return view_.get(); }
+  NotePanel* panel() const override { return panel_.get(); }
+  WebView* view() const override { return view_.get(); }
 
   // Seconds until the arrival peek ends (negative once it has).
   double peekRemaining() const override;
@@ -46,7 +51,7 @@ class Fan : public FanControl {
   // The application that was frontmost before the fan took focus (an X window id).
   std::optional<unsigned long> previousApplication() const override { return previousApplication_; }
 
-  void sizePanel();
+  void sizePanel() override;
   void reveal(bool focus, bool peek) override;
   void collapse() override;
   void scheduleDismiss() override;
@@ -55,7 +60,7 @@ class Fan : public FanControl {
   bool dismissPending() const override { return dismiss_.isPending(); }
   // The panel's hide after a collapse is still to come.
   bool hidePending() const { return hideWork_.isPending(); }
-  bool keepOpenAtPointer();
+  bool keepOpenAtPointer() override;
   void toggleRailFromShortcut() override;
   void pinNotes() override;
   void startPreview() override;
@@ -72,8 +77,8 @@ class Fan : public FanControl {
 
   // Edge hover and drop arming show the panel on `screen` without opening the fan (taking the
   // mouse only for a drop), or hide it again.
-  void showForArming(const Screen& screen, bool takesMouse = false);
-  void hideUnlessExpanded();
+  void showForArming(const Screen& screen, bool takesMouse) override;
+  void hideUnlessExpanded() override;
 
   // Shut-down: no timer of the fan fires any more.
   void stop();
@@ -92,7 +97,10 @@ class Fan : public FanControl {
   const bool menusFollowChanges_;
   PagePush& page_;
   PointerControl& pointer_;
-  WindowsControl& windows_;
+  TrayControl& tray_;
+  DropTargetControl& drops_;
+  MaterialsControl& materials_;
+  SettingsWindowControl& settings_;
   std::unique_ptr<NotePanel> panel_;
   std::unique_ptr<WebView> view_;
   std::unique_ptr<PanelWindowWatch> focusWatch_;

@@ -20,9 +20,13 @@ class FanControl {
   virtual void startComposing() = 0;
   virtual void endComposing() = 0;
   virtual void toggleRailFromShortcut() = 0;
+  // The panel takes the size of what the fan shows now, on its screen.
+  virtual void sizePanel() = 0;
   virtual void scheduleDismiss() = 0;
   virtual void cancelDismiss() = 0;
   virtual bool dismissPending() const = 0;
+  // The pointer, a held button or what the fan shows keeps it open now.
+  virtual bool keepOpenAtPointer() = 0;
   // Seconds until the arrival peek ends (negative once it has).
   virtual double peekRemaining() const = 0;
   virtual void chooseScreenIfHidden() = 0;

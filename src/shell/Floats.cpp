@@ -3,7 +3,8 @@
 #include "AppearanceMaterial.h"
 #include "Bridge.h"
 #include "BridgeMessages.h"
-#include "Fan.h"
+#include "FanControl.h"
+#include "FanViews.h"
 #include "FloatGeometry.h"
 #include "FloatSession.h"
 #include "NoteTransfer.h"
@@ -36,11 +37,12 @@ FloatSession::~FloatSession() {
   }
 }
 
-Floats::Floats(Bridge& bridge, Fan& fan, SessionStore& notes, const ShellState& state,
-               PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop,
-               PointerControl& pointer)
+Floats::Floats(Bridge& bridge, const FanControl& fan, const FanViews& fanViews, SessionStore& notes,
+               const ShellState& state, PreviewCache& previews, NoteTransfer& transfer,
+               Desktop& desktop, PointerControl& pointer)
     : bridge_(bridge),
       fan_(fan),
+      fanViews_(fanViews),
       notes_(notes),
       state_(state),
       previews_(previews),
@@ -82,7 +84,7 @@ void Floats::openFloat(const std::string& id) {
   session->material->setCornerRadius(floats::kCornerRadius);
   applyAppearance(*session, state_.appearance());
   // Shares the fan's web process: eight floats cost no eight more processes.
-  session->web = bridge_.makeWebView("float", fan_.view());
+  session->web = bridge_.makeWebView("float", fanViews_.view());
   bridge_.attach(*session->web, SenderRole::floatNote);
   session->panel->setContent(session->web.get());
   // The window manager closing the window closes the float.

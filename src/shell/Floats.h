@@ -11,12 +11,14 @@
 
 #include "Desktop.h"
 #include "EventMonitor.h"
+#include "FloatsControl.h"
 #include "MainQueue.h"
 
 namespace brindlet {
 
 class Bridge;
-class Fan;
+class FanControl;
+class FanViews;
 class NoteTransfer;
 class PointerControl;
 class ShellState;
@@ -25,23 +27,24 @@ class SessionStore;
 class WebView;
 struct FloatSession;
 
-class Floats {
+class Floats : public FloatsControl {
  public:
   // `pointer` (floats are moved from its mouse-downs) is only stored here.
-  Floats(Bridge& bridge, Fan& fan, SessionStore& notes, const ShellState& state,
-         PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop, PointerControl& pointer);
+  Floats(Bridge& bridge, const FanControl& fan, const FanViews& fanViews, SessionStore& notes,
+         const ShellState& state, PreviewCache& previews, NoteTransfer& transfer, Desktop& desktop,
+         PointerControl& pointer);
   Floats(const Floats&) = delete;
   Floats& operator=(const Floats&) = delete;
-  ~Floats();
+  ~Floats() override;
 
   // Throws StoreError unknownItem for a note that does not exist.
-  void openFloat(const std::string& id);
-  void closeFloat(const std::string& id);
+  void openFloat(const std::string& id) override;
+  void closeFloat(const std::string& id) override;
   void closeAllFloats();
   void moveFloat(const std::string& id);
   void resizeFloat(const std::string& id, double delta);
   void setFloatOpacity(const std::string& id, double opacity);
-  void syncFloats();
+  void syncFloats() override;
   void sendFloatNote(const std::string& id);
   // The note whose floating window shows this very view.
   std::optional<std::string> floatID(const WebView& view) const;
@@ -56,7 +59,8 @@ class Floats {
   void retireClosed();
 
   Bridge& bridge_;
-  Fan& fan_;
+  const FanControl& fan_;
+  const FanViews& fanViews_;
   SessionStore& notes_;
   const ShellState& state_;
   PreviewCache& previews_;

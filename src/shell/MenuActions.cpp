@@ -8,22 +8,24 @@
 #include "PreferencesEditing.h"
 #include "PreferencesStore.h"
 #include "Presentation.h"
+#include "SettingsWindowControl.h"
 #include "ShellState.h"
-#include "WindowsControl.h"
+#include "TrayControl.h"
 
 namespace brindlet {
 
 MenuActions::MenuActions(PreferencesEditing& editing, Bridge& bridge,
                          const PreferencesStore& preferences, const ShellState& state,
-                         const Presentation& presentation, FanControl& fan, WindowsControl& windows,
-                         ApplicationSteps& steps)
+                         const Presentation& presentation, FanControl& fan, TrayControl& tray,
+                         SettingsWindowControl& settings, ApplicationSteps& steps)
     : editing_(editing),
       bridge_(bridge),
       preferences_(preferences),
       state_(state),
       presentation_(presentation),
       fan_(fan),
-      windows_(windows),
+      tray_(tray),
+      settings_(settings),
       steps_(steps) {}
 
 bool MenuActions::collectImages() const {
@@ -71,8 +73,8 @@ void MenuActions::toggleImageIntake() {
 }
 
 void MenuActions::openPreferences() {
-  windows_.closeTray();
-  windows_.openSettings("preferences");
+  tray_.closeTray();
+  settings_.openSettings("preferences");
 }
 
 void MenuActions::showNotes() {
@@ -92,8 +94,8 @@ std::vector<MenuItem> MenuActions::statusItemMenu() const {
 }
 
 void MenuActions::applicationShouldHandleReopen() {
-  if (windows_.settingsOpen()) {
-    windows_.presentSettings();
+  if (settings_.settingsOpen()) {
+    settings_.presentSettings();
   } else {
     showNotes();
   }

@@ -18,17 +18,18 @@ class Bridge;
 class FanControl;
 class PreferencesEditing;
 class Presentation;
+class SettingsWindowControl;
 class ShellState;
 class PreferencesStore;
-class WindowsControl;
+class TrayControl;
 
 class MenuActions : public MenuChoices {
  public:
-  // The menus' texts come from `presentation`; `fan`, `windows` and `steps` (Quit) are only
-  // stored here.
+  // The menus' texts come from `presentation`; `fan`, `tray`, `settings` and `steps` (Quit) are
+  // only stored here.
   MenuActions(PreferencesEditing& editing, Bridge& bridge, const PreferencesStore& preferences,
               const ShellState& state, const Presentation& presentation, FanControl& fan,
-              WindowsControl& windows, ApplicationSteps& steps);
+              TrayControl& tray, SettingsWindowControl& settings, ApplicationSteps& steps);
 
   void perform(MenuAction action) override;
   void togglePinned();
@@ -59,7 +60,8 @@ class MenuActions : public MenuChoices {
   const ShellState& state_;
   const Presentation& presentation_;
   FanControl& fan_;
-  WindowsControl& windows_;
+  TrayControl& tray_;
+  SettingsWindowControl& settings_;
   ApplicationSteps& steps_;
 };
 

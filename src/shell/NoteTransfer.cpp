@@ -4,7 +4,8 @@
 #include "BridgeMessages.h"
 #include "ClipboardControl.h"
 #include "DragSource.h"
-#include "Fan.h"
+#include "FanControl.h"
+#include "FanViews.h"
 #include "FileURI.h"
 #include "FullPreview.h"
 #include "FullPreviewRule.h"
@@ -55,11 +56,12 @@ std::vector<std::uint8_t> readNoteFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-NoteTransfer::NoteTransfer(Bridge& bridge, Fan& fan, ShellState::DragWriter state,
-                           const PointerControl& pointer, ClipboardControl& clipboard,
-                           const PreviewCache& previews)
+NoteTransfer::NoteTransfer(Bridge& bridge, FanControl& fan, const FanViews& fanViews,
+                           ShellState::DragWriter state, const PointerControl& pointer,
+                           ClipboardControl& clipboard, const PreviewCache& previews)
     : bridge_(bridge),
       fan_(fan),
+      fanViews_(fanViews),
       state_(state.state()),
       write_(state),
       pointer_(pointer),
@@ -151,7 +153,7 @@ std::optional<LocalEvent> NoteTransfer::heldPress() const {
 
 void NoteTransfer::beginDrag(const InboxItem& item, NoteFileHold fileHold) {
   const auto press = heldPress();
-  WebView* view = fan_.view();
+  WebView* view = fanViews_.view();
   if (!press || view == nullptr || drag_) {
     return;
   }
@@ -171,7 +173,7 @@ void NoteTransfer::beginDrag(const InboxItem& item, NoteFileHold fileHold) {
 
 void NoteTransfer::beginTextDrag(const std::string& text) {
   const auto press = heldPress();
-  WebView* view = fan_.view();
+  WebView* view = fanViews_.view();
   if (!press || view == nullptr || drag_) {
     return;
   }

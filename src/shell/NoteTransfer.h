@@ -23,7 +23,8 @@ namespace brindlet {
 class Bridge;
 class ClipboardControl;
 class DragSession;
-class Fan;
+class FanControl;
+class FanViews;
 class PointerControl;
 class PreviewCache;
 class SerialQueue;
@@ -34,9 +35,9 @@ class NoteTransfer {
   // Only stored here: drags start from the last mouse event `pointer`'s monitors saw; copies go
   // through `clipboard`, which marks them as ours, so they never come back as notes; a note
   // file's cached thumbnail in `previews` is the picture under a dragged image note.
-  NoteTransfer(Bridge& bridge, Fan& fan, ShellState::DragWriter state,
-               const PointerControl& pointer, ClipboardControl& clipboard,
-               const PreviewCache& previews);
+  NoteTransfer(Bridge& bridge, FanControl& fan, const FanViews& fanViews,
+               ShellState::DragWriter state, const PointerControl& pointer,
+               ClipboardControl& clipboard, const PreviewCache& previews);
   NoteTransfer(const NoteTransfer&) = delete;
   NoteTransfer& operator=(const NoteTransfer&) = delete;
   ~NoteTransfer();
@@ -70,7 +71,8 @@ class NoteTransfer {
   void dragEnded();
 
   Bridge& bridge_;
-  Fan& fan_;
+  FanControl& fan_;
+  const FanViews& fanViews_;
   const ShellState& state_;
   ShellState::DragWriter write_;
   const PointerControl& pointer_;

@@ -3,13 +3,17 @@
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "DragPasteboard.h"
+#include "DropTargetControl.h"
 #include "EdgeWatch.h"
-#include "Fan.h"
+#include "FanArming.h"
+#include "FanControl.h"
 #include "FanConversions.h"
 #include "FanGeometry.h"
+#include "FanViews.h"
 #include "NotePanel.h"
 #include "PagePush.h"
-#include "WindowsControl.h"
+#include "TrayControl.h"
+#include "WindowEvents.h"
 
 namespace brindlet {
 namespace {
@@ -24,15 +28,21 @@ constexpr double kWarpCheckInterval = 0.1;
 
 }  // namespace
 
-PointerTracking::PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, Fan& fan,
-                                 Bridge& bridge, PagePush& page, WindowsControl& windows)
+PointerTracking::PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, FanControl& fan,
+                                 FanArming& fanArming, const FanViews& fanViews, Bridge& bridge,
+                                 PagePush& page, TrayControl& tray, DropTargetControl& drops,
+                                 WindowEvents& windowEvents)
     : desktop_(desktop),
       state_(state.state()),
       write_(state),
       fan_(fan),
+      fanArming_(fanArming),
+      fanViews_(fanViews),
       bridge_(bridge),
       page_(page),
-      windows_(windows) {}
+      tray_(tray),
+      drops_(drops),
+      windowEvents_(windowEvents) {}
 
 PointerTracking::~PointerTracking() = default;
 
@@ -81,11 +91,11 @@ void PointerTracking::handleGlobalEvent(EventKind kind, unsigned buttons) {
     case EventKind::leftMouseDown:
     case EventKind::rightMouseDown:
       // Necessarily outside the cards: the panel would have taken it.
-      windows_.closeTrayOnOutsidePress();
+      tray_.closeTrayOnOutsidePress();
       fan_.scheduleDismiss();
       return;
     case EventKind::leftMouseUp:
-      windows_.disarmDropTarget();
+      drops_.disarmDropTarget();
       dragEnded();
       break;
     default:
@@ -97,14 +107,14 @@ void PointerTracking::handleGlobalEvent(EventKind kind, unsigned buttons) {
 }
 
 bool PointerTracking::handleLocalEvent(const LocalEvent& event) {
-  if (windows_.recordShortcutEvent(event)) {
+  if (windowEvents_.recordShortcutEvent(event)) {
     return true;
   }
   if (event.kind == EventKind::leftMouseDown || event.kind == EventKind::leftMouseUp) {
-    windows_.windowMouseEvent(event);
+    windowEvents_.windowMouseEvent(event);
   }
   if (event.kind == EventKind::leftMouseUp) {
-    windows_.disarmDropTarget();
+    drops_.disarmDropTarget();
     dragEnded();
   }
   if (event.kind == EventKind::keyDown) {
@@ -188,7 +198,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
     return *read;
   };
   if (state_.trayOpen()) {
-    windows_.updateTrayPointer(location());
+    tray_.updateTrayPointer(location());
   }
   if (buttons != 0) {
     if ((buttons & kLeftMouseButton) != 0 && trackDropArming(location)) {
@@ -202,7 +212,7 @@ void PointerTracking::trackPointer(unsigned buttons) {
   } else {
     dragEnded();
     if (state_.dropArmed()) {
-      windows_.disarmDropTarget();
+      drops_.disarmDropTarget();
     }
     if (!state_.expanded()) {
       trackEdgeHover(location());
@@ -236,10 +246,10 @@ bool PointerTracking::trackDropArming(const std::function<Point()>& location) {
   }
   switch (decision.step) {
     case fan::DropStep::arm:
-      windows_.armDropTarget(*decision.screen);
+      drops_.armDropTarget(*decision.screen);
       break;
     case fan::DropStep::disarm:
-      windows_.disarmDropTarget();
+      drops_.disarmDropTarget();
       break;
     case fan::DropStep::none:
       break;
@@ -272,7 +282,7 @@ void PointerTracking::trackEdgeHover(Point location) {
 void PointerTracking::startArming(const Screen& screen) {
   hover_.cancel();
   write_.setArming(true);
-  fan_.showForArming(screen);
+  fanArming_.showForArming(screen, /*takesMouse=*/false);
   page_.state(false);
   hover_ = MainQueue::asyncAfter(kHoverDelay, [this, screen] { hoverTimerFired(screen); });
 }
@@ -310,16 +320,16 @@ void PointerTracking::cancelArming() {
   }
   write_.setArming(false);
   page_.state(false);
-  fan_.hideUnlessExpanded();
+  fanArming_.hideUnlessExpanded();
 }
 
 void PointerTracking::pointerLeftFan() {
   feedback_.forgetInside();
-  bridge_.send(pointerMessage(std::nullopt), fan_.view());
+  bridge_.send(pointerMessage(std::nullopt), fanViews_.view());
 }
 
 bool PointerTracking::pointerOnCard(Point global) const {
-  const NotePanel* panel = fan_.panel();
+  const NotePanel* panel = fanViews_.panel();
   if (panel == nullptr) {
     return false;
   }
@@ -334,7 +344,7 @@ void PointerTracking::cardAreasChanged() {
 
 // Left alone while a drop is armed or a note is dragged out: those own the panel's input.
 void PointerTracking::updatePointerHitTest(Point point) {
-  NotePanel* panel = fan_.panel();
+  NotePanel* panel = fanViews_.panel();
   if (!state_.expanded() || state_.dragging() || state_.dropArmed() || panel == nullptr) {
     return;
   }
@@ -345,7 +355,7 @@ void PointerTracking::updatePointerHitTest(Point point) {
 }
 
 void PointerTracking::updatePointerFeedback(Point point) {
-  const NotePanel* panel = fan_.panel();
+  const NotePanel* panel = fanViews_.panel();
   if (panel == nullptr) {
     return;
   }
@@ -354,7 +364,7 @@ void PointerTracking::updatePointerFeedback(Point point) {
   updatePointerHitTest(point);
   const auto message = feedback_.move(page, desktop_.now());
   if (message) {
-    bridge_.send(pointerMessage(message->position), fan_.view());
+    bridge_.send(pointerMessage(message->position), fanViews_.view());
   }
 }
 

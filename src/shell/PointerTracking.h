@@ -20,16 +20,21 @@ namespace brindlet {
 
 class Bridge;
 class DragPasteboard;
-class Fan;
+class DropTargetControl;
+class FanArming;
+class FanControl;
+class FanViews;
 class PagePush;
 class PrivateXConnection;
-class WindowsControl;
+class TrayControl;
+class WindowEvents;
 
 class PointerTracking : public PointerControl {
  public:
-  // `page` and `windows` hear what pointer tracking saw; only stored here.
-  PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, Fan& fan, Bridge& bridge,
-                  PagePush& page, WindowsControl& windows);
+  // `page`, `tray`, `drops` and `windowEvents` hear what pointer tracking saw; only stored here.
+  PointerTracking(Desktop& desktop, ShellState::ArmingWriter state, FanControl& fan,
+                  FanArming& fanArming, const FanViews& fanViews, Bridge& bridge, PagePush& page,
+                  TrayControl& tray, DropTargetControl& drops, WindowEvents& windowEvents);
   PointerTracking(const PointerTracking&) = delete;
   PointerTracking& operator=(const PointerTracking&) = delete;
   ~PointerTracking() override;
@@ -88,10 +93,14 @@ class PointerTracking : public PointerControl {
   Desktop& desktop_;
   const ShellState& state_;
   ShellState::ArmingWriter write_;
-  Fan& fan_;
+  FanControl& fan_;
+  FanArming& fanArming_;
+  const FanViews& fanViews_;
   Bridge& bridge_;
   PagePush& page_;
-  WindowsControl& windows_;
+  TrayControl& tray_;
+  DropTargetControl& drops_;
+  WindowEvents& windowEvents_;
   std::shared_ptr<PrivateXConnection> connection_;
   std::unique_ptr<DragPasteboard> dragPasteboard_;
   long lastDragCount_ = 0;

@@ -9,11 +9,12 @@
 #include "MessageAcceptance.h"
 #include "PagePush.h"
 #include "PreferencesStore.h"
+#include "SettingsWindowControl.h"
 #include "SystemError.h"
 #include "TextCollecting.h"
+#include "TrayControl.h"
 #include "WebView.h"
 #include "WindowFocus.h"
-#include "WindowsControl.h"
 
 namespace brindlet {
 namespace {
@@ -50,9 +51,9 @@ void reapply(HotKeys* hotKeys, const AppPreferences& old) {
 
 PreferencesEditing::PreferencesEditing(Bridge& bridge, PreferencesStore& preferences,
                                        ShellState::RecordingWriter state, bool menusFollowChanges,
-                                       PagePush& page, FanControl& fan, WindowsControl& windows,
-                                       ClipboardControl& clipboard, TextCollecting& text,
-                                       ApplicationSteps& steps)
+                                       PagePush& page, FanControl& fan, TrayControl& tray,
+                                       SettingsWindowControl& settings, ClipboardControl& clipboard,
+                                       TextCollecting& text, ApplicationSteps& steps)
     : bridge_(bridge),
       preferences_(preferences),
       state_(state.state()),
@@ -60,7 +61,8 @@ PreferencesEditing::PreferencesEditing(Bridge& bridge, PreferencesStore& prefere
       menusFollowChanges_(menusFollowChanges),
       page_(page),
       fan_(fan),
-      windows_(windows),
+      tray_(tray),
+      settings_(settings),
       clipboard_(clipboard),
       text_(text),
       steps_(steps),
@@ -112,7 +114,7 @@ void PreferencesEditing::savePreferences(const AppPreferences& requested,
   clipboard_.configureClipboardIntake();
   bridge_.clearLastError();
   if (menusFollowChanges_) {
-    windows_.setupMenu();
+    tray_.setupMenu();
   }
   sendPreferencesToAllViews();
   page_.state(false);
@@ -167,7 +169,7 @@ void PreferencesEditing::startHotKeys() {
 void PreferencesEditing::resolveShortcutsAtStartup() {
   startHotKeys();
   const auto openSettingsLater = [this] {
-    deferredSettings_ = MainQueue::async([this] { windows_.openSettings("preferences"); });
+    deferredSettings_ = MainQueue::async([this] { settings_.openSettings("preferences"); });
   };
   try {
     const AppPreferences stored = preferences_.value();
@@ -254,8 +256,8 @@ bool PreferencesEditing::recordShortcutEvent(const LocalEvent& event) {
   if (!state_.recordingShortcut()) {
     return false;
   }
-  const WindowIdentity window = windows_.settingsWindow();
-  if (window == nullptr || event.window != window || !windows_.settingsWindowIsKey()) {
+  const WindowIdentity window = settings_.settingsWindow();
+  if (window == nullptr || event.window != window || !settings_.settingsWindowIsKey()) {
     return false;
   }
   switch (event.kind) {

@@ -23,9 +23,10 @@ class FanControl;
 class HotKeys;
 class PagePush;
 class PreferencesStore;
+class SettingsWindowControl;
 class TextCollecting;
+class TrayControl;
 class WebView;
-class WindowsControl;
 struct AppPreferences;
 enum class EditingShortcut;
 
@@ -36,8 +37,8 @@ class PreferencesEditing : public ShortcutEditing {
   // and the status item's menus too when `menusFollowChanges`.
   PreferencesEditing(Bridge& bridge, PreferencesStore& preferences,
                      ShellState::RecordingWriter state, bool menusFollowChanges, PagePush& page,
-                     FanControl& fan, WindowsControl& windows, ClipboardControl& clipboard,
-                     TextCollecting& text, ApplicationSteps& steps);
+                     FanControl& fan, TrayControl& tray, SettingsWindowControl& settings,
+                     ClipboardControl& clipboard, TextCollecting& text, ApplicationSteps& steps);
   PreferencesEditing(const PreferencesEditing&) = delete;
   PreferencesEditing& operator=(const PreferencesEditing&) = delete;
   ~PreferencesEditing() override;
@@ -86,7 +87,8 @@ class PreferencesEditing : public ShortcutEditing {
   const bool menusFollowChanges_;
   PagePush& page_;
   FanControl& fan_;
-  WindowsControl& windows_;
+  TrayControl& tray_;
+  SettingsWindowControl& settings_;
   ClipboardControl& clipboard_;
   TextCollecting& text_;
   ApplicationSteps& steps_;

@@ -70,11 +70,12 @@ struct ShellConcerns {
   // through the interface it implements. Members are declared so that each is built after what
   // it uses during its construction, and destroyed the other way round; the thumbnail cache
   // comes after the state push it pushes through, so it goes first, with its worker and its
-  // pending push. Who implements which interface: Fan is FanControl, PointerTracking
-  // PointerControl, StatePush PagePush, ShellWindows WindowsControl and ShellViews,
-  // PreferencesEditing ShortcutEditing, ClipboardNotes ClipboardControl, TextCollection
-  // TextCollecting, MenuActions MenuChoices, ApplicationMenu MainMenuControl, and the delegate
-  // ApplicationSteps.
+  // pending push. Who implements which interface: Fan is FanControl, FanArming and FanViews,
+  // PointerTracking PointerControl, StatePush PagePush, Drops DropTargetControl, CardSurfaces
+  // MaterialsControl, Floats FloatsControl, ShellWindows TrayControl, SettingsWindowControl,
+  // WindowEvents and ShellViews, PreferencesEditing ShortcutEditing, ClipboardNotes
+  // ClipboardControl, TextCollection TextCollecting, MenuActions MenuChoices, ApplicationMenu
+  // MainMenuControl, and the delegate ApplicationSteps.
   const std::unique_ptr<Stores> stores;
   Fan fan;
   StatePush statePush;

@@ -13,14 +13,16 @@
 
 #include "ControlsMenu.h"
 #include "FanControl.h"
+#include "FloatsControl.h"
 #include "PagePush.h"
 #include "PointerControl.h"
 #include "Presentation.h"
+#include "SettingsWindowControl.h"
 #include "ShellState.h"
 #include "ShellViews.h"
 #include "ShortcutEditing.h"
 #include "Stores.h"
-#include "WindowsControl.h"
+#include "TrayControl.h"
 
 namespace brindlet {
 
@@ -41,7 +43,9 @@ class ShellDoor {
   virtual FanControl& fan() = 0;
   virtual PointerControl& pointer() = 0;
   virtual PagePush& page() = 0;
-  virtual WindowsControl& windows() = 0;
+  virtual TrayControl& trayControl() = 0;
+  virtual FloatsControl& floatsControl() = 0;
+  virtual SettingsWindowControl& settingsControl() = 0;
   virtual const ShellViews& views() const = 0;
   virtual ShortcutEditing& shortcuts() = 0;
 

@@ -2,8 +2,7 @@
 
 #include "Bridge.h"
 #include "CardSurfaces.h"
-#include "Drops.h"
-#include "Fan.h"
+#include "FanViews.h"
 #include "Floats.h"
 #include "PreferencesEditing.h"
 #include "SettingsWindow.h"
@@ -28,29 +27,6 @@ void ShellWindows::updateStatusIndicator() {
 }
 void ShellWindows::setupMenu() {
   owners_.tray.setupMenu();
-}
-
-void ShellWindows::armDropTarget(const Screen& screen) {
-  owners_.drops.armDropTarget(screen);
-}
-void ShellWindows::disarmDropTarget() {
-  owners_.drops.disarmDropTarget();
-}
-bool ShellWindows::receivingDrag() const {
-  return owners_.drops.receivingDrag();
-}
-
-void ShellWindows::clearMaterials() {
-  owners_.surfaces.clearMaterials();
-}
-void ShellWindows::syncFloats() {
-  owners_.floats.syncFloats();
-}
-void ShellWindows::openFloat(const std::string& id) {
-  owners_.floats.openFloat(id);
-}
-void ShellWindows::closeFloat(const std::string& id) {
-  owners_.floats.closeFloat(id);
 }
 
 bool ShellWindows::settingsOpen() const {

@@ -1,28 +1,31 @@
 #pragma once
 
-// The shell's windows other than the fan, behind one interface, and read-outs of every window:
-// each call goes to the concern that owns the window.
+// The tray's and the settings window's commands, the local events our windows take, and
+// read-outs of every window: each call goes to the concern that owns the window.
 
+#include "SettingsWindowControl.h"
 #include "ShellViews.h"
-#include "WindowsControl.h"
+#include "TrayControl.h"
+#include "WindowEvents.h"
 
 namespace brindlet {
 
 class Bridge;
 class CardSurfaces;
-class Drops;
-class Fan;
+class FanViews;
 class Floats;
 class PreferencesEditing;
 class SettingsWindow;
 class Tray;
 
-class ShellWindows : public WindowsControl, public ShellViews {
+class ShellWindows : public TrayControl,
+                     public SettingsWindowControl,
+                     public WindowEvents,
+                     public ShellViews {
  public:
   struct Owners {
-    Fan& fan;
+    const FanViews& fan;
     Tray& tray;
-    Drops& drops;
     CardSurfaces& surfaces;
     Floats& floats;
     SettingsWindow& settings;
@@ -38,13 +41,6 @@ class ShellWindows : public WindowsControl, public ShellViews {
   void updateTrayPointer(Point point) override;
   void updateStatusIndicator() override;
   void setupMenu() override;
-  void armDropTarget(const Screen& screen) override;
-  void disarmDropTarget() override;
-  bool receivingDrag() const override;
-  void clearMaterials() override;
-  void syncFloats() override;
-  void openFloat(const std::string& id) override;
-  void closeFloat(const std::string& id) override;
   bool settingsOpen() const override;
   void openSettings(const std::string& mode) override;
   void presentSettings() override;

@@ -2,7 +2,8 @@
 
 #include "Bridge.h"
 #include "BridgeMessages.h"
-#include "Fan.h"
+#include "FanViews.h"
+#include "FloatsControl.h"
 #include "PreferencesStore.h"
 #include "Presentation.h"
 #include "PreviewCache.h"
@@ -11,15 +12,15 @@
 #include "ShellState.h"
 #include "ShortcutEditing.h"
 #include "StateItems.h"
+#include "TrayControl.h"
 #include "Version.h"
-#include "WindowsControl.h"
 
 namespace brindlet {
 
-StatePush::StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const SessionStore& notes,
-                     const PreferencesStore& preferences, const Presentation& presentation,
-                     PreviewCache& previews, WindowsControl& windows,
-                     const ShortcutEditing& shortcuts)
+StatePush::StatePush(Bridge& bridge, const ShellState& shell, const FanViews& fan,
+                     const SessionStore& notes, const PreferencesStore& preferences,
+                     const Presentation& presentation, PreviewCache& previews, TrayControl& tray,
+                     FloatsControl& floats, const ShortcutEditing& shortcuts)
     : bridge_(bridge),
       shell_(shell),
       fan_(fan),
@@ -27,13 +28,14 @@ StatePush::StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const Se
       preferences_(preferences),
       presentation_(presentation),
       previews_(previews),
-      windows_(windows),
+      tray_(tray),
+      floats_(floats),
       shortcuts_(shortcuts) {}
 
 StatePush::~StatePush() = default;
 
 void StatePush::state(bool focus) {
-  windows_.updateStatusIndicator();
+  tray_.updateStatusIndicator();
   for (auto* view : bridge_.allViews()) {
     if (!bridge_.isReady(*view)) {
       continue;
@@ -58,7 +60,7 @@ void StatePush::state(bool focus) {
     bridge_.sendText(stateMessage(fields), view);
     bridge_.setSentItems(*view, std::move(listed.ids));
   }
-  windows_.syncFloats();
+  floats_.syncFloats();
 }
 
 void StatePush::sendPreferences(WebView* view) {

@@ -7,22 +7,25 @@
 namespace brindlet {
 
 class Bridge;
+class FloatsControl;
 class PreferencesStore;
 class SessionStore;
-class Fan;
+class FanViews;
 class Presentation;
 class ShortcutEditing;
 class PreviewCache;
 class ShellState;
+class TrayControl;
 class WebView;
-class WindowsControl;
 
 class StatePush : public PagePush {
  public:
-  // `windows` and `shortcuts` (the changes shown with the preferences) are only stored here.
-  StatePush(Bridge& bridge, const ShellState& shell, Fan& fan, const SessionStore& notes,
+  // `tray`, `floats` and `shortcuts` (the changes shown with the preferences) are only stored
+  // here.
+  StatePush(Bridge& bridge, const ShellState& shell, const FanViews& fan, const SessionStore& notes,
             const PreferencesStore& preferences, const Presentation& presentation,
-            PreviewCache& previews, WindowsControl& windows, const ShortcutEditing& shortcuts);
+            PreviewCache& previews, TrayControl& tray, FloatsControl& floats,
+            const ShortcutEditing& shortcuts);
   StatePush(const StatePush&) = delete;
   StatePush& operator=(const StatePush&) = delete;
   ~StatePush() override;
@@ -36,12 +39,13 @@ class StatePush : public PagePush {
  private:
   Bridge& bridge_;
   const ShellState& shell_;
-  Fan& fan_;
+  const FanViews& fan_;
   const SessionStore& notes_;
   const PreferencesStore& preferences_;
   const Presentation& presentation_;
   PreviewCache& previews_;
-  WindowsControl& windows_;
+  TrayControl& tray_;
+  FloatsControl& floats_;
   const ShortcutEditing& shortcuts_;
 };
 

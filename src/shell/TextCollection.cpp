@@ -3,7 +3,8 @@
 #include "Arrival.h"
 #include "Bridge.h"
 #include "ClipboardControl.h"
-#include "Fan.h"
+#include "FanControl.h"
+#include "FanViews.h"
 #include "NotePanel.h"
 #include "Presentation.h"
 #include "SelectedTextCapture.h"
@@ -21,10 +22,12 @@ constexpr std::size_t kMaxTextBytes = 65536;
 
 }  // namespace
 
-TextCollection::TextCollection(SessionStore& notes, Fan& fan, Arrival& arrival, Bridge& bridge,
-                               const Presentation& presentation, ClipboardControl& clipboard)
+TextCollection::TextCollection(SessionStore& notes, FanControl& fan, const FanViews& fanViews,
+                               Arrival& arrival, Bridge& bridge, const Presentation& presentation,
+                               ClipboardControl& clipboard)
     : notes_(notes),
       fan_(fan),
+      fanViews_(fanViews),
       arrival_(arrival),
       bridge_(bridge),
       presentation_(presentation),
@@ -37,7 +40,7 @@ void TextCollection::collectSelectedText() {
     capture_ = std::make_unique<SelectedTextCapture>(SelectedTextCapture::Callbacks{
         .readPageSelection =
             [this](SelectedTextCapture::PageSelectionHandler done) {
-              WebView* view = fan_.view();
+              WebView* view = fanViews_.view();
               if (view == nullptr) {
                 done(std::nullopt);
                 return;

@@ -13,7 +13,8 @@ namespace brindlet {
 class Arrival;
 class Bridge;
 class ClipboardControl;
-class Fan;
+class FanControl;
+class FanViews;
 class Presentation;
 class SelectedTextCapture;
 class SessionStore;
@@ -21,8 +22,8 @@ class SessionStore;
 class TextCollection : public TextCollecting {
  public:
   // A kept text goes on `clipboard` as our own write (only stored here).
-  TextCollection(SessionStore& notes, Fan& fan, Arrival& arrival, Bridge& bridge,
-                 const Presentation& presentation, ClipboardControl& clipboard);
+  TextCollection(SessionStore& notes, FanControl& fan, const FanViews& fanViews, Arrival& arrival,
+                 Bridge& bridge, const Presentation& presentation, ClipboardControl& clipboard);
   TextCollection(const TextCollection&) = delete;
   TextCollection& operator=(const TextCollection&) = delete;
   ~TextCollection() override;
@@ -35,7 +36,8 @@ class TextCollection : public TextCollecting {
 
  private:
   SessionStore& notes_;
-  Fan& fan_;
+  FanControl& fan_;
+  const FanViews& fanViews_;
   Arrival& arrival_;
   Bridge& bridge_;
   const Presentation& presentation_;

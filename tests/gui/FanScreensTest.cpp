@@ -10,16 +10,19 @@
 #include <cmath>
 #include <memory>
 
+#include "DropTargetControl.h"
 #include "FakeDesktop.h"
 #include "Fan.h"
 #include "FanDelegateFixture.h"
 #include "GuiTestSupport.h"
+#include "MaterialsControl.h"
 #include "NotePanel.h"
 #include "PagePush.h"
 #include "PointerControl.h"
 #include "Screens.h"
+#include "SettingsWindowControl.h"
+#include "TrayControl.h"
 #include "WebView.h"
-#include "WindowsControl.h"
 
 namespace brindlet {
 namespace {
@@ -31,7 +34,12 @@ bool topsAt(const NotePanel& panel, double top) {
 }
 
 // Neighbours that hear everything and do nothing.
-struct QuietNeighbours : PagePush, PointerControl, WindowsControl {
+struct QuietNeighbours : PagePush,
+                         PointerControl,
+                         TrayControl,
+                         DropTargetControl,
+                         MaterialsControl,
+                         SettingsWindowControl {
   void state(bool) override {}
   void sendPreferences(WebView*) override {}
   void forgetSentItem(const std::string&) override {}
@@ -56,9 +64,6 @@ struct QuietNeighbours : PagePush, PointerControl, WindowsControl {
   void disarmDropTarget() override {}
   bool receivingDrag() const override { return false; }
   void clearMaterials() override {}
-  void syncFloats() override {}
-  void openFloat(const std::string&) override {}
-  void closeFloat(const std::string&) override {}
   bool settingsOpen() const override { return false; }
   void openSettings(const std::string&) override {}
   void presentSettings() override {}
@@ -66,8 +71,6 @@ struct QuietNeighbours : PagePush, PointerControl, WindowsControl {
   WindowIdentity settingsWindow() const override { return nullptr; }
   bool settingsWindowIsKey() const override { return false; }
   void fanRaisedWithoutFocus() override {}
-  void windowMouseEvent(const LocalEvent&) override {}
-  bool recordShortcutEvent(const LocalEvent&) override { return false; }
   std::optional<LocalEvent> none;
 };
 
@@ -77,7 +80,7 @@ TEST(FanScreensTest, AScreenChangeSizesTheOpenFanFromTheNewGeometry) {
   desktop.pointer = {640, 400};
   ShellState state;
   QuietNeighbours quiet;
-  Fan fan(desktop, ShellState::FanWriter(state), false, quiet, quiet, quiet);
+  Fan fan(desktop, ShellState::FanWriter(state), false, quiet, quiet, quiet, quiet, quiet, quiet);
   fan.buildPanel(std::make_unique<WebView>());
   fan.followScreenChanges();
   fan.pinNotes();

@@ -170,7 +170,8 @@ TEST_F(PreferencesEditingTest, SettingsThatCannotBeSavedSayWhyOnEveryChange) {
   ASSERT_TRUE(harness->openPopupView());
   AppDelegate& delegate = harness->delegate();
   MenuActions menus(editing(), delegate.bridge(), delegate.stores().preferences(), delegate.state(),
-                    delegate.presentation(), delegate.fan(), delegate.windows(), delegate);
+                    delegate.presentation(), delegate.fan(), delegate.trayControl(),
+                    delegate.settingsControl(), delegate);
   const AppPreferences old = stored();
   std::filesystem::remove(store().url());
   std::filesystem::create_directories(store().url());

@@ -1,7 +1,7 @@
 #include "FanMessages.h"
 
-#include "Fan.h"
-#include "StatePush.h"
+#include "FanControl.h"
+#include "PagePush.h"
 
 namespace brindlet {
 

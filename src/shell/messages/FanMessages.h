@@ -4,18 +4,18 @@
 
 namespace brindlet {
 
-class Fan;
-class StatePush;
+class FanControl;
+class PagePush;
 
 // Opening, closing and pinning the fan, the composer, and the end of the preview.
 class FanMessages : public MessageHandler {
  public:
-  FanMessages(Fan& fan, StatePush& statePush) : fan_(fan), statePush_(statePush) {}
+  FanMessages(FanControl& fan, PagePush& statePush) : fan_(fan), statePush_(statePush) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
-  Fan& fan_;
-  StatePush& statePush_;
+  FanControl& fan_;
+  PagePush& statePush_;
 };
 
 }  // namespace brindlet

@@ -1,8 +1,8 @@
 #include "FloatMessages.h"
 
-#include "Fan.h"
+#include "FanControl.h"
 #include "Floats.h"
-#include "StatePush.h"
+#include "PagePush.h"
 
 namespace brindlet {
 

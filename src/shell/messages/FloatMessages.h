@@ -4,21 +4,21 @@
 
 namespace brindlet {
 
-class Fan;
+class FanControl;
 class Floats;
-class StatePush;
+class PagePush;
 
 // Tearing notes off into floating windows, and those windows' own requests.
 class FloatMessages : public MessageHandler {
  public:
-  FloatMessages(Fan& fan, Floats& floats, StatePush& statePush)
+  FloatMessages(FanControl& fan, Floats& floats, PagePush& statePush)
       : fan_(fan), floats_(floats), statePush_(statePush) {}
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
 
  private:
-  Fan& fan_;
+  FanControl& fan_;
   Floats& floats_;
-  StatePush& statePush_;
+  PagePush& statePush_;
 };
 
 }  // namespace brindlet

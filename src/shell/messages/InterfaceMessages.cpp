@@ -1,8 +1,8 @@
 #include "InterfaceMessages.h"
 
+#include "PagePush.h"
 #include "Presentation.h"
 #include "SettingsWindow.h"
-#include "StatePush.h"
 #include "Tray.h"
 #include "UserDefaults.h"
 

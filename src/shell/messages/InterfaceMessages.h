@@ -4,16 +4,16 @@
 
 namespace brindlet {
 
+class PagePush;
 class Presentation;
 class SettingsWindow;
-class StatePush;
 class Tray;
 
 // The interface's appearance and locale, kept as user defaults when `keepsChoices`; the status
 // item's menus are set up again in a new locale when `menusFollowChanges`.
 class InterfaceMessages : public MessageHandler {
  public:
-  InterfaceMessages(Presentation& presentation, StatePush& statePush, Tray& tray,
+  InterfaceMessages(Presentation& presentation, PagePush& statePush, Tray& tray,
                     SettingsWindow& settings, bool keepsChoices, bool menusFollowChanges)
       : presentation_(presentation),
         statePush_(statePush),
@@ -25,7 +25,7 @@ class InterfaceMessages : public MessageHandler {
 
  private:
   Presentation& presentation_;
-  StatePush& statePush_;
+  PagePush& statePush_;
   Tray& tray_;
   SettingsWindow& settings_;
   const bool keepsChoices_;

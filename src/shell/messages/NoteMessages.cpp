@@ -2,11 +2,11 @@
 
 #include "Arrival.h"
 #include "Bridge.h"
-#include "Fan.h"
+#include "FanControl.h"
 #include "Floats.h"
+#include "PagePush.h"
 #include "PreviewCache.h"
 #include "SessionStore.h"
-#include "StatePush.h"
 #include "Version.h"
 
 namespace brindlet {

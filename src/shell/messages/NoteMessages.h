@@ -6,16 +6,16 @@ namespace brindlet {
 
 class Arrival;
 class Bridge;
-class Fan;
+class FanControl;
 class Floats;
+class PagePush;
 class PreviewCache;
-class StatePush;
 class SessionStore;
 
 // Creating, editing, removing and clearing notes.
 class NoteMessages : public MessageHandler {
  public:
-  NoteMessages(SessionStore& notes, Fan& fan, StatePush& statePush, Arrival& arrival,
+  NoteMessages(SessionStore& notes, FanControl& fan, PagePush& statePush, Arrival& arrival,
                Bridge& bridge, PreviewCache& previews, Floats& floats)
       : notes_(notes),
         fan_(fan),
@@ -28,8 +28,8 @@ class NoteMessages : public MessageHandler {
 
  private:
   SessionStore& notes_;
-  Fan& fan_;
-  StatePush& statePush_;
+  FanControl& fan_;
+  PagePush& statePush_;
   Arrival& arrival_;
   Bridge& bridge_;
   PreviewCache& previews_;

@@ -5,13 +5,13 @@
 #include "BridgeMessages.h"
 #include "Desktop.h"
 #include "Floats.h"
+#include "PagePush.h"
 #include "ShellState.h"
-#include "StatePush.h"
 #include "Tray.h"
 
 namespace brindlet {
 
-ReadyMessages::ReadyMessages(Bridge& bridge, const ShellState& state, StatePush& statePush,
+ReadyMessages::ReadyMessages(Bridge& bridge, const ShellState& state, PagePush& statePush,
                              Floats& floats, Tray& tray, Desktop& desktop, ApplicationSteps& steps)
     : bridge_(bridge),
       state_(state),

@@ -8,14 +8,14 @@ class ApplicationSteps;
 class Bridge;
 class Desktop;
 class Floats;
+class PagePush;
 class ShellState;
-class StatePush;
 class Tray;
 
 // "ready": the page may now receive messages, and catches up.
 class ReadyMessages : public MessageHandler {
  public:
-  ReadyMessages(Bridge& bridge, const ShellState& state, StatePush& statePush, Floats& floats,
+  ReadyMessages(Bridge& bridge, const ShellState& state, PagePush& statePush, Floats& floats,
                 Tray& tray, Desktop& desktop, ApplicationSteps& steps);
   void perform(const AcceptedMessage& message, WebView& sender, SenderRole role) override;
   // What a page of the fan, settings or popup is sent once it is ready: the state, the
@@ -25,7 +25,7 @@ class ReadyMessages : public MessageHandler {
  private:
   Bridge& bridge_;
   const ShellState& state_;
-  StatePush& statePush_;
+  PagePush& statePush_;
   Floats& floats_;
   Tray& tray_;
   Desktop& desktop_;

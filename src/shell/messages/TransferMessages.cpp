@@ -3,7 +3,8 @@
 #include "Bridge.h"
 #include "BridgeMessages.h"
 #include "ClipboardControl.h"
-#include "Fan.h"
+#include "FanControl.h"
+#include "FanViews.h"
 #include "NoteTransfer.h"
 #include "SessionStore.h"
 
@@ -23,7 +24,7 @@ void TransferMessages::perform(const AcceptedMessage& message, WebView& sender, 
       const auto item = store.item(message.id);
       fan_.startPreview();
       fan_.reveal(true, false);
-      transfer_.loadFullPreview(item, fan_.view());
+      transfer_.loadFullPreview(item, fanViews_.view());
       return;
     }
     case T::copy: {
