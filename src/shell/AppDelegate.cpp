@@ -52,9 +52,6 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::buildConcerns(std::unique_ptr<Stores> stores) {
   shell_ = std::make_unique<ShellConcerns>(
       ShellSurroundings{desktop_, state_, presentation_, bridge_, *this, mode_}, std::move(stores));
-  ShellConcerns& shell = *shell_;
-  shell.tray.setCatchUp(
-      [&shell](WebView& view) { shell.readyMessages.catchUp(view, SenderRole::popup); });
 }
 
 // Only a run that ends in a self-check starts one.

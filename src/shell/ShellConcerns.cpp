@@ -20,7 +20,7 @@ ShellConcerns::ShellConcerns(const ShellSurroundings& around, std::unique_ptr<St
       drops(around.desktop, ShellState::DropWriter(around.state), fan, fan, fan, around.bridge,
             stores->notes(), previews, arrival, pointer),
       tray(around.bridge, around.presentation, around.desktop, ShellState::TrayWriter(around.state),
-           stores->preferences(), fan, pointer, menuActions, applicationMenu),
+           stores->preferences(), fan, pointer, menuActions, applicationMenu, readyMessages),
       settings(around.bridge, around.desktop, around.presentation, around.state,
                around.mode.reportsSettingsMoves, fan, pointer, preferencesEditing),
       transfer(around.bridge, fan, fan, ShellState::DragWriter(around.state), pointer, clipboard,

@@ -75,7 +75,7 @@ struct ShellConcerns {
   // MaterialsControl, Floats FloatsControl, ShellWindows TrayControl, SettingsWindowControl,
   // WindowEvents and ShellViews, PreferencesEditing ShortcutEditing, ClipboardNotes
   // ClipboardControl, TextCollection TextCollecting, MenuActions MenuChoices, ApplicationMenu
-  // MainMenuControl, and the delegate ApplicationSteps.
+  // MainMenuControl, ReadyMessages PageCatchUp, and the delegate ApplicationSteps.
   const std::unique_ptr<Stores> stores;
   Fan fan;
   StatePush statePush;

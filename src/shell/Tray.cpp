@@ -13,6 +13,7 @@
 #include "MaterialView.h"
 #include "MenuChoices.h"
 #include "NotePanel.h"
+#include "PageCatchUp.h"
 #include "PanelCornerClip.h"
 #include "PointerControl.h"
 #include "PreferencesStore.h"
@@ -26,7 +27,8 @@ namespace brindlet {
 
 Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop,
            ShellState::TrayWriter state, const PreferencesStore& preferences, FanControl& fan,
-           PointerControl& pointer, MenuChoices& menus, MainMenuControl& mainMenu)
+           PointerControl& pointer, MenuChoices& menus, MainMenuControl& mainMenu,
+           PageCatchUp& catchUp)
     : bridge_(bridge),
       presentation_(presentation),
       desktop_(desktop),
@@ -36,7 +38,8 @@ Tray::Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop,
       fan_(fan),
       pointer_(pointer),
       menus_(menus),
-      mainMenu_(mainMenu) {}
+      mainMenu_(mainMenu),
+      catchUp_(catchUp) {}
 
 Tray::~Tray() {
   close();
@@ -268,9 +271,7 @@ void Tray::catchUpAndReveal() {
     return;
   }
   bridge_.markReady(*view_);
-  if (catchUp_) {
-    catchUp_(*view_);
-  }
+  catchUp_.catchUp(*view_, SenderRole::popup);
   if (!opening_ || waitingFrame_) {
     return;
   }

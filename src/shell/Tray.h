@@ -3,7 +3,6 @@
 // The status item, its popup page and the menus.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +22,7 @@ class MaterialLayer;
 class MaterialView;
 class MenuChoices;
 class NotePanel;
+class PageCatchUp;
 class PanelCornerClip;
 class PointerControl;
 class Presentation;
@@ -33,10 +33,12 @@ class WebView;
 class Tray {
  public:
   // The neighbours are only stored here: `menus` gives the rows of the status item's own menu
-  // and performs a chosen row; `mainMenu` is rebuilt as the last step of setupMenu().
+  // and performs a chosen row; `mainMenu` is rebuilt as the last step of setupMenu(); the popup's
+  // page is sent what a newly ready page is sent (`catchUp`) at each opening.
   Tray(Bridge& bridge, const Presentation& presentation, Desktop& desktop,
        ShellState::TrayWriter state, const PreferencesStore& preferences, FanControl& fan,
-       PointerControl& pointer, MenuChoices& menus, MainMenuControl& mainMenu);
+       PointerControl& pointer, MenuChoices& menus, MainMenuControl& mainMenu,
+       PageCatchUp& catchUp);
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
   ~Tray();
@@ -44,9 +46,6 @@ class Tray {
   // The popup's page and window: made once, with the status item, and kept while closed.
   WebView* view() const { return view_.get(); }
   NotePanel* panel() const { return panel_.get(); }
-  // What a page that became ready is sent (state, preferences, pointer, last error); the popup's
-  // page is sent it at each opening.
-  void setCatchUp(std::function<void(WebView&)> catchUp) { catchUp_ = std::move(catchUp); }
   // The popup's page posted "ready" (its first load, or a reload after a crash).
   void popupPageReady();
   // Whether the popup is open but not on the screen yet: its page is drawing its rows.
@@ -105,7 +104,7 @@ class Tray {
   std::unique_ptr<PanelCornerClip> clip_;
   std::unique_ptr<MaterialLayer> materialLayer_;
   std::unique_ptr<MaterialView> material_;
-  std::function<void(WebView&)> catchUp_;
+  PageCatchUp& catchUp_;
   // Between an opening and the first paint of the rows; the deadline shows a page that never
   // paints all the same.
   bool opening_ = false;
