@@ -8,6 +8,7 @@
 #include "RecognitionThreadLimit.h"
 #include "RunMode.h"
 #include "WebTilePainting.h"
+#include "WindowPaintBuffers.h"
 
 namespace brindlet {
 
@@ -16,6 +17,7 @@ int runApplication(int argc, char** argv, SelfCheckRunner& selfChecks,
   // While the process has one thread.
   limitRecognitionThreads();
   paintWebTilesOnProcessor();
+  paintWindowsInOurMemory();
   const std::vector<std::string> words(argv, argv + argc);
   Application application;
   const RunMode mode = RunMode::fromArguments(words);
