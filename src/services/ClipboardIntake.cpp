@@ -136,6 +136,9 @@ void ClipboardIntake::imageRead(std::uint64_t generation, std::vector<std::uint8
   worker_.async([this, alive = std::weak_ptr<int>(alive_), generation, bytes = std::move(bytes),
                  frontmost = std::move(frontmost), prepare = callbacks_.prepareNote]() mutable {
     auto payload = notePicture(bytes, prepare);
+    // Let go of the copy here, before the main thread takes the note: unmapping a large one
+    // holds the process's memory map, and the arrival's turn would wait on it.
+    std::vector<std::uint8_t>().swap(bytes);
     if (!payload) {
       return;
     }
