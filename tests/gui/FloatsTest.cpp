@@ -284,7 +284,12 @@ TEST(FloatMoveTest, DraggingTheBarMovesTheWindow) {
 
   XTestPointer pointer;
   pointer.moveTo(x, y);
-  spin(0.3);  // a settle: the page sees the pointer over the bar before the press
+  ASSERT_TRUE(runUntil(
+      [&] {
+        return harness.evaluate(view, "document.querySelectorAll(':hover').length > 0") == true;
+      },
+      10))
+      << "the page never saw the pointer over the bar";
   pointer.button(true);
   EXPECT_TRUE(runUntil([&] { return floats.session(note.id)->mouseDown.has_value(); }, 10));
   pointer.glideTo(x + 120, y + 80);
