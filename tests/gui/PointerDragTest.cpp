@@ -21,6 +21,16 @@ using testing::FanDelegate;
 using testing::runUntil;
 using testing::spin;
 
+// Every event the server had sent the connection by now has been handed on: the round trip
+// brings them in, the main loop dispatches them.
+::testing::AssertionResult eventsHandedOn(PrivateXConnection& connection) {
+  connection.sync();
+  if (!runUntil([&] { return XEventsQueued(connection.display(), QueuedAlready) == 0; }, 10)) {
+    return ::testing::AssertionFailure() << "events were left unread";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(PointerDragTest, ADragWithNothingToDropIsLeftUnheardAndAsksTheServerNothing) {
   Desktop desktop;
   ASSERT_TRUE(desktop.connected());
@@ -46,7 +56,8 @@ TEST(PointerDragTest, ADragWithNothingToDropIsLeftUnheardAndAsksTheServerNothing
 
   // Once the button is up the edge is watched again.
   desktop.release();
-  spin(0.1);  // a settle: the release reaches the monitor before the next motion
+  ASSERT_TRUE(eventsHandedOn(*fan->pointer().connection()))
+      << "the release never reached the monitor";
   desktop.moveTo(640, 0);
   EXPECT_TRUE(runUntil([&] { return fan->state().arming(); }, 10));
   // GTK's own housekeeping may send the odd request; a query per motion would be dozens.
@@ -76,7 +87,8 @@ TEST(PointerDragTest, ADragThatBeginsAfterThePressStillArmsTheDropTargetAtTheEdg
   ASSERT_FALSE(fan->pointer().followsAllMotion());
   XSetSelectionOwner(source, XInternAtom(source, "XdndSelection", False), window, CurrentTime);
   XSync(source, False);
-  spin(0.1);  // a settle: the new drag's selection owner reaches us, which nothing shows
+  ASSERT_TRUE(eventsHandedOn(*fan->pointer().connection()))
+      << "the new drag's selection owner never reached us";
   desktop.moveTo(640, 2);
   EXPECT_TRUE(runUntil([&] { return fan->state().dropArmed(); }, 10));
   desktop.release();
