@@ -39,18 +39,23 @@ TEST(PointerDragTest, ADragWithNothingToDropIsLeftUnheardAndAsksTheServerNothing
   ASSERT_TRUE(fan.fanReady());
   Display* gdkDisplay = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
   Display* ownDisplay = fan->pointer().connection()->display();
+  const auto requestsSoFar = [&] { return XNextRequest(gdkDisplay) + XNextRequest(ownDisplay); };
+  // The start-up goes on after the fan's page is ready (the popup draws its first frames out of
+  // sight, a few hundred requests): only what the drag costs is counted, from when it rests.
+  ASSERT_TRUE(testing::runUntilSteady(requestsSoFar, 0.5)) << "the start-up never came to rest";
 
   desktop.moveTo(400, 400);
   desktop.press();
   ASSERT_TRUE(runUntil([&] { return fan->pointer().followsAllMotion(); }, 10));
-  spin(0.3);  // a settle: what the press set going is over before the requests are counted
-  const auto requestsBefore = XNextRequest(gdkDisplay) + XNextRequest(ownDisplay);
+  // What the press set going is over once no more requests come.
+  ASSERT_TRUE(testing::runUntilSteady(requestsSoFar, 0.3)) << "the press's work never ended";
+  const auto requestsBefore = requestsSoFar();
   constexpr int kMotions = 60;
   for (int i = 0; i < kMotions; ++i) {
     desktop.moveTo(400 + 5 * (i % 40), 400 + (i % 7));
     spin(0.02);  // pacing: motions as a hand makes them
   }
-  const auto requests = XNextRequest(gdkDisplay) + XNextRequest(ownDisplay) - requestsBefore;
+  const auto requests = requestsSoFar() - requestsBefore;
   EXPECT_FALSE(fan->pointer().followsAllMotion());
   EXPECT_FALSE(fan->state().expanded());
 
