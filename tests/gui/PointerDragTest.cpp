@@ -21,13 +21,15 @@ using testing::FanDelegate;
 using testing::runUntil;
 using testing::spin;
 
-// Every event the server had sent the connection by now has been handed on: the round trip
-// brings them in, the main loop dispatches them.
+// Every event the server had sent the connection by now has been handed on, and what their
+// handling asked of the server is in place: a round trip brings them in, the main loop
+// dispatches them, a second round trip takes the requests they made.
 ::testing::AssertionResult eventsHandedOn(PrivateXConnection& connection) {
   connection.sync();
   if (!runUntil([&] { return XEventsQueued(connection.display(), QueuedAlready) == 0; }, 10)) {
     return ::testing::AssertionFailure() << "events were left unread";
   }
+  connection.sync();
   return ::testing::AssertionSuccess();
 }
 
