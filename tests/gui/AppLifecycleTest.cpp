@@ -17,6 +17,7 @@
 #include "DispatchTestDelegate.h"
 #include "GuiTestSupport.h"
 #include "ImageFixtures.h"
+#include "ProcessTreeRest.h"
 #include "TemporaryFolder.h"
 
 #ifdef BRINDLET_APP_BINARY
@@ -148,9 +149,8 @@ TEST(AppLifecycle, QuitBySignalRemovesTheSessionFolderAndTheTestingDataRoot) {
         },
         20))
         << app.standardError();
-    // Let the page load and report ready before quitting.
-    testing::spin(1.5);  // a settle: the page loads and reports ready, which nothing outside the
-                         // process shows
+    // The page has loaded and reported ready once the process and its web processes rest.
+    ASSERT_TRUE(testing::waitUntilProcessTreeRests(app.pid())) << "the start-up never ended";
     ASSERT_FALSE(app.exited()) << app.standardError();
     app.signal(signalNumber);
     ASSERT_TRUE(app.waitForExit(20));
@@ -166,7 +166,7 @@ TEST(AppLifecycle, OutsideTestingModeQuitDeletesOnlyTheSessionFolderAndASecondCo
   AppProcess first(scratch.path() / "first", {});
   const auto dataRoot = first.data() / "Brindlet";
   ASSERT_TRUE(runUntil([&] { return hasSessionFolder(dataRoot); }, 20)) << first.standardError();
-  testing::spin(1.0);  // a settle: the first copy's start-up is over, unseen
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(first.pid())) << "the start-up never ended";
 
   AppProcess second(scratch.path() / "second", {});
   ASSERT_TRUE(second.waitForExit(20));
@@ -341,14 +341,14 @@ TEST(AppLifecycle, ControlQInTheFocusedSettingsWindowQuitsThroughTheShutDownStep
   AppProcess app(scratch.path() / "first", {});
   const auto dataRoot = app.data() / "Brindlet";
   ASSERT_TRUE(runUntil([&] { return hasSessionFolder(dataRoot); }, 20)) << app.standardError();
-  testing::spin(1.0);  // a settle: the start-up is over, which nothing outside the process shows
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(app.pid())) << "the start-up never ended";
   // The settings window, opened the way the desktop entry's action opens it.
   AppProcess opener(scratch.path() / "second", {"--action", "settings"});
   ASSERT_TRUE(opener.waitForExit(20));
   std::string window;
   ASSERT_TRUE(runUntil([&] { return !(window = findAppWindow()).empty(); }, 20))
       << app.standardError();
-  testing::spin(1.0);  // a settle: the window's page loads, which nothing outside the process shows
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(app.pid())) << "the page never loaded";
 
   ASSERT_TRUE(
       testing::runCommand("xdotool windowactivate --sync " + window + " sleep 0.3 key ctrl+q"));

@@ -12,6 +12,7 @@
 
 #include "GLibHolders.h"
 #include "GuiTestSupport.h"
+#include "ProcessTreeRest.h"
 #include "TemporaryFolder.h"
 
 #ifdef BRINDLET_APP_BINARY
@@ -61,6 +62,11 @@ class Launch {
     }
   }
   bool exited() const { return process_ && g_subprocess_get_identifier(process_) == nullptr; }
+  // 0 once it has ended.
+  int pid() const {
+    const char* identifier = process_ ? g_subprocess_get_identifier(process_) : nullptr;
+    return identifier ? std::stoi(identifier) : 0;
+  }
   bool waitForExit(double seconds) {
     return runUntil([this] { return exited(); }, seconds);
   }
@@ -85,7 +91,7 @@ TEST(ApplicationActions, ASecondLaunchWithAnActionReachesTheRunningCopy) {
   Launch first(scratch.path() / "first", {});
   const fs::path root = scratch.path() / "first" / "data" / "Brindlet";
   ASSERT_TRUE(runUntil([&] { return fs::exists(root / "Sessions"); }, 20));
-  testing::spin(1.5);  // a settle: the start-up is over, which nothing outside the process shows
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(first.pid())) << "the start-up never ended";
   const bool collecting =
       preferencesIn(root).value_or(nlohmann::json::object()).value("collectImages", true);
 

@@ -25,6 +25,7 @@
 #include "FrontmostApplication.h"
 #include "GLibHolders.h"
 #include "GuiTestSupport.h"
+#include "ProcessTreeRest.h"
 #include "SessionStore.h"
 #include "TemporaryFolder.h"
 
@@ -34,6 +35,11 @@ namespace {
 using testing::ChildProcess;
 using testing::FanDelegate;
 using testing::runUntil;
+
+Window clipboardOwner() {
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  return XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
+}
 
 bool managerRuns() {
   Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
@@ -73,10 +79,11 @@ TEST(ClipboardHandOffTest, WhatWeCopiedStaysOnTheClipboardAfterQuit) {
     std::pair<std::string, std::string> expected;
     {
       FanDelegate app(FanDelegate::Mode::desktop);
+      const Window before = clipboardOwner();
       expected = c.write(*app);
-      testing::spin(0.2);  // a settle: the write claims the clipboard before the quit, which
-                           // nothing shows here
-    }                      // quits: the shut-down steps run
+      ASSERT_TRUE(runUntil([&] { return clipboardOwner() != before; }, 10))
+          << c.name << ": the write never claimed the clipboard";
+    }  // quits: the shut-down steps run
     const auto read = testing::readClipboard(expected.first, scratch.path());
     ASSERT_TRUE(read) << c.name << ": nothing on the clipboard after quit";
     EXPECT_EQ(testing::asText(*read), expected.second) << c.name;
@@ -88,8 +95,10 @@ TEST(ClipboardHandOffTest, AManagerThatNeverAnswersHoldsTheQuitAMomentOnly) {
   ChildProcess manager({BRINDLET_CLIPBOARD_MANAGER, "--silent"});
   ASSERT_TRUE(runUntil(managerRuns, 10));
   std::optional<FanDelegate> app(std::in_place, FanDelegate::Mode::desktop);
+  const Window before = clipboardOwner();
   (*app)->clipboard().writeText("for nobody");
-  testing::spin(0.2);  // a settle: the write claims the clipboard before the quit
+  ASSERT_TRUE(runUntil([&] { return clipboardOwner() != before; }, 10))
+      << "the write never claimed the clipboard";
   const auto quitting = std::chrono::steady_clock::now();
   app.reset();  // quits: the shut-down steps run
   const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - quitting;
@@ -128,7 +137,9 @@ class XfceClipmanHandOffTest : public ::testing::Test {
   double startManagerAndQuit() {
     manager_ = std::make_unique<ChildProcess>(std::vector<const char*>{clipman_.get()});
     EXPECT_TRUE(runUntil(managerRuns, 10)) << "xfce4-clipman did not start";
-    testing::spin(1);  // a settle: the manager settles, which nothing shows
+    // Its start is over once it rests.
+    EXPECT_TRUE(testing::waitUntilProcessTreeRests(manager_->pid()))
+        << "xfce4-clipman never came to rest";
     const auto quitting = std::chrono::steady_clock::now();
     app_->signal(SIGTERM);
     EXPECT_TRUE(app_->waitForExit(20));
@@ -182,7 +193,7 @@ TEST_F(XfceClipmanHandOffTest, KeepsAPageCopyAndDoesNotWaitForGtksHandOff) {
       },
       30))
       << app_->standardError();
-  testing::spin(3);  // a settle: its page loads, which nothing outside the process shows
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(app_->pid())) << "its page never loaded";
   std::optional<std::string> copied;
   ASSERT_TRUE(runUntil(
       [&] {

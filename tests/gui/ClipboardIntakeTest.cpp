@@ -62,7 +62,8 @@ class ClipboardIntakeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pasteboard = makeGeneralPasteboard();
-    testing::spin(0.2);  // a settle: owner changes left over from earlier tests arrive
+    // Owner changes left over from earlier tests have arrived once the count rests.
+    ASSERT_TRUE(testing::runUntilSteady([&] { return pasteboard->changeCount(); }, 0.2));
     intake = std::make_unique<ClipboardIntake>(*pasteboard, collecting());
   }
 

@@ -171,8 +171,15 @@ TEST_F(DispatchMessageTest, AcceptedRowsActAndReply) {
 TEST_F(DispatchMessageTest, RemoveOfAnUnknownNoteReportsItAndChangesNothing) {
   harness.post(harness.fan(), json{{"type", "preview"}, {"id", note}});
   ASSERT_TRUE(harness.delegate().state().previewing());
-  // The preview's own replies come first.
-  testing::spin(0.5);  // a settle: nothing tells when the last of them has come
+  // The preview's own replies come first: they are recorded until no more come, then forgotten.
+  harness.record(harness.fan());
+  harness.record(harness.settings());
+  ASSERT_TRUE(testing::runUntilSteady(
+      [&] {
+        return std::pair{harness.evaluate(harness.fan(), "window.__received.length"),
+                         harness.evaluate(harness.settings(), "window.__received.length")};
+      },
+      0.3));
   harness.record(harness.fan());
   harness.record(harness.settings());
   harness.post(harness.fan(), json{{"type", "remove"}, {"id", "NO-SUCH-NOTE"}});

@@ -22,6 +22,7 @@
 #include "RunMode.h"
 #include "ScriptAnswer.h"
 #include "SessionStore.h"
+#include "WebViewInternals.h"
 
 namespace brindlet::testing {
 
@@ -122,8 +123,10 @@ class DelegateHarness {
   }
 
   Json received(WebView& view) {
-    // Deliveries are asynchronous: let the ones already made reach the page first.
-    spin(0.15);  // a settle: deliveries already made reach the page
+    // Deliveries are asynchronous. A script goes behind what was sent before it, and the main
+    // loop turns while it is answered: after a first round trip, what that turn sent is ahead
+    // of the second.
+    evaluate(view, "true");
     return evaluate(view, "window.__received || []");
   }
 
@@ -160,7 +163,10 @@ class DelegateHarness {
     evaluate(view, "(() => { for (const body of " + bodies.dump() +
                        ") window.webkit.messageHandlers.brindlet.postMessage(body);"
                        " return true; })()");
-    spin(0.1);  // a settle: the page's posts reach us, which nothing tells
+    // The posts left the page before the script's answer, on the same channel: a small one
+    // has been handed on by now, a large one is parsed aside until it is.
+    EXPECT_TRUE(runUntil([&] { return webViewPostsWaiting(view) == 0; }, 10))
+        << "the page's posts were never handed on";
   }
 
   Json evaluate(WebView& view, const std::string& script) {
@@ -175,7 +181,12 @@ class DelegateHarness {
     if (!runUntil([&] { return isReady(view); }, 20)) {
       return ::testing::AssertionFailure() << "the page never posted \"ready\"";
     }
-    spin(0.2);  // a settle: the page is done with its own start before recording
+    // What the page's own start brings (the catch-up, answers to its first posts) comes in a
+    // burst: it is recorded until it rests, then forgotten.
+    record(view);
+    if (!runUntilSteady([&] { return evaluate(view, "window.__received.length"); }, 0.2)) {
+      return ::testing::AssertionFailure() << "the page's start never came to rest";
+    }
     record(view);
     return ::testing::AssertionSuccess();
   }

@@ -86,12 +86,19 @@ class DragOutTest : public ::testing::Test {
   // Presses and releases on the card: a click, over before anything asks for a drag.
   void clickOn(Point card) {
     XTestPointer pointer;
+    harness.evaluate(harness.fan(),
+                     "(() => { window.__released = false; addEventListener('mouseup',"
+                     " () => { window.__released = true; }, {capture: true, once: true});"
+                     " return true; })()");
     pointer.moveTo(int(card.x), int(card.y));
     spin(0.2);  // pacing: the page sees the pointer over the card before the press
     pointer.button(true);
     spin(0.1);  // pacing: a click as a hand makes it
     pointer.button(false);
-    spin(0.3);  // a settle: the click is handled before what follows it
+    // The click is handled before what follows it: the page has had its release.
+    ASSERT_TRUE(
+        runUntil([&] { return harness.evaluate(harness.fan(), "window.__released") == true; }, 10))
+        << "the page never had the release";
   }
 
   static bool has(const std::vector<std::string>& lines, const std::string& line) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <gdk/gdkx.h>
 #include "DropTargetView.h"
 #include "FileWriting.h"
 #include "GuiTestSupport.h"
@@ -27,21 +28,26 @@
 #include "MainQueue.h"
 #include "NotePanel.h"
 #include "NotePanelInternals.h"
+#include "PagePainted.h"
 #include "PrivateXConnection.h"
 #include "ResidentMemory.h"
+#include "ScriptAnswer.h"
 #include "SessionStore.h"
 #include "TemporaryFolder.h"
 #include "WebView.h"
+#include "WindowRest.h"
 
 #ifdef BRINDLET_DRAG_SOURCE
 
 namespace brindlet {
 namespace {
 
+using testing::evaluateAndWait;
 using testing::fileURI;
 using testing::resetResidentHighWater;
 using testing::residentHighWaterKilobytes;
 using testing::runUntil;
+using testing::runUntilSteady;
 using testing::spin;
 using testing::writeFile;
 
@@ -91,7 +97,10 @@ class DropTargetTest : public ::testing::Test {
     makeView();
     panel_->orderFrontRegardless();
     ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(*panel_)); }));
-    spin(0.2);  // a settle: the window manager is done with the panel
+    ASSERT_TRUE(testing::waitUntilWindowRests(
+        GDK_WINDOW_XDISPLAY(gtk_widget_get_window(panelWindow(*panel_))),
+        GDK_WINDOW_XID(gtk_widget_get_window(panelWindow(*panel_)))))
+        << "the window manager never let the panel rest";
   }
 
   // A view over the panel that records its hovering and drops.
@@ -132,7 +141,8 @@ class DropTargetTest : public ::testing::Test {
     }
     pointer_.button(false);
     EXPECT_FALSE(source.waitForLine("ended").empty()) << "the drag did not end";
-    spin(0.3);  // a settle: the target's last events follow the source's end
+    // The target's last events follow the source's end: they are in once no more come.
+    EXPECT_TRUE(runUntilSteady([&] { return events_.size(); }, 0.3));
   }
 
   std::vector<std::string> events_;
@@ -233,7 +243,13 @@ TEST_F(DropTargetTest, ArmedViewIsAboveThePanelsWebView) {
   web.setNavigationPredicate([](const std::string&) { return true; });
   panel_->setContent(&web);
   web.loadFileURI(fileURI(std::filesystem::path(BRINDLET_FIXTURES_DIR) / "web/ui/index.html"));
-  spin(1.0);  // a settle: the page loads under the drop target
+  ASSERT_TRUE(runUntil([&] {
+    return evaluateAndWait(web,
+                           "document.readyState === 'complete' && "
+                           "location.pathname.endsWith('/index.html')")
+               .value == nlohmann::json(true);
+  })) << "the page never loaded";
+  ASSERT_TRUE(testing::pageDrawn(web)) << "the page never drew under the drop target";
   view_->arm();
   DragSource source({"--text", "over the page"});
   drag(source);

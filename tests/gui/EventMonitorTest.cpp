@@ -23,6 +23,7 @@
 #include "NotePanelInternals.h"
 #include "PrivateXConnection.h"
 #include "Screens.h"
+#include "WindowRest.h"
 
 namespace brindlet {
 namespace {
@@ -156,13 +157,22 @@ TEST_F(EventMonitorTest, GlobalMonitorStaysSilentOverOwnWindowsThatTakeTheMouse)
   NotePanel panel(Rect{400, 200, 300, 200});
   panel.orderFrontRegardless();
   ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(panel)); }));
-  spin(0.2);  // a settle: the window manager is done with the new panel
+  ASSERT_TRUE(testing::waitUntilWindowRests(
+      other.display, GDK_WINDOW_XID(gtk_widget_get_window(panelWindow(panel)))))
+      << "the window manager never let the panel rest";
   int x = 0;
   int y = 0;
   gdk_window_get_origin(gtk_widget_get_window(panelWindow(panel)), &x, &y);
   XWarpPointer(other.display, None, other.root(), 0, 0, 0, 0, x + 150, y + 100);
   XSync(other.display, False);
-  spin(0.1);  // a settle: the warp is over before the monitor starts
+  // The warp is over once the server has the pointer in the panel.
+  GdkDevice* pointer =
+      gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  ASSERT_TRUE(runUntil([&] {
+    GdkWindow* under = gdk_device_get_window_at_position(pointer, nullptr, nullptr);
+    return under != nullptr &&
+           gdk_window_get_toplevel(under) == gtk_widget_get_window(panelWindow(panel));
+  })) << "the pointer never entered the panel";
 
   std::vector<EventKind> seen;
   auto monitor = GlobalEventMonitor::install(
@@ -192,7 +202,9 @@ TEST_F(EventMonitorTest, ADragBelongsToTheMonitorOfTheWindowItBeganIn) {
   NotePanel panel(Rect{400, 200, 300, 200});
   panel.orderFrontRegardless();
   ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(panel)); }));
-  spin(0.2);  // a settle: the window manager is done with the new panel
+  ASSERT_TRUE(testing::waitUntilWindowRests(
+      other.display, GDK_WINDOW_XID(gtk_widget_get_window(panelWindow(panel)))))
+      << "the window manager never let the panel rest";
   int x = 0;
   int y = 0;
   gdk_window_get_origin(gtk_widget_get_window(panelWindow(panel)), &x, &y);
@@ -256,7 +268,8 @@ TEST_F(EventMonitorTest, ADragIsReportedWithItsButtonsAndAsksTheServerNothing) {
     XSync(other.display, False);
     spin(0.002);  // pacing: a fast mouse
   }
-  spin(0.1);  // a settle: the last motions arrive before they are counted
+  // The last motions have arrived once no more come.
+  ASSERT_TRUE(testing::runUntilSteady([&] { return seen.size(); }, 0.1));
   const double elapsed = MainQueue::now() - start;
   const auto requests =
       XNextRequest(gdkDisplay) + XNextRequest(connection->display()) - requestsBefore;
@@ -288,10 +301,12 @@ TEST_F(EventMonitorTest, MotionFollowedOnlyNearZonesUntilThePointerEntersOneOrAB
   auto quieten = [&] {
     XTestFakeMotionEvent(other.display, -1, 600, 400, CurrentTime);
     XSync(other.display, False);
-    spin(0.1);  // a settle: the pointer rests away from the strip
+    // The pointer rests away from the strip once its motions stop coming.
+    ASSERT_TRUE(testing::runUntilSteady([&] { return seen.size(); }, 0.1));
     monitor->followMotionOnlyNear({top});
     connection->sync();
-    spin(0.1);  // a settle: the strip is in place before the tally starts
+    // The strip is in place: what was on its way before it has come.
+    ASSERT_TRUE(testing::runUntilSteady([&] { return seen.size(); }, 0.1));
     seen.clear();
   };
 
@@ -336,7 +351,8 @@ TEST_F(EventMonitorTest, ZonesStayWatchedUnderWindowsRaisedLaterAndPassClicksOn)
   ASSERT_TRUE(screen);
   XTestFakeMotionEvent(other.display, -1, 600, 400, CurrentTime);
   XSync(other.display, False);
-  spin(0.1);  // a settle: the pointer rests away from the strip
+  // The pointer rests away from the strip once its motions stop coming.
+  ASSERT_TRUE(testing::runUntilSteady([&] { return seen.size(); }, 0.1));
   monitor->followMotionOnlyNear(
       {Rect{screen->frame.minX(), screen->frame.maxY() - 8, screen->frame.width, 8}});
   connection->sync();
@@ -349,7 +365,7 @@ TEST_F(EventMonitorTest, ZonesStayWatchedUnderWindowsRaisedLaterAndPassClicksOn)
                     CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
   XMapRaised(other.display, above);
   XSync(other.display, False);
-  spin(0.3);  // a settle: the window manager is done with the raised window
+  ASSERT_TRUE(testing::waitUntilWindowRests(other.display, above)) << "the window never showed";
   seen.clear();
 
   XTestFakeMotionEvent(other.display, -1, 300, 2, CurrentTime);
@@ -376,12 +392,14 @@ TEST_F(EventMonitorTest, NewZonesReplaceTheOldOnesWhileQuiet) {
   ASSERT_TRUE(screen);
   XTestFakeMotionEvent(other.display, -1, 600, 400, CurrentTime);
   XSync(other.display, False);
-  spin(0.1);  // a settle: the pointer rests away from the strips
+  // The pointer rests away from the strips once its motions stop coming.
+  ASSERT_TRUE(testing::runUntilSteady([&] { return seen.size(); }, 0.1));
   const Rect frame = screen->frame;
   monitor->followMotionOnlyNear({Rect{frame.minX(), frame.maxY() - 8, frame.width / 2, 8}});
   monitor->followMotionOnlyNear({Rect{frame.midX(), frame.maxY() - 8, frame.width / 2, 8}});
   connection->sync();
-  spin(0.1);  // a settle: the strips are in place before the tally starts
+  // The strips are in place: what was on its way before them has come.
+  ASSERT_TRUE(testing::runUntilSteady([&] { return seen.size(); }, 0.1));
   seen.clear();
 
   XTestFakeMotionEvent(other.display, -1, 100, 2, CurrentTime);  // the left half: no zone now

@@ -1,7 +1,11 @@
 // Floating notes through the delegate: opened from a page's "float", their size, cascade and
 // limit, their own page, resize and opacity, closing by "remove", and the shared web process.
 
+// gtest first: Xlib defines None as a macro.
+#include <gtest/gtest.h>
+
 #include <dirent.h>
+#include <gdk/gdkx.h>
 #include <unistd.h>
 #include <cmath>
 
@@ -12,8 +16,10 @@
 #include "DispatchTestDelegate.h"
 #include "FloatSession.h"
 #include "HelperClient.h"
+#include "NotePanelInternals.h"
 #include "PanelWindowing.h"
 #include "StoreError.h"
+#include "WindowRest.h"
 
 namespace brindlet::testing {
 namespace {
@@ -154,17 +160,25 @@ TEST_F(FloatsTest, FullPictureReplacesTheThumbnailOnceTheWindowOutgrowsIt) {
   // 400 x 226 shown, 560 x 350 kept.
   EXPECT_TRUE(runUntil([&] { return harness.evaluate(view, shows) == "thumbnail"; }, 10));
 
+  // One step, as a click on "Larger" makes it, once the window manager has applied the last.
+  GtkWidget* window = panelWindow(*floats().session(id)->panel);
+  const auto step = [&](int delta) {
+    harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", delta}});
+    ASSERT_TRUE(testing::waitUntilWindowRests(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(window)),
+                                              GDK_WINDOW_XID(gtk_widget_get_window(window))))
+        << "the window never took its new size";
+  };
   // Five steps give about 617 x 394: more than the thumbnail both ways.
-  for (int step = 0; step < 4; ++step) {
-    harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", 1}});
+  for (int count = 0; count < 4; ++count) {
+    ASSERT_NO_FATAL_FAILURE(step(1));
   }
   spin(0.3);  // a fixed wait: the full picture must not come yet
   EXPECT_EQ(harness.evaluate(view, shows), "thumbnail");
-  harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", 1}});
+  ASSERT_NO_FATAL_FAILURE(step(1));
   EXPECT_TRUE(runUntil([&] { return harness.evaluate(view, shows) == "full"; }, 10));
 
   // It stays through later pushes and a shrink.
-  harness.post(view, {{"type", "resizeFloat"}, {"id", id}, {"delta", -1}});
+  ASSERT_NO_FATAL_FAILURE(step(-1));
   harness.delegate().statePush().state(false);
   spin(0.5);  // a fixed wait: the thumbnail must not come back
   EXPECT_EQ(harness.evaluate(view, shows), "full");
@@ -284,7 +298,12 @@ TEST(FloatMoveTest, DraggingTheBarMovesTheWindow) {
 
   XTestPointer pointer;
   pointer.moveTo(x, y);
-  spin(0.3);  // a settle: the page sees the pointer over the bar before the press
+  ASSERT_TRUE(runUntil(
+      [&] {
+        return harness.evaluate(view, "document.querySelectorAll(':hover').length > 0") == true;
+      },
+      10))
+      << "the page never saw the pointer over the bar";
   pointer.button(true);
   EXPECT_TRUE(runUntil([&] { return floats.session(note.id)->mouseDown.has_value(); }, 10));
   pointer.glideTo(x + 120, y + 80);

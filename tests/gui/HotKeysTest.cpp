@@ -485,9 +485,9 @@ TEST_F(HotKeysTest, AKeymapChangeMovesTheGrabToTheKeysNewKey) {
   // F10 moves to a key of its own; its old key produces nothing.
   layout.move();
   ASSERT_TRUE(runUntil([&] { return gdkSeesKeysymOn(newKeycode, XK_F10); }, 10));
-  spin(0.2);  // a settle: the hot key is grabbed again on its new key, which nothing reports
-
   const ModifierFlags ctrlCmd = flagsOf(ctrlCmdF10);
+  ASSERT_TRUE(runUntil([&] { return other.isKeycodeTaken(newKeycode, ctrlCmd); }, 10))
+      << "the hot key was never grabbed on its new key";
   other.typeKeycode(newKeycode, ctrlCmd);
   EXPECT_TRUE(runUntil([&] { return pressed.size() == 1; }, 10));
   other.typeKeycode(oldKeycode, ctrlCmd);
@@ -497,7 +497,8 @@ TEST_F(HotKeysTest, AKeymapChangeMovesTheGrabToTheKeysNewKey) {
   // Put the layout back for the tests that follow.
   layout.putBack();
   EXPECT_TRUE(runUntil([&] { return gdkSeesKeysymOn(oldKeycode, XK_F10); }, 10));
-  spin(0.2);  // a settle: the hot key is grabbed again on its old key, which nothing reports
+  ASSERT_TRUE(runUntil([&] { return other.isKeycodeTaken(oldKeycode, ctrlCmd); }, 10))
+      << "the hot key was never grabbed again on its old key";
   const std::size_t before = pressed.size();
   other.typeKeycode(oldKeycode, ctrlCmd);
   EXPECT_TRUE(runUntil([&] { return pressed.size() > before; }, 10));

@@ -74,8 +74,17 @@ class MaterialViewTest : public ::testing::Test {
 
   // Alpha of one pixel of the panel, in its own top-left coordinates.
   int alphaAt(int x, int y) {
-    spin(0.15);  // a settle: the panel's last change is painted, which nothing reports
-    GdkWindow* window = gtk_widget_get_window(panelWindow(*panel));
+    // The panel's last change is painted once a frame asked for after it has been.
+    GtkWidget* widget = panelWindow(*panel);
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+    bool painted = false;
+    const gulong handler = g_signal_connect_swapped(
+        clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
+    gtk_widget_queue_draw(widget);
+    const bool drawn = runUntil([&] { return painted; }, 10);
+    g_signal_handler_disconnect(clock, handler);
+    EXPECT_TRUE(drawn) << "the panel painted no frame";
+    GdkWindow* window = gtk_widget_get_window(widget);
     GdkPixbuf* pixels = gdk_pixbuf_get_from_window(window, x, y, 1, 1);
     if (!pixels) {
       return -1;

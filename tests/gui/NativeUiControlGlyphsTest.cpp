@@ -11,6 +11,7 @@
 #include "GuiTestSupport.h"
 #include "NavigationLock.h"
 #include "NotePanel.h"
+#include "PagePainted.h"
 #include "ScriptAnswer.h"
 #include "WebView.h"
 
@@ -157,10 +158,10 @@ TEST(NativeUiControlGlyphsTest, EveryInstalledFontShowsTheControlsSymbols) {
     for (const json& message : mode.messages) {
       view.callReceive(message);
     }
-    spin(0.3);  // a settle: the page draws the mode's controls, which it does not report
+    ASSERT_TRUE(testing::pageDrawn(view)) << "the mode's controls";
     if (!mode.script.empty()) {
       evaluateAndWait(view, "(() => { " + mode.script + "; return true; })()");
-      spin(0.3);  // a settle: the page draws what the script changed, which it does not report
+      ASSERT_TRUE(testing::pageDrawn(view)) << "what the script changed";
     }
     const auto answer = evaluateAndWait(view, kControlSymbols);
     ASSERT_TRUE(answer.value) << answer.error;

@@ -609,7 +609,7 @@ TEST_F(NativeUiFanTest, ACardArrivesWithItsAnimationWhenItsFirstFrameComesLate) 
       "e=>starts.push(e.target.closest('[data-arm]').dataset.arm))");
   items.push_back(textNote("late", "new"));
   push(state(items, true));
-  spin(1.6);  // a settle: longer than the arrival marker lasts, which nothing reports
+  spin(1.6);  // a fixed wait: longer than the arrival marker lasts; hidden, it must not lapse
   panel.orderFrontRegardless();
   EXPECT_TRUE(runUntil([&] { return eval("starts.includes('late')") == true; }, 10))
       << eval("starts");

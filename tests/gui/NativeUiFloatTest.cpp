@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "NavigationLock.h"
 #include "NotePanel.h"
+#include "PagePainted.h"
 #include "ScriptAnswer.h"
 #include "WebView.h"
 
@@ -60,7 +61,8 @@ class NativeUiFloatTest : public ::testing::Test {
   void receive(const json& message) {
     view.callReceive(message);
     eval("true");  // scripts run in order: the message's has run
-    spin(0.15);    // a settle: what the page starts from it (pictures, layout) is done
+    // What the page starts from it (pictures, layout) is drawn.
+    ASSERT_TRUE(testing::pageDrawn(view));
   }
 
   NotePanel panel{Rect{100, 100, 320, 260}};

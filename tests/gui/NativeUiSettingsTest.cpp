@@ -8,6 +8,7 @@
 #include "DispatchTestDelegate.h"
 #include "NotePanelInternals.h"
 #include "OtherKeyboardClient.h"
+#include "PagePainted.h"
 #include "PreferencesStore.h"
 #include "Presentation.h"
 #include "SettingsWindow.h"
@@ -44,7 +45,8 @@ class NativeUiSettingsTest : public ::testing::Test {
     EXPECT_TRUE(settings.view());
     WebView& view = *settings.view();
     EXPECT_TRUE(runUntil([&] { return harness->isReady(view) && settings.isKey(); }, 20));
-    spin(0.5);  // a settle: the page takes the focus it was given
+    EXPECT_TRUE(runUntil([&] { return harness->evaluate(view, "document.hasFocus()") == true; }))
+        << "the page never took the focus it was given";
     return view;
   }
 
@@ -71,7 +73,8 @@ TEST_F(NativeUiSettingsTest, RecordingAShortcutByPressingKeysSavesIt) {
   ASSERT_TRUE(settings.view());
   WebView& view = *settings.view();
   ASSERT_TRUE(runUntil([&] { return harness->isReady(view) && settings.isKey(); }, 20));
-  spin(0.5);  // a settle: the page takes the focus it was given
+  ASSERT_TRUE(runUntil([&] { return harness->evaluate(view, "document.hasFocus()") == true; }))
+      << "the page never took the focus it was given";
   EXPECT_EQ(harness->evaluate(view, "document.querySelectorAll('[role=switch]').length"), 4);
 
   harness->evaluate(view,
@@ -262,7 +265,10 @@ TEST_F(NativeUiSettingsTest, OccupiedShortcutsShowHintsAndTheWindowGrowsToShowTh
                     "const select=document.querySelector('select');select.value='zh-Hans';"
                     "select.dispatchEvent(new Event('change',{bubbles:true})); true");
   ASSERT_TRUE(runUntil([&] { return harness->delegate().state().locale() == "zh-Hans"; }, 10));
-  spin(0.3);  // a settle: the page lays out in the new language before it is measured
+  // The page has laid out in the new language, and the window followed, before it is measured.
+  ASSERT_TRUE(testing::pageDrawn(view));
+  ASSERT_TRUE(
+      testing::runUntilSteady([&] { return harness->delegate().settings().frame()->height; }, 0.3));
   const double before = harness->delegate().settings().frame()->height;
 
   Json message = {{"type", "preferences"},

@@ -53,7 +53,9 @@ class OtherKeyboardClient {
 
   // Grabs keysym + modifiers on the root window; the X error code (0 when it worked).
   int grab(unsigned keysym, const ModifierFlags& flags) {
-    const KeyCode keycode = XKeysymToKeycode(display_, keysym);
+    return grabKeycode(XKeysymToKeycode(display_, keysym), flags);
+  }
+  int grabKeycode(KeyCode keycode, const ModifierFlags& flags) {
     lastErrors()[display_] = 0;
     XGrabKey(display_, keycode, modifierMask(flags), root(), False, GrabModeAsync, GrabModeAsync);
     XSync(display_, False);
@@ -66,7 +68,10 @@ class OtherKeyboardClient {
 
   // Whether some other client holds the combination: our own grab of it is refused.
   bool isTaken(unsigned keysym, const ModifierFlags& flags) {
-    if (grab(keysym, flags) == BadAccess) {
+    return isKeycodeTaken(XKeysymToKeycode(display_, keysym), flags);
+  }
+  bool isKeycodeTaken(KeyCode keycode, const ModifierFlags& flags) {
+    if (grabKeycode(keycode, flags) == BadAccess) {
       return true;
     }
     XUngrabKey(display_, grabs_.back().first, grabs_.back().second, root());

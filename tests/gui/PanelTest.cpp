@@ -10,6 +10,7 @@
 #include "InputShape.h"
 #include "NotePanelInternals.h"
 #include "Screens.h"
+#include "WindowRest.h"
 
 namespace brindlet {
 namespace {
@@ -82,7 +83,11 @@ TEST(NotePanel, ClicksPassThroughOnlyWhileIgnoringMouseEvents) {
   ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(below); }));
   panel.orderFrontRegardless();
   ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(panelWindow(panel)); }));
-  testing::spin(0.3);  // a settle: the window manager is done with both windows
+  for (GtkWidget* window : {below, panelWindow(panel)}) {
+    ASSERT_TRUE(testing::waitUntilWindowRests(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(window)),
+                                              GDK_WINDOW_XID(gtk_widget_get_window(window))))
+        << "the window manager never let a window rest";
+  }
 
   // The panel's input shape as the server has it, asked on the connection that changed it.
   const auto panelTakesClicks = [&] {

@@ -58,7 +58,8 @@ class PasteboardTest : public ::testing::Test {
     auto owner = testing::offerOnClipboard(folder.path() / ("offer-" + std::to_string(++offers)),
                                            bytes, type, [&] { return pasteboard.changeCount(); });
     EXPECT_TRUE(owner);
-    testing::spin(0.1);  // a settle: the offer's owner change is counted before the test goes on
+    // The offer's owner changes are counted before the test goes on: the count rests.
+    EXPECT_TRUE(testing::runUntilSteady([&] { return pasteboard.changeCount(); }, 0.1));
     return owner;
   }
 
@@ -232,7 +233,12 @@ TEST_F(PasteboardTest, AReadOfAnOwnerThatNeverFinishesEndsAtItsDeadline) {
 TEST_F(PasteboardTest, NamedPasteboardKeepsToItselfAndCountsLikeTheGeneralOne) {
   auto general = makeGeneralPasteboard();
   auto smoke = makeNamedPasteboard(kSmokePasteboardName);
-  testing::spin(0.3);  // a settle: the last test's xclip leaving
+  // The last test's xclip leaving: its owner changes have come once the counts rest.
+  ASSERT_TRUE(testing::runUntilSteady(
+      [&] {
+        return std::pair{general->changeCount(), smoke->changeCount()};
+      },
+      0.3));
   long generalCount = general->changeCount();
   EXPECT_EQ(smoke->changeCount(), 0);
   EXPECT_FALSE(readImage(*smoke));

@@ -21,6 +21,18 @@ using testing::FanDelegate;
 using testing::runUntil;
 using testing::spin;
 
+// Every event the server had sent the connection by now has been handed on, and what their
+// handling asked of the server is in place: a round trip brings them in, the main loop
+// dispatches them, a second round trip takes the requests they made.
+::testing::AssertionResult eventsHandedOn(PrivateXConnection& connection) {
+  connection.sync();
+  if (!runUntil([&] { return XEventsQueued(connection.display(), QueuedAlready) == 0; }, 10)) {
+    return ::testing::AssertionFailure() << "events were left unread";
+  }
+  connection.sync();
+  return ::testing::AssertionSuccess();
+}
+
 TEST(PointerDragTest, ADragWithNothingToDropIsLeftUnheardAndAsksTheServerNothing) {
   Desktop desktop;
   ASSERT_TRUE(desktop.connected());
@@ -29,24 +41,30 @@ TEST(PointerDragTest, ADragWithNothingToDropIsLeftUnheardAndAsksTheServerNothing
   ASSERT_TRUE(fan.fanReady());
   Display* gdkDisplay = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
   Display* ownDisplay = fan->pointer().connection()->display();
+  const auto requestsSoFar = [&] { return XNextRequest(gdkDisplay) + XNextRequest(ownDisplay); };
+  // The start-up goes on after the fan's page is ready (the popup draws its first frames out of
+  // sight, a few hundred requests): only what the drag costs is counted, from when it rests.
+  ASSERT_TRUE(testing::runUntilSteady(requestsSoFar, 0.5)) << "the start-up never came to rest";
 
   desktop.moveTo(400, 400);
   desktop.press();
   ASSERT_TRUE(runUntil([&] { return fan->pointer().followsAllMotion(); }, 10));
-  spin(0.3);  // a settle: what the press set going is over before the requests are counted
-  const auto requestsBefore = XNextRequest(gdkDisplay) + XNextRequest(ownDisplay);
+  // What the press set going is over once no more requests come.
+  ASSERT_TRUE(testing::runUntilSteady(requestsSoFar, 0.3)) << "the press's work never ended";
+  const auto requestsBefore = requestsSoFar();
   constexpr int kMotions = 60;
   for (int i = 0; i < kMotions; ++i) {
     desktop.moveTo(400 + 5 * (i % 40), 400 + (i % 7));
     spin(0.02);  // pacing: motions as a hand makes them
   }
-  const auto requests = XNextRequest(gdkDisplay) + XNextRequest(ownDisplay) - requestsBefore;
+  const auto requests = requestsSoFar() - requestsBefore;
   EXPECT_FALSE(fan->pointer().followsAllMotion());
   EXPECT_FALSE(fan->state().expanded());
 
   // Once the button is up the edge is watched again.
   desktop.release();
-  spin(0.1);  // a settle: the release reaches the monitor before the next motion
+  ASSERT_TRUE(eventsHandedOn(*fan->pointer().connection()))
+      << "the release never reached the monitor";
   desktop.moveTo(640, 0);
   EXPECT_TRUE(runUntil([&] { return fan->state().arming(); }, 10));
   // GTK's own housekeeping may send the odd request; a query per motion would be dozens.
@@ -76,7 +94,8 @@ TEST(PointerDragTest, ADragThatBeginsAfterThePressStillArmsTheDropTargetAtTheEdg
   ASSERT_FALSE(fan->pointer().followsAllMotion());
   XSetSelectionOwner(source, XInternAtom(source, "XdndSelection", False), window, CurrentTime);
   XSync(source, False);
-  spin(0.1);  // a settle: the new drag's selection owner reaches us, which nothing shows
+  ASSERT_TRUE(eventsHandedOn(*fan->pointer().connection()))
+      << "the new drag's selection owner never reached us";
   desktop.moveTo(640, 2);
   EXPECT_TRUE(runUntil([&] { return fan->state().dropArmed(); }, 10));
   desktop.release();

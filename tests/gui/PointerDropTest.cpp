@@ -22,6 +22,7 @@
 #include "FileWriting.h"
 #include "GuiTestSupport.h"
 #include "HelperClient.h"
+#include "Screens.h"
 #include "SessionStore.h"
 #include "Stores.h"
 #include "TemporaryFolder.h"
@@ -46,7 +47,12 @@ class PointerDropTest : public ::testing::Test {
     ASSERT_NE(delegate.fan().view(), nullptr);
     ASSERT_TRUE(runUntil([&] { return delegate.bridge().isReady(*delegate.fan().view()); }, 20));
     delegate.stores().notes().clear();
-    spin(0.3);  // a settle: the cleared store's push reaches the page
+    // The cleared store's push has reached the page after two round trips: the first lets what
+    // the clearing queued on the main loop go out, the second goes behind it.
+    for (int trip = 0; trip < 2; ++trip) {
+      ASSERT_TRUE(testing::evaluateAndWait(*delegate.fan().view(), "true").answered)
+          << "the page never answered";
+    }
   }
   void TearDown() override { delegate.applicationWillTerminate(); }
 
@@ -134,7 +140,11 @@ TEST_F(PointerDropTest, AFileDroppedOnTheTopEdgeOverAPanelBecomesANote) {
   testing::TopPanel panel(folder.path() / "panel");
   const int panelHeight = panel.waitUntilReserved();
   ASSERT_GT(panelHeight, 0) << "the panel reserved no strip at the top";
-  spin(0.5);  // a settle: the window manager moves the windows out of the panel's strip
+  // The strip is reserved as we see the screen: what arming measures.
+  const Rect frame = Screens::main()->frame;
+  ASSERT_TRUE(runUntil([&] {
+    return Screens::main()->visibleFrame.maxY() <= frame.maxY() - panelHeight + 0.5;
+  })) << "the panel's strip never left the visible frame";
   ASSERT_NO_FATAL_FAILURE(startSource({picture("harbour.png", testing::pngBytes(48, 32))}));
   pointer.button(true);
   spin(0.3);  // pacing: the source starts its drag on the press

@@ -22,6 +22,7 @@
 #include "DispatchTestDelegate.h"
 #include "GuiTestSupport.h"
 #include "HelperClient.h"
+#include "ProcessTreeRest.h"
 #include "TemporaryFolder.h"
 #include "WindowTree.h"
 
@@ -45,7 +46,8 @@ class PointerHostileDragTest : public ::testing::Test {
     ASSERT_TRUE(runUntil([&] { return viewable("Orvenna Kestrap") || app->exited(); }, 20))
         << app->standardError();
     ASSERT_FALSE(app->exited()) << app->standardError();
-    spin(3);  // a settle: the pages load, which nothing outside the process shows
+    // The pages have loaded once the process and its web processes rest.
+    ASSERT_TRUE(testing::waitUntilProcessTreeRests(app->pid())) << "the start-up never ended";
   }
   void TearDown() override {
     pointer.button(false);

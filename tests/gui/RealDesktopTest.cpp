@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "AccessibilityStatus.h"
+#include "AppPing.h"
 #include "AppProcess.h"
 #include "ChildProcess.h"
 #include "ClipboardClients.h"
@@ -29,6 +30,7 @@
 #include "GuiTestSupport.h"
 #include "HelperClient.h"
 #include "PointerTestDesktop.h"
+#include "ProcessTreeRest.h"
 #include "TemporaryFolder.h"
 #include "TopPanel.h"
 #include "WindowPixels.h"
@@ -262,7 +264,8 @@ class RealDesktopTest : public ::testing::Test {
     ASSERT_TRUE(runUntil([&] { return icon().has_value() || app->exited(); }, 20))
         << app->standardError();
     ASSERT_FALSE(app->exited()) << app->standardError();
-    spin(3);  // a settle: the pages load, which nothing outside the process shows
+    // The pages have loaded once the process and its web processes rest.
+    ASSERT_TRUE(testing::waitUntilProcessTreeRests(app->pid())) << "the start-up never ended";
   }
 
   // The status icon in the tray: its window bears the icon's title.
@@ -277,6 +280,14 @@ class RealDesktopTest : public ::testing::Test {
   // The popup's last row, "Quit Brindlet" (rows of 27 points below a margin of 6).
   void clickQuitRow(const Placed& popup) {
     screen.clickAt(popup.x + 60, popup.y + 6 + 3 * 27 + 13);
+  }
+
+  // The running copy has read every X event sent to it so far (a change of the frontmost window
+  // among them) and is done with what they asked.
+  bool heardEverything() {
+    const Window ours = testing::windowOfClass(screen.display(), "brindlet");
+    return ours != 0 && testing::pingAnswered(screen.display(), ours) &&
+           testing::waitUntilProcessTreeRests(app->pid());
   }
 
   // Note files of this run whose name starts with `stem`.
@@ -377,11 +388,14 @@ TEST_F(RealDesktopTest, ThePopupOpensOverTheFanThatHasTheKeyboardAndItsQuitRowQu
   AppProcess pin(scratch.path() / "pin", {"--action", "pin-notes"});
   ASSERT_TRUE(runUntil([&] { return screen.find("Kestrap").has_value(); }, 10)) << "no fan";
   AppProcess show(scratch.path() / "show", {"--action", "show-notes"});
-  spin(1);  // a settle: the action reaches the running copy, which shows nothing new
+  // The second copy leaves once it has handed the action over; the running copy shows nothing
+  // new, and has acted once it rests again.
+  ASSERT_TRUE(show.waitForExit(10)) << "the action was never handed over";
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(app->pid())) << "the action never ended";
 
   clickIcon();
   ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 10)) << "no popup";
-  spin(3);  // a settle: its page loads, which nothing outside the process shows
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(app->pid())) << "the popup's page never loaded";
   const Placed opened = *popup();
   EXPECT_TRUE(screen.stacksAbove(opened.window, screen.find("Kestrap")->window))
       << "the fan covers the popup";
@@ -399,7 +413,7 @@ TEST_F(RealDesktopTest, QuitWithAClipboardManagerThatNeverAnswersClosesFirstAndE
   ChildProcess client({BRINDLET_SELECTION_CLIENT, "--text", "kept on the clipboard"});
   FrontmostApplication frontmost;
   ASSERT_TRUE(runUntil([&] { return frontmost.processId() == client.pid(); }, 10));
-  spin(0.5);  // a settle: the running copy hears of the new frontmost window
+  ASSERT_TRUE(heardEverything()) << "the running copy never heard of the new frontmost window";
   for (int press = 0; press < 2 && notesNamed("kept on the clipboard") == 0; ++press) {
     ASSERT_TRUE(testing::runCommand("xdotool key ctrl+alt+t"));
     runUntil([&] { return notesNamed("kept on the clipboard") > 0; }, 4);
@@ -411,7 +425,7 @@ TEST_F(RealDesktopTest, QuitWithAClipboardManagerThatNeverAnswersClosesFirstAndE
 
   clickIcon();
   ASSERT_TRUE(runUntil([&] { return popup().has_value(); }, 10)) << "no popup";
-  spin(3);  // a settle: its page loads, which nothing outside the process shows
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(app->pid())) << "the popup's page never loaded";
   const Placed opened = *popup();
   clickQuitRow(opened);
   bool goneWhileRunning = false;
@@ -436,7 +450,7 @@ TEST_F(RealDesktopTest, TheFirstTextShortcutPressOfASessionCollects) {
   ASSERT_NO_FATAL_FAILURE(testing::setAccessibilityEnabled(false));
   // The client's line is selected: it owns PRIMARY.
   ASSERT_TRUE(runUntil([&] { return screen.primaryOwner() != 0; }, 10));
-  spin(0.5);  // a settle: the running copy hears of the switch and of the new frontmost window
+  ASSERT_TRUE(heardEverything()) << "the running copy never heard of the new frontmost window";
   ASSERT_TRUE(testing::runCommand("xdotool key ctrl+alt+t"));
   EXPECT_TRUE(runUntil([&] { return notesNamed("first press words") == 1; }, 10))
       << "the first press made no note";
@@ -449,7 +463,8 @@ TEST_F(RealDesktopTest, AFileDroppedOnATopPanelAtTheScreensEdgeBecomesANote) {
   testing::TopPanel panel(scratch.path() / "panel");
   const int panelHeight = panel.waitUntilReserved();
   ASSERT_GT(panelHeight, 0);
-  spin(1);  // a settle: the window manager applies the panel's reserved space
+  // The window manager has published the reserved space: the running copy hears of it.
+  ASSERT_TRUE(heardEverything()) << "the running copy never heard of the panel's reserved space";
   const auto file = scratch.path() / "harbour.png";
   std::ofstream(file, std::ios::binary) << testing::pngBytes(48, 32);
   testing::HelperClient source(

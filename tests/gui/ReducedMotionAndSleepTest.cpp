@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "GObjectPtr.h"
 #include "GuiTestSupport.h"
 #include "ReducedMotion.h"
 #include "SleepObserver.h"
@@ -87,7 +88,16 @@ TEST_F(SleepObserverTest, ReportsOnlyLogindsAnnouncedSleep) {
   int sleeps = 0;
   auto observer = SleepObserver::start([&] { ++sleeps; }, SleepObserver::Bus::session);
   ASSERT_TRUE(observer);
-  spin(0.1);  // a settle: the match rule reaches the bus, which nothing reports
+  // The match rule has reached the bus once a call made after it on the same (shared)
+  // connection is answered: the bus takes a connection's messages in order.
+  auto shared =
+      GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  ASSERT_TRUE(shared);
+  GVariant* answer = g_dbus_connection_call_sync(
+      shared.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Peer",
+      "Ping", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+  ASSERT_TRUE(answer) << "the bus never answered";
+  g_variant_unref(answer);
 
   prepareForSleep(logind, false);  // waking up
   prepareForSleep(logind, true);

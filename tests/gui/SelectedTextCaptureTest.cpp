@@ -9,7 +9,12 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +118,20 @@ class SelectionClient {
   // Stops the process where it is: it answers nothing any more.
   void freeze() { g_subprocess_send_signal(process_.get(), SIGSTOP); }
 
+  // What the client has written so far, read without waiting.
+  const std::string& output() {
+    if (process_) {
+      auto* pipe = G_POLLABLE_INPUT_STREAM(g_subprocess_get_stdout_pipe(process_.get()));
+      char buffer[4096];
+      gssize got = 0;
+      while ((got = g_pollable_input_stream_read_nonblocking(pipe, buffer, sizeof buffer, nullptr,
+                                                             nullptr)) > 0) {
+        output_.append(buffer, std::size_t(got));
+      }
+    }
+    return output_;
+  }
+
   // Ends the client and returns everything it wrote.
   std::string stop() {
     if (!process_) {
@@ -123,7 +142,7 @@ class SelectionClient {
     char* out = nullptr;
     g_subprocess_communicate_utf8(process_.get(), nullptr, nullptr, &out, nullptr, nullptr);
     GCharPtr owned(out);
-    output_ = out ? out : "";
+    output_ += out ? out : "";
     process_.reset();
     return output_;
   }
@@ -140,6 +159,13 @@ int countOf(const std::string& text, const std::string& word) {
     ++count;
   }
   return count;
+}
+
+// Whether the server has every key up.
+bool noKeyDown() {
+  char keys[32] = {};
+  XQueryKeymap(gdk_x11_display_get_xdisplay(gdk_display_get_default()), keys);
+  return std::all_of(std::begin(keys), std::end(keys), [](char bits) { return bits == 0; });
 }
 
 class SelectedTextCaptureTest : public ::testing::Test {
@@ -255,9 +281,11 @@ TEST_F(SelectedTextCaptureTest, ClientWithoutAccessibilityGivesThePrimarySelecti
   EXPECT_TRUE(errors.empty());
 
   // The client does count a real Control+C, so the zero above means none was sent.
-  spin(0.3);  // a settle: the capture's own key events are over before the real one
+  // The capture's own key events are over before the real one: no key is down.
+  ASSERT_TRUE(runUntil(noKeyDown, 10)) << "a key stayed down after the capture";
   ASSERT_TRUE(runCommand("xdotool key ctrl+c"));
-  spin(0.3);  // a settle: the client counts the real Control+C before it stops
+  EXPECT_TRUE(runUntil([&] { return countOf(client.output(), "ctrl-c") > 0; }, 10))
+      << "the client never counted the real Control+C";
   std::string output = client.stop();
   EXPECT_EQ(countOf(output, "ctrl-c"), 1) << output;
 }

@@ -54,7 +54,10 @@ class SettingsWindowTest : public ::testing::Test {
     if (!runUntil([&] { return settings().isKey(); }, 10)) {
       return ::testing::AssertionFailure() << "the settings window never got the focus";
     }
-    spin(0.2);  // a settle: the focus change reaches the page before it is recorded
+    if (!runUntil(
+            [&] { return harness->evaluate(*settings().view(), "document.hasFocus()") == true; })) {
+      return ::testing::AssertionFailure() << "the focus never reached the page";
+    }
     harness->record(*settings().view());
     return ::testing::AssertionSuccess();
   }
@@ -101,6 +104,7 @@ TEST_F(SettingsWindowTest, OpeningAgainBringsTheSameWindowForwardWithoutReloadin
   EXPECT_EQ(harness->evaluate(*view, "window.__marker"), 7);
   // A short page keeps the initial height.
   harness->post(*view, {{"type", "resizePreferences"}, {"height", 350}});
+  runUntil([&] { return std::abs(settings().frame()->height - 442) <= 1; }, 10);
   EXPECT_NEAR(settings().frame()->height, 442, 1);
 }
 
@@ -224,8 +228,21 @@ TEST_F(SettingsWindowTest, APageDragMovesTheWindowAndReportsBothOrigins) {
         return std::abs(now.x - before.x - 60) < 2 && std::abs(now.y - (before.y - 40)) < 2;
       },
       10);
-  spin(0.5);  // a settle: the ended move is reported; the capture is read only once
-  const std::string printed = ::testing::internal::GetCapturedStdout();
+  // The ended move is reported on standard output. A capture is read only by ending it: it is
+  // read and begun again until the report's line is whole.
+  std::string printed;
+  const auto reported = [&] {
+    const auto at = printed.find("CHECK: settings drag");
+    return at != std::string::npos && printed.find('\n', at) != std::string::npos;
+  };
+  for (const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;;) {
+    printed += ::testing::internal::GetCapturedStdout();
+    if (reported() || g_get_monotonic_time() > deadline) {
+      break;
+    }
+    ::testing::internal::CaptureStdout();
+    spin(0.05);  // pacing: each look at the capture makes a file
+  }
   ASSERT_TRUE(moved) << settings().frame()->x << ", " << settings().frame()->y;
   const Rect after = *settings().frame();
   std::ostringstream line;

@@ -16,7 +16,9 @@
 #include "ChildProcess.h"
 #include "GObjectPtr.h"
 #include "GuiTestSupport.h"
+#include "KeyboardHeld.h"
 #include "OtherKeyboardClient.h"
+#include "ProcessTreeRest.h"
 #include "SessionBusClient.h"
 #include "TemporaryFolder.h"
 #include "TrayGeometry.h"
@@ -230,10 +232,10 @@ TEST_F(StatusNotifierAppTest, AClickOnTheItemOpensThePopupAndASecondClickClosesI
 
   std::optional<Point> icon;
   ASSERT_TRUE(runUntil([&] { return (icon = sniTrayCentre()).has_value(); }, 10));
-  spin(1);  // a settle: the page of the fan settles, which nothing outside the process shows
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(pid())) << "the fan's page never settled";
   click(*icon);
   ASSERT_TRUE(runUntil([&] { return popupShown(); }, 10)) << "the first click opened nothing";
-  spin(1);  // a settle: the popup's page loads before the second click
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(pid())) << "the popup's page never loaded";
   click(*icon);
   EXPECT_TRUE(runUntil([&] { return !popupShown(); }, 10)) << "the second click left it open";
   // Nor does anything bring it back.
@@ -252,11 +254,11 @@ TEST_F(StatusNotifierAppTest, AMiddleClickTogglesThePopupAndARightClickOpensTheI
   ASSERT_TRUE(runUntil([&] { return registeredStatusNotifierItems(bus).size() == 1; }, 10));
   std::optional<Point> icon;
   ASSERT_TRUE(runUntil([&] { return (icon = sniTrayCentre()).has_value(); }, 10));
-  spin(1);  // a settle: the page of the fan settles, which nothing outside the process shows
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(pid())) << "the fan's page never settled";
 
   click(*icon, 2);
   ASSERT_TRUE(runUntil([&] { return popupShown(); }, 10)) << "a middle click opened nothing";
-  spin(1);  // a settle: the popup's page loads before the second click
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(pid())) << "the popup's page never loaded";
   click(*icon, 2);
   EXPECT_TRUE(runUntil([&] { return !popupShown(); }, 10)) << "a second middle click left it";
 
@@ -264,7 +266,8 @@ TEST_F(StatusNotifierAppTest, AMiddleClickTogglesThePopupAndARightClickOpensTheI
   click(*icon, 3);
   ASSERT_TRUE(runUntil([&] { return trayMenuShown(); }, 10)) << "a right click showed no menu";
   EXPECT_FALSE(popupShown());
-  spin(0.5);  // a settle: the menu takes the keyboard
+  ASSERT_TRUE(runUntil([&] { return testing::keyboardHeld(x.display()); }, 10))
+      << "the menu never took the keyboard";
   for (const unsigned key : {XK_Down, XK_Down, XK_Return}) {
     x.type(key, {});
     spin(0.2);  // pacing: one key after the other

@@ -278,7 +278,8 @@ TEST_F(StatusNotifierTest, PublishesThePinnedAndDimmedIconsOnEveryChangeOfTheSta
   startDelegate();
   ASSERT_TRUE(registered());
   const int& newIcons = bus.follow(kItemInterface, "NewIcon");
-  spin(0.3);  // a settle: the start-up's own announcements are over before they are counted
+  // The start-up's own announcements are over once no more come.
+  ASSERT_TRUE(testing::runUntilSteady([&] { return newIcons; }, 0.3));
 
   harness->delegate().fan().pinNotes();
   harness->delegate().statePush().state(false);

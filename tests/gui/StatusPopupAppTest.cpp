@@ -21,6 +21,7 @@
 #include "ChildProcess.h"
 #include "MainQueue.h"
 #include "PopupOnScreen.h"
+#include "ProcessTreeRest.h"
 #include "SessionBusClient.h"
 #include "TemporaryFolder.h"
 #include "TrayGeometry.h"
@@ -96,7 +97,7 @@ class StatusPopupAppTest : public ::testing::Test {
   // its end: none of its windows may stay on the screen once the quit has had a moment.
   void quitWithThePopupOpen(const std::function<void()>& quit) {
     ASSERT_TRUE(answers(20));
-    spin(3);  // a settle: the start-up's own work is over, which nothing outside the process shows
+    ASSERT_TRUE(testing::waitUntilProcessTreeRests(app->pid())) << "the start-up never ended";
     activate();
     ASSERT_TRUE(waitShown(10)) << "the popup never showed";
     spin(0.5);  // pacing: a person reads the rows
@@ -132,7 +133,9 @@ class StatusPopupAppTest : public ::testing::Test {
 // The first frame of every opening already shows the rows: never the plain material alone.
 TEST_F(StatusPopupAppTest, EveryOpeningReachesTheScreenWithItsRowsDrawn) {
   ASSERT_TRUE(answers(20));
-  spin(3);  // a settle: the start-up's own work is over, the popup's unseen first frame with it
+  // The start-up's own work is over, the popup's unseen first frame with it, once the process
+  // and its web processes rest.
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(app->pid())) << "the start-up never ended";
   for (int opening = 1; opening <= 3; ++opening) {
     SCOPED_TRACE(opening);
     spin(1);  // pacing: a person's pause between clicks
@@ -170,7 +173,7 @@ TEST_F(StatusPopupAppTest, ATerminationWithThePopupOpenLeavesNoWindowOnTheScreen
 
 TEST_F(StatusPopupAppTest, AFloodOfActivationsCostsABoundedAmountAndATerminationStillEndsIt) {
   ASSERT_TRUE(answers(20));
-  spin(2);  // a settle: the start-up's own work is over, which nothing outside the process shows
+  ASSERT_TRUE(testing::waitUntilProcessTreeRests(app->pid())) << "the start-up never ended";
   const int before = openDescriptors(app->pid());
   for (const char* method : {"Activate", "ContextMenu", "SecondaryActivate"}) {
     SCOPED_TRACE(method);

@@ -19,12 +19,14 @@
 #include "DispatchTestDelegate.h"
 #include "FanDelegateFixture.h"
 #include "FrontmostApplication.h"
+#include "KeyboardHeld.h"
 #include "NotePanelInternals.h"
 #include "OtherKeyboardClient.h"
 #include "PreferencesStore.h"
 #include "Screens.h"
 #include "StatusItemInternals.h"
 #include "TrayGeometry.h"
+#include "WindowFocus.h"
 #include "WindowPixels.h"
 #include "WindowStacking.h"
 
@@ -62,18 +64,6 @@ Symbol symbolOf(const StatusItem& item) {
     }
   }
   return symbol;
-}
-
-// Whether some client holds the keyboard, the open popup as a pop-up menu does: another
-// client's grab of it is refused.
-bool keyboardHeld(Display* display) {
-  const int status =
-      XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, 0);
-  if (status == GrabSuccess) {
-    XUngrabKeyboard(display, 0);
-  }
-  XSync(display, False);
-  return status == AlreadyGrabbed;
 }
 
 class TrayTest : public ::testing::Test {
@@ -129,6 +119,24 @@ class TrayTest : public ::testing::Test {
       }
     }
     return ::testing::AssertionFailure() << "the tray host never reached " << x << "," << y;
+  }
+
+  // Opens the popup with a click and waits until its page is ready and it holds the keyboard.
+  void openTakingTheKeyboard() {
+    clickIcon();
+    ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
+    ASSERT_TRUE(
+        runUntil([&] { return harness->isReady(*tray().view()) && !tray().isOpening(); }, 20));
+    ASSERT_TRUE(runUntil([&] { return testing::keyboardHeld(pointer.display()); }, 10))
+        << "the popup did not take the keyboard";
+  }
+  // The popup's row that has the page's focus; -1 for none.
+  int focusedRow() {
+    return harness
+        ->evaluate(*tray().view(),
+                   "Array.from(document.querySelectorAll('.native-menu > button'))"
+                   ".indexOf(document.activeElement)")
+        .get<int>();
   }
 
   void clickIcon() { clickIcon(tray()); }
@@ -297,11 +305,11 @@ TEST_F(TrayTest, ThePopupStaysInsideTheScreenEdgesAndHandsTheFocusBack) {
       EXPECT_NEAR(popup.maxX(), vf.maxX() - 6, 1) << tray().statusItem()->frame()->x;
     }
     ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
-    EXPECT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 10))
+    EXPECT_TRUE(runUntil([&] { return testing::keyboardHeld(pointer.display()); }, 10))
         << "the popup did not take the keyboard";
     tray().toggleTray();
     EXPECT_FALSE(trayOpen());
-    EXPECT_TRUE(runUntil([&] { return !keyboardHeld(pointer.display()); }, 10))
+    EXPECT_TRUE(runUntil([&] { return !testing::keyboardHeld(pointer.display()); }, 10))
         << "the popup kept the keyboard";
     EXPECT_TRUE(runUntil([&] { return frontmost.processId() == other.pid(); }, 10))
         << "the focus did not go back to the other application";
@@ -319,7 +327,7 @@ TEST_F(TrayTest, EscapeClosesThePopupOpenedByAClick) {
   clickIcon();
   ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
   ASSERT_TRUE(runUntil([&] { return harness->isReady(*tray().view()); }, 20));
-  ASSERT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 10))
+  ASSERT_TRUE(runUntil([&] { return testing::keyboardHeld(pointer.display()); }, 10))
       << "the popup did not take the keyboard";
   ASSERT_TRUE(runCommand("xdotool key Escape"));
   EXPECT_TRUE(runUntil([&] { return !trayOpen(); }, 10)) << "Escape left the popup open";
@@ -331,19 +339,7 @@ TEST_F(TrayTest, ArrowKeysMoveBetweenThePopupsRowsAndReturnChoosesOne) {
   startTrayHost();
   startDelegate();
   ASSERT_TRUE(embedded());
-  clickIcon();
-  ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
-  ASSERT_TRUE(
-      runUntil([&] { return harness->isReady(*tray().view()) && !tray().isOpening(); }, 20));
-  ASSERT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 10))
-      << "the popup did not take the keyboard";
-  const auto focusedRow = [&] {
-    return harness
-        ->evaluate(*tray().view(),
-                   "Array.from(document.querySelectorAll('.native-menu > button'))"
-                   ".indexOf(document.activeElement)")
-        .get<int>();
-  };
+  ASSERT_NO_FATAL_FAILURE(openTakingTheKeyboard());
   ASSERT_EQ(focusedRow(), -1);
   // Rows: Settings, image collection, Pin, Quit.
   const std::pair<const char*, int> steps[] = {{"Up", 3},   {"Down", 0}, {"Down", 1}, {"Down", 2},
@@ -365,21 +361,6 @@ TEST_F(TrayTest, EachOpeningStartsWithNoRowChosen) {
   startTrayHost();
   startDelegate();
   ASSERT_TRUE(embedded());
-  const auto openAndTakeKeys = [&] {
-    clickIcon();
-    ASSERT_TRUE(runUntil([&] { return trayOpen(); }, 10));
-    ASSERT_TRUE(
-        runUntil([&] { return harness->isReady(*tray().view()) && !tray().isOpening(); }, 20));
-    ASSERT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 10))
-        << "the popup did not take the keyboard";
-  };
-  const auto focusedRow = [&] {
-    return harness
-        ->evaluate(*tray().view(),
-                   "Array.from(document.querySelectorAll('.native-menu > button'))"
-                   ".indexOf(document.activeElement)")
-        .get<int>();
-  };
   const auto ringShown = [&] {
     return harness->evaluate(*tray().view(), "document.querySelector(':focus-visible') !== null")
         .get<bool>();
@@ -389,7 +370,7 @@ TEST_F(TrayTest, EachOpeningStartsWithNoRowChosen) {
       {"Down", 0, "Escape"}, {"Up", 3, "icon"}, {"Tab", 0, "Escape"}, {"shift+Tab", 3, "icon"}};
   for (const auto& [key, row, closing] : cases) {
     SCOPED_TRACE(std::string(key) + ", closed by " + closing);
-    openAndTakeKeys();
+    ASSERT_NO_FATAL_FAILURE(openTakingTheKeyboard());
     EXPECT_EQ(focusedRow(), -1);
     EXPECT_FALSE(ringShown());
     ASSERT_TRUE(runCommand(std::string("xdotool key ") + key));
@@ -402,7 +383,7 @@ TEST_F(TrayTest, EachOpeningStartsWithNoRowChosen) {
     }
     ASSERT_TRUE(runUntil([&] { return !trayOpen(); }, 10));
   }
-  openAndTakeKeys();
+  ASSERT_NO_FATAL_FAILURE(openTakingTheKeyboard());
   EXPECT_EQ(focusedRow(), -1);
   EXPECT_FALSE(ringShown());
 }
@@ -426,7 +407,7 @@ TEST_F(TrayTest, ThePopupTakesTheKeyboardOnceAnotherProgramLetsGoOfIt) {
 
   XUngrabKeyboard(pointer.display(), CurrentTime);
   XSync(pointer.display(), False);
-  EXPECT_TRUE(runUntil([&] { return keyboardHeld(pointer.display()); }, 10))
+  EXPECT_TRUE(runUntil([&] { return testing::keyboardHeld(pointer.display()); }, 10))
       << "the popup never took the keyboard";
   ASSERT_TRUE(runCommand("xdotool key Escape"));
   EXPECT_TRUE(runUntil([&] { return !trayOpen(); }, 10)) << "Escape left the popup open";
@@ -443,7 +424,9 @@ TEST_F(TrayTest, ThePopupStaysAboveTheFanWhileItIsOpen) {
   fan.reveal(/*focus=*/true, /*peek=*/false);
   FrontmostApplication frontmost;
   ASSERT_TRUE(runUntil([&] { return frontmost.processId() == getpid(); }, 10));
-  spin(0.3);  // a settle: the window manager is done with the focus
+  // The window manager is done with the focus once the fan has it.
+  ASSERT_TRUE(runUntil([&] { return panelHasFocus(*fan.panel()); }, 10))
+      << "the fan never got the focus";
 
   tray().toggleTray();
   ASSERT_TRUE(trayOpen());

@@ -494,11 +494,13 @@ TEST(WebViewLifetime, ViewMayGoBeforeItsPanel) {
     WebView view;
     panel.setContent(&view);
     panel.orderFrontRegardless();
-    testing::spin(0.1);  // a settle: the panel shows the view before it goes
+    ASSERT_TRUE(testing::runUntil([&] { return gtk_widget_get_mapped(webViewWidget(view)); }))
+        << "the panel never showed the view";
   }
   WebView next;
   panel.setContent(&next);
-  testing::spin(0.1);  // a settle: the next view takes the old one's place before the panel closes
+  ASSERT_TRUE(testing::runUntil([&] { return gtk_widget_get_mapped(webViewWidget(next)); }))
+      << "the next view never took the old one's place";
   panel.close();
 }
 
