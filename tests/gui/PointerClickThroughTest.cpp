@@ -80,6 +80,10 @@ class PointerClickThroughTest : public ::testing::Test {
            desktop.takesClicks(gdk_x11_window_get_xid(gtk_widget_get_window(window)));
   }
 
+  // The panel's input region, and the window manager's frame around it once it follows.
+  bool clicksPassThrough() { return !panelTakesClicks() && desktop.underThePointer(); }
+  bool clicksReachThePanel() { return panelTakesClicks() && !desktop.underThePointer(); }
+
   bool clickReachesTheWindowBelow() {
     desktop.click();
     int presses = 0;
@@ -118,14 +122,14 @@ class PointerClickThroughTest : public ::testing::Test {
 TEST_F(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardReachThePage) {
   desktop.moveTo(panel.x + between.x, panel.y + between.y);
   ASSERT_TRUE(runUntil(
-      [&] { return fan->fan().panel()->ignoresMouseEvents() && !panelTakesClicks(); }, 10));
+      [&] { return fan->fan().panel()->ignoresMouseEvents() && clicksPassThrough(); }, 10));
   EXPECT_TRUE(clickReachesTheWindowBelow()) << "the click between the cards was taken";
   EXPECT_FALSE(fan.pagePosted("copy"));
 
   enters = 0;
   desktop.moveTo(panel.x + card.x, panel.y + card.y);
   ASSERT_TRUE(runUntil(
-      [&] { return !fan->fan().panel()->ignoresMouseEvents() && panelTakesClicks(); }, 10));
+      [&] { return !fan->fan().panel()->ignoresMouseEvents() && clicksReachThePanel(); }, 10));
   ASSERT_TRUE(runUntil([&] { return enters > 0; }, 10))
       << "the page never heard the pointer come in";
   EXPECT_TRUE(clickReachesTheCard()) << "the click on the card did not reach the page";
@@ -136,14 +140,14 @@ TEST_F(PointerClickThroughTest, ClicksBetweenCardsPassThroughAndClicksOnACardRea
 TEST_F(PointerClickThroughTest, AClickAfterAWarpOntoACardReachesThePage) {
   desktop.moveTo(panel.x + between.x, panel.y + between.y);
   ASSERT_TRUE(runUntil(
-      [&] { return fan->fan().panel()->ignoresMouseEvents() && !panelTakesClicks(); }, 10));
+      [&] { return fan->fan().panel()->ignoresMouseEvents() && clicksPassThrough(); }, 10));
   spin(1);  // a fixed wait: the page is at rest, no report of its cards must follow the warp
 
   enters = 0;
   desktop.warpTo(panel.x + card.x, panel.y + card.y);
   EXPECT_TRUE(runUntil([&] { return !fan->fan().panel()->ignoresMouseEvents(); }, 10))
       << "the warp onto the card went unnoticed";
-  ASSERT_TRUE(runUntil([&] { return panelTakesClicks(); }, 10));
+  ASSERT_TRUE(runUntil([&] { return clicksReachThePanel(); }, 10));
   ASSERT_TRUE(runUntil([&] { return enters > 0; }, 10))
       << "the page never heard the pointer come in";
   EXPECT_TRUE(clickReachesTheCard()) << "the click on the card did not reach the page";
@@ -151,7 +155,7 @@ TEST_F(PointerClickThroughTest, AClickAfterAWarpOntoACardReachesThePage) {
   // And a warp back off the cards lets the next click through again.
   desktop.warpTo(panel.x + between.x, panel.y + between.y);
   EXPECT_TRUE(runUntil(
-      [&] { return fan->fan().panel()->ignoresMouseEvents() && !panelTakesClicks(); }, 10));
+      [&] { return fan->fan().panel()->ignoresMouseEvents() && clicksPassThrough(); }, 10));
   EXPECT_TRUE(clickReachesTheWindowBelow()) << "the click between the cards was taken";
 }
 

@@ -82,6 +82,18 @@ class Desktop {
     return presses;
   }
 
+  // Whether the next click meets this window: the server traces the pointer through every
+  // window above it, the window manager's frames too, which follow a client's input shape only
+  // once the manager has heard of it.
+  bool underThePointer() {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned buttons = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y,
+                  &buttons);
+    return child == window_;
+  }
+
   // Whether a window takes any click, as the next click meets it.
   bool takesClicks(Window window) { return testing::takesClicks(display_, window); }
 
