@@ -4,8 +4,10 @@
 // gtest first: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FanDelegateFixture.h"
@@ -543,6 +545,51 @@ TEST_F(HotKeysTest, AShortcutLostToAnotherClientAfterALayoutChangeIsReportedOnce
   spin(0.3);  // a fixed wait: putting the layout back must not report again
   EXPECT_EQ(reported.size(), 1u);
   EXPECT_EQ(subject.registeredCount(), 1u);
+}
+
+// A layout change elsewhere on the keyboard (another program mapping a spare key, as xdotool
+// does) leaves the shortcut's key where it was: its grab stays, so a press made while we hear of
+// the change is still ours and does not go to the focused window.
+TEST_F(HotKeysTest, AKeymapChangeThatLeavesTheKeyInPlaceLosesNoPress) {
+  const unsigned spare = spareKeycode(other.display());
+  ASSERT_NE(spare, 0u);
+  std::vector<std::uint32_t> pressed;
+  HotKeys subject(
+      {.action = [&pressed](std::uint32_t id) { pressed.push_back(id); }, .onUnavailable = {}},
+      registry);
+  subject.apply(prefs(ctrlAlt("KeyT"), ctrlAlt("Space")));
+
+  // A third client types Control+Alt+T over and over while the layout changes.
+  Display* typist = XOpenDisplay(nullptr);
+  ASSERT_NE(typist, nullptr);
+  std::atomic<bool> typing{true};
+  int typed = 0;
+  std::thread typistThread([&] {
+    const KeyCode t = XKeysymToKeycode(typist, XK_t);
+    XTestFakeKeyEvent(typist, XKeysymToKeycode(typist, XK_Control_L), True, CurrentTime);
+    XTestFakeKeyEvent(typist, XKeysymToKeycode(typist, XK_Alt_L), True, CurrentTime);
+    while (typing) {
+      XTestFakeKeyEvent(typist, t, True, CurrentTime);
+      XTestFakeKeyEvent(typist, t, False, CurrentTime);
+      XSync(typist, False);
+      ++typed;
+    }
+    XTestFakeKeyEvent(typist, XKeysymToKeycode(typist, XK_Alt_L), False, CurrentTime);
+    XTestFakeKeyEvent(typist, XKeysymToKeycode(typist, XK_Control_L), False, CurrentTime);
+    XSync(typist, False);
+  });
+  for (int change = 0; change < 10; ++change) {
+    KeySym keysym = change % 2 == 0 ? XK_F20 : NoSymbol;
+    XChangeKeyboardMapping(other.display(), int(spare), 1, &keysym, 1);
+    XSync(other.display(), False);
+    EXPECT_TRUE(runUntil([&] { return gdkSeesKeysymOn(spare, XK_F20) == (change % 2 == 0); }, 10));
+  }
+  typing = false;
+  typistThread.join();
+  XCloseDisplay(typist);
+  ASSERT_GT(typed, 0);
+  EXPECT_TRUE(runUntil([&] { return pressed.size() >= std::size_t(typed); }, 10))
+      << typed << " presses typed, " << pressed.size() << " reached the shortcut";
 }
 
 // Quitting releases the shortcuts before the session folder goes, not when the delegate is

@@ -154,26 +154,33 @@ struct HotKeyRegistry::Impl {
     entry.grabs.clear();
   }
 
-  // The layout changed: the same keysyms may sit on other keys now.
+  // The layout changed: the same keysyms may sit on other keys now. A key that did not move
+  // keeps its grab: released even for a moment, a press made meanwhile would go to another window.
   void regrabAll() {
-    for (auto& [key, entry] : entries) {
-      ungrab(entry);
-    }
+    const std::vector<unsigned> variantsBefore = lockVariants();
     readNumLockMask();
+    const bool locksMoved = lockVariants() != variantsBefore;
+    // Every moved key is let go first: one entry's new key may be another's old one.
+    std::vector<std::pair<std::uint64_t, std::vector<unsigned>>> moved;
+    for (auto& [key, entry] : entries) {
+      std::vector<unsigned> keycodes = keycodesFor(entry.keysym);
+      if (locksMoved || keycodes != entry.keycodes) {
+        ungrab(entry);
+        moved.emplace_back(key, std::move(keycodes));
+      }
+    }
     std::vector<std::pair<HotKeyRegistry::LostHandler, int>> lost;
-    for (auto it = entries.begin(); it != entries.end();) {
-      Entry& entry = it->second;
+    for (auto& [key, keycodes] : moved) {
+      Entry& entry = entries.at(key);
       entry.down = false;
-      entry.keycodes = keycodesFor(entry.keysym);
+      entry.keycodes = std::move(keycodes);
       // A keysym no key produces now waits, silent, for a layout that has it again.
       const int status = grab(entry);
-      if (status == HotKeyRegistry::noErr) {
-        ++it;
-        continue;
+      if (status != HotKeyRegistry::noErr) {
+        // Another client holds the key it moved to: no longer ours.
+        lost.emplace_back(std::move(entry.onLost), status);
+        entries.erase(key);
       }
-      // Another client holds the key it moved to: no longer ours.
-      lost.emplace_back(std::move(entry.onLost), status);
-      it = entries.erase(it);
     }
     // Last: a handler may register or unregister.
     for (auto& [onLost, status] : lost) {
