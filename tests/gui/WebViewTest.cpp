@@ -254,7 +254,8 @@ TEST_F(WebViewTest, PushedMessagesLeaveNothingBehind) {
 
 // WebKit converts a call's arguments on our main loop: a long message goes over several turns
 // (others run between its pieces), and the page still gets it whole, in its place among the
-// messages around it, whatever characters the cuts fall between.
+// messages around it, whatever characters the cuts fall between. The page handles it on a task
+// after the one that parsed it, so the web process answers other calls between the two.
 TEST_F(WebViewTest, ALongMessageGoesInPiecesOverSeveralTurnsAndArrivesWholeInItsPlace) {
   std::string payload;
   for (int i = 0; i < 60000; ++i) {
@@ -273,16 +274,17 @@ TEST_F(WebViewTest, ALongMessageGoesInPiecesOverSeveralTurnsAndArrivesWholeInIts
         echoed.clear();
         for (const Post& post : posts) {
           if (post.body.value("type", "") == "echo") {
-            echoed.push_back(post.body["payload"]);
+            echoed.push_back(post.body);
           }
         }
         return echoed.size() == 3;
       },
       30);
   ASSERT_EQ(echoed.size(), 3u);
-  EXPECT_EQ(echoed[0], "before");
-  EXPECT_TRUE(echoed[1] == payload) << "the long message arrived changed";
-  EXPECT_EQ(echoed[2], "after");
+  EXPECT_EQ(echoed[0]["payload"], "before");
+  EXPECT_TRUE(echoed[1]["payload"] == payload) << "the long message arrived changed";
+  EXPECT_EQ(echoed[1]["inTheParsingTask"], false);
+  EXPECT_EQ(echoed[2]["payload"], "after");
   ASSERT_TRUE(waitingOnTheNextTurn);
   EXPECT_GT(*waitingOnTheNextTurn, 0u);
   EXPECT_EQ(webViewPiecesWaiting(view), 0u);

@@ -19,7 +19,6 @@ namespace brindlet {
 
 inline constexpr const char* kBridgeHandlerName = "brindlet";
 inline constexpr const char* kBridgeWorldName = "brindlet-bridge";
-inline constexpr const char* kReceiveFunctionBody = "window.brindletReceive(JSON.parse(message))";
 
 struct BridgeScript {
   const char* source;

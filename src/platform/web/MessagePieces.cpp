@@ -6,10 +6,36 @@ namespace brindlet {
 
 // The pieces of one message are kept until its last one, then parsed as one text. A piece that
 // does not follow the one before (a load in between dropped the start) drops the message.
+// A message that came in pieces reaches the page on a task of its own after the one that parsed
+// it, and any message after it waits its turn behind it.
 const char* const kPieceAssemblyScript = R"JS((() => {
   'use strict';
+  const later = window.setTimeout.bind(window);
   let current = -1;
   let parts = [];
+  const waiting = [];
+  function handOnWaiting() {
+    const message = waiting.shift();
+    if (waiting.length > 0) {
+      later(handOnWaiting);
+    }
+    window.brindletReceive(message);
+  }
+  function handOn(message, ownTask) {
+    if (waiting.length === 0 && !ownTask) {
+      window.brindletReceive(message);
+      return;
+    }
+    waiting.push(message);
+    if (waiting.length === 1) {
+      later(handOnWaiting);
+    }
+  }
+  Object.defineProperty(window, 'brindletReceiveWhole', {
+    value: function (text) {
+      handOn(JSON.parse(text), false);
+    },
+  });
   Object.defineProperty(window, 'brindletReceivePiece', {
     value: function (message, index, count, piece) {
       if (index === 0) {
@@ -27,7 +53,7 @@ const char* const kPieceAssemblyScript = R"JS((() => {
       const text = parts.join('');
       current = -1;
       parts = [];
-      window.brindletReceive(JSON.parse(text));
+      handOn(JSON.parse(text), true);
     },
   });
 })();)JS";
