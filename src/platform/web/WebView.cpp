@@ -498,7 +498,8 @@ constexpr const char* kTwoFramesBody =
 }  // namespace
 
 void WebView::afterNextPaint(std::function<void()> done) {
-  // Behind what was sent before: the page has taken it in by then.
+  // Behind what was sent before: the page has taken it in by then (a long message at least
+  // parsed: the page handles it on a task of its own).
   impl_->sendInOrder([impl = impl_.get(), done = std::move(done)]() mutable {
     auto* pending = new std::function<void()>(std::move(done));
     webkit_web_view_call_async_javascript_function(
@@ -543,7 +544,8 @@ struct Pending {
 }  // namespace
 
 void WebView::evaluateScript(const std::string& script, ScriptResult done) {
-  // Behind what was sent before: the page has taken it in by then.
+  // Behind what was sent before: the page has taken it in by then (a long message at least
+  // parsed: the page handles it on a task of its own).
   impl_->sendInOrder([impl = impl_.get(), script, done = std::move(done)]() mutable {
     auto* pending = new Pending<ScriptResult>{std::move(done)};
     webkit_web_view_evaluate_javascript(
@@ -574,7 +576,8 @@ void WebView::evaluateScript(const std::string& script, ScriptResult done) {
 }
 
 void WebView::snapshotPNG(SnapshotResult done) {
-  // Behind what was sent before: the page has taken it in by then.
+  // Behind what was sent before: the page has taken it in by then (a long message at least
+  // parsed: the page handles it on a task of its own).
   impl_->sendInOrder([impl = impl_.get(), done = std::move(done)]() mutable {
     auto* pending = new Pending<SnapshotResult>{std::move(done)};
     webkit_web_view_get_snapshot(

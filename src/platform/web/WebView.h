@@ -68,7 +68,8 @@ class WebView {
   void afterNextPaint(std::function<void()> done);
 
   // window.brindletReceive(message) in the page world; the message travels as a JSON string
-  // argument, never as script text. Fire and forget.
+  // argument, never as script text. Fire and forget. Messages reach the page in the order they
+  // are sent; a long one (in pieces) on a task after the call that completes it.
   void callReceive(const nlohmann::json& message);
   // The same with the message as JSON text already (valid UTF-8, as the serialiser writes it).
   void callReceiveText(std::string message);
